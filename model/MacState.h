@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+#include "MacData.h"
+
+using Flag = std::atomic<bool>;
+
+constexpr int kRxBufferSize = 512;
+constexpr int kNoteCount = 32;
+
+// Live state of the program and the link.
+struct MacVar {
+    Flag isRecvReply{false};
+    Flag isCmdQueued{false};
+    Flag isSyncDone{false};
+    Flag spareFlag{false};
+    Flag isConnected{false};
+    Flag isLinkPaused{false};
+    Flag isRxInFrame{false};
+    Flag isLinkLost{false};
+    Flag isSyncNotify{false};
+    uint8_t isAPTrigger[kChannelSlots][kBandSlots] = {};
+
+    // Parser state, owned by the receiving thread; rxHead is written under modelMutex.
+    uint16_t rxSync = 0;
+    uint16_t rxCount = 0;
+    int32_t rxHead[9] = {};
+    uint8_t rxData[kRxBufferSize] = {};
+    uint8_t rxBuf[kRxBufferSize] = {};
+    int32_t rxChecksum = 0;
+    int32_t rxTail = 0;
+
+    uint16_t curMixSource = 0;
+    uint16_t curMixCursor = 0;
+    uint16_t outCh = 0;
+    uint16_t curSurroundCh = 0;
+    uint16_t curInCh = 0;
+    int16_t curOutBand = 0;
+    uint16_t curInBand = 0;
+    uint16_t delayUnit = 0;
+    uint16_t curPage = 0;
+    bool isChannelLinked = false;
+    bool isOutputLocked = false;
+    int32_t linkDirection = 0;
+    struct LinkPair {
+        int32_t partner = 0;
+        uint8_t active = 0;
+    } linkPairs[kChannelSlots];
+    uint8_t outVolumeFlag[kChannelSlots] = {};
+    int32_t lastSource = 0;
+    int32_t deviceSource = 0;
+    int32_t curGroup = 0;
+    Flag isEncrypted{false};
+    uint16_t language = 0;
+    uint16_t languageAuto = 1;
+    QString noteArr[kNoteCount];
+    QString noteCar;
+    uint16_t delayGroup[32] = {};
+    uint16_t mainVolMode = 0;
+    Flag isUpgrading{false};
+    bool isSourceChanged = false;
+    int32_t cmdTotal = 0;
+    int32_t upgradeTotal = 0;
+    QByteArray firmwareData;
+    Flag isVersionOk{true};
+};
+
+// The header values a scene file carries.
+struct SceneHeader {
+    QString companyBrand, companyBriefingEn, companyBriefingZh, companyContacts, companyName,
+        companyQq, companyTel, companyWeb, companyWeixin;
+    QString clientBrand, clientBriefingEn, clientBriefingZh, clientContacts, clientName,
+        clientQq, clientTel, clientWeb, clientWeixin;
+    QString dataAndroidVersion, dataCarBrand, dataCarType, dataEffBriefing, dataEncryptionBool;
+    int32_t dataEncryptionByte = 0;
+    QString dataGroupName;
+    int32_t dataGroupNum = 0;
+    int32_t dataHeadData = 0;
+    QString dataIosVersion, dataJsonVersion, dataMachineType, dataMcuVersion, dataPcVersion,
+        dataUploadTime, dataUserInfo, dataUserMailbox, dataUserName, dataUserTel;
+    QString notes[kNoteCount];
+    QString noteCar;
+};
+
+// One preset as a scene file holds it.
+struct SceneGroup {
+    InputChannel input[kChannelSlots];
+    int32_t copiedValue = 0;
+    OutputChannel output[kChannelSlots];
+    int32_t outputCount = 0;
+    uint8_t name[kGroupNameLen] = {};
+};
+
+struct SceneSingle {
+    SceneHeader header;
+    QString fileText;
+    SceneGroup preset;
+    uint8_t sysImage[64] = {};
+};
+
+struct SceneComplete {
+    SceneHeader header;
+    QString fileText;
+    SceneGroup presets[kGroupSlots];
+    uint8_t sysImage[64] = {};
+    int32_t fileGroupCount = 0;
+};
+
+struct MacState {
+    MacState();
+
+    QString productName;
+    uint16_t groupCount = 0;
+    uint16_t deviceId = 0;
+    uint16_t inputCount = 0;
+    uint16_t inputBandCount = 0;
+    uint16_t inGainRange = 0;
+    uint16_t inGainSpan = 0;
+    uint16_t inGainMax = 0;
+    uint16_t inGainMin = 0;
+    uint16_t inDelayMax = 0;
+    uint16_t masterVolMax = 0;
+    uint16_t outVolMax = 0;
+    uint16_t mixGainMax = 0;
+    uint16_t spareLimit = 0;
+    uint16_t delayMax = 0;
+    uint16_t outputCount = 0;
+    uint16_t outputSlots = 0;
+    uint16_t outputBandCount = 0;
+    uint16_t outputBandSlots = 0;
+    uint16_t gainRange = 0;
+    uint16_t gainSpan = 0;
+    uint16_t gainMax = 0;
+    uint16_t gainMin = 0;
+    QString version;
+
+    MacData data{};
+    MacData dataSent{};
+    MacData dataDefault{};
+    MacData dataSpare{};
+
+    MacVar var;
+    SceneHeader sceneHeaderDefaults;
+
+    SceneSingle sceneSingle;
+    SceneComplete sceneComplete;
+
+    Flag isReadAllGroups{false};
+    QString completeFilePath;
+    int32_t outSettingsGroup = 0;
+    Flag isProgressShown{false};
+    uint16_t windowCentre[2] = {};
+    double screenScale = 1.0;
+    uint16_t fontPixelSize = 0;
+    uint16_t designSize[2] = {};
+    QString mcuVersionText;
+    QString superPasswordText;
+    QString softwarePasswordText;
+    QString encryptPasswordText;
+    int32_t outBandField = 0;
+    int32_t inBandField = 0;
+    int32_t delayItemField = 0;
+    int32_t keyOwner = 0;
+    QString spareText;
+    int32_t savedOutGains[kChannelSlots][kBandSlots] = {};
+    int32_t savedInGains[kChannelSlots][kBandSlots] = {};
+    int32_t statusBytes[2] = {};
+    uint8_t statusFlags[8] = {};
+    int32_t txHead[9] = {};
+    QList<QByteArray> sendQueue;
+
+    // Guards every record copy, var's non-atomic members, the scene buffers,
+    // txHead, sendQueue and the device table. Not recursive: the model helpers
+    // and codec never lock it themselves; whoever calls them holds it, once.
+    // Never held while sleeping, waiting for the amplifier or showing a dialog.
+    QMutex modelMutex;
+};
+
+extern MacState gMac;
