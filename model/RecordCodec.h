@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+#include "MacData.h"
+
+// Wire forms of the channel records and system blocks, and the codec between
+// them and the model. Callers hold gMac.modelMutex.
+
+// Wire byte i of MASTER_DATA / AUX_SOURCE_DATA holds this block byte. Some block
+// bytes travel twice and some never; stored files and the amplifier rely on it.
+constexpr uint8_t kMasterWireOrder[kSystemBlockLen] = {0, 1, 2, 5, 4, 5, 6, 7};
+constexpr uint8_t kAuxWireOrder[kSystemBlockLen] = {0, 1, 2, 3, 2, 5, 3, 7};
+
+void inputToWire(const InputChannel &in, uint8_t *wire);
+void inputFromWire(InputChannel &in, const uint8_t *wire);
+
+// The 8 wire bytes of system block `cmd` (2, 5, 6, 7 or 8); false for any other command.
+bool systemBlockToWire(const MacData &d, int cmd, uint8_t *wire);
+bool systemBlockFromWire(MacData &d, int cmd, const uint8_t *wire);
+
+// Wire form of data's record: 72 bytes of input `ch`, 296 of output `ch`, or the
+// 40-byte system image for DT_SYSTEM. `out` is left empty for anything else.
+QByteArray &encodeRecord(int dataType, int ch, QByteArray &out);
+
+// Reads `len` wire bytes into data. For DT_SYSTEM `ch` is the command; a preset
+// name takes its group from the UserID of the last received header. Returns
+// false, changing nothing, when the channel or group is outside the model or
+// the bytes are too short for what they claim to be.
+bool decodeRecord(int dataType, int ch, const uint8_t *bytes, int len);
+
+// The same for records and the system blocks 2, 5, 6, 7 and 8, into dataSent;
+// no names, passwords or flags.
+bool decodeRecordToMirror(int dataType, int ch, const uint8_t *bytes, int len);
+
+// Text of a 0-terminated byte field of at most `max` bytes, as UTF-8.
+QString textOfBytes(const uint8_t *bytes, int max);

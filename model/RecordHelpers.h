@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+
+constexpr int kQCount = 296;
+
+// Q of a bandwidth of 0.05 + i/100 octaves, three decimals, descending (28.852 .. 0.404).
+extern const std::array<double, kQCount> qTable;
+// The same values ascending, for all-pass bands.
+extern const std::array<double, kQCount> qTableAsc;
+
+// Q shown for a band of `type` with `qIndex`, bounded to the table.
+double qOfBand(int type, int qIndex);
+
+// Helpers over gMac.data; the caller holds gMac.modelMutex.
+void copyOutputEq(int from, int to);
+void applyOutputLink();
+
+double samplesToMs(int samples);
+int samplesToCm(int samples);
+int samplesToInch(int samples);
+double samplesToUnit(int samples, int unit);
+
+int qToIndex(double q);
+int qToIndexAllPass(double q);

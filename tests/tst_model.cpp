@@ -1,0 +1,493 @@
+#include <QTest>
+#include <QTextCodec>
+
+#include <cstring>
+
+#include "model/Defaults.h"
+#include "model/FirmwareVersion.h"
+#include "model/MacState.h"
+#include "model/RecordCodec.h"
+#include "model/RecordHelpers.h"
+#include "model/SpeakerTypes.h"
+
+namespace {
+
+QByteArray raw(const void *p, int n) { return QByteArray(static_cast<const char *>(p), n); }
+
+// Everything of a MacData copy that travels or is stored, as bytes.
+QByteArray recordBytes(const MacData &d)
+{
+    return raw(&d.input, sizeof d.input) + raw(&d.output, sizeof d.output)
+        + raw(&d.inputSourceData, kSystemImageLen) + raw(&d.groupNameBytes, sizeof d.groupNameBytes)
+        + raw(&d.mcuVersion, sizeof d.mcuVersion);
+}
+
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+const uint8_t *u8(const QByteArray &b) { return reinterpret_cast<const uint8_t *>(b.constData()); }
+
+} // namespace
+
+class TestModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { initGlobalData(); }
+
+    void copiesAreEqualAfterStart();
+    void outputDefaults();
+    void inputDefaults();
+    void systemDefaults();
+    void sceneHeaderDefaultsCarryNotes();
+
+    void conversions_data();
+    void conversions();
+    void qTableValues_data();
+    void qTableValues();
+    void qLookups_data();
+    void qLookups();
+
+    void copyOutputEqKeepsCrossoverOfPairedOutput();
+    void applyOutputLinkStaysInGroup();
+
+    void speakerPairs();
+    void speakerTypeLookupsAreBounded();
+    void setOutputTypeResetsCrossover();
+
+    void outputRecordRoundTrip();
+    void inputWireLeavesLocalState();
+    void masterWireOrder();
+    void auxWireOrder();
+    void systemImageOrder();
+    void outOfRangeChannelIsRefused();
+    void encryptionFollowsOutputZero();
+    void groupNameDecodesGbkWithoutTouchingGlobalCodec();
+    void groupNameOutsideSlotsIsRefused();
+    void versionCheckComparesSevenCharacters_data();
+    void versionCheckComparesSevenCharacters();
+    void shortSystemRepliesAreRefused();
+};
+
+void TestModel::copiesAreEqualAfterStart()
+{
+    QCOMPARE(recordBytes(gMac.dataSent), recordBytes(gMac.data));
+    QCOMPARE(recordBytes(gMac.dataDefault), recordBytes(gMac.data));
+    QCOMPARE(recordBytes(gMac.dataSpare), QByteArray(recordBytes(gMac.dataSpare).size(), '\0'));
+}
+
+void TestModel::outputDefaults()
+{
+    const uint8_t outCodes[] = {1, 7, 2, 8, 3, 9, 13, 16, 14, 17};
+    for (int n = 0; n < 10; ++n) {
+        const OutputChannel &o = gMac.data.output[n];
+        QCOMPARE(o.outCode, outCodes[n]);
+        QCOMPARE(int(o.linkGroup), n / 2 + 1);
+        QCOMPARE(o.volume, uint16_t(600));
+        QCOMPARE(o.soundOn, uint8_t(1));
+        QCOMPARE(o.band[17].freq, uint16_t(1000));
+        QCOMPARE(o.band[30].qIndex, uint16_t(7));
+        QCOMPARE(raw(o.encryptBytes, 8), hex("2000202020202000"));
+        QCOMPARE(int(o.crossover.hpSlope), 1);
+        QCOMPARE(int(o.crossover.lpType), 2);
+        QCOMPARE(int(o.mixLevel[n % 6]), 100);
+        QCOMPARE(int(o.mixLevel[14 + n % 2]), 100);
+        QCOMPARE(int(o.mixLevelExt[n % 5]), 100);
+    }
+    QCOMPARE(int(gMac.data.output[3].mixLevel[2]), 0);
+    QCOMPARE(gMac.data.output[9].linkGroup, uint8_t(5));
+    for (int n = 10; n < 16; ++n)
+        QCOMPARE(raw(&gMac.data.output[n], DT_OUTPUT_LEN), QByteArray(DT_OUTPUT_LEN, '\0'));
+    QVERIFY(!gMac.var.isEncrypted);
+}
+
+void TestModel::inputDefaults()
+{
+    QByteArray wire;
+    for (int i = 0; i < 16; ++i) {
+        encodeRecord(DT_INPUT, i, wire);
+        QCOMPARE(wire.mid(56), hex("0000010100003200") + hex("20202020003C2000"));
+    }
+    const InputChannel &in = gMac.data.input[5];
+    QCOMPARE(in.band[6].freq, uint16_t(5023));
+    QCOMPARE(in.band[0].type, uint8_t(1));
+    QCOMPARE(in.band[1].type, uint8_t(0));
+    QCOMPARE(in.band[3].qIndex, uint16_t(52));
+    QCOMPARE(in.eqMode, uint8_t(1));
+}
+
+void TestModel::systemDefaults()
+{
+    QCOMPARE(raw(&gMac.data.inputSourceData, 8), hex("012e000000000000"));
+    QCOMPARE(raw(&gMac.data.masterData, 8), hex("3c00000000320100"));
+    QCOMPARE(raw(gMac.dataDefault.speakerType, 16), hex("060c0f1216170103") + QByteArray(8, '\0'));
+    QCOMPARE(raw(&gMac.data.auxSourceData, 8), hex("3c00000000000000"));
+    QCOMPARE(int(gMac.outputCount), 10);
+    QCOMPARE(int(gMac.groupCount), 10);
+    QCOMPARE(gMac.version, QString("1.0.260116.0"));
+}
+
+void TestModel::sceneHeaderDefaultsCarryNotes()
+{
+    gMac.var.noteArr[3] = "door left";
+    gMac.var.noteCar = "estate";
+    initGlobalData();
+    for (const SceneHeader *h : {&gMac.sceneSingle.header, &gMac.sceneComplete.header}) {
+        QCOMPARE(h->notes[3], QString("door left"));
+        QCOMPARE(h->notes[4], QString());
+        QCOMPARE(h->noteCar, QString("estate"));
+        QCOMPARE(h->dataHeadData, 94);
+        QCOMPARE(h->dataEffBriefing, QString::fromUtf8("木吉他"));
+        QCOMPARE(h->companyWeixin, QString("Pellaro"));
+    }
+    gMac.var.noteArr[3].clear();
+    gMac.var.noteCar.clear();
+}
+
+void TestModel::conversions_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("1 sample ms") << 1 << 0 << 0.021;
+    QTest::newRow("48 ms") << 48 << 0 << 1.0;
+    QTest::newRow("960 ms") << 960 << 0 << 20.0;
+    QTest::newRow("48 cm") << 48 << 1 << 35.0;
+    QTest::newRow("960 cm") << 960 << 1 << 692.0;
+    QTest::newRow("48 inch") << 48 << 2 << 14.0;
+    QTest::newRow("959 inch slow speed") << 959 << 2 << 272.0;
+    QTest::newRow("960 inch long speed") << 960 << 2 << 273.0;
+    QTest::newRow("unknown unit") << 960 << 3 << 0.0;
+}
+
+void TestModel::conversions()
+{
+    QFETCH(int, samples);
+    QFETCH(int, unit);
+    QFETCH(double, expected);
+    QCOMPARE(samplesToUnit(samples, unit), expected);
+}
+
+void TestModel::qTableValues_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("q");
+    QTest::newRow("widest Q") << 0 << 28.852;
+    QTest::newRow("output default") << 7 << 12.019;
+    QTest::newRow("input default") << 52 << 2.515;
+    QTest::newRow("one octave") << 95 << 1.414;
+    QTest::newRow("three octaves") << 295 << 0.404;
+}
+
+void TestModel::qTableValues()
+{
+    QFETCH(int, index);
+    QFETCH(double, q);
+    QCOMPARE(qTable[index], q);
+    QCOMPARE(qTableAsc[295 - index], q);
+    QCOMPARE(qOfBand(3, 295 - index), q);
+}
+
+void TestModel::qLookups_data()
+{
+    QTest::addColumn<double>("q");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("allPassIndex");
+    QTest::newRow("table value") << 1.414 << 95 << 200;
+    QTest::newRow("between values") << 1.5 << 89 << 206;
+    QTest::newRow("above the table") << 30.0 << 0 << 295;
+    QTest::newRow("below the table") << 0.1 << 295 << 0;
+    QTest::newRow("widest") << 28.852 << 0 << 295;
+}
+
+void TestModel::qLookups()
+{
+    QFETCH(double, q);
+    QFETCH(int, index);
+    QFETCH(int, allPassIndex);
+    QCOMPARE(qToIndex(q), index);
+    QCOMPARE(qToIndexAllPass(q), allPassIndex);
+}
+
+void TestModel::copyOutputEqKeepsCrossoverOfPairedOutput()
+{
+    OutputChannel &from = gMac.data.output[2];
+    OutputChannel &to = gMac.data.output[3];
+    from.band[4].gain = 640;
+    from.crossover.hpFreq = 300;
+    from.linkPaired = 1;
+    to.volume = 123;
+    copyOutputEq(2, 3);
+    QCOMPARE(to.band[4].gain, uint16_t(640));
+    QCOMPARE(to.crossover.hpFreq, uint16_t(20));
+    QCOMPARE(to.volume, uint16_t(123));
+
+    from.linkPaired = 0;
+    copyOutputEq(2, 3);
+    QCOMPARE(to.crossover.hpFreq, uint16_t(300));
+
+    const QByteArray before = recordBytes(gMac.data);
+    copyOutputEq(2, 16);
+    copyOutputEq(-1, 3);
+    QCOMPARE(recordBytes(gMac.data), before);
+}
+
+void TestModel::applyOutputLinkStaysInGroup()
+{
+    gMac.var.outCh = 0;
+    gMac.data.output[0].band[10].gain = 500;
+    applyOutputLink();
+    QCOMPARE(gMac.data.output[1].band[10].gain, uint16_t(500));
+    QCOMPARE(gMac.data.output[2].band[10].gain, uint16_t(600));
+
+    gMac.data.output[0].linkGroup = 0;
+    gMac.data.output[0].band[11].gain = 500;
+    applyOutputLink();
+    QCOMPARE(gMac.data.output[1].band[11].gain, uint16_t(600));
+}
+
+void TestModel::speakerPairs()
+{
+    std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), 0);
+    gMac.data.speakerType[4] = 6;
+    QVERIFY(!hasLeftRightPair());
+    gMac.data.speakerType[7] = 1;
+    QVERIFY(hasLeftRightPair());
+
+    uint8_t partner = 0;
+    uint8_t lr[2] = {};
+    QVERIFY(findPairedOutput(4, partner, lr));
+    QCOMPARE(int(partner), 7);
+    QCOMPARE(int(lr[0]), 7);
+    QCOMPARE(int(lr[1]), 4);
+    QVERIFY(findPairedOutput(7, partner, lr));
+    QCOMPARE(int(partner), 4);
+    QCOMPARE(int(lr[0]), 7);
+
+    gMac.data.speakerType[2] = 21;
+    QTest::ignoreMessage(QtDebugMsg, "通道 2 输出类型没有左右匹配");
+    QVERIFY(!findPairedOutput(2, partner, lr));
+    QTest::ignoreMessage(QtDebugMsg, "通道 3 输出类型为空！");
+    QVERIFY(!findPairedOutput(3, partner, lr));
+
+    gMac.data.output[4].delay = 40;
+    gMac.data.speakerType[9] = 6;
+    gMac.data.output[9].delay = 90;
+    QCOMPARE(delayOfSpeakerType(6), 40);
+    QCOMPARE(outputIndexOfType(6), 4);
+    setDelayOfSpeakerType(6, 77);
+    QCOMPARE(int(gMac.data.output[4].delay), 77);
+    QCOMPARE(delayOfSpeakerType(30), 0);
+}
+
+void TestModel::speakerTypeLookupsAreBounded()
+{
+    gMac.var.language = 0;
+    QCOMPARE(speakerTypeName(40), QString::fromUtf8("空"));
+    QCOMPARE(speakerTypeName(28), QString::fromUtf8("右超低1"));
+    gMac.var.language = 2;
+    QCOMPARE(speakerTypeName(40), QString("Null"));
+    QCOMPARE(speakerTypeName(-3), QString("Null"));
+    QCOMPARE(speakerTypeName(33), QString("FR SURR"));
+    gMac.var.language = 0;
+    QCOMPARE(outputTypeOf(16), 0);
+
+    // A type from a file beyond the table must neither crash nor pair.
+    gMac.data.speakerType[0] = 200;
+    uint8_t partner = 0;
+    uint8_t lr[2] = {};
+    QVERIFY(!hasLeftRightPair());
+    QTest::ignoreMessage(QtDebugMsg, "通道 0 输出类型没有左右匹配");
+    QVERIFY(!findPairedOutput(0, partner, lr));
+    QCOMPARE(QString(crossoverClassOf(200).name), QString("none and full-range"));
+}
+
+void TestModel::setOutputTypeResetsCrossover()
+{
+    Crossover &x = gMac.data.output[3].crossover;
+    x = Crossover{100, 0, 5, 9000, 1, 7};
+    gMac.data.output[3].band[2].gain = 610;
+    setOutputType(3, 27);
+    QCOMPARE(int(gMac.data.speakerType[3]), 27);
+    QCOMPARE(int(x.hpFreq), 20);
+    QCOMPARE(int(x.lpFreq), 60);
+    QCOMPARE(int(x.hpType), 2);
+    QCOMPARE(int(x.hpSlope), 1);
+    QCOMPARE(int(x.lpSlope), 1);
+    QCOMPARE(int(gMac.data.output[3].band[2].gain), 610);
+
+    setOutputType(3, 36);
+    QCOMPARE(int(x.lpFreq), 60);
+}
+
+void TestModel::outputRecordRoundTrip()
+{
+    QByteArray wire(DT_OUTPUT_LEN, '\0');
+    for (int i = 0; i < DT_OUTPUT_LEN; ++i)
+        wire[i] = char(i * 7 + 3);
+    QVERIFY(decodeRecord(DT_OUTPUT, 5, u8(wire), wire.size()));
+    QByteArray back;
+    QCOMPARE(encodeRecord(DT_OUTPUT, 5, back), wire);
+    QCOMPARE(int(gMac.data.output[5].outCode), int(uint8_t(wire[255])));
+}
+
+void TestModel::inputWireLeavesLocalState()
+{
+    InputChannel &in = gMac.data.input[2];
+    in.hpHandleFreq = 123;
+    in.lpHandleFreq = 4567;
+    in.band[20].freq = 999;
+    QByteArray wire(DT_INPUT_LEN_Q7M2, '\0');
+    for (int i = 0; i < wire.size(); ++i)
+        wire[i] = char(200 - i);
+    QVERIFY(decodeRecord(DT_INPUT, 2, u8(wire), wire.size()));
+    QCOMPARE(int(in.hpHandleFreq), 123);
+    QCOMPARE(int(in.lpHandleFreq), 4567);
+    QCOMPARE(int(in.band[20].freq), 999);
+    QByteArray back;
+    QCOMPARE(encodeRecord(DT_INPUT, 2, back), wire);
+}
+
+void TestModel::masterWireOrder()
+{
+    const QByteArray block = hex("1000203344556677");
+    std::memcpy(&gMac.data.masterData, block.constData(), 8);
+    uint8_t wire[8];
+    QVERIFY(systemBlockToWire(gMac.data, MASTER_DATA, wire));
+    QCOMPARE(raw(wire, 8), hex("1000205544556677"));
+    QVERIFY(decodeRecord(DT_SYSTEM, MASTER_DATA, wire, 8));
+    QCOMPARE(raw(&gMac.data.masterData, 8), block);
+}
+
+void TestModel::auxWireOrder()
+{
+    std::memcpy(&gMac.data.auxSourceData, hex("1000203040506070").constData(), 8);
+    uint8_t wire[8];
+    QVERIFY(systemBlockToWire(gMac.data, AUX_SOURCE_DATA, wire));
+    QCOMPARE(raw(wire, 8), hex("1000203020503070"));
+
+    std::memcpy(&gMac.data.auxSourceData, hex("0000000099009900").constData(), 8);
+    const QByteArray incoming = hex("1100223344556677");
+    QVERIFY(decodeRecord(DT_SYSTEM, AUX_SOURCE_DATA, u8(incoming), 8));
+    // Byte 2 takes wire byte 4, byte 3 wire byte 6; bytes 4 and 6 are never read.
+    QCOMPARE(raw(&gMac.data.auxSourceData, 8), hex("1100446699559977"));
+}
+
+void TestModel::systemImageOrder()
+{
+    std::memcpy(&gMac.data.masterData, hex("1000203344556677").constData(), 8);
+    QByteArray image;
+    encodeRecord(DT_SYSTEM, 0, image);
+    QCOMPARE(image.size(), kSystemImageLen);
+    QCOMPARE(image.left(8), hex("012e000000000000"));
+    QCOMPARE(image.mid(8, 8), hex("1000205544556677"));
+    QCOMPARE(image.mid(16, 16), hex("060c0f1216170103") + QByteArray(8, '\0'));
+    QCOMPARE(image.mid(32), hex("3c00000000000000"));
+}
+
+void TestModel::outOfRangeChannelIsRefused()
+{
+    const QByteArray before = recordBytes(gMac.data);
+    const QByteArray wire(DT_OUTPUT_LEN, '\x55');
+    QVERIFY(!decodeRecord(DT_OUTPUT, 16, u8(wire), wire.size()));
+    QVERIFY(!decodeRecord(DT_INPUT, 200, u8(wire), wire.size()));
+    QVERIFY(!decodeRecord(DT_OUTPUT, -1, u8(wire), wire.size()));
+    QVERIFY(!decodeRecordToMirror(DT_OUTPUT, 16, u8(wire), wire.size()));
+    QVERIFY(!decodeRecord(DT_OUTPUT, 1, u8(wire), DT_OUTPUT_LEN - 1));
+    QCOMPARE(recordBytes(gMac.data), before);
+    QByteArray out("x");
+    QVERIFY(encodeRecord(DT_OUTPUT, 16, out).isEmpty());
+}
+
+void TestModel::encryptionFollowsOutputZero()
+{
+    OutputChannel o = gMac.data.output[0];
+    std::memcpy(o.encryptBytes, hex("0000313233343536").constData(), 8);
+    decodeRecord(DT_OUTPUT, 0, bytesOf(&o), DT_OUTPUT_LEN);
+    QVERIFY(gMac.var.isEncrypted);
+    QCOMPARE(gMac.encryptPasswordText, QString("123456"));
+
+    std::memcpy(o.encryptBytes, hex("2000000000000000").constData(), 8);
+    decodeRecord(DT_OUTPUT, 0, bytesOf(&o), DT_OUTPUT_LEN);
+    QVERIFY(!gMac.var.isEncrypted);
+    QCOMPARE(gMac.encryptPasswordText, QString());
+
+    // Only output 0 carries the lock.
+    std::memcpy(o.encryptBytes, hex("0000313233343536").constData(), 8);
+    decodeRecordToMirror(DT_OUTPUT, 0, bytesOf(&o), DT_OUTPUT_LEN);
+    decodeRecord(DT_OUTPUT, 1, bytesOf(&o), DT_OUTPUT_LEN);
+    QVERIFY(!gMac.var.isEncrypted);
+}
+
+void TestModel::groupNameDecodesGbkWithoutTouchingGlobalCodec()
+{
+    QTextCodec *global = QTextCodec::codecForLocale();
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QVERIFY(gbk);
+    const QByteArray name = gbk->fromUnicode(QString::fromUtf8("摇滚"));
+    gMac.var.rxHead[2] = 4;
+    QVERIFY(decodeRecord(DT_SYSTEM, USER_GROUP_NAME, u8(name), name.size()));
+    QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("摇滚"));
+    QCOMPARE(raw(gMac.data.groupNameBytes[4], 16), name + QByteArray(16 - name.size(), '\0'));
+    QCOMPARE(raw(gMac.sceneComplete.presets[4].name, 16), raw(gMac.data.groupNameBytes[4], 16));
+    QCOMPARE(QTextCodec::codecForLocale(), global);
+
+    const QByteArray full("ABCDEFGHIJKLMNOPQRST");
+    QVERIFY(decodeRecord(DT_SYSTEM, USER_GROUP_NAME, u8(full), full.size()));
+    QCOMPARE(gMac.data.groupName[4], QString("ABCDEFGHIJKLMNOP"));
+}
+
+void TestModel::groupNameOutsideSlotsIsRefused()
+{
+    const QByteArray name("Rock");
+    const QByteArray before = recordBytes(gMac.data);
+    QStringList names(std::begin(gMac.data.groupName), std::end(gMac.data.groupName));
+    for (int g : {21, 255, -1}) {
+        gMac.var.rxHead[2] = g;
+        QVERIFY(!decodeRecord(DT_SYSTEM, USER_GROUP_NAME, u8(name), name.size()));
+    }
+    QCOMPARE(recordBytes(gMac.data), before);
+    QCOMPARE(QStringList(std::begin(gMac.data.groupName), std::end(gMac.data.groupName)), names);
+}
+
+void TestModel::versionCheckComparesSevenCharacters_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("same") << QByteArray(kExpectedMcuVersion) << true;
+    QTest::newRow("later characters differ") << QByteArray(kExpectedMcuVersion).left(7) + "ZZZZ" << true;
+    QTest::newRow("seventh differs") << QByteArray(kExpectedMcuVersion).left(6) + "#" << false;
+    QTest::newRow("short reply") << QByteArray(kExpectedMcuVersion).left(5) << false;
+    QTest::newRow("other model") << QByteArray("XYZ-B20V2.1") << false;
+}
+
+void TestModel::versionCheckComparesSevenCharacters()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, ok);
+    gMac.var.isVersionOk = !ok;
+    QVERIFY(decodeRecord(DT_SYSTEM, SOFTWARE_VERSION, u8(reply), reply.size()));
+    QCOMPARE(bool(gMac.var.isVersionOk), ok);
+    QCOMPARE(gMac.mcuVersionText, QString::fromLatin1(reply.left(11)));
+}
+
+void TestModel::shortSystemRepliesAreRefused()
+{
+    const QByteArray before = recordBytes(gMac.data);
+    const QByteArray shortReply = hex("05060708");
+    QVERIFY(!decodeRecord(DT_SYSTEM, MASTER_DATA, u8(shortReply), shortReply.size()));
+    QVERIFY(!decodeRecord(DT_SYSTEM, LED_DATA, u8(shortReply), shortReply.size()));
+    QVERIFY(!decodeRecord(DT_SYSTEM, SOFTWARE_PASSWORD, u8(shortReply), shortReply.size()));
+    QCOMPARE(recordBytes(gMac.data), before);
+
+    QByteArray status(20, '\0');
+    status[14] = 3;
+    status[18] = char(0x05);
+    QVERIFY(decodeRecord(DT_SYSTEM, LED_DATA, u8(status), status.size()));
+    QCOMPARE(gMac.var.deviceSource, 3);
+    QCOMPARE(gMac.statusBytes[0], 5);
+    QCOMPARE(int(gMac.statusFlags[0]), 1);
+    QCOMPARE(int(gMac.statusFlags[1]), 0);
+    QCOMPARE(int(gMac.statusFlags[2]), 1);
+}
+
+QTEST_GUILESS_MAIN(TestModel)
+#include "tst_model.moc"
