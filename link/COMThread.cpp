@@ -1,0 +1,323 @@
+#include "COMThread.h"
+
+#include <QDebug>
+
+#include <mutex>
+
+#include "link/ChangeSync.h"
+#include "link/CommandSequences.h"
+#include "link/Frame.h"
+#include "link/FrameDump.h"
+#include "link/WholeDeviceRead.h"
+#include "link/USBThread.h"
+#include "model/MacState.h"
+
+namespace {
+
+constexpr int kIdleSleepMs = 50;
+constexpr int kEraseDelayMs = 2000;
+constexpr int kQuietOpenAttempts = 5;
+constexpr int kQuietOpenRetryMs = 200;
+constexpr uint8_t kWakeByte = 0x43;
+
+bool isEraseFrame(const QByteArray &f)
+{
+    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == IAP_ERASE;
+}
+
+bool isStatusPoll(const QByteArray &f)
+{
+    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == LED_DATA;
+}
+
+int queueLength()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.sendQueue.size();
+}
+
+// The queue may have been emptied and refilled while the frame was out; only
+// the very frame that was sent is removed. Queued byte arrays are never
+// modified, so a shared copy identifies its frame.
+bool removeIfHead(const QByteArray &sent)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    if (gMac.sendQueue.isEmpty() || gMac.sendQueue.first().constData() != sent.constData())
+        return false;
+    gMac.sendQueue.removeFirst();
+    return true;
+}
+
+} // namespace
+
+QString bytesToHex(const QByteArray &bytes)
+{
+    QString s;
+    s.reserve(bytes.size() * 3);
+    for (char c : bytes)
+        s += QString::asprintf("%02x ", uint8_t(c));
+    return s;
+}
+
+COMThread::COMThread(QObject *parent) : QThread(parent), usbThread(new USBThread(this))
+{
+    connect(usbThread, SIGNAL(usb_connect(QString)), this, SLOT(rec_Usbconnect(QString)));
+    connect(usbThread, SIGNAL(usb_disconnect()), this, SLOT(rec_Usbdisconnect()));
+    connect(usbThread, SIGNAL(usb_send_error()), this, SLOT(rec_Usbsenderror()));
+    usbThread->start(QThread::InheritPriority);
+}
+
+COMThread::~COMThread()
+{
+    stop();
+    wait();
+    usbThread->wait();
+}
+
+void COMThread::stop()
+{
+    isQuit = true;
+    usbThread->stop();
+}
+
+void COMThread::openUsb() { usbThread->requestOpen(); }
+void COMThread::pauseReading() { usbThread->pauseReading(); }
+void COMThread::resumeReading() { usbThread->resumeReading(); }
+void COMThread::reportFailure() { emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0); }
+
+void COMThread::rec_Usbconnect(QString dev_str) { emit usb_connect(dev_str); }
+void COMThread::rec_Usbdisconnect() { emit usb_disconnect(); }
+void COMThread::rec_Usbsenderror() { emit usb_send_error(); }
+
+void COMThread::sendData(const QByteArray &bytes)
+{
+    if (bytes.isEmpty()) {
+        qDebug().noquote() << "sendData bytes.isEmpty()!";
+        return;
+    }
+    logPacketHeader(bytes);
+    for (int at = 0; at < bytes.size(); at += kReportBytes)
+        usbThread->sendDataWithSignals(bytes.mid(at, kReportBytes).leftJustified(kReportBytes, '\0'));
+}
+
+void COMThread::logPacketHeader(const QByteArray &frame)
+{
+    if (frame.size() < kPayloadOffset || isStatusPoll(frame))
+        return;
+    const auto b = [&](int i) { return uint8_t(frame[i]); };
+    qDebug().noquote() << "#SED GP:" << b(6) << ",dt:" << b(7) << ",ch:" << b(8) << ",id:" << b(9)
+                       << ",len:" << (b(12) | b(13) << 8);
+}
+
+void COMThread::dumpFrame(const QString &prefix, const QByteArray &frame)
+{
+    for (const QString &line : frameDumpLines(prefix, frame))
+        qDebug().noquote() << line;
+}
+
+void COMThread::run()
+{
+    for (;;) {
+        if (isQuit) {
+            qDebug().noquote() << "COMThread quit-------------------------------------------------------------------------------------》";
+            return;
+        }
+        if (!gMac.var.isConnected) {
+            msleep(kTickMs);
+            continue;
+        }
+        QByteArray head;
+        bool queued = false;
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            queued = !gMac.sendQueue.isEmpty();
+            if (queued)
+                head = gMac.sendQueue.first();
+        }
+        if (queued)
+            sendHead(head);
+        else if (gMac.var.isSyncDone && !gMac.var.isUpgrading)
+            idlePass();
+        else
+            msleep(1);
+    }
+}
+
+void COMThread::sendHead(const QByteArray &head)
+{
+    gMac.var.isRecvReply = false;
+    tickCount = 0;
+    retryCount = 0;
+    if (isEraseFrame(head) && !prepareErase())
+        return;
+    sendData(head);
+    const bool isWake = !head.isEmpty() && uint8_t(head[0]) == kWakeByte;
+    if (isWake)
+        gMac.var.isRecvReply = true;
+
+    switch (awaitAnswer(head, gMac.var.isUpgrading ? kUpgradeReplyTicks : kReplyTicks)) {
+    case Outcome::Answered:
+        if (removeIfHead(head) && !isWake)
+            emitWithReplyHeader(UPDATE_REPLY);
+        if (!gMac.var.isVersionOk)
+            emit update(UPDATE_FIRMWARE_MISMATCH, 0, 0, 0, 0, 0);
+        afterFrame();
+        break;
+    case Outcome::Abandoned:
+        afterFrame();
+        break;
+    case Outcome::Failed:
+        frameFailed(head);
+        break;
+    }
+}
+
+// Sleeps in ticks so that a stop is seen within one; false when stopped.
+bool COMThread::pause(int ms)
+{
+    for (int waited = 0; waited < ms; waited += kTickMs) {
+        if (isQuit)
+            return false;
+        msleep(kTickMs);
+    }
+    return !isQuit;
+}
+
+// The boot loader needs a moment after entering; the device comes back under
+// it and is reopened quietly, a few times if it is late.
+bool COMThread::prepareErase()
+{
+    qDebug().noquote() << "在进入iap包后，要等一会再发擦除包";
+    if (!pause(kEraseDelayMs))
+        return false;
+    for (int attempt = 0; attempt < kQuietOpenAttempts; ++attempt) {
+        if (usbThread->requestQuietOpen(isQuit))
+            return true;
+        if (!pause(kQuietOpenRetryMs))
+            return false;
+    }
+    qDebug().noquote() << "openUsbWithSignals 重新打开失败";
+    return true;
+}
+
+COMThread::Outcome COMThread::awaitAnswer(const QByteArray &frame, int tickLimit)
+{
+    for (;;) {
+        if (gMac.var.isRecvReply)
+            return Outcome::Answered;
+        usbThread->waitForReply(kTickMs);
+        if (isQuit)
+            return gMac.var.isRecvReply ? Outcome::Answered : Outcome::Abandoned;
+        if (++tickCount <= tickLimit)
+            continue;
+        tickCount = 0;
+        if (!gMac.var.isConnected)
+            return gMac.var.isRecvReply ? Outcome::Answered : Outcome::Abandoned;
+        if (++retryCount >= kSendsPerFrame)
+            return Outcome::Failed;
+        if (gMac.var.isRecvReply)
+            return Outcome::Answered;
+        sendData(frame);
+    }
+}
+
+void COMThread::afterFrame()
+{
+    if (gMac.var.isProgressShown)
+        emit update(UPDATE_PROGRESS, ushort(queueLength()), 0, 0, 0, 0);
+    bool drained = false;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        drained = gMac.sendQueue.isEmpty() && !gMac.var.isSyncDone;
+        if (drained) {
+            gMac.var.isSyncDone = true;
+            gMac.var.isSyncNotify = true;
+            syncChangedParams(false);
+        }
+    }
+    if (drained)
+        emit update(UPDATE_SYNC_DONE, 0, 0, 0, 0, 0);
+}
+
+void COMThread::frameFailed(const QByteArray &head)
+{
+    emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
+    dumpFrame("RetryCnt 3 发送失败 数据", head);
+    gMac.var.isLinkLost = true;
+    if (!gMac.var.isUpgrading)
+        return;
+    // An upgrade that lost its amplifier cannot go on: drop it and search again.
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.sendQueue.clear();
+        failWholeDeviceRead("升级失败，清空发送队列");
+    }
+    gMac.var.isUpgrading = false;
+    usbThread->pauseReading();
+    emit update(UPDATE_UPGRADE_FAILED, 0, 0, 0, 0, 0);
+}
+
+void COMThread::idlePass()
+{
+    gMac.var.isCmdQueued = false;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        syncChangedParams(true);
+    }
+    if (!gMac.var.isCmdQueued)
+        pollStatus();
+    msleep(kIdleSleepMs);
+}
+
+void COMThread::pollStatus()
+{
+    QByteArray poll;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        buildStatusPoll(poll);
+    }
+    gMac.var.isRecvReply = false;
+    tickCount = 0;
+    retryCount = 0;
+    sendData(poll);
+    if (gMac.var.isRecvReply)
+        return;
+    for (;;) {
+        usbThread->waitForReply(kTickMs);
+        if (isQuit)
+            return;
+        if (++tickCount > kPollReplyTicks) {
+            tickCount = 0;
+            if (!gMac.var.isConnected)
+                return;
+            if (++retryCount >= kSendsPerFrame) {
+                emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
+                dumpFrame("灯包 3 发送失败 ", poll);
+                gMac.var.isLinkLost = true;
+                qDebug().noquote() << "已斷開連接1" << "true";
+                return;
+            }
+            if (gMac.var.isRecvReply)
+                return;
+            sendData(poll);
+        } else if (gMac.var.isRecvReply) {
+            bool changed = false;
+            {
+                std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                changed = gMac.var.deviceSource != gMac.var.lastSource;
+                if (changed)
+                    gMac.var.lastSource = gMac.var.deviceSource;
+            }
+            if (changed)
+                emitWithReplyHeader(UPDATE_SOURCE_CHANGED);
+            return;
+        }
+    }
+}
+
+void COMThread::emitWithReplyHeader(ushort type)
+{
+    int32_t h[9];
+    usbThread->lastReplyHeader(h);
+    emit update(type, ushort(h[0]), ushort(h[2]), ushort(h[3]), ushort(h[4]), ushort(h[5]));
+}

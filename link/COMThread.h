@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+
+class USBThread;
+
+enum UpdateType : ushort {
+    UPDATE_COMM_FAILED = 0,
+    UPDATE_CONNECTED = 1,
+    UPDATE_SYNC_DONE = 2,
+    UPDATE_REPLY = 3,
+    UPDATE_PROGRESS = 4,
+    UPDATE_SOURCE_CHANGED = 5,
+    UPDATE_FIRMWARE_MISMATCH = 6,
+    // A firmware upgrade frame went unanswered; the upgrade was abandoned.
+    UPDATE_UPGRADE_FAILED = 7,
+};
+
+constexpr int kTickMs = 10;
+constexpr int kReplyTicks = 180;
+constexpr int kUpgradeReplyTicks = 680;
+constexpr int kPollReplyTicks = 100;
+constexpr int kSendsPerFrame = 3;
+
+// The link's worker: sends the queued frames and waits for their answers,
+// resends and reports what stays unanswered, and while idle syncs the edits
+// and polls the amplifier's status.
+class COMThread : public QThread {
+    Q_OBJECT
+
+public:
+    explicit COMThread(QObject *parent = nullptr);
+    ~COMThread() override;
+
+    void stop();
+    void openUsb();
+    void pauseReading();
+    void resumeReading();
+    void reportFailure();
+    void sendData(const QByteArray &bytes);
+    void logPacketHeader(const QByteArray &frame);
+    void dumpFrame(const QString &prefix, const QByteArray &frame);
+    USBThread *usb() const { return usbThread; }
+
+signals:
+    void update(ushort Type, ushort FrameType, ushort UserID, ushort DataType, ushort ChannelID, ushort DataID);
+    void usb_connect(QString dev_str);
+    void usb_disconnect();
+    void usb_send_error();
+
+protected:
+    void run() override;
+
+private slots:
+    void rec_Usbconnect(QString dev_str);
+    void rec_Usbdisconnect();
+    void rec_Usbsenderror();
+
+private:
+    enum class Outcome { Answered, Abandoned, Failed };
+
+    void sendHead(const QByteArray &head);
+    Outcome awaitAnswer(const QByteArray &frame, int tickLimit);
+    bool prepareErase();
+    bool pause(int ms);
+    void frameAnswered(const QByteArray &head);
+    void afterFrame();
+    void frameFailed(const QByteArray &head);
+    void idlePass();
+    void pollStatus();
+    void emitWithReplyHeader(ushort type);
+
+    std::atomic<bool> isQuit{false};
+    int32_t tickCount = 0;
+    int32_t retryCount = 0;
+    USBThread *usbThread = nullptr;
+};
+
+QString bytesToHex(const QByteArray &bytes);

@@ -1,0 +1,384 @@
+#include "USBThread.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <hidapi.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "link/CommandSequences.h"
+#include "link/Frame.h"
+#include "link/UsbDevTable.h"
+
+namespace {
+
+constexpr int kIdleSleepMs = 50;
+constexpr int kDrainReportsMax = 64;
+constexpr int kNoHandleLogIntervalMs = 1000;
+constexpr int kQuitCheckMs = 10;
+
+void copyText(char *dst, const char *src)
+{
+    std::strncpy(dst, src ? src : "", kUsbTextLen - 1);
+    dst[kUsbTextLen - 1] = '\0';
+}
+
+void copyText(wchar_t *dst, const wchar_t *src)
+{
+    std::wcsncpy(dst, src ? src : L"", kUsbTextLen - 1);
+    dst[kUsbTextLen - 1] = L'\0';
+}
+
+UsbDevInfo entryOf(const hid_device_info &d)
+{
+    UsbDevInfo e{};
+    copyText(e.path, d.path);
+    e.vendorId = d.vendor_id;
+    e.productId = d.product_id;
+    copyText(e.serialNumber, d.serial_number);
+    e.releaseNumber = d.release_number;
+    copyText(e.manufacturer, d.manufacturer_string);
+    copyText(e.product, d.product_string);
+    e.usagePage = d.usage_page;
+    e.usage = d.usage;
+    e.interfaceNumber = d.interface_number;
+    return e;
+}
+
+void logEntry(int i, const UsbDevInfo &e)
+{
+    qDebug().noquote() << i << "==========================:->";
+    qDebug().noquote() << "path path:" << e.path;
+    qDebug().noquote() << "path VID:" << e.vendorId;
+    qDebug().noquote() << "path PID:" << e.productId;
+    qDebug().noquote() << "path serial_number:" << QString::fromWCharArray(e.serialNumber);
+    qDebug().noquote() << "path release_number:" << e.releaseNumber;
+    qDebug().noquote() << "path manufacturer_string:" << QString::fromWCharArray(e.manufacturer);
+    qDebug().noquote() << "path product_string:" << QString::fromWCharArray(e.product);
+    qDebug().noquote() << "path usage_page:" << e.usagePage;
+    qDebug().noquote() << "path usage:" << e.usage;
+    qDebug().noquote() << "path interface_number:" << e.interfaceNumber;
+    qDebug().noquote() << i << "==========================:<-";
+}
+
+QString hexOf(const uint8_t *bytes, int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QString::asprintf("%02x ", bytes[i]);
+    return s;
+}
+
+} // namespace
+
+USBThread::USBThread(QObject *parent) : QThread(parent)
+{
+    qDebug().noquote() << (hid_init() == 0 ? "USBThread hid_init success!" : "USBThread hid_init fail!");
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        usbDevCount = 0;
+        usbDevIndex = 0;
+    }
+    check_usb();
+    lastScanMs = nowMs();
+}
+
+USBThread::~USBThread()
+{
+    stop();
+    wait();
+    closeDevice();
+}
+
+qint64 USBThread::nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+void USBThread::run()
+{
+    for (;;) {
+        if (isQuit) {
+            closeDevice();
+            qDebug().noquote() << "USB quit";
+            finishQuietOpen(false);
+            return;
+        }
+        serveRequests();
+        switch (state.load()) {
+        case State::Reading: readPass(); break;
+        case State::Searching: searchPass(); break;
+        }
+    }
+}
+
+void USBThread::serveRequests()
+{
+    if (isCloseRequested.exchange(false))
+        closeDevice();
+    if (isOpenRequested.exchange(false))
+        open_usb();
+    if (isQuietOpenRequested.exchange(false))
+        finishQuietOpen(openUsbWithSignals());
+    if (isResumeRequested.exchange(false) && handle)
+        startReading();
+}
+
+void USBThread::readPass()
+{
+    if (!handle) {
+        msleep(kReadTimeoutMs);
+        const qint64 now = nowMs();
+        if (now - lastNoHandleLogMs >= kNoHandleLogIntervalMs) {
+            lastNoHandleLogMs = now;
+            qDebug().noquote() << "USB hid_read_timeout usbthread_handle == nullptr";
+        }
+        return;
+    }
+    const int n = hid_read_timeout(handle, readBuf, kReportBytes, kReadTimeoutMs);
+    if (n < kReportBytes) {
+        // A timeout returns at once when the device is gone, so pace the retries.
+        if (n < 0)
+            msleep(kReadTimeoutMs);
+        return;
+    }
+    feedReport(n);
+    if (!gMac.var.isConnected && !gMac.var.isLinkPaused && !isAnnounced) {
+        isAnnounced = true;
+        state = State::Reading;
+        emit usb_connect(QString());
+    }
+}
+
+void USBThread::feedReport(int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const bool answered = gMac.var.isRecvReply;
+        parseRxByte(readBuf[i]);
+        if (!answered && gMac.var.isRecvReply) {
+            // rxHead belongs to this thread; the sending thread reads the copy.
+            std::lock_guard<std::mutex> lock(replyMutex);
+            std::memcpy(replyHead, gMac.var.rxHead, sizeof replyHead);
+            replyCond.notify_all();
+        }
+    }
+}
+
+void USBThread::searchPass()
+{
+    const qint64 now = nowMs();
+    if (now - lastScanMs <= kScanIntervalMs - 1) {
+        msleep(kIdleSleepMs);
+        return;
+    }
+    lastScanMs = now;
+    if (gMac.var.isLinkPaused)
+        return;
+    if (check_usb()) {
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            usbDevIndex = 0;
+        }
+        open_usb();
+    } else {
+        gMac.var.isLinkLost = false;
+    }
+}
+
+int USBThread::check_usb()
+{
+    UsbDevInfo found[kUsbDevTableSize] = {};
+    int count = 0;
+    hid_device_info *list = hid_enumerate(kAmplifierVendorId, kAmplifierProductId);
+    for (hid_device_info *d = list; d && count < kUsbDevTableSize; d = d->next) {
+        found[count] = entryOf(*d);
+        logEntry(count, found[count]);
+        ++count;
+    }
+    hid_free_enumeration(list);
+
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    std::copy(std::begin(found), std::end(found), std::begin(usbDevTable));
+    usbDevCount = count;
+    if (count <= 1)
+        usbDevIndex = 0;
+    return count > 0 ? 1 : 0;
+}
+
+bool USBThread::openEntry(const char *logPrefix)
+{
+    char path[kUsbTextLen] = {};
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (usbDevIndex < 0 || usbDevIndex >= usbDevCount) {
+            qDebug().noquote() << logPrefix << "设备序号超出范围:" << usbDevIndex << usbDevCount;
+            return false;
+        }
+        copyText(path, usbDevTable[usbDevIndex].path);
+    }
+    closeDevice();
+    qDebug().noquote() << QString("%1 curPath:").arg(logPrefix) << path;
+    hid_device *opened = hid_open_path(path);
+    if (!opened)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(deviceMutex);
+        handle = opened;
+        isWriteClosed = false;
+    }
+    qDebug().noquote() << QString("%1 USB设备打开成功!").arg(logPrefix);
+    startReading();
+    return true;
+}
+
+// The parser starts clean and nothing the device buffered before counts as an answer.
+void USBThread::startReading()
+{
+    resetRxParser();
+    drainInput();
+    state = State::Reading;
+}
+
+void USBThread::drainInput()
+{
+    for (int i = 0; i < kDrainReportsMax && hid_read_timeout(handle, readBuf, kReportBytes, 0) > 0; ++i) {
+    }
+}
+
+int USBThread::open_usb()
+{
+    if (!openEntry("open_usb")) {
+        qDebug().noquote() << "open_usb 打开USB失败:" << usbDevIndex;
+        return 0;
+    }
+    isAnnounced = true;
+    emit usb_connect(QString());
+    return 1;
+}
+
+bool USBThread::openUsbWithSignals()
+{
+    if (openEntry("openUsbWithSignals")) {
+        isAnnounced = false;
+        return true;
+    }
+    // The boot loader may come up under another path: search once and try again.
+    return check_usb() && openEntry("openUsbWithSignals");
+}
+
+void USBThread::closeDevice()
+{
+    std::lock_guard<std::mutex> lock(deviceMutex);
+    if (handle)
+        hid_close(handle);
+    handle = nullptr;
+}
+
+void USBThread::close_usb()
+{
+    {
+        std::lock_guard<std::mutex> lock(deviceMutex);
+        if (handle) {
+            hid_close(handle);
+            handle = nullptr;
+            qDebug().noquote() << "USBThread close_usb";
+        } else {
+            qDebug().noquote() << "close_usb 关闭句柄为空！";
+        }
+    }
+    state = State::Searching;
+}
+
+void USBThread::sendDataWithSignals(const QByteArray &piece)
+{
+    int result = -1;
+    {
+        std::lock_guard<std::mutex> lock(deviceMutex);
+        writeBuf[0] = reportId;
+        std::memset(writeBuf + 1, 0, kReportBytes);
+        std::memcpy(writeBuf + 1, piece.constData(), qMin(piece.size(), kReportBytes));
+        if (handle && !isWriteClosed)
+            result = hid_write(handle, writeBuf, sizeof writeBuf);
+        else
+            qDebug().noquote() << "USBThread sendDataWithSignals nullptr";
+        if (result < 0)
+            isWriteClosed = true;
+    }
+    if (result >= 0)
+        return;
+    isCloseRequested = true;
+    qDebug().noquote() << "发送失败:" << result;
+    if (!gMac.var.isUpgrading) {
+        state = State::Searching;
+        emit usb_send_error();
+    }
+}
+
+void USBThread::sendStatusPoll()
+{
+    if (gMac.var.isConnected)
+        return;
+    QByteArray poll;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        buildStatusPoll(poll);
+    }
+    sendDataWithSignals(poll.leftJustified(kReportBytes, '\0'));
+}
+
+QString USBThread::readBufferHex() const { return hexOf(readBuf, kReportBytes); }
+QString USBThread::writeBufferHex() const { return hexOf(writeBuf, kReportBytes); }
+
+void USBThread::pauseReading() { state = State::Searching; }
+
+// Reading resumes on the receiving thread, after it has dropped stale input.
+void USBThread::resumeReading()
+{
+    isResumeRequested = true;
+}
+
+void USBThread::stop()
+{
+    isQuit = true;
+    std::lock_guard<std::mutex> lock(replyMutex);
+    replyCond.notify_all();
+}
+
+void USBThread::requestOpen() { isOpenRequested = true; }
+
+bool USBThread::requestQuietOpen(const std::atomic<bool> &quit)
+{
+    {
+        std::lock_guard<std::mutex> lock(replyMutex);
+        quietOpenDone = false;
+        quietOpenOk = false;
+    }
+    isQuietOpenRequested = true;
+    std::unique_lock<std::mutex> lock(replyMutex);
+    for (int waited = 0; waited < kQuietOpenTimeoutMs && !quietOpenDone && !quit && !isQuit; waited += kQuitCheckMs)
+        replyCond.wait_for(lock, std::chrono::milliseconds(kQuitCheckMs));
+    return quietOpenDone && quietOpenOk;
+}
+
+void USBThread::finishQuietOpen(bool ok)
+{
+    std::lock_guard<std::mutex> lock(replyMutex);
+    quietOpenDone = true;
+    quietOpenOk = ok;
+    replyCond.notify_all();
+}
+
+bool USBThread::waitForReply(int ms)
+{
+    std::unique_lock<std::mutex> lock(replyMutex);
+    return replyCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return gMac.var.isRecvReply || isQuit; })
+        && gMac.var.isRecvReply;
+}
+
+void USBThread::lastReplyHeader(int32_t head[9])
+{
+    std::lock_guard<std::mutex> lock(replyMutex);
+    std::memcpy(head, replyHead, sizeof replyHead);
+}

@@ -1,0 +1,5 @@
+#include "UsbDevTable.h"
+
+UsbDevInfo usbDevTable[kUsbDevTableSize] = {};
+int32_t usbDevCount = 0;
+int32_t usbDevIndex = 0;

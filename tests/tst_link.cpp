@@ -1,0 +1,425 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstring>
+#include <mutex>
+
+#include "LinkHarness.h"
+#include "link/CommandSequences.h"
+#include "link/FirmwareUpgrade.h"
+#include "link/USBThread.h"
+#include "link/UsbDevTable.h"
+#include "model/Defaults.h"
+#include "model/FirmwareVersion.h"
+#include "model/MacState.h"
+#include "model/RecordCodec.h"
+#include "sim/SimControl.h"
+
+namespace {
+
+constexpr int kSyncTimeoutMs = 10000;
+constexpr int kFailTimeoutMs = 20000;
+constexpr int kShutdownBoundMs = 1000;
+
+template <size_t N>
+QByteArray bytes(const std::array<uint8_t, N> &a) { return QByteArray(reinterpret_cast<const char *>(a.data()), int(N)); }
+
+QByteArray modelRecord(int type, int ch)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QByteArray out;
+    return encodeRecord(type, ch, out);
+}
+
+QByteArray modelBlock(int cmd)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    uint8_t wire[kSystemBlockLen];
+    systemBlockToWire(gMac.data, cmd, wire);
+    return QByteArray(reinterpret_cast<const char *>(wire), kSystemBlockLen);
+}
+
+// The model holds what the amplifier holds, for everything the connect-time read covers.
+bool modelEqualsAmplifier(int unit = 0)
+{
+    const sim::UnitState s = sim::state(unit);
+    for (int ch = 0; ch < kChannelSlots; ++ch) {
+        if (modelRecord(DT_INPUT, ch) != bytes(s.live.input[ch]))
+            return false;
+    }
+    for (int ch = 0; ch < gMac.outputCount; ++ch) {
+        if (modelRecord(DT_OUTPUT, ch) != bytes(s.live.output[ch]))
+            return false;
+    }
+    return modelBlock(INPUT_SOURCE_DATA) == bytes(s.inputSource) && modelBlock(MASTER_DATA) == bytes(s.master)
+        && modelBlock(SPEAKER_TYPE_1_8) == bytes(s.speakerType1to8)
+        && modelBlock(SPEAKER_TYPE_9_16) == bytes(s.speakerType9to16) && modelBlock(AUX_SOURCE_DATA) == bytes(s.auxSource);
+}
+
+int writesTo(int unit, int dataType, int ch, int id)
+{
+    sim::FrameFilter f;
+    f.frameType = FT_WRITE;
+    f.dataType = dataType;
+    f.channelId = ch;
+    f.dataId = id;
+    return sim::framesReceived(unit, f);
+}
+
+void editAmplifier(int unit)
+{
+    sim::editState(unit, [](sim::UnitState &s) {
+        s.live.output[3][250] = 0x20;            // volume of output 3
+        s.live.input[5][2] = 0x99;               // gain of input 5 band 0
+        s.master[0] = 33;
+        s.name[4] = {'R', 'o', 'c', 'k'};
+    });
+}
+
+} // namespace
+
+class TestLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void connectReadsTheAmplifier();
+    void oneEditGivesOneWrite();
+    void frontPanelSourceChangeIsReportedOnce();
+    void recallLoadsThePreset();
+    void storeWritesLatestEdits();
+    void droppedReplyIsResent();
+    void threeLostAnswersFailOnce();
+    void wrongVersionIsReported();
+    void deviceTableHoldsTen_data();
+    void deviceTableHoldsTen();
+    void factoryResetReconnects();
+    void upgradeEnds_data();
+    void upgradeEnds();
+    void unplugDuringConnectReadRecovers();
+    void unplugDuringStoreRecovers();
+    void shutdownNeverHangs_data();
+    void shutdownNeverHangs();
+
+private:
+    LinkHarness *harness = nullptr;
+    void startConnected();
+};
+
+void TestLink::init()
+{
+    sim::reset(1);
+    sim::setTiming(sim::Timing::ideal());
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.sendQueue.clear();
+        initGlobalData();
+    }
+    gMac.var.isLinkPaused = false;
+    gMac.var.isLinkLost = false;
+    gMac.var.isSyncNotify = false;
+    gMac.var.isUpgrading = false;
+    gMac.isProgressShown = false;
+    harness = new LinkHarness;
+}
+
+void TestLink::cleanup()
+{
+    delete harness;
+    harness = nullptr;
+}
+
+void TestLink::startConnected()
+{
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    harness->start();
+    QVERIFY(sync.wait(kSyncTimeoutMs));
+}
+
+void TestLink::connectReadsTheAmplifier()
+{
+    editAmplifier(0);
+    startConnected();
+    QVERIFY(modelEqualsAmplifier());
+    QCOMPARE(harness->connects(), 1);
+    QCOMPARE(harness->count(UPDATE_SYNC_DONE), 1);
+    QCOMPARE(harness->count(UPDATE_REPLY), 45);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QCOMPARE(gMac.data.groupName[4], QString("Rock"));
+    QVERIFY(gMac.var.isVersionOk);
+}
+
+void TestLink::oneEditGivesOneWrite()
+{
+    startConnected();
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[2].band[5].gain = 555;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[2][5 * 8 + 2] == (555 & 0xff), 5000);
+    QCOMPARE(int(sim::state(0).live.output[2][5 * 8 + 3]), 555 >> 8);
+    QTest::qWait(200);
+    QCOMPARE(writesTo(0, DT_OUTPUT, 2, 5), 1);
+    QCOMPARE(writesTo(0, DT_OUTPUT, -1, -1), 1);
+}
+
+void TestLink::frontPanelSourceChangeIsReportedOnce()
+{
+    startConnected();
+    const int before = harness->count(UPDATE_SOURCE_CHANGED);
+    sim::setFrontPanelSource(0, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_SOURCE_CHANGED), before + 1, 5000);
+    QTest::qWait(300);
+    QCOMPARE(harness->count(UPDATE_SOURCE_CHANGED), before + 1);
+    sim::FrameFilter poll;
+    poll.channelId = LED_DATA;
+    poll.dataType = DT_SYSTEM;
+    QVERIFY(sim::framesReceived(0, poll) > 1);
+}
+
+void TestLink::recallLoadsThePreset()
+{
+    sim::editState(0, [](sim::UnitState &s) { s.preset[3].output[1][250] = 0x11; });
+    startConnected();
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        recallPreset(3);
+    }
+    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QCOMPARE(int(sim::state(0).currentPreset), 3);
+    QVERIFY(modelEqualsAmplifier());
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QCOMPARE(int(gMac.data.output[1].volume & 0xff), 0x11);
+}
+
+void TestLink::storeWritesLatestEdits()
+{
+    startConnected();
+    QSignalSpy progress(harness, &LinkHarness::progressDone);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[6].delay = 321;
+        storePreset(7);
+        gMac.var.cmdTotal = gMac.sendQueue.size();
+    }
+    gMac.isProgressShown = true;
+    QVERIFY(progress.wait(kSyncTimeoutMs));
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(bytes(s.preset[7].output[6]), modelRecord(DT_OUTPUT, 6));
+    QCOMPARE(int(s.live.output[6][252] | s.live.output[6][253] << 8), 321);
+}
+
+void TestLink::droppedReplyIsResent()
+{
+    sim::Faults f;
+    f.dropReplies = 1;
+    sim::setFaults(0, f);
+    startConnected();
+    QVERIFY(modelEqualsAmplifier());
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    sim::FrameFilter version;
+    version.channelId = SOFTWARE_VERSION;
+    version.dataType = DT_SYSTEM;
+    QCOMPARE(sim::framesReceived(0, version), 2);
+}
+
+void TestLink::threeLostAnswersFailOnce()
+{
+    startConnected();
+    sim::Faults f;
+    f.dropReplies = 1000;
+    sim::setFaults(0, f);
+    QSignalSpy failed(harness, &LinkHarness::failed);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        clearPreset(2);
+    }
+    QVERIFY(failed.wait(kFailTimeoutMs));
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
+    QVERIFY(gMac.var.isLinkLost);
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QCOMPARE(gMac.sendQueue.size(), 1);
+}
+
+void TestLink::wrongVersionIsReported()
+{
+    sim::setVersionText(0, "XYZ-B20V2.1");
+    harness->start();
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kSyncTimeoutMs);
+    QVERIFY(!gMac.var.isVersionOk);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, 2000);
+    QVERIFY(gMac.var.isLinkPaused);
+}
+
+void TestLink::deviceTableHoldsTen_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("two") << 2 << 2;
+    QTest::newRow("eleven") << 11 << 10;
+}
+
+void TestLink::deviceTableHoldsTen()
+{
+    QFETCH(int, units);
+    QFETCH(int, listed);
+    delete harness;
+    sim::reset(units);
+    sim::setTiming(sim::Timing::ideal());
+    harness = new LinkHarness;
+    startConnected();
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(usbDevCount, listed);
+        QCOMPARE(QByteArray(usbDevTable[0].path), QByteArray(sim::path(0).c_str()));
+        QCOMPARE(QByteArray(usbDevTable[1].path), QByteArray(sim::path(1).c_str()));
+        usbDevIndex = 1;
+    }
+    // Choosing the second unit closes the first and reads the second.
+    editAmplifier(1);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    harness->link()->openUsb();
+    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QVERIFY(modelEqualsAmplifier(1));
+}
+
+void TestLink::factoryResetReconnects()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    editAmplifier(0);
+    startConnected();
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        sendFactoryReset();
+    }
+    QVERIFY(sync.wait(kFailTimeoutMs));
+    const auto ack = std::find_if(harness->events.begin(), harness->events.end(), [](const LinkHarness::Event &e) {
+        return e.type == UPDATE_REPLY && e.channelId == RESTORE_FACTORY_DEVICE && e.frameType == FT_ACK;
+    });
+    QVERIFY(ack != harness->events.end());
+    QVERIFY(modelEqualsAmplifier());
+    QCOMPARE(modelRecord(DT_OUTPUT, 3), bytes(sim::factoryState().live.output[3]));
+    QVERIFY(harness->connects() >= 2);
+}
+
+void TestLink::upgradeEnds_data()
+{
+    QTest::addColumn<bool>("corrupt");
+    QTest::newRow("good image") << false;
+    QTest::newRow("bad checksum") << true;
+}
+
+void TestLink::upgradeEnds()
+{
+    QFETCH(bool, corrupt);
+    sim::Timing t = sim::Timing::ideal();
+    t.bootLoaderMs = 300;
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    startConnected();
+    QByteArray image(1000, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 13);
+    QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.var.firmwareData = image;
+        syncProgramPackage(IAP_PACKAGE);
+        if (corrupt)
+            gMac.sendQueue.last()[14] = char(gMac.sendQueue.last()[14] ^ 0xff);
+    }
+    QVERIFY(ended.wait(kFailTimeoutMs));
+    QCOMPARE(ended.first().first().toBool(), !corrupt);
+    const sim::UnitState s = sim::state(0);
+    if (!corrupt)
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())).left(image.size()), image);
+}
+
+void TestLink::unplugDuringConnectReadRecovers()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.commandUs = 2000;
+    sim::setTiming(t);
+    editAmplifier(0);
+    harness->start();
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 10, kSyncTimeoutMs);
+    sim::detach(0);
+    QTest::qWait(300);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    sim::reattach(0);
+    QVERIFY(sync.wait(kFailTimeoutMs));
+    QVERIFY(modelEqualsAmplifier());
+}
+
+void TestLink::unplugDuringStoreRecovers()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.commandUs = 2000;
+    sim::setTiming(t);
+    startConnected();
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[1].volume = 432;
+        storePreset(5);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, {FT_WRITE, 5, -1, -1, -1}) >= 5, kSyncTimeoutMs);
+    sim::detach(0);
+    QTest::qWait(300);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    sim::reattach(0);
+    QVERIFY(sync.wait(kFailTimeoutMs));
+    QVERIFY(modelEqualsAmplifier());
+    // The live write went out before the preset's records.
+    QCOMPARE(int(sim::state(0).live.output[1][250] | sim::state(0).live.output[1][251] << 8), 432);
+}
+
+void TestLink::shutdownNeverHangs_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::newRow("searching, nothing attached") << 0;
+    QTest::newRow("during the connect-time read") << 1;
+    QTest::newRow("idle, polling") << 2;
+    QTest::newRow("waiting for a lost answer") << 3;
+    QTest::newRow("pausing before the erase") << 4;
+}
+
+void TestLink::shutdownNeverHangs()
+{
+    QFETCH(int, stage);
+    if (stage == 0)
+        sim::detach(0);
+    if (stage == 1) {
+        sim::Timing t = sim::Timing::ideal();
+        t.commandUs = 5000;
+        sim::setTiming(t);
+    }
+    harness->start();
+    if (stage >= 2) {
+        QSignalSpy sync(harness, &LinkHarness::syncDone);
+        QVERIFY(sync.wait(kSyncTimeoutMs));
+    }
+    if (stage == 3) {
+        sim::Faults f;
+        f.dropReplies = 1000;
+        sim::setFaults(0, f);
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        clearPreset(1);
+    }
+    if (stage == 4) {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.var.firmwareData = QByteArray(96, 'x');
+        syncProgramPackage(IAP_PACKAGE);
+    }
+    QTest::qWait(stage == 4 ? 600 : 150);
+    QVERIFY(harness->stop(kShutdownBoundMs));
+}
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "tst_link.moc"
