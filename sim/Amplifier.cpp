@@ -44,15 +44,28 @@ Answer data(const Frame &request, const std::array<uint8_t, N> &bytes)
     return {replyTo(request, FT_DATA, std::vector<uint8_t>(bytes.begin(), bytes.end()))};
 }
 
-Answer ack(const Frame &request) { return {replyTo(request, FT_ACK)}; }
+Answer ack(const Frame &request, AfterReply after = AfterReply::Nothing, Work work = Work::Command)
+{
+    return {replyTo(request, FT_ACK), work, after};
+}
+
 Answer error(const Frame &request) { return {replyTo(request, FT_ERROR)}; }
 
-uint8_t upgradeChecksum(const std::vector<uint8_t> &image)
+// The package and end steps are the same for the MCU boot loader and the DSP.
+Answer takePackage(std::vector<uint8_t> &upload, const Frame &request)
+{
+    if (request.header.dataLen != kPackageLen)
+        return error(request);
+    upload.insert(upload.end(), request.payload.begin(), request.payload.end());
+    return ack(request);
+}
+
+bool endChecksumMatches(const std::vector<uint8_t> &upload, const Frame &request)
 {
     uint8_t sum = kUpgradeChecksumSeed;
-    for (uint8_t b : image)
+    for (uint8_t b : upload)
         sum ^= b;
-    return sum;
+    return request.header.dataLen == 1 && request.payload[0] == sum;
 }
 
 // Item 35 of each live output 0-2 brings two characters of a new data-lock
@@ -173,15 +186,6 @@ void restoreFactory(UnitState &unit)
     unit = std::move(fresh);
 }
 
-Answer endDspUpgrade(UnitState &unit, const Frame &request)
-{
-    if (request.header.dataLen != 1 || request.payload[0] != upgradeChecksum(unit.dspUpload))
-        return error(request);
-    unit.dspFirmware = std::move(unit.dspUpload);
-    unit.dspUpload.clear();
-    return ack(request);
-}
-
 Answer writeSystem(UnitState &unit, const Frame &request)
 {
     const FrameHeader &h = request.header;
@@ -197,30 +201,25 @@ Answer writeSystem(UnitState &unit, const Frame &request)
             return error(request);
         std::copy(request.payload.begin(), request.payload.end(), unit.name[h.userId].begin());
         return ack(request);
-    case RESTORE_FACTORY_DEVICE: {
+    case RESTORE_FACTORY_DEVICE:
         restoreFactory(unit);
-        Answer a = ack(request);
-        a.after = AfterReply::Reboot;
-        return a;
-    }
-    case IAP_ENTER: {
+        return ack(request, AfterReply::Reboot);
+    case IAP_ENTER:
         unit.mode = Mode::BootLoader;
         unit.erased = false;
         unit.upload.clear();
-        Answer a = ack(request);
-        a.after = AfterReply::StartBootLoader;
-        return a;
-    }
+        return ack(request, AfterReply::StartBootLoader);
     case DSP_UPGRADE:
         unit.dspUpload.clear();
         return ack(request);
     case DSP_PACKAGE:
-        if (h.dataLen != kPackageLen)
-            return error(request);
-        unit.dspUpload.insert(unit.dspUpload.end(), request.payload.begin(), request.payload.end());
-        return ack(request);
+        return takePackage(unit.dspUpload, request);
     case DSP_END:
-        return endDspUpgrade(unit, request);
+        if (!endChecksumMatches(unit.dspUpload, request))
+            return error(request);
+        unit.dspFirmware = std::move(unit.dspUpload);
+        unit.dspUpload.clear();
+        return ack(request);
     default:
         return error(request);
     }
@@ -250,32 +249,25 @@ Answer answerBootLoader(UnitState &unit, const Frame &request)
         unit.erased = false;
         unit.upload.clear();
         return ack(request);
-    case IAP_ERASE: {
+    case IAP_ERASE:
         if (!isEraseRequest(request))
             return error(request);
         unit.erased = true;
         unit.upload.clear();
-        Answer a = ack(request);
-        a.work = Work::Erase;
-        return a;
-    }
+        return ack(request, AfterReply::Nothing, Work::Erase);
     case IAP_PACKAGE:
-        if (!unit.erased || h.dataLen != kPackageLen)
+        if (!unit.erased)
             return error(request);
-        unit.upload.insert(unit.upload.end(), request.payload.begin(), request.payload.end());
-        return ack(request);
-    case IAP_END: {
+        return takePackage(unit.upload, request);
+    case IAP_END:
         // A bad image is not started: the unit stays in its boot loader for another try.
-        if (!unit.erased || h.dataLen != 1 || request.payload[0] != upgradeChecksum(unit.upload))
+        if (!unit.erased || !endChecksumMatches(unit.upload, request))
             return error(request);
         unit.firmware = std::move(unit.upload);
         unit.upload.clear();
         unit.erased = false;
         unit.mode = Mode::Application;
-        Answer a = ack(request);
-        a.after = AfterReply::Reboot;
-        return a;
-    }
+        return ack(request, AfterReply::Reboot);
     default:
         return error(request);
     }

@@ -78,6 +78,9 @@ void startReboot(Bus &b, Unit &u, AfterReply after, Clock::time_point replied)
 Bus &bus()
 {
     static Bus instance;
+    // A program linked with the simulator finds one amplifier plugged in.
+    static const bool firstUnitPlugged = plugIn(instance) >= 0;
+    (void)firstUnitPlugged;
     return instance;
 }
 

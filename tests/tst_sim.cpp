@@ -144,6 +144,7 @@ class TestSim : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -173,6 +174,12 @@ private slots:
 private:
     hid_device *m_dev = nullptr;
 };
+
+void TestSim::initTestCase()
+{
+    // Before any control call a program finds one amplifier, as the demo needs.
+    QCOMPARE(enumeratedCount(), 1);
+}
 
 void TestSim::init()
 {
