@@ -1,3 +1,4 @@
+#include "SourceScan.h"
 #include "app/LangTable.h"
 #include "model/MacState.h"
 
@@ -9,6 +10,15 @@ namespace {
 QString str(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), int(text.size()));
+}
+
+bool hasRow(const QString &key)
+{
+    for (const LangEntry &row : langTable) {
+        if (str(row.zh) == key)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -78,6 +88,17 @@ private slots:
             const int row = i + 1;
             QVERIFY2(!langTable[i].zh.empty() && !langTable[i].en.empty(), qPrintable(QString::number(row)));
             QVERIFY2(langTable[i].de.empty() == expectedEmpty.contains(row), qPrintable(str(langTable[i].zh)));
+        }
+    }
+
+    void everyLangTextLiteralHasARow()
+    {
+        const QRegularExpression call(QStringLiteral("\\blangText\\(\\s*\"((?:[^\"\\\\]|\\\\.)*)\"\\s*\\)"));
+        const QList<SourceMatch> literals = scanSources(call, {"*.cpp", "*.h"});
+        QVERIFY(!literals.isEmpty());
+        for (const SourceMatch &literal : literals) {
+            const QString key = unescapeLiteral(literal.text);
+            QVERIFY2(hasRow(key), qPrintable(literal.file + ": " + key));
         }
     }
 };
