@@ -26,11 +26,11 @@ QTextCodec *gbkCodec()
 QByteArray encodeGb2312(const QString &text)
 {
     QTextCodec *codec = gb2312Codec();
-    return codec ? codec->fromUnicode(text) : text.toUtf8();
+    return codec ? codec->fromUnicode(text) : text.toLatin1();
 }
 
 QString decodeGbk(const QByteArray &bytes)
 {
     QTextCodec *codec = gbkCodec();
-    return codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
+    return codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
 }

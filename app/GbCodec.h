@@ -13,6 +13,6 @@ QTextCodec *gb2312Codec();
 QTextCodec *gbkCodec();
 
 // Preset names travel as GB2312 to the amplifier and come back as GBK. Without
-// the codec they fall back to UTF-8, which keeps plain ASCII names intact.
+// the codec they fall back to Latin-1, which keeps plain ASCII names intact.
 QByteArray encodeGb2312(const QString &text);
 QString decodeGbk(const QByteArray &bytes);

@@ -68,4 +68,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestSetting)
-#include "test_setting.moc"
+#include "tst_setting.moc"

@@ -31,4 +31,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestGbCodec)
-#include "test_gbcodec.moc"
+#include "tst_gbcodec.moc"

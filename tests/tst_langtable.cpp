@@ -104,4 +104,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestLangTable)
-#include "test_langtable.moc"
+#include "tst_langtable.moc"
