@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 
 #include "MacData.h"
@@ -199,7 +199,9 @@ struct MacState {
     // txHead, sendQueue and the device table. Not recursive: the model helpers
     // and codec never lock it themselves; whoever calls them holds it, once.
     // Never held while sleeping, waiting for the amplifier or showing a dialog.
-    QMutex modelMutex;
+    // A std::mutex, so that ThreadSanitizer sees every hand-over. Take it with
+    // std::lock_guard / std::unique_lock.
+    std::mutex modelMutex;
 };
 
 extern MacState gMac;

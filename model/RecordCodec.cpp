@@ -1,10 +1,10 @@
 #include "RecordCodec.h"
 
 #include <QDebug>
-#include <QTextCodec>
 
 #include <cstring>
 
+#include "app/GbCodec.h"
 #include "FirmwareVersion.h"
 #include "MacState.h"
 
@@ -59,23 +59,10 @@ void copyField(uint8_t *dst, int size, const uint8_t *src, int len)
     std::memcpy(dst, src, qMin(size, qMax(len, 0)));
 }
 
-const QTextCodec *gbkCodec()
-{
-    static const QTextCodec *codec = [] {
-        const QTextCodec *c = QTextCodec::codecForName("GBK");
-        if (!c)
-            qDebug().noquote() << "GBK编码不可用";
-        return c;
-    }();
-    return codec;
-}
-
 QString gbkText(const uint8_t *bytes, int max)
 {
-    const int n = int(qstrnlen(reinterpret_cast<const char *>(bytes), max));
     const char *chars = reinterpret_cast<const char *>(bytes);
-    const QTextCodec *codec = gbkCodec();
-    return codec ? codec->toUnicode(chars, n) : QString::fromLatin1(chars, n);
+    return decodeGbk(QByteArray(chars, int(qstrnlen(chars, max))));
 }
 
 bool decodeChannel(MacData &d, int dataType, int ch, const uint8_t *bytes, int len)
