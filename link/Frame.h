@@ -57,7 +57,7 @@ struct SystemCommandInfo {
     const char *buildLog;   // written when a write of it is built; null for none
 };
 
-constexpr SystemCommandInfo kSystemCommands[] = {
+inline constexpr SystemCommandInfo kSystemCommands[] = {
     {USER_GROUP_NAME, "USER_GROUP_NAME", SystemPayload::GroupName, nullptr},
     {EFF_GROUP_NAME, "EFF_GROUP_NAME", SystemPayload::None, "请增加代码！EFF_GROUP_NAME"},
     {INPUT_SOURCE_DATA, "INPUT_SOURCE_DATA", SystemPayload::Block, nullptr},
