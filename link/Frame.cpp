@@ -1,7 +1,7 @@
 #include "Frame.h"
 
 #include <QDebug>
-#include <QMutexLocker>
+#include <mutex>
 
 #include <cstring>
 
@@ -160,7 +160,7 @@ void huntForStart(uint8_t b)
 bool takeHeader()
 {
     MacVar &v = gMac.var;
-    QMutexLocker lock(&gMac.modelMutex);
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
     for (int i = HeadFrameType; i < HeadDataLen; ++i)
         v.rxHead[i] = v.rxBuf[i];
     v.rxHead[HeadDataLen] = v.rxBuf[8] + 256 * v.rxBuf[9];
@@ -187,7 +187,7 @@ void finishFrame(int dataLen)
     }
     WholeDeviceSnapshot snapshot;
     {
-        QMutexLocker lock(&gMac.modelMutex);
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
         snapshot = handleReplyFrame();
     }
     v.isRecvReply = true;
