@@ -162,7 +162,7 @@ void applyCompleteFile()
 {
     const int groups = fileGroups();
     if (groups == 0) {
-        qDebug().noquote() << "maxGroup:" << groups;
+        qDebug().noquote() << "整机文件没有数据组:" << gMac.sceneComplete.fileGroupCount;
         return;
     }
     decodeLiveSlot();

@@ -163,7 +163,7 @@ bool takeHeader()
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     for (int i = HeadFrameType; i < HeadDataLen; ++i)
         v.rxHead[i] = v.rxBuf[i];
-    v.rxHead[HeadDataLen] = v.rxBuf[8] + 256 * v.rxBuf[9];
+    v.rxHead[HeadDataLen] = v.rxBuf[HeadDataLen] + 256 * v.rxBuf[HeadDataLen + 1];
     return v.rxHead[HeadDataLen] <= kMaxDataLen;
 }
 
