@@ -70,14 +70,6 @@ const QTextCodec *gbkCodec()
     return codec;
 }
 
-QString gbkText(const uint8_t *bytes, int max)
-{
-    const int n = int(qstrnlen(reinterpret_cast<const char *>(bytes), max));
-    const char *chars = reinterpret_cast<const char *>(bytes);
-    const QTextCodec *codec = gbkCodec();
-    return codec ? codec->toUnicode(chars, n) : QString::fromLatin1(chars, n);
-}
-
 bool decodeChannel(MacData &d, int dataType, int ch, const uint8_t *bytes, int len)
 {
     if (dataType == DT_INPUT) {
@@ -201,6 +193,14 @@ bool decodeSystem(int cmd, const uint8_t *bytes, int len)
 }
 
 } // namespace
+
+QString gbkText(const uint8_t *bytes, int max)
+{
+    const int n = int(qstrnlen(reinterpret_cast<const char *>(bytes), max));
+    const char *chars = reinterpret_cast<const char *>(bytes);
+    const QTextCodec *codec = gbkCodec();
+    return codec ? codec->toUnicode(chars, n) : QString::fromLatin1(chars, n);
+}
 
 QString textOfBytes(const uint8_t *bytes, int max)
 {
