@@ -1,10 +1,10 @@
 #include "RecordCodec.h"
 
 #include <QDebug>
-#include <QTextCodec>
 
 #include <cstring>
 
+#include "app/GbCodec.h"
 #include "FirmwareVersion.h"
 #include "MacState.h"
 
@@ -57,17 +57,6 @@ void copyField(uint8_t *dst, int size, const uint8_t *src, int len)
 {
     std::memset(dst, 0, size);
     std::memcpy(dst, src, qMin(size, qMax(len, 0)));
-}
-
-const QTextCodec *gbkCodec()
-{
-    static const QTextCodec *codec = [] {
-        const QTextCodec *c = QTextCodec::codecForName("GBK");
-        if (!c)
-            qDebug().noquote() << "GBK编码不可用";
-        return c;
-    }();
-    return codec;
 }
 
 bool decodeChannel(MacData &d, int dataType, int ch, const uint8_t *bytes, int len)
@@ -196,10 +185,8 @@ bool decodeSystem(int cmd, const uint8_t *bytes, int len)
 
 QString gbkText(const uint8_t *bytes, int max)
 {
-    const int n = int(qstrnlen(reinterpret_cast<const char *>(bytes), max));
     const char *chars = reinterpret_cast<const char *>(bytes);
-    const QTextCodec *codec = gbkCodec();
-    return codec ? codec->toUnicode(chars, n) : QString::fromLatin1(chars, n);
+    return decodeGbk(QByteArray(chars, int(qstrnlen(chars, max))));
 }
 
 QString textOfBytes(const uint8_t *bytes, int max)
