@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kLogBlock = 32768;
 constexpr int kByteMax = 255;
+constexpr char kNoDataText[] = "(data Object.contains(data))";
 
 // A channel-record part of a group object ("music" or "output") and its log texts.
 struct RecordPart {
@@ -141,19 +142,32 @@ bool readGroup(const QJsonObject &group, SceneGroup &g, bool &hasName, const Gro
         && readRecords(group, kOutputPart, bytesOf(g.output), channelsNeeded(gMac.outputCount), g.outputCount, log);
 }
 
+using JsonKind = bool (QJsonValue::*)() const;
+
+// The value of `key` when it is present and of `kind`; else logs why not.
+bool memberOfKind(const QJsonObject &o, const char *key, JsonKind kind, const QString &missingText,
+                  const QString &wrongKindText, QJsonValue &value)
+{
+    if (!o.contains(key)) {
+        qDebug().noquote() << missingText;
+        return false;
+    }
+    value = o.value(key);
+    if (!(value.*kind)()) {
+        qDebug().noquote() << wrongKindText;
+        return false;
+    }
+    return true;
+}
+
 void readCompany(const QJsonObject &top, const char *key, const SceneTextKey (&keys)[kCompanyKeyCount],
                  SceneHeader &h)
 {
     const QString name = QString::fromLatin1(key) + "Object";
-    if (!top.contains(key)) {
-        qDebug().noquote() << QString("(%1.contains(%2))").arg(name, key);
+    QJsonValue v;
+    if (!memberOfKind(top, key, &QJsonValue::isObject, QString("(%1.contains(%2))").arg(name, key),
+                      name + " is Not Object!", v))
         return;
-    }
-    const QJsonValue v = top.value(key);
-    if (!v.isObject()) {
-        qDebug().noquote() << name + " is Not Object!";
-        return;
-    }
     const QJsonObject o = v.toObject();
     qDebug().noquote() << name + ":";
     for (const SceneTextKey &k : keys) {
@@ -164,15 +178,9 @@ void readCompany(const QJsonObject &top, const char *key, const SceneTextKey (&k
 
 void readNotes(const QJsonObject &info, SceneHeader &h)
 {
-    if (!info.contains(kKeyNoteArr)) {
-        qDebug().noquote() << "data_info 没有 noteArr";
+    QJsonValue v;
+    if (!memberOfKind(info, kKeyNoteArr, &QJsonValue::isArray, "data_info 没有 noteArr", "data_info noteArr 不是数组", v))
         return;
-    }
-    const QJsonValue v = info.value(kKeyNoteArr);
-    if (!v.isArray()) {
-        qDebug().noquote() << "data_info noteArr 不是数组";
-        return;
-    }
     const QJsonArray notes = v.toArray();
     qDebug().noquote() << "data_info noteArr nSize：" << notes.size();
     for (int k = 0; k < qMin(notes.size(), kNoteCount); ++k) {
@@ -184,15 +192,10 @@ void readNotes(const QJsonObject &info, SceneHeader &h)
 // True when "data_info" was an object, so its notes replace the program's.
 bool readDataInfo(const QJsonObject &top, SceneHeader &h)
 {
-    if (!top.contains(kKeyDataInfo)) {
-        qDebug().noquote() << "(data_infoObject.contains(data_info))";
+    QJsonValue v;
+    if (!memberOfKind(top, kKeyDataInfo, &QJsonValue::isObject, "(data_infoObject.contains(data_info))",
+                      "data_infoObject is Not Object!", v))
         return false;
-    }
-    const QJsonValue v = top.value(kKeyDataInfo);
-    if (!v.isObject()) {
-        qDebug().noquote() << "data_infoObject is Not Object!";
-        return false;
-    }
     const QJsonObject info = v.toObject();
     for (const SceneTextKey &k : kDataInfoTextKeys)
         h.*k.field = info.value(k.key).toString();
@@ -240,11 +243,11 @@ bool readCommon(const QByteArray &plain, const char *fileType, QJsonObject &top,
 
 bool readSystem(const QJsonObject &top, uint8_t *system)
 {
-    if (!top.contains(kKeySystem)) {
-        qDebug().noquote() << "(system Object.contains(system))";
+    QJsonValue v;
+    if (!memberOfKind(top, kKeySystem, &QJsonValue::isArray, "(system Object.contains(system))",
+                      "场景文件系统数据不是数组", v))
         return false;
-    }
-    const QJsonArray a = top.value(kKeySystem).toArray();
+    const QJsonArray a = v.toArray();
     qDebug().noquote() << "group_name Object nSize：" << a.size();
     if (a.size() < kSystemImageLen) {
         qDebug().noquote() << "场景文件系统数据不足:" << a.size();
@@ -275,15 +278,9 @@ bool readSingleScene(const QByteArray &plain)
     bool hasNotes = false;
     if (!readCommon(plain, kFileTypeSingle, top, s->header, s->fileText, hasNotes))
         return false;
-    if (!top.contains(kKeyData)) {
-        qDebug().noquote() << "(data Object.contains(data))";
+    QJsonValue data;
+    if (!memberOfKind(top, kKeyData, &QJsonValue::isObject, kNoDataText, "data Object is Not Object!", data))
         return false;
-    }
-    const QJsonValue data = top.value(kKeyData);
-    if (!data.isObject()) {
-        qDebug().noquote() << "data Object is Not Object!";
-        return false;
-    }
     bool hasName = false;
     if (!readGroup(data.toObject(), s->preset, hasName, GroupLog{-1}))
         return false;
@@ -301,15 +298,9 @@ bool readCompleteScene(const QByteArray &plain)
     bool hasNotes = false;
     if (!readCommon(plain, kFileTypeComplete, top, s->header, s->fileText, hasNotes) || !readSystem(top, s->sysImage))
         return false;
-    if (!top.contains(kKeyData)) {
-        qDebug().noquote() << "(data Object.contains(data))";
+    QJsonValue dataValue;
+    if (!memberOfKind(top, kKeyData, &QJsonValue::isArray, kNoDataText, "(data Object is not Array!)", dataValue))
         return false;
-    }
-    const QJsonValue dataValue = top.value(kKeyData);
-    if (!dataValue.isArray()) {
-        qDebug().noquote() << "(data Object is not Array!)";
-        return false;
-    }
     const QJsonArray data = dataValue.toArray();
     qDebug().noquote() << "data 用户组数据：" << data.size();
     const int groups = qMin(data.size(), qMin(int(gMac.groupCount) + 1, kGroupSlots));
