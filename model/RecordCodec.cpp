@@ -59,12 +59,6 @@ void copyField(uint8_t *dst, int size, const uint8_t *src, int len)
     std::memcpy(dst, src, qMin(size, qMax(len, 0)));
 }
 
-QString gbkText(const uint8_t *bytes, int max)
-{
-    const char *chars = reinterpret_cast<const char *>(bytes);
-    return decodeGbk(QByteArray(chars, int(qstrnlen(chars, max))));
-}
-
 bool decodeChannel(MacData &d, int dataType, int ch, const uint8_t *bytes, int len)
 {
     if (dataType == DT_INPUT) {
@@ -188,6 +182,12 @@ bool decodeSystem(int cmd, const uint8_t *bytes, int len)
 }
 
 } // namespace
+
+QString gbkText(const uint8_t *bytes, int max)
+{
+    const char *chars = reinterpret_cast<const char *>(bytes);
+    return decodeGbk(QByteArray(chars, int(qstrnlen(chars, max))));
+}
 
 QString textOfBytes(const uint8_t *bytes, int max)
 {

@@ -39,3 +39,6 @@ bool decodeRecordToMirror(int dataType, int ch, const uint8_t *bytes, int len);
 
 // Text of a 0-terminated byte field of at most `max` bytes, as UTF-8.
 QString textOfBytes(const uint8_t *bytes, int max);
+
+// A preset name: the GBK text of a 0-terminated field of at most `max` bytes.
+QString gbkText(const uint8_t *bytes, int max);
