@@ -1,10 +1,10 @@
 #include "RecordCodec.h"
 
 #include <QDebug>
-#include <QTextCodec>
 
 #include <cstring>
 
+#include "app/GbCodec.h"
 #include "FirmwareVersion.h"
 #include "MacState.h"
 
@@ -57,25 +57,6 @@ void copyField(uint8_t *dst, int size, const uint8_t *src, int len)
 {
     std::memset(dst, 0, size);
     std::memcpy(dst, src, qMin(size, qMax(len, 0)));
-}
-
-const QTextCodec *gbkCodec()
-{
-    static const QTextCodec *codec = [] {
-        const QTextCodec *c = QTextCodec::codecForName("GBK");
-        if (!c)
-            qDebug().noquote() << "GBK编码不可用";
-        return c;
-    }();
-    return codec;
-}
-
-QString gbkText(const uint8_t *bytes, int max)
-{
-    const int n = int(qstrnlen(reinterpret_cast<const char *>(bytes), max));
-    const char *chars = reinterpret_cast<const char *>(bytes);
-    const QTextCodec *codec = gbkCodec();
-    return codec ? codec->toUnicode(chars, n) : QString::fromLatin1(chars, n);
 }
 
 bool decodeChannel(MacData &d, int dataType, int ch, const uint8_t *bytes, int len)
@@ -202,6 +183,12 @@ bool decodeSystem(int cmd, const uint8_t *bytes, int len)
 
 } // namespace
 
+QString gbkText(const uint8_t *bytes, int max)
+{
+    const char *chars = reinterpret_cast<const char *>(bytes);
+    return decodeGbk(QByteArray(chars, int(qstrnlen(chars, max))));
+}
+
 QString textOfBytes(const uint8_t *bytes, int max)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(bytes), int(qstrnlen(reinterpret_cast<const char *>(bytes), max)));
@@ -244,6 +231,13 @@ bool systemBlockFromWire(MacData &d, int cmd, const uint8_t *wire)
     for (int i = 0; i < kSystemBlockLen; ++i)
         block[order ? order[i] : i] = wire[i];
     return true;
+}
+
+uint8_t *systemBlockBytes(MacData &d, int cmd)
+{
+    int offset = 0;
+    const uint8_t *order = nullptr;
+    return systemBlockLayout(cmd, offset, order) ? systemBytes(d) + offset : nullptr;
 }
 
 QByteArray &encodeRecord(int dataType, int ch, QByteArray &out)

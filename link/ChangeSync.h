@@ -1,0 +1,8 @@
+#pragma once
+
+// Copies every 8-byte item of data that differs from dataSent into dataSent and,
+// with `send`, queues one write per item: system blocks first, then inputs, then
+// outputs, each channel's bands before its other items. Only the channels below
+// inputCount and outputCount and the input bands that travel are compared.
+// Caller holds gMac.modelMutex.
+void syncChangedParams(bool send);

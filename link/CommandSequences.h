@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+// The senders that turn one user action into a series of frames in sendQueue.
+// Callers hold gMac.modelMutex for the whole call.
+
+// The status poll frame, returned in `out` and not queued.
+QByteArray &buildStatusPoll(QByteArray &out);
+void sendFactoryReset();
+void clearPreset(int group);
+void recallPreset(int group);
+void storePreset(int group);      // group 0 writes the live settings (UserID 0)
+// Starts the read of every preset that ends in a whole-device scene file at
+// completeFilePath; the outcome appears in gMac.wholeDeviceSave.
+void readAllGroups();
+void applyCompleteFile();         // works on gMac.sceneComplete
+void queueConnectSync();
+void sendInputSourceData();
+void sendMasterData();

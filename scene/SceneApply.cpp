@@ -1,0 +1,24 @@
+#include "SceneApply.h"
+
+#include "link/ChangeSync.h"
+#include "link/CommandSequences.h"
+#include "model/MacState.h"
+#include "model/RecordCodec.h"
+
+void applySingleScene()
+{
+    const SceneGroup &preset = gMac.sceneSingle.preset;
+    for (int c = 0; c < kChannelSlots; ++c)
+        decodeRecord(DT_INPUT, c, bytesOf(&preset.input[c]), DT_INPUT_LEN_Q7M2);
+    for (int c = 0; c < kChannelSlots; ++c)
+        decodeRecord(DT_OUTPUT, c, bytesOf(&preset.output[c]), DT_OUTPUT_LEN);
+    // The mirror takes the loaded values, so the change sync adds nothing to
+    // the whole records that storePreset queues.
+    syncChangedParams(false);
+    storePreset(0);
+}
+
+void applyCompleteScene()
+{
+    applyCompleteFile();
+}

@@ -1,0 +1,452 @@
+#include "SceneReader.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstddef>
+#include <memory>
+
+#include "SceneFormat.h"
+#include "SceneScramble.h"
+#include "model/MacState.h"
+#include "model/RecordCodec.h"
+
+namespace {
+
+constexpr int kLogBlock = 32768;
+constexpr int kByteMax = 255;
+constexpr char kNoDataText[] = "(data Object.contains(data))";
+
+// A channel-record part of a group object ("music" or "output") and its log texts.
+struct RecordPart {
+    const char *key;
+    int slotLen;  // numbers kept per record; longer records are cut
+    int minLen;   // numbers that reach the device record
+    const char *missingText;
+    const char *sizeText;
+    const char *lenText;
+    const char *badByteText;
+};
+
+constexpr RecordPart kMusicPart = {kKeyMusic, kSceneInputLen, DT_INPUT_LEN_Q7M2, "get Music return false",
+                                   "music Object nSize：", "music len ：", "Music return false"};
+constexpr RecordPart kOutputPart = {kKeyOutput, kSceneOutputLen, DT_OUTPUT_LEN, "get output return false",
+                                    "output Object nSize：", "output len ：", "output return false"};
+
+// Group lines of the whole-device reader start with the group's index.
+struct GroupLog {
+    int index;  // -1 in a single-preset file
+
+    QDebug line(const char *text) const
+    {
+        QDebug d = qDebug().noquote();
+        if (index >= 0)
+            d << index << QLatin1String("->") + QString::fromUtf8(text);
+        else
+            d << QString::fromUtf8(text);
+        return d;
+    }
+};
+
+// A number that the writers produce for a byte: a whole number 0 to 255.
+bool byteOf(const QJsonValue &v, uint8_t &out)
+{
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (!(d >= 0 && d <= kByteMax) || d != std::floor(d))
+        return false;
+    out = uint8_t(d);
+    return true;
+}
+
+// The first `max` elements of `a` as bytes; false at the first that is none.
+bool readBytes(const QJsonArray &a, uint8_t *dst, int max)
+{
+    const int n = qMin(a.size(), max);
+    for (int i = 0; i < n; ++i) {
+        if (!byteOf(a.at(i), dst[i])) {
+            qDebug().noquote() << "场景文件字节值出错:" << i << a.at(i).toVariant().toString();
+            return false;
+        }
+    }
+    return true;
+}
+
+int channelsNeeded(int count) { return qBound(0, count, kChannelSlots); }
+
+bool readRecords(const QJsonObject &group, const RecordPart &part, uint8_t *firstSlot, int need, int32_t &count,
+                 const GroupLog &log)
+{
+    if (!group.contains(part.key)) {
+        log.line(part.missingText);
+        return false;
+    }
+    const QJsonValue inner = group.value(part.key).toObject().value(part.key);
+    if (!inner.isArray()) {
+        log.line("场景文件记录部分格式出错:") << part.key;
+        return false;
+    }
+    const QJsonArray records = inner.toArray();
+    log.line(part.sizeText) << records.size();
+    if (records.size() < need) {
+        log.line("场景文件记录数不足:") << part.key << records.size();
+        return false;
+    }
+    count = qMin(records.size(), kChannelSlots);
+    for (int k = 0; k < count; ++k) {
+        const QJsonArray bytes = records.at(k).toArray();
+        log.line(part.lenText) << bytes.size();
+        if (bytes.size() < part.minLen) {
+            log.line("场景文件记录过短:") << part.key << k;
+            return false;
+        }
+        if (!readBytes(bytes, firstSlot + k * part.slotLen, part.slotLen)) {
+            log.line(part.badByteText);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A missing or short name is zero-padded; `hasName` tells whether the file gave one.
+bool readGroupName(const QJsonObject &group, SceneGroup &g, bool &hasName, const GroupLog &log)
+{
+    hasName = false;
+    const QJsonValue v = group.value(kKeyGroupName);
+    if (v.isUndefined())
+        log.line("get group_name return false");
+    if (!v.isArray())
+        return true;
+    const QJsonArray a = v.toArray();
+    log.line("group_name Object nSize：") << a.size();
+    if (!readBytes(a, g.name, kGroupNameLen)) {
+        log.line("group_name return false");
+        return false;
+    }
+    hasName = true;
+    return true;
+}
+
+bool readGroup(const QJsonObject &group, SceneGroup &g, bool &hasName, const GroupLog &log)
+{
+    return readGroupName(group, g, hasName, log)
+        && readRecords(group, kMusicPart, bytesOf(g.input), channelsNeeded(gMac.inputCount), g.copiedValue, log)
+        && readRecords(group, kOutputPart, bytesOf(g.output), channelsNeeded(gMac.outputCount), g.outputCount, log);
+}
+
+using JsonKind = bool (QJsonValue::*)() const;
+
+// The value of `key` when it is present and of `kind`; else logs why not.
+bool memberOfKind(const QJsonObject &o, const char *key, JsonKind kind, const QString &missingText,
+                  const QString &wrongKindText, QJsonValue &value)
+{
+    if (!o.contains(key)) {
+        qDebug().noquote() << missingText;
+        return false;
+    }
+    value = o.value(key);
+    if (!(value.*kind)()) {
+        qDebug().noquote() << wrongKindText;
+        return false;
+    }
+    return true;
+}
+
+void readCompany(const QJsonObject &top, const char *key, const SceneTextKey (&keys)[kCompanyKeyCount],
+                 SceneHeader &h)
+{
+    const QString name = QString::fromLatin1(key) + "Object";
+    QJsonValue v;
+    if (!memberOfKind(top, key, &QJsonValue::isObject, QString("(%1.contains(%2))").arg(name, key),
+                      name + " is Not Object!", v))
+        return;
+    const QJsonObject o = v.toObject();
+    qDebug().noquote() << name + ":";
+    for (const SceneTextKey &k : keys) {
+        h.*k.field = o.value(k.key).toString();
+        qDebug().noquote() << h.*k.field;
+    }
+}
+
+void readNotes(const QJsonObject &info, SceneHeader &h)
+{
+    QJsonValue v;
+    if (!memberOfKind(info, kKeyNoteArr, &QJsonValue::isArray, "data_info 没有 noteArr", "data_info noteArr 不是数组", v))
+        return;
+    const QJsonArray notes = v.toArray();
+    qDebug().noquote() << "data_info noteArr nSize：" << notes.size();
+    for (int k = 0; k < qMin(notes.size(), kNoteCount); ++k) {
+        h.notes[k] = notes.at(k).toString();
+        qDebug().noquote() << k << "noteArr:" << h.notes[k];
+    }
+}
+
+// True when "data_info" was an object, so its notes replace the program's.
+bool readDataInfo(const QJsonObject &top, SceneHeader &h)
+{
+    QJsonValue v;
+    if (!memberOfKind(top, kKeyDataInfo, &QJsonValue::isObject, "(data_infoObject.contains(data_info))",
+                      "data_infoObject is Not Object!", v))
+        return false;
+    const QJsonObject info = v.toObject();
+    for (const SceneTextKey &k : kDataInfoTextKeys)
+        h.*k.field = info.value(k.key).toString();
+    for (const SceneIntKey &k : kDataInfoIntKeys)
+        h.*k.field = info.value(k.key).toInt(0);
+    h.noteCar = info.value(kKeyNoteCar).toString();
+    readNotes(info, h);
+
+    qDebug().noquote() << "data_info Object:";
+    for (const SceneTextKey &k : kDataInfoTextKeys)
+        qDebug().noquote() << h.*k.field;
+    for (const SceneIntKey &k : kDataInfoIntKeys)
+        qDebug().noquote() << h.*k.field;
+    return true;
+}
+
+// The document, its type and its header: what both readers share.
+bool readCommon(const QByteArray &plain, const char *fileType, QJsonObject &top, SceneHeader &h, QString &fileText,
+                bool &hasNotes)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(plain, &err);
+    if (doc.isNull() || err.error != QJsonParseError::NoError) {
+        qDebug().noquote() << "jsonDoc.isNull QJsonParseError";
+        return false;
+    }
+    if (!doc.isObject()) {
+        qDebug().noquote() << "没有对象";
+        return false;
+    }
+    top = doc.object();
+    if (top.contains(kKeyFileType)) {
+        fileText = top.value(kKeyFileType).toString();
+        qDebug().noquote() << "fileType:" << fileText;
+        if (fileText != QLatin1String(fileType)) {
+            qDebug().noquote() << "单组文件类型出错:" << fileText;
+            return false;
+        }
+    }
+    readCompany(top, kKeyCom, kComKeys, h);
+    readCompany(top, kKeyClient, kClientKeys, h);
+    hasNotes = readDataInfo(top, h);
+    return true;
+}
+
+bool readSystem(const QJsonObject &top, uint8_t *system)
+{
+    QJsonValue v;
+    if (!memberOfKind(top, kKeySystem, &QJsonValue::isArray, "(system Object.contains(system))",
+                      "场景文件系统数据不是数组", v))
+        return false;
+    const QJsonArray a = v.toArray();
+    qDebug().noquote() << "group_name Object nSize：" << a.size();
+    if (a.size() < kSystemImageLen) {
+        qDebug().noquote() << "场景文件系统数据不足:" << a.size();
+        return false;
+    }
+    if (!readBytes(a, system, kSystemImageLen)) {
+        qDebug().noquote() << "system return false";
+        return false;
+    }
+    return true;
+}
+
+void commitNotes(const SceneHeader &h)
+{
+    for (int i = 0; i < kNoteCount; ++i) {
+        gMac.var.noteArr[i] = h.notes[i];
+        qDebug().noquote() << "noteArr:" << i << "->" + h.notes[i];
+    }
+    gMac.var.noteCar = h.noteCar;
+}
+
+} // namespace
+
+bool readSingleScene(const QByteArray &plain)
+{
+    auto s = std::make_unique<SceneSingle>();
+    QJsonObject top;
+    bool hasNotes = false;
+    if (!readCommon(plain, kFileTypeSingle, top, s->header, s->fileText, hasNotes))
+        return false;
+    QJsonValue data;
+    if (!memberOfKind(top, kKeyData, &QJsonValue::isObject, kNoDataText, "data Object is Not Object!", data))
+        return false;
+    bool hasName = false;
+    if (!readGroup(data.toObject(), s->preset, hasName, GroupLog{-1}))
+        return false;
+
+    gMac.sceneSingle = *s;
+    if (hasNotes)
+        commitNotes(s->header);
+    return true;
+}
+
+bool readCompleteScene(const QByteArray &plain)
+{
+    auto s = std::make_unique<SceneComplete>();
+    QJsonObject top;
+    bool hasNotes = false;
+    if (!readCommon(plain, kFileTypeComplete, top, s->header, s->fileText, hasNotes) || !readSystem(top, s->sysImage))
+        return false;
+    QJsonValue dataValue;
+    if (!memberOfKind(top, kKeyData, &QJsonValue::isArray, kNoDataText, "(data Object is not Array!)", dataValue))
+        return false;
+    const QJsonArray data = dataValue.toArray();
+    qDebug().noquote() << "data 用户组数据：" << data.size();
+    const int groups = qMin(data.size(), qMin(int(gMac.groupCount) + 1, kGroupSlots));
+    // Group 0 is the live settings: a file without it has nothing to apply.
+    if (groups == 0) {
+        qDebug().noquote() << "场景文件没有用户组数据";
+        return false;
+    }
+    QString names[kGroupSlots];
+    bool hasName[kGroupSlots] = {};
+    for (int i = 0; i < groups; ++i) {
+        if (!data.at(i).isObject()) {
+            qDebug().noquote() << i << "data Object is Not Object!";
+            return false;
+        }
+        if (!readGroup(data.at(i).toObject(), s->presets[i], hasName[i], GroupLog{i}))
+            return false;
+        if (hasName[i]) {
+            names[i] = gbkText(s->presets[i].name, kGroupNameLen);
+            qDebug().noquote() << i << "->解码整机音效名：" << names[i];
+        }
+    }
+    s->fileGroupCount = groups;
+
+    gMac.sceneComplete = *s;
+    if (hasNotes)
+        commitNotes(s->header);
+    for (int i = 0; i < groups; ++i) {
+        if (hasName[i])
+            gMac.data.groupName[i] = names[i];
+    }
+    return true;
+}
+
+namespace {
+
+constexpr int kMaskByte = '*';
+constexpr int kPasswordChars = 6;
+// Where the lock dialogs keep the password: characters 2-7 of output 0's lock
+// bytes, and two characters in item 35 of each of outputs 0 to 2.
+constexpr int kLockPasswordFirst = int(offsetof(OutputChannel, encryptBytes)) + 2;
+constexpr int kItemPasswordFirst = int(offsetof(OutputChannel, mixLevelExt)) + 4;
+constexpr int kItemPasswordChars = 2;
+constexpr int kItemPasswordOutputs = 3;
+
+void maskRange(QJsonArray &record, int first, int count)
+{
+    for (int i = first; i < qMin(first + count, record.size()); ++i)
+        record[i] = QJsonValue(kMaskByte);
+}
+
+QJsonValue maskedGroup(const QJsonValue &groupValue)
+{
+    QJsonObject group = groupValue.toObject();
+    QJsonObject part = group.value(kKeyOutput).toObject();
+    if (!groupValue.isObject() || !part.value(kKeyOutput).isArray())
+        return groupValue;
+    QJsonArray outputs = part.value(kKeyOutput).toArray();
+    for (int k = 0; k < qMin(outputs.size(), kItemPasswordOutputs); ++k) {
+        if (!outputs.at(k).isArray())
+            continue;
+        QJsonArray record = outputs.at(k).toArray();
+        maskRange(record, kItemPasswordFirst, kItemPasswordChars);
+        if (k == 0)
+            maskRange(record, kLockPasswordFirst, kPasswordChars);
+        outputs[k] = record;
+    }
+    part.insert(kKeyOutput, outputs);
+    group.insert(kKeyOutput, part);
+    return group;
+}
+
+QString debugCopyPath(SceneKind kind)
+{
+    const QString name = kind == SceneKind::Single ? QString::asprintf("single.%s", kSceneExtSingle)
+                                                   : QString::asprintf("whole.%s", kSceneExtComplete);
+    return QDir::current().absoluteFilePath(name);
+}
+
+void writeDebugCopy(const QByteArray &plain, SceneKind kind, const QString &loadedPath)
+{
+    const QString copyPath = debugCopyPath(kind);
+    const QFileInfo copyInfo(copyPath);
+    if (copyInfo.exists() && copyInfo.canonicalFilePath() == QFileInfo(loadedPath).canonicalFilePath()) {
+        qDebug().noquote() << "场景文件就是调试副本，不覆盖:" << copyPath;
+        return;
+    }
+    const QByteArray masked = maskedScenePlain(plain);
+    if (masked.isEmpty()) {
+        qDebug().noquote() << "场景文件无法解析，不写调试副本";
+        return;
+    }
+    QSaveFile copy(copyPath);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Text) || copy.write(masked) != masked.size() || !copy.commit())
+        qDebug().noquote() << "调试副本写入失败:" << copyPath;
+}
+
+} // namespace
+
+QByteArray maskedScenePlain(const QByteArray &plain)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(plain);
+    if (!doc.isObject())
+        return QByteArray();
+    QJsonObject top = doc.object();
+    const QJsonValue data = top.value(kKeyData);
+    if (data.isArray()) {
+        QJsonArray groups = data.toArray();
+        for (int i = 0; i < groups.size(); ++i)
+            groups[i] = maskedGroup(groups.at(i));
+        top.insert(kKeyData, groups);
+    } else if (data.isObject()) {
+        top.insert(kKeyData, maskedGroup(data));
+    }
+    return QJsonDocument(top).toJson(QJsonDocument::Compact);
+}
+
+SceneLoad loadSceneFile(const QString &path, SceneKind kind, QByteArray &plain)
+{
+    plain.clear();
+    QFile file(path);
+    if (file.size() > kMaxSceneFileSize) {
+        qDebug().noquote() << "场景文件过大:" << file.size();
+        return SceneLoad::TooLarge;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "场景文件无法打开:" << path << file.errorString();
+        return SceneLoad::CannotOpen;
+    }
+    qDebug().noquote() << "fileSize:" << file.size();
+    // Read one byte past the cap, for files whose size is not known beforehand.
+    QByteArray bytes = file.read(kMaxSceneFileSize + 1);
+    if (bytes.size() > kMaxSceneFileSize) {
+        qDebug().noquote() << "场景文件过大:" << bytes.size();
+        return SceneLoad::TooLarge;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        qDebug().noquote() << "场景文件读取出错:" << path << file.errorString();
+        return SceneLoad::CannotOpen;
+    }
+    const int n = bytes.size();
+    qDebug().noquote() << "fileBytes.size():" << n << ",M:" << n / kLogBlock << ",L:" << n % kLogBlock;
+    scrambleSceneBytes(bytes);
+    if (kind == SceneKind::Complete)
+        qDebug().noquote() << "Write fileBytes:" << n;
+    writeDebugCopy(bytes, kind, path);
+    plain = bytes;
+    return SceneLoad::Loaded;
+}

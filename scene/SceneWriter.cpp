@@ -1,0 +1,172 @@
+#include "SceneWriter.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cstring>
+
+#include "SceneFormat.h"
+#include "SceneScramble.h"
+#include "model/RecordCodec.h"
+
+namespace {
+
+constexpr int kLogBlock = 32768;
+
+// Local time of writing, with milliseconds.
+QString timestampText()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return QString::asprintf("%.4d/%.2d/%.2d-%.2d:%.2d:%.2d.%.3d", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second(), t.msec());
+}
+
+QJsonArray byteArray(const void *bytes, int n)
+{
+    const uint8_t *p = static_cast<const uint8_t *>(bytes);
+    QJsonArray a;
+    for (int i = 0; i < n; ++i)
+        a.append(int(p[i]));
+    return a;
+}
+
+QJsonObject companyObject(const SceneHeader &h, const SceneTextKey (&keys)[kCompanyKeyCount])
+{
+    QJsonObject o;
+    for (const SceneTextKey &k : keys)
+        o.insert(k.key, h.*k.field);
+    return o;
+}
+
+QJsonObject dataInfoObject(const SceneHeader &h)
+{
+    QJsonObject o;
+    for (const SceneTextKey &k : kDataInfoTextKeys)
+        o.insert(k.key, h.*k.field);
+    for (const SceneIntKey &k : kDataInfoIntKeys)
+        o.insert(k.key, int(h.*k.field));
+    o.insert(kKeyUploadTime, timestampText());
+    QJsonArray notes;
+    for (const QString &n : h.notes)
+        notes.append(n);
+    o.insert(kKeyNoteArr, notes);
+    o.insert(kKeyNoteCar, h.noteCar);
+    return o;
+}
+
+QJsonObject groupObject(const SceneGroup &g, int inputs, int outputs)
+{
+    QJsonArray music;
+    for (int c = 0; c < inputs; ++c)
+        music.append(byteArray(&g.input[c], kSceneInputLen));
+    QJsonArray output;
+    for (int c = 0; c < outputs; ++c)
+        output.append(byteArray(&g.output[c], kSceneOutputLen));
+    QJsonObject o;
+    o.insert(kKeyGroupName, byteArray(g.name, kGroupNameLen));
+    o.insert(kKeyMusic, QJsonObject{{kKeyMusic, music}});
+    o.insert(kKeyOutput, QJsonObject{{kKeyOutput, output}});
+    return o;
+}
+
+QByteArray sceneText(const SceneHeader &h, const QJsonValue &data, const char *fileType, const uint8_t *system)
+{
+    QJsonObject top;
+    top.insert(kKeyClient, companyObject(h, kClientKeys));
+    top.insert(kKeyCom, companyObject(h, kComKeys));
+    top.insert(kKeyData, data);
+    top.insert(kKeyDataInfo, dataInfoObject(h));
+    top.insert(kKeyFileType, fileType);
+    top.insert(kKeySystem, byteArray(system, kSystemImageLen));
+    return QJsonDocument(top).toJson(QJsonDocument::Compact);
+}
+
+// The earlier file stays in place unless every byte of the new one was written.
+bool saveScene(QByteArray text, const QString &path)
+{
+    scrambleSceneBytes(text);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug().noquote() << "场景文件无法写入:" << path << file.errorString();
+        return false;
+    }
+    if (file.write(text) != text.size() || !file.commit()) {
+        qDebug().noquote() << "场景文件写入失败:" << path << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+int boundedCount(int count) { return qBound(0, count, kChannelSlots); }
+
+void copyNotes(SceneHeader &h)
+{
+    for (int i = 0; i < kNoteCount; ++i)
+        h.notes[i] = gMac.var.noteArr[i];
+    h.noteCar = gMac.var.noteCar;
+}
+
+void encodeInto(int dataType, int ch, void *dst)
+{
+    QByteArray wire;
+    encodeRecord(dataType, ch, wire);
+    std::memcpy(dst, wire.constData(), size_t(wire.size()));
+}
+
+} // namespace
+
+bool writeSingleScene(const QString &path)
+{
+    SceneSingle &s = gMac.sceneSingle;
+    std::memcpy(s.preset.name, gMac.data.groupNameBytes[0], kGroupNameLen);
+    for (int c = 0; c < kChannelSlots; ++c) {
+        encodeInto(DT_INPUT, c, &s.preset.input[c]);
+        encodeInto(DT_OUTPUT, c, &s.preset.output[c]);
+    }
+    encodeInto(DT_SYSTEM, 0, s.sysImage);
+    copyNotes(s.header);
+
+    const QJsonObject group = groupObject(s.preset, boundedCount(gMac.inputCount), boundedCount(gMac.outputCount));
+    return saveScene(sceneText(s.header, group, kFileTypeSingle, s.sysImage), path);
+}
+
+void putLiveSettingsInSlot0()
+{
+    SceneComplete &s = gMac.sceneComplete;
+    const int groups = qMin(int(gMac.groupCount) + 1, kGroupSlots);
+    for (int g = 0; g < groups; ++g)
+        std::memcpy(s.presets[g].name, gMac.data.groupNameBytes[g], kGroupNameLen);
+    SceneGroup &live = s.presets[0];
+    for (int c = 0; c < kChannelSlots; ++c)
+        encodeInto(DT_INPUT, c, &live.input[c]);
+    for (int c = 0; c < boundedCount(gMac.outputCount); ++c)
+        encodeInto(DT_OUTPUT, c, &live.output[c]);
+    encodeInto(DT_SYSTEM, 0, s.sysImage);
+    copyNotes(s.header);
+}
+
+bool writeCompleteScene(const QString &path)
+{
+    putLiveSettingsInSlot0();
+    return writeCompleteSceneCopy(gMac.sceneComplete, path);
+}
+
+bool writeCompleteSceneCopy(const SceneComplete &scene, const QString &path)
+{
+    // groupCount is set once at start-up, so reading it needs no lock.
+    const int groups = qMin(int(gMac.groupCount) + 1, kGroupSlots);
+    QJsonArray data;
+    for (int g = 0; g < groups; ++g)
+        data.append(groupObject(scene.presets[g], kChannelSlots, kChannelSlots));
+    const QByteArray text = sceneText(scene.header, data, kFileTypeComplete, scene.sysImage);
+    qDebug().noquote() << "整机 fileBytes.size():" << text.size() << ",M:" << text.size() / kLogBlock << ",L:"
+                       << text.size() % kLogBlock;
+    return saveScene(text, path);
+}

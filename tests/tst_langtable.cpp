@@ -1,0 +1,107 @@
+#include "SourceScan.h"
+#include "app/LangTable.h"
+#include "model/MacState.h"
+
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+QString str(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), int(text.size()));
+}
+
+bool hasRow(const QString &key)
+{
+    for (const LangEntry &row : langTable) {
+        if (str(row.zh) == key)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestLangTable : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { gMac.var.language = 1; }
+
+    void lookup_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("expected");
+        const QString missing = "语言出错！";
+        QTest::newRow("chinese as written") << "提示" << 0 << "提示";
+        QTest::newRow("chinese not in table") << "没有这行" << 0 << "没有这行";
+        QTest::newRow("chinese empty") << "" << 0 << "";
+        QTest::newRow("english") << "提示" << 1 << "Tips";
+        QTest::newRow("german") << "提示" << 2 << "Tipps";
+        QTest::newRow("german given") << "确认" << 2 << "Bestätigung";
+        QTest::newRow("german ours") << "加载失败！" << 2 << "Laden fehlgeschlagen!";
+        QTest::newRow("german empty row") << "前置左中低频" << 2 << "";
+        QTest::newRow("german empty last row") << "Bin 文件错误！" << 2 << "";
+        QTest::newRow("english last row") << "Bin 文件错误！" << 1 << "Bin file error! ";
+        QTest::newRow("ascii mark") << "数据已加密!" << 1 << "Data is encrypted!";
+        QTest::newRow("full-width mark") << "数据已加密！" << 1 << missing;
+        QTest::newRow("first of duplicate en") << "升级" << 1 << "Update";
+        QTest::newRow("first of duplicate de") << "升级" << 2 << "Upgrade";
+        QTest::newRow("first of duplicate bypass") << "直通" << 1 << "All Bypass";
+        QTest::newRow("first of duplicate freq") << "频率" << 1 << "Freq.";
+        QTest::newRow("leading blank is its own key") << " 直通" << 1 << "Bypass";
+        QTest::newRow("line break in key") << "高电平9\nAUX-L" << 1 << "Hi.Level 9\nAUX-L";
+        QTest::newRow("trailing blank en") << "提示 " << 1 << missing;
+        QTest::newRow("trailing blank de") << "提示 " << 2 << missing;
+        QTest::newRow("letter case") << "eq" << 1 << missing;
+        QTest::newRow("empty en") << "" << 1 << missing;
+        QTest::newRow("empty de") << "" << 2 << missing;
+        QTest::newRow("unknown language, known key") << "提示" << 3 << "找不到！";
+        QTest::newRow("unknown language, unknown key") << "没有这行" << 3 << missing;
+        QTest::newRow("copyright caption") << "软件版权：" << 1 << "Software copyright:";
+        QTest::newRow("copyright caption de") << "软件版权：" << 2 << "Software-Urheberrecht:";
+    }
+    void lookup()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, language);
+        QFETCH(QString, expected);
+        gMac.var.language = uint16_t(language);
+        QCOMPARE(langText(key), expected);
+    }
+
+    // Exactly these rows show nothing in German; every other cell holds a text.
+    void onlyTheKnownGermanCellsAreEmpty()
+    {
+        QSet<int> expectedEmpty{244, 351};
+        for (int row = 195; row <= 234; ++row)
+            expectedEmpty.insert(row);
+        for (int row = 281; row <= 284; ++row)
+            expectedEmpty.insert(row);
+        for (int row = 326; row <= 333; ++row)
+            expectedEmpty.insert(row);
+        QCOMPARE(expectedEmpty.size(), 54);
+
+        for (int i = 0; i < kLangRowCount; ++i) {
+            const int row = i + 1;
+            QVERIFY2(!langTable[i].zh.empty() && !langTable[i].en.empty(), qPrintable(QString::number(row)));
+            QVERIFY2(langTable[i].de.empty() == expectedEmpty.contains(row), qPrintable(str(langTable[i].zh)));
+        }
+    }
+
+    void everyLangTextLiteralHasARow()
+    {
+        const QRegularExpression call(QStringLiteral("\\blangText\\(\\s*\"((?:[^\"\\\\]|\\\\.)*)\"\\s*\\)"));
+        const QList<SourceMatch> literals = scanSources(call, {"*.cpp", "*.h"});
+        QVERIFY(!literals.isEmpty());
+        for (const SourceMatch &literal : literals) {
+            const QString key = unescapeLiteral(literal.text);
+            QVERIFY2(hasRow(key), qPrintable(literal.file + ": " + key));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLangTable)
+#include "tst_langtable.moc"

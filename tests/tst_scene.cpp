@@ -1,0 +1,743 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "model/Defaults.h"
+#include "model/MacState.h"
+#include "model/RecordCodec.h"
+#include "scene/SceneFormat.h"
+#include "scene/SceneReader.h"
+#include "scene/SceneScramble.h"
+#include "scene/SceneWriter.h"
+
+namespace {
+
+QByteArray raw(const void *p, int n) { return QByteArray(static_cast<const char *>(p), n); }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray plainOf(const QString &path)
+{
+    QByteArray b = fileBytes(path);
+    scrambleSceneBytes(b);
+    return b;
+}
+
+QByteArray bytesOfArray(const QJsonArray &a)
+{
+    QByteArray b;
+    for (const QJsonValue &v : a)
+        b.append(char(v.toInt()));
+    return b;
+}
+
+// Distinct, non-default bytes in every stored part of data.
+void fillWorkingCopyWithPattern()
+{
+    MacData &d = gMac.data;
+    for (int c = 0; c < kChannelSlots; ++c) {
+        uint8_t *in = bytesOf(&d.input[c]);
+        for (int i = 0; i < int(sizeof(InputChannel)); ++i)
+            in[i] = uint8_t(c * 7 + i);
+        uint8_t *out = bytesOf(&d.output[c]);
+        for (int i = 0; i < DT_OUTPUT_LEN; ++i)
+            out[i] = uint8_t(c * 11 + i * 3);
+    }
+    d.output[0].encryptBytes[0] = 0x20;
+    uint8_t *sys = bytesOf(&d.inputSourceData);
+    for (int i = 0; i < kSystemImageLen; ++i)
+        sys[i] = uint8_t(200 + i);
+    std::memcpy(d.groupNameBytes[0], "\xC4\xE3\xBA\xC3", 4);
+}
+
+QStringList headerValues(const SceneHeader &h)
+{
+    QStringList v;
+    for (const SceneTextKey &k : kComKeys)
+        v << h.*k.field;
+    for (const SceneTextKey &k : kClientKeys)
+        v << h.*k.field;
+    for (const SceneTextKey &k : kDataInfoTextKeys)
+        v << h.*k.field;
+    for (const SceneIntKey &k : kDataInfoIntKeys)
+        v << QString::number(h.*k.field);
+    for (const QString &n : h.notes)
+        v << n;
+    v << h.noteCar;
+    return v;
+}
+
+QByteArray groupBytes(const SceneGroup &g) { return raw(&g, sizeof(SceneGroup)); }
+
+// Everything a scene read may touch.
+QByteArray modelSnapshot()
+{
+    const MacData &d = gMac.data;
+    QByteArray s = raw(&d.input, sizeof d.input) + raw(&d.output, sizeof d.output)
+        + raw(&d.inputSourceData, kSystemImageLen) + raw(&d.groupNameBytes, sizeof d.groupNameBytes);
+    QStringList texts;
+    for (const QString &n : d.groupName)
+        texts << n;
+    for (const QString &n : gMac.var.noteArr)
+        texts << n;
+    texts << gMac.var.noteCar;
+    texts << headerValues(gMac.sceneSingle.header) << gMac.sceneSingle.fileText;
+    texts << headerValues(gMac.sceneComplete.header) << gMac.sceneComplete.fileText;
+    s += texts.join(QChar(0)).toUtf8();
+    s += groupBytes(gMac.sceneSingle.preset) + raw(gMac.sceneSingle.sysImage, sizeof gMac.sceneSingle.sysImage);
+    for (const SceneGroup &g : gMac.sceneComplete.presets)
+        s += groupBytes(g);
+    s += raw(gMac.sceneComplete.sysImage, sizeof gMac.sceneComplete.sysImage);
+    s += QByteArray::number(gMac.sceneComplete.fileGroupCount);
+    return s;
+}
+
+// A model state that no test file holds.
+void makeModelDifferFromFiles()
+{
+    for (int i = 0; i < kNoteCount; ++i)
+        gMac.var.noteArr[i] = QString("before %1").arg(i);
+    gMac.var.noteCar = "before";
+    for (QString &n : gMac.data.groupName)
+        n = "before";
+    std::memset(static_cast<void *>(&gMac.sceneSingle.preset), 0x33, sizeof(SceneGroup));
+    gMac.sceneSingle.header.companyBrand = "before";
+    for (SceneGroup &g : gMac.sceneComplete.presets)
+        std::memset(static_cast<void *>(&g), 0x44, sizeof(SceneGroup));
+    gMac.sceneComplete.header.clientBrand = "before";
+    gMac.sceneComplete.fileGroupCount = 3;
+}
+
+// Scrambled onto disk, then through the load command's loader and the reader.
+bool loadThroughFile(const QString &path, const QByteArray &plainText, bool complete)
+{
+    QByteArray bytes = plainText;
+    scrambleSceneBytes(bytes);
+    if (!putFile(path, bytes))
+        return false;
+    QByteArray plain;
+    if (loadSceneFile(path, complete ? SceneKind::Complete : SceneKind::Single, plain) != SceneLoad::Loaded)
+        return false;
+    return complete ? readCompleteScene(plain) : readSingleScene(plain);
+}
+
+// The bytes as a JSON array, written out by hand.
+QByteArray numbers(const QByteArray &bytes)
+{
+    QByteArray t = "[";
+    for (int i = 0; i < bytes.size(); ++i)
+        t += (i ? "," : "") + QByteArray::number(uint8_t(bytes[i]));
+    return t + "]";
+}
+
+QByteArray pattern(int n, int seed)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = char((seed * 13 + i) & 0xFF);
+    return b;
+}
+
+QByteArray handRecords(int count, int len, int seed)
+{
+    QByteArray t = "[";
+    for (int k = 0; k < count; ++k)
+        t += (k ? "," : "") + numbers(pattern(len, seed + k));
+    return t + "]";
+}
+
+using JsonEdit = std::function<void(QJsonObject &)>;
+
+QByteArray edited(const QByteArray &plain, const JsonEdit &edit)
+{
+    QJsonObject top = QJsonDocument::fromJson(plain).object();
+    edit(top);
+    return QJsonDocument(top).toJson(QJsonDocument::Compact);
+}
+
+// Edits group `g` of a whole-device text, or the group of a single-preset one (g -1).
+JsonEdit onGroup(int g, const std::function<void(QJsonObject &)> &edit)
+{
+    return [g, edit](QJsonObject &top) {
+        if (g < 0) {
+            QJsonObject group = top["data"].toObject();
+            edit(group);
+            top["data"] = group;
+            return;
+        }
+        QJsonArray groups = top["data"].toArray();
+        QJsonObject group = groups[g].toObject();
+        edit(group);
+        groups[g] = group;
+        top["data"] = groups;
+    };
+}
+
+// Edits the inner record array of "music" or "output".
+std::function<void(QJsonObject &)> onRecords(const QString &part, const std::function<void(QJsonArray &)> &edit)
+{
+    return [part, edit](QJsonObject &group) {
+        QJsonObject outer = group[part].toObject();
+        QJsonArray records = outer[part].toArray();
+        edit(records);
+        outer[part] = records;
+        group[part] = outer;
+    };
+}
+
+std::function<void(QJsonArray &)> setNumber(int record, int index, const QJsonValue &v)
+{
+    return [record, index, v](QJsonArray &records) {
+        QJsonArray r = records[record].toArray();
+        r[index] = v;
+        records[record] = r;
+    };
+}
+
+std::function<void(QJsonArray &)> truncateRecord(int record, int len)
+{
+    return [record, len](QJsonArray &records) {
+        QJsonArray r = records[record].toArray();
+        while (r.size() > len)
+            r.removeLast();
+        records[record] = r;
+    };
+}
+
+std::function<void(QJsonArray &)> keepRecords(int count)
+{
+    return [count](QJsonArray &records) {
+        while (records.size() > count)
+            records.removeLast();
+    };
+}
+
+struct GoldenTexts {
+    QByteArray single;
+    QByteArray complete;
+};
+
+// Plain texts written by the program from a patterned model, with notes and names of its own.
+GoldenTexts goldenTexts()
+{
+    initGlobalData();
+    fillWorkingCopyWithPattern();
+    for (int i = 0; i < kNoteCount; ++i)
+        gMac.var.noteArr[i] = QString("file note %1").arg(i);
+    gMac.var.noteCar = "file car";
+    for (int g = 1; g <= 10; ++g) {
+        std::memset(static_cast<void *>(&gMac.sceneComplete.presets[g]), g, sizeof(SceneGroup));
+        gMac.data.groupNameBytes[g][0] = uint8_t('A' + g);
+    }
+    QTemporaryDir tmp;
+    const QString single = tmp.filePath("s.qfxs");
+    const QString complete = tmp.filePath("c.qfxa");
+    if (!writeSingleScene(single) || !writeCompleteScene(complete))
+        return {};
+    return {plainOf(single), plainOf(complete)};
+}
+
+const QByteArray kPlainStart = "{\"client\":{\"company_brand\":";
+const QByteArray kScrambledStart = QByteArray::fromHex("7B23616F6D6068732A3371296F62637F717F6B4C766777797C3B20");
+
+} // namespace
+
+class TestScene : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void scrambleUsesOffsetMask();
+    void singleFileGolden();
+    void completeFileGolden();
+    void saveReplacesOldFileCompletely();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+
+    void handBuiltSingleFile();
+    void handBuiltCompleteFile();
+    void malformedFileChangesNothing_data();
+    void malformedFileChangesNothing();
+    void debugCopyMasksPassword();
+    void debugCopyNeverReplacesLoadedFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString pathOf(const QString &name) const { return dir->filePath(name); }
+};
+
+void TestScene::init()
+{
+    for (QString &n : gMac.var.noteArr)
+        n.clear();
+    gMac.var.noteCar.clear();
+    initGlobalData();
+    gMac.sceneSingle = SceneSingle();
+    gMac.sceneComplete = SceneComplete();
+    gMac.sceneSingle.header = gMac.sceneHeaderDefaults;
+    gMac.sceneComplete.header = gMac.sceneHeaderDefaults;
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    // The load command writes its plain debug copy into the working folder.
+    QVERIFY(QDir::setCurrent(dir->path()));
+}
+
+void TestScene::scrambleUsesOffsetMask()
+{
+    QByteArray b(70000, char(0x5A));
+    scrambleSceneBytes(b);
+    const int offsets[] = {0, 1, 255, 256, 32767, 32768, 32769, 65536, 65537};
+    for (int n : offsets)
+        QCOMPARE(uint8_t(b[n]), uint8_t(0x5A ^ (n & 0xFF)));
+    scrambleSceneBytes(b);
+    QCOMPARE(b, QByteArray(70000, char(0x5A)));
+}
+
+void TestScene::singleFileGolden()
+{
+    fillWorkingCopyWithPattern();
+    gMac.var.noteArr[0] = QString::fromUtf8("前门 \"L\"\\\t\n");
+    gMac.var.noteArr[31] = "sub";
+    gMac.var.noteCar = "estate";
+    const QString path = pathOf("a.qfxs");
+    QVERIFY(writeSingleScene(path));
+
+    QCOMPARE(fileBytes(path).left(kScrambledStart.size()), kScrambledStart);
+    const QByteArray plain = plainOf(path);
+    QVERIFY(plain.startsWith(kPlainStart));
+    QVERIFY(plain.endsWith("}"));
+    QVERIFY(!plain.contains('\n') && !plain.contains(' ' + QByteArray("\"")));
+    QVERIFY(plain.contains(QString::fromUtf8("\"noteArr\":[\"前门 \\\"L\\\"\\\\\\t\\n\",").toUtf8()));
+    QVERIFY(plain.contains(",\"fileType\":\"single\",\"system\":["));
+
+    QJsonParseError err;
+    const QJsonObject top = QJsonDocument::fromJson(plain, &err).object();
+    QCOMPARE(err.error, QJsonParseError::NoError);
+    QCOMPARE(top.keys(), (QStringList{"client", "com", "data", "data_info", "fileType", "system"}));
+
+    const QJsonObject info = top["data_info"].toObject();
+    QCOMPARE(info.size(), 21);
+    QVERIFY(QRegularExpression("^\\d{4}/\\d{2}/\\d{2}-\\d{2}:\\d{2}:\\d{2}\\.\\d{3}$")
+                .match(info["data_upload_time"].toString())
+                .hasMatch());
+    QCOMPARE(info["data_head_data"].toInt(), 94);
+    QCOMPARE(info["noteArr"].toArray().size(), 32);
+    QCOMPARE(info["noteArr"].toArray()[31].toString(), QString("sub"));
+    QCOMPARE(info["noteCar"].toString(), QString("estate"));
+    QCOMPARE(top["com"].toObject()["company_weixin"].toString(), QString("Pellaro"));
+    QCOMPARE(top["client"].toObject().size(), 9);
+
+    QByteArray system;
+    encodeRecord(DT_SYSTEM, 0, system);
+    QCOMPARE(bytesOfArray(top["system"].toArray()), system);
+
+    const QJsonObject group = top["data"].toObject();
+    QCOMPARE(bytesOfArray(group["group_name"].toArray()), raw(gMac.data.groupNameBytes[0], 16));
+    const QJsonArray music = group["music"].toObject()["music"].toArray();
+    const QJsonArray output = group["output"].toObject()["output"].toArray();
+    QCOMPARE(music.size(), 16);
+    QCOMPARE(output.size(), 10);
+    QByteArray wire;
+    for (int c = 0; c < 16; ++c) {
+        const QByteArray element = bytesOfArray(music[c].toArray());
+        QCOMPARE(element.size(), 288);
+        QCOMPARE(element.left(72), encodeRecord(DT_INPUT, c, wire));
+        QCOMPARE(element.mid(72), QByteArray(216, '\0'));
+    }
+    for (int c = 0; c < 10; ++c)
+        QCOMPARE(bytesOfArray(output[c].toArray()), encodeRecord(DT_OUTPUT, c, wire));
+
+    // Read back into emptied buffers and notes.
+    const SceneSingle written = gMac.sceneSingle;
+    gMac.sceneSingle = SceneSingle();
+    for (QString &n : gMac.var.noteArr)
+        n.clear();
+    gMac.var.noteCar.clear();
+    QByteArray loaded;
+    QCOMPARE(loadSceneFile(path, SceneKind::Single, loaded), SceneLoad::Loaded);
+    QCOMPARE(loaded, plain);
+    QVERIFY(readSingleScene(loaded));
+    const SceneSingle &read = gMac.sceneSingle;
+    QCOMPARE(raw(read.preset.input, sizeof read.preset.input), raw(written.preset.input, sizeof written.preset.input));
+    QCOMPARE(raw(read.preset.output, 10 * DT_OUTPUT_LEN), raw(written.preset.output, 10 * DT_OUTPUT_LEN));
+    QCOMPARE(raw(&read.preset.output[10], 6 * DT_OUTPUT_LEN), QByteArray(6 * DT_OUTPUT_LEN, '\0'));
+    QCOMPARE(raw(read.preset.name, 16), raw(written.preset.name, 16));
+    QCOMPARE(read.preset.copiedValue, 16);
+    QCOMPARE(read.preset.outputCount, 10);
+    QCOMPARE(raw(read.sysImage, sizeof read.sysImage), QByteArray(sizeof read.sysImage, '\0'));
+    QCOMPARE(read.fileText, QString("single"));
+    SceneHeader expected = written.header;
+    expected.dataUploadTime = info["data_upload_time"].toString();
+    QCOMPARE(headerValues(read.header), headerValues(expected));
+    QCOMPARE(gMac.var.noteArr[0], QString::fromUtf8("前门 \"L\"\\\t\n"));
+    QCOMPARE(gMac.var.noteArr[31], QString("sub"));
+    QCOMPARE(gMac.var.noteCar, QString("estate"));
+}
+
+void TestScene::completeFileGolden()
+{
+    fillWorkingCopyWithPattern();
+    // What the whole-device read leaves: preset records and names from the amplifier.
+    for (int g = 1; g <= 10; ++g) {
+        SceneGroup &slot = gMac.sceneComplete.presets[g];
+        std::memset(&slot.input, g, sizeof slot.input);
+        std::memset(&slot.output, 100 + g, sizeof slot.output);
+        gMac.data.groupNameBytes[g][0] = uint8_t('A' + g);
+    }
+    const QString path = pathOf("all.qfxa");
+    QVERIFY(writeCompleteScene(path));
+
+    QCOMPARE(fileBytes(path).left(kScrambledStart.size()), kScrambledStart);
+    const QByteArray plain = plainOf(path);
+    QVERIFY(plain.startsWith(kPlainStart));
+    const QJsonObject top = QJsonDocument::fromJson(plain).object();
+    QCOMPARE(top["fileType"].toString(), QString("complete"));
+    const QJsonArray data = top["data"].toArray();
+    QCOMPARE(data.size(), 11);
+    QByteArray wire;
+    for (int g = 0; g <= 10; ++g) {
+        const QJsonObject group = data[g].toObject();
+        const QJsonArray music = group["music"].toObject()["music"].toArray();
+        const QJsonArray output = group["output"].toObject()["output"].toArray();
+        QCOMPARE(music.size(), 16);
+        QCOMPARE(output.size(), 16);
+        QCOMPARE(bytesOfArray(group["group_name"].toArray()), raw(gMac.data.groupNameBytes[g], 16));
+        for (int c = 0; c < 16; ++c) {
+            const QByteArray in = bytesOfArray(music[c].toArray());
+            const QByteArray out = bytesOfArray(output[c].toArray());
+            QCOMPARE(in.size(), 288);
+            QCOMPARE(out.size(), 296);
+            if (g == 0) {
+                QCOMPARE(in.left(72), encodeRecord(DT_INPUT, c, wire));
+                QCOMPARE(out, c < 10 ? encodeRecord(DT_OUTPUT, c, wire) : QByteArray(296, '\0'));
+            } else {
+                QCOMPARE(in, QByteArray(288, char(g)));
+                QCOMPARE(out, QByteArray(296, char(100 + g)));
+            }
+        }
+    }
+    QCOMPARE(bytesOfArray(top["system"].toArray()), encodeRecord(DT_SYSTEM, 0, wire));
+
+    const auto written = std::make_unique<SceneComplete>(gMac.sceneComplete);
+    gMac.sceneComplete = SceneComplete();
+    for (QString &n : gMac.data.groupName)
+        n.clear();
+    QByteArray loaded;
+    QCOMPARE(loadSceneFile(path, SceneKind::Complete, loaded), SceneLoad::Loaded);
+    QVERIFY(readCompleteScene(loaded));
+    const SceneComplete &read = gMac.sceneComplete;
+    QCOMPARE(read.fileGroupCount, 11);
+    QCOMPARE(read.fileText, QString("complete"));
+    QCOMPARE(raw(read.sysImage, kSystemImageLen), raw(written->sysImage, kSystemImageLen));
+    for (int g = 0; g <= 10; ++g) {
+        const SceneGroup &r = read.presets[g];
+        const SceneGroup &w = written->presets[g];
+        QCOMPARE(raw(r.input, sizeof r.input), raw(w.input, sizeof w.input));
+        QCOMPARE(raw(r.output, sizeof r.output), raw(w.output, sizeof w.output));
+        QCOMPARE(raw(r.name, 16), raw(w.name, 16));
+        QCOMPARE(r.copiedValue, 16);
+        QCOMPARE(r.outputCount, 16);
+        QCOMPARE(gMac.data.groupName[g], g == 0 ? QString::fromUtf8("你好") : QString(QChar('A' + g)));
+    }
+    QCOMPARE(groupBytes(read.presets[11]), groupBytes(SceneGroup()));
+}
+
+void TestScene::saveReplacesOldFileCompletely()
+{
+    const QString path = pathOf("old.qfxs");
+    QVERIFY(putFile(path, QByteArray(400000, 'x')));
+    QVERIFY(writeSingleScene(path));
+    const QByteArray plain = plainOf(path);
+    QVERIFY(plain.size() < 400000);
+    QVERIFY(!QJsonDocument::fromJson(plain).isNull());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"old.qfxs"});
+}
+
+void TestScene::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("missing folder") << "missing" << "a.qfxs" << false;
+    QTest::newRow("read-only folder") << "ro" << "a.qfxs" << true;
+    // No room for the temporary file beside a name of 250 characters.
+    QTest::newRow("no temporary file") << "long" << QString(250, 'n') << false;
+}
+
+void TestScene::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && geteuid() == 0)
+        QSKIP("file permissions do not bind the super-user");
+
+    const QString path = pathOf(folder + "/" + name);
+    const QByteArray old = "an earlier tuning";
+    const bool hasOld = folder != "missing";
+    if (hasOld) {
+        QVERIFY(QDir(dir->path()).mkdir(folder));
+        QVERIFY(putFile(path, old));
+    }
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(pathOf(folder), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    QVERIFY(!writeSingleScene(path));
+    QVERIFY(!writeCompleteScene(path));
+    if (hasOld) {
+        QCOMPARE(fileBytes(path), old);
+        QCOMPARE(QDir(pathOf(folder)).entryList(QDir::Files).size(), 1);
+    } else {
+        QVERIFY(!QFile::exists(path));
+    }
+    if (readOnlyFolder)
+        QFile::setPermissions(pathOf(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestScene::handBuiltSingleFile()
+{
+    gMac.var.noteArr[5] = "kept";
+    const QByteArray text = "{\"system\":[9,9,9],\"data\":{\"output\":{\"output\":" + handRecords(10, 296, 50)
+        + "},\"group_name\":[65,66],\"music\":{\"music\":" + handRecords(16, 72, 0)
+        + "},\"extra\":1},\"fileType\":\"single\",\"com\":{\"company_name\":\"Hand\",\"company_qq\":5}}";
+    QVERIFY(loadThroughFile(pathOf("hand.qfxs"), text, false));
+
+    const SceneSingle &s = gMac.sceneSingle;
+    for (int k = 0; k < 16; ++k)
+        QCOMPARE(raw(&s.preset.input[k], 288), pattern(72, k) + QByteArray(216, '\0'));
+    for (int k = 0; k < 10; ++k)
+        QCOMPARE(raw(&s.preset.output[k], 296), pattern(296, 50 + k));
+    QCOMPARE(raw(s.preset.name, 16), QByteArray("AB") + QByteArray(14, '\0'));
+    QCOMPARE(raw(s.sysImage, sizeof s.sysImage), QByteArray(sizeof s.sysImage, '\0'));
+    QCOMPARE(s.header.companyName, QString("Hand"));
+    QCOMPARE(s.header.companyQq, QString());
+    QCOMPARE(s.header.companyWeixin, QString());
+    QCOMPARE(s.header.dataHeadData, 0);
+    // No "data_info": the program's notes stay.
+    QCOMPARE(gMac.var.noteArr[5], QString("kept"));
+}
+
+void TestScene::handBuiltCompleteFile()
+{
+    gMac.data.groupName[1] = "preset one";
+    QByteArray system;
+    for (int i = 0; i < 45; ++i)
+        system += char(i * 5);
+    // Group 0: 20 inputs of 72 numbers, 11 outputs of 300 and a short GBK name; group 1 has no name.
+    const QByteArray group0 = "{\"output\":{\"output\":" + handRecords(11, 300, 100) + "},\"music\":{\"music\":"
+        + handRecords(20, 72, 0) + "},\"group_name\":[196,227,186,195]}";
+    const QByteArray group1 = "{\"music\":{\"music\":" + handRecords(16, 288, 30) + "},\"output\":{\"output\":"
+        + handRecords(10, 296, 60) + "}}";
+    const QByteArray text = "{\"system\":" + numbers(system) + ",\"data\":[" + group0 + "," + group1
+        + "],\"data_info\":{\"noteArr\":[\"front\",\"rear\",7],\"noteCar\":\"van\",\"data_head_data\":7,"
+          "\"data_user_name\":\"Ana\",\"unknown\":[]},\"client\":{\"company_brand\":\"C\"},\"more\":true}";
+    QVERIFY(loadThroughFile(pathOf("hand.qfxa"), text, true));
+
+    const SceneComplete &s = gMac.sceneComplete;
+    QCOMPARE(s.fileGroupCount, 2);
+    QCOMPARE(s.fileText, QString());
+    QCOMPARE(raw(s.sysImage, 40), system.left(40));
+    const SceneGroup &g0 = s.presets[0];
+    QCOMPARE(g0.copiedValue, 16);
+    QCOMPARE(g0.outputCount, 11);
+    for (int k = 0; k < 16; ++k)
+        QCOMPARE(raw(&g0.input[k], 288), pattern(72, k) + QByteArray(216, '\0'));
+    for (int k = 0; k < 11; ++k)
+        QCOMPARE(raw(&g0.output[k], 296), pattern(296, 100 + k));
+    QCOMPARE(raw(&g0.output[11], 5 * 296), QByteArray(5 * 296, '\0'));
+    QCOMPARE(raw(g0.name, 16), QByteArray::fromHex("C4E3BAC3") + QByteArray(12, '\0'));
+    QCOMPARE(gMac.data.groupName[0], QString::fromUtf8("你好"));
+
+    const SceneGroup &g1 = s.presets[1];
+    for (int k = 0; k < 16; ++k)
+        QCOMPARE(raw(&g1.input[k], 288), pattern(288, 30 + k));
+    QCOMPARE(g1.outputCount, 10);
+    QCOMPARE(raw(g1.name, 16), QByteArray(16, '\0'));
+    QCOMPARE(gMac.data.groupName[1], QString("preset one"));
+    for (int g = 2; g < kGroupSlots; ++g)
+        QCOMPARE(groupBytes(s.presets[g]), groupBytes(SceneGroup()));
+
+    QCOMPARE(gMac.var.noteArr[0], QString("front"));
+    QCOMPARE(gMac.var.noteArr[1], QString("rear"));
+    QCOMPARE(gMac.var.noteArr[2], QString());
+    QCOMPARE(gMac.var.noteArr[31], QString());
+    QCOMPARE(gMac.var.noteCar, QString("van"));
+    QCOMPARE(s.header.dataHeadData, 7);
+    QCOMPARE(s.header.dataUserName, QString("Ana"));
+    QCOMPARE(s.header.clientBrand, QString("C"));
+    QCOMPARE(s.header.companyBrand, QString());
+}
+
+void TestScene::malformedFileChangesNothing_data()
+{
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QByteArray>("text");
+    const GoldenTexts golden = goldenTexts();
+    QVERIFY(!golden.single.isEmpty() && !golden.complete.isEmpty());
+    QByteArray still = golden.single;
+    scrambleSceneBytes(still);
+
+    const auto row = [](const char *name, bool complete, const QByteArray &text) {
+        QTest::newRow(name) << complete << text;
+    };
+    const auto single = [&](const char *name, const JsonEdit &edit) { row(name, false, edited(golden.single, edit)); };
+    const auto whole = [&](const char *name, const JsonEdit &edit) { row(name, true, edited(golden.complete, edit)); };
+    const auto onMusic = [](int g, const std::function<void(QJsonArray &)> &edit) {
+        return onGroup(g, onRecords("music", edit));
+    };
+    const auto onOutput = [](int g, const std::function<void(QJsonArray &)> &edit) {
+        return onGroup(g, onRecords("output", edit));
+    };
+
+    row("empty", false, QByteArray());
+    row("truncated", false, golden.single.left(golden.single.size() / 2));
+    row("truncated whole-device", true, golden.complete.left(golden.complete.size() - 1));
+    row("still scrambled", false, still);
+    row("top-level array", false, "[1,2,3]");
+    row("whole-device file as single", false, golden.complete);
+    row("single file as whole-device", true, golden.single);
+    row("oversized", false, golden.single + QByteArray(int(kMaxSceneFileSize), ' '));
+
+    single("no data", [](QJsonObject &t) { t.remove("data"); });
+    single("data is an array", [](QJsonObject &t) { t["data"] = QJsonArray{t["data"]}; });
+    single("empty group", [](QJsonObject &t) { t["data"] = QJsonObject(); });
+    single("no music", onGroup(-1, [](QJsonObject &g) { g.remove("music"); }));
+    single("music is an array", onGroup(-1, [](QJsonObject &g) { g["music"] = g["music"].toObject()["music"]; }));
+    single("music without inner array", onGroup(-1, [](QJsonObject &g) { g["music"] = QJsonObject(); }));
+    single("no output", onGroup(-1, [](QJsonObject &g) { g.remove("output"); }));
+    single("15 inputs", onMusic(-1, keepRecords(15)));
+    single("input of 71 numbers", onMusic(-1, truncateRecord(4, 71)));
+    single("input is a number", onMusic(-1, [](QJsonArray &r) { r[2] = 5; }));
+    single("9 outputs", onOutput(-1, keepRecords(9)));
+    single("output of 295 numbers", onOutput(-1, truncateRecord(9, 295)));
+    single("input byte 256", onMusic(-1, setNumber(3, 5, 256)));
+    single("input byte -1", onMusic(-1, setNumber(3, 100, -1)));
+    single("input byte 1.5", onMusic(-1, setNumber(0, 0, 1.5)));
+    single("output byte as text", onOutput(-1, setNumber(7, 290, "12")));
+    single("output byte null", onOutput(-1, setNumber(0, 0, QJsonValue())));
+    single("name byte 300", onGroup(-1, [](QJsonObject &g) { g["group_name"] = QJsonArray{65, 300}; }));
+
+    whole("no system", [](QJsonObject &t) { t.remove("system"); });
+    whole("system is an object", [](QJsonObject &t) { t["system"] = QJsonObject(); });
+    whole("39 system numbers", [](QJsonObject &t) {
+        QJsonArray a = t["system"].toArray();
+        a.removeLast();
+        t["system"] = a;
+    });
+    whole("system byte 300", [](QJsonObject &t) {
+        QJsonArray a = t["system"].toArray();
+        a[12] = 300;
+        t["system"] = a;
+    });
+    whole("data is an object", [](QJsonObject &t) { t["data"] = t["data"].toArray()[0]; });
+    whole("no groups", [](QJsonObject &t) { t["data"] = QJsonArray(); });
+    whole("group 3 is a number", [](QJsonObject &t) {
+        QJsonArray a = t["data"].toArray();
+        a[3] = 3;
+        t["data"] = a;
+    });
+    whole("group 3 lacks music", onGroup(3, [](QJsonObject &g) { g.remove("music"); }));
+    whole("group 4 with 9 outputs", onOutput(4, keepRecords(9)));
+    whole("group 10 output byte 1000", onOutput(10, setNumber(15, 0, 1000)));
+}
+
+void TestScene::malformedFileChangesNothing()
+{
+    QFETCH(bool, complete);
+    QFETCH(QByteArray, text);
+    makeModelDifferFromFiles();
+    const QByteArray before = modelSnapshot();
+    QVERIFY(!loadThroughFile(pathOf(complete ? "bad.qfxa" : "bad.qfxs"), text, complete));
+    QCOMPARE(modelSnapshot(), before);
+}
+
+void TestScene::debugCopyMasksPassword()
+{
+    OutputChannel *out = gMac.data.output;
+    std::memcpy(out[0].encryptBytes, "\x31\x00" "123456", 8);
+    for (int k = 0; k < 3; ++k) {
+        out[k].mixLevelExt[4] = uint8_t('1' + 2 * k);
+        out[k].reserved285 = uint8_t('2' + 2 * k);
+    }
+    const QString single = pathOf("locked.qfxs");
+    const QString complete = pathOf("locked.qfxa");
+    QVERIFY(writeSingleScene(single));
+    QVERIFY(writeCompleteScene(complete));
+
+    const QList<int> masked{284, 285, 290, 291, 292, 293, 294, 295};
+    for (const bool isComplete : {false, true}) {
+        QByteArray plain;
+        QCOMPARE(loadSceneFile(isComplete ? complete : single, isComplete ? SceneKind::Complete : SceneKind::Single,
+                               plain),
+                 SceneLoad::Loaded);
+        const QByteArray copy = fileBytes(isComplete ? "whole.qfxa" : "single.qfxs");
+        QJsonObject plainTop = QJsonDocument::fromJson(plain).object();
+        QJsonObject copyTop = QJsonDocument::fromJson(copy).object();
+        QVERIFY(!copyTop.isEmpty());
+        const QJsonArray plainGroups = isComplete ? plainTop["data"].toArray() : QJsonArray{plainTop["data"]};
+        const QJsonArray copyGroups = isComplete ? copyTop["data"].toArray() : QJsonArray{copyTop["data"]};
+        QCOMPARE(copyGroups.size(), isComplete ? 11 : 1);
+        for (int g = 0; g < copyGroups.size(); ++g) {
+            const QJsonObject pg = plainGroups[g].toObject();
+            const QJsonObject cg = copyGroups[g].toObject();
+            QCOMPARE(cg["music"], pg["music"]);
+            QCOMPARE(cg["group_name"], pg["group_name"]);
+            const QJsonArray po = pg["output"].toObject()["output"].toArray();
+            const QJsonArray co = cg["output"].toObject()["output"].toArray();
+            QCOMPARE(co.size(), po.size());
+            for (int k = 0; k < co.size(); ++k) {
+                const QJsonArray pr = po[k].toArray();
+                const QJsonArray cr = co[k].toArray();
+                QCOMPARE(cr.size(), 296);
+                for (int i = 0; i < 296; ++i) {
+                    const bool hidden = k < 3 && masked.contains(i) && (i < 288 || k == 0);
+                    QCOMPARE(cr[i].toInt(), hidden ? int('*') : pr[i].toInt());
+                }
+            }
+        }
+        plainTop.remove("data");
+        copyTop.remove("data");
+        QCOMPARE(copyTop, plainTop);
+        QVERIFY(!copy.contains("49,50,51,52,53,54"));
+    }
+    // The reader itself still sees the lock and the password.
+    QByteArray plain;
+    QCOMPARE(loadSceneFile(single, SceneKind::Single, plain), SceneLoad::Loaded);
+    QVERIFY(readSingleScene(plain));
+    QCOMPARE(raw(gMac.sceneSingle.preset.output[0].encryptBytes, 8), QByteArray("\x31\x00" "123456", 8));
+}
+
+void TestScene::debugCopyNeverReplacesLoadedFile()
+{
+    QVERIFY(writeSingleScene("single.qfxs"));
+    const QByteArray scrambled = fileBytes("single.qfxs");
+    QByteArray plain;
+    QCOMPARE(loadSceneFile(QDir::current().filePath("single.qfxs"), SceneKind::Single, plain), SceneLoad::Loaded);
+    QCOMPARE(fileBytes("single.qfxs"), scrambled);
+    QVERIFY(readSingleScene(plain));
+}
+
+QTEST_GUILESS_MAIN(TestScene)
+#include "tst_scene.moc"
