@@ -126,6 +126,10 @@ void COMThread::run()
             msleep(kTickMs);
             continue;
         }
+        if (usbThread->isResumePending()) {
+            msleep(1);
+            continue;
+        }
         QByteArray head;
         bool queued = false;
         {
@@ -223,7 +227,7 @@ COMThread::Outcome COMThread::awaitAnswer(const QByteArray &frame, int tickLimit
 
 void COMThread::afterFrame()
 {
-    if (gMac.var.isProgressShown)
+    if (gMac.isProgressShown)
         emit update(UPDATE_PROGRESS, ushort(queueLength()), 0, 0, 0, 0);
     bool drained = false;
     {
@@ -241,9 +245,10 @@ void COMThread::afterFrame()
 
 void COMThread::frameFailed(const QByteArray &head)
 {
-    emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
-    dumpFrame("RetryCnt 3 发送失败 数据", head);
+    // The flag first, so the main window sees it with the signal.
     gMac.var.isLinkLost = true;
+    dumpFrame("RetryCnt 3 发送失败 数据", head);
+    emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
     if (!gMac.var.isUpgrading)
         return;
     // An upgrade that lost its amplifier cannot go on: drop it and search again.
@@ -291,10 +296,10 @@ void COMThread::pollStatus()
             if (!gMac.var.isConnected)
                 return;
             if (++retryCount >= kSendsPerFrame) {
-                emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
-                dumpFrame("灯包 3 发送失败 ", poll);
                 gMac.var.isLinkLost = true;
+                dumpFrame("灯包 3 发送失败 ", poll);
                 qDebug().noquote() << "已斷開連接1" << "true";
+                emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
                 return;
             }
             if (gMac.var.isRecvReply)
@@ -321,3 +326,6 @@ void COMThread::emitWithReplyHeader(ushort type)
     usbThread->lastReplyHeader(h);
     emit update(type, ushort(h[0]), ushort(h[2]), ushort(h[3]), ushort(h[4]), ushort(h[5]));
 }
+
+// Keeps the meta-object code with the class, so programs that do not use the link need no HID library.
+#include "moc_COMThread.cpp"

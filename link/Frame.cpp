@@ -279,3 +279,11 @@ void parseRxByte(uint8_t b)
     if (v.rxCount > kHeaderLen && v.rxCount == dataLen + kHeaderLen + 2)
         finishFrame(dataLen);
 }
+
+void resetRxParser()
+{
+    MacVar &v = gMac.var;
+    v.isRxInFrame = false;
+    v.rxSync = 0;
+    v.rxCount = 0;
+}

@@ -114,3 +114,6 @@ void queueFrame(int frameType, int userId, int dataType, int channelId, int data
 // header and to dispatch a good frame, and saves a finished whole-device scene
 // file after releasing it.
 void parseRxByte(uint8_t b);
+
+// Back to hunting for a sync, forgetting a frame cut short. Receiving thread only.
+void resetRxParser();

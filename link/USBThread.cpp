@@ -170,7 +170,7 @@ void USBThread::searchPass()
 {
     const qint64 now = nowMs();
     if (now - lastScanMs <= kScanIntervalMs - 1) {
-        msleep(kIdleSleepMs);
+        idleWait(kIdleSleepMs);
         return;
     }
     lastScanMs = now;
@@ -337,6 +337,17 @@ void USBThread::pauseReading() { state = State::Searching; }
 void USBThread::resumeReading()
 {
     isResumeRequested = true;
+    std::lock_guard<std::mutex> lock(replyMutex);
+    replyCond.notify_all();
+}
+
+// Sleeps, but wakes at once for a request of another thread.
+void USBThread::idleWait(int ms)
+{
+    std::unique_lock<std::mutex> lock(replyMutex);
+    replyCond.wait_for(lock, std::chrono::milliseconds(ms), [this] {
+        return isQuit || isOpenRequested || isQuietOpenRequested || isCloseRequested || isResumeRequested;
+    });
 }
 
 void USBThread::stop()
@@ -346,7 +357,12 @@ void USBThread::stop()
     replyCond.notify_all();
 }
 
-void USBThread::requestOpen() { isOpenRequested = true; }
+void USBThread::requestOpen()
+{
+    isOpenRequested = true;
+    std::lock_guard<std::mutex> lock(replyMutex);
+    replyCond.notify_all();
+}
 
 bool USBThread::requestQuietOpen(const std::atomic<bool> &quit)
 {
@@ -355,8 +371,9 @@ bool USBThread::requestQuietOpen(const std::atomic<bool> &quit)
         quietOpenDone = false;
         quietOpenOk = false;
     }
-    isQuietOpenRequested = true;
     std::unique_lock<std::mutex> lock(replyMutex);
+    isQuietOpenRequested = true;
+    replyCond.notify_all();
     for (int waited = 0; waited < kQuietOpenTimeoutMs && !quietOpenDone && !quit && !isQuit; waited += kQuitCheckMs)
         replyCond.wait_for(lock, std::chrono::milliseconds(kQuitCheckMs));
     return quietOpenDone && quietOpenOk;
@@ -382,3 +399,6 @@ void USBThread::lastReplyHeader(int32_t head[9])
     std::lock_guard<std::mutex> lock(replyMutex);
     std::memcpy(head, replyHead, sizeof replyHead);
 }
+
+// Keeps the meta-object code with the class, so programs that do not use the link need no HID library.
+#include "moc_USBThread.cpp"

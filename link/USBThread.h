@@ -45,6 +45,8 @@ public:
 
     // Requests served by the receiving thread at the start of its next pass.
     void requestOpen();
+    // A resume is waiting for the receiving thread to drop stale input; no frame may go out before.
+    bool isResumePending() const { return isResumeRequested; }
     // Reopens entry usbDevIndex without announcing it; waits at most
     // kQuietOpenTimeoutMs, and less when `quit` is raised or the thread ends.
     bool requestQuietOpen(const std::atomic<bool> &quit);
@@ -72,6 +74,7 @@ private:
     void startReading();
     void drainInput();
     void finishQuietOpen(bool ok);
+    void idleWait(int ms);
     static qint64 nowMs();
 
     uint8_t readBuf[kReportBytes] = {};

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "link/CommandSequences.h"
+#include "link/USBThread.h"
 #include "model/MacState.h"
 
 namespace {

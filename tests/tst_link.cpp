@@ -1,3 +1,4 @@
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -7,6 +8,7 @@
 #include "LinkHarness.h"
 #include "link/CommandSequences.h"
 #include "link/FirmwareUpgrade.h"
+#include "link/Frame.h"
 #include "link/USBThread.h"
 #include "link/UsbDevTable.h"
 #include "model/Defaults.h"
@@ -82,10 +84,13 @@ class TestLink : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
     void init();
     void cleanup();
 
     void connectReadsTheAmplifier();
+    void refilledQueueLosesNoFrame();
+    void resumeAfterUserDisconnectReadsInOrder();
     void oneEditGivesOneWrite();
     void frontPanelSourceChangeIsReportedOnce();
     void recallLoadsThePreset();
@@ -150,6 +155,58 @@ void TestLink::connectReadsTheAmplifier()
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString("Rock"));
     QVERIFY(gMac.var.isVersionOk);
+}
+
+void TestLink::refilledQueueLosesNoFrame()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.commandUs = 2000;
+    sim::setTiming(t);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    harness->start();
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 5, kSyncTimeoutMs);
+    {
+        // A second connect-time read replaces the queue while a frame is out.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        queueConnectSync();
+    }
+    QVERIFY(sync.wait(kSyncTimeoutMs));
+    sim::FrameFilter version;
+    version.dataType = DT_SYSTEM;
+    version.channelId = SOFTWARE_VERSION;
+    QCOMPARE(sim::framesReceived(0, version), 2);
+    sim::FrameFilter lastOutput;
+    lastOutput.dataType = DT_OUTPUT;
+    lastOutput.channelId = gMac.outputCount - 1;
+    QCOMPARE(sim::framesReceived(0, lastOutput), 1);
+    QVERIFY(modelEqualsAmplifier());
+}
+
+void TestLink::resumeAfterUserDisconnectReadsInOrder()
+{
+    startConnected();
+    sim::Faults slow;
+    slow.replyDelayMs = 150;
+    sim::setFaults(0, slow);
+    QTest::qWait(60);
+    // The user disconnects while a poll is out; the device stays open and its
+    // late answer waits there after the poll has given up.
+    harness->pressConnect();
+    sim::setFaults(0, sim::Faults());
+    QTest::qWait(1500);
+    harness->events.clear();
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    harness->pressConnect();
+    QVERIFY(sync.wait(kSyncTimeoutMs));
+    const auto firstReply = std::find_if(harness->events.begin(), harness->events.end(),
+                                         [](const LinkHarness::Event &e) { return e.type == UPDATE_REPLY; });
+    QVERIFY(firstReply != harness->events.end());
+    QCOMPARE(int(firstReply->channelId), int(SOFTWARE_VERSION));
+    sim::FrameFilter version;
+    version.dataType = DT_SYSTEM;
+    version.channelId = SOFTWARE_VERSION;
+    QCOMPARE(sim::framesReceived(0, version), 2);
+    QCOMPARE(harness->connects(), 1);
 }
 
 void TestLink::oneEditGivesOneWrite()
@@ -332,8 +389,12 @@ void TestLink::upgradeEnds()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.var.firmwareData = image;
         syncProgramPackage(IAP_PACKAGE);
-        if (corrupt)
-            gMac.sendQueue.last()[14] = char(gMac.sendQueue.last()[14] ^ 0xff);
+        // Spoil the image checksum but keep the frame itself well formed.
+        if (corrupt) {
+            QByteArray &end = gMac.sendQueue.last();
+            end[kPayloadOffset] = char(end[kPayloadOffset] ^ 0xff);
+            end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
+        }
     }
     QVERIFY(ended.wait(kFailTimeoutMs));
     QCOMPARE(ended.first().first().toBool(), !corrupt);
