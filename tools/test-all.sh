@@ -27,7 +27,7 @@ cmake -S . -B build-fuzz -DTESSALY_FUZZ=ON -DTESSALY_SANITIZE=address,undefined 
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_all
 for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
   work=build-fuzz/corpus/${name#fuzz_}
   mkdir -p "$work"
