@@ -113,6 +113,20 @@ struct SceneComplete {
     int32_t fileGroupCount = 0;
 };
 
+// Outcome of the whole-device read that saves every preset to a scene file.
+enum class WholeDeviceSave { None, Pending, Written, Failed };
+
+// Which replies of presets 1..groupCount a whole-device read has stored so far.
+struct WholeDeviceReceipt {
+    bool name[kGroupSlots] = {};
+    bool input[kGroupSlots][kChannelSlots] = {};
+    bool output[kGroupSlots][kChannelSlots] = {};
+    int groups = 0;     // counts fixed when the read started
+    int inputs = 0;
+    int outputs = 0;
+    int received = 0;
+};
+
 struct MacState {
     MacState();
 
@@ -175,6 +189,11 @@ struct MacState {
     uint8_t statusFlags[8] = {};
     int32_t txHead[9] = {};
     QList<QByteArray> sendQueue;
+
+    // Whole-device read: the replies stored so far (under modelMutex) and the
+    // outcome, which the main window polls without the lock.
+    WholeDeviceReceipt wholeDeviceReceipt;
+    std::atomic<WholeDeviceSave> wholeDeviceSave{WholeDeviceSave::None};
 
     // Guards every record copy, var's non-atomic members, the scene buffers,
     // txHead, sendQueue and the device table. Not recursive: the model helpers

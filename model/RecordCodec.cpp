@@ -233,6 +233,13 @@ bool systemBlockFromWire(MacData &d, int cmd, const uint8_t *wire)
     return true;
 }
 
+uint8_t *systemBlockBytes(MacData &d, int cmd)
+{
+    int offset = 0;
+    const uint8_t *order = nullptr;
+    return systemBlockLayout(cmd, offset, order) ? systemBytes(d) + offset : nullptr;
+}
+
 QByteArray &encodeRecord(int dataType, int ch, QByteArray &out)
 {
     out.clear();

@@ -20,6 +20,8 @@ void inputFromWire(InputChannel &in, const uint8_t *wire);
 // The 8 wire bytes of system block `cmd` (2, 5, 6, 7 or 8); false for any other command.
 bool systemBlockToWire(const MacData &d, int cmd, uint8_t *wire);
 bool systemBlockFromWire(MacData &d, int cmd, const uint8_t *wire);
+// The 8 bytes of system block `cmd` in block order; null for any other command.
+uint8_t *systemBlockBytes(MacData &d, int cmd);
 
 // Wire form of data's record: 72 bytes of input `ch`, 296 of output `ch`, or the
 // 40-byte system image for DT_SYSTEM. `out` is left empty for anything else.

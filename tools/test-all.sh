@@ -22,17 +22,20 @@ run_suite build-asan -DTESSALY_SANITIZE=address,undefined
 
 # Every libFuzzer target, for a bounded time each, from its seeds in
 # tests/fuzz/corpus-NAME/ (new inputs go to a scratch corpus in the build).
-fuzz_seconds=${TESSALY_FUZZ_SECONDS:-60}
-cmake -S . -B build-fuzz -DTESSALY_FUZZ=ON -DTESSALY_SANITIZE=address,undefined \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_all
-for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
-  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-  name=$(basename "$fuzzer")
-  work=build-fuzz/corpus/${name#fuzz_}
-  mkdir -p "$work"
-  seeds=tests/fuzz/corpus-${name#fuzz_}
-  [ -d "$seeds" ] || seeds=
-  echo "Fuzzing $name for ${fuzz_seconds}s"
-  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$work" $seeds
-done
+# Needs clang; skipped where it is not installed.
+if command -v clang++ >/dev/null 2>&1; then
+  fuzz_seconds=${TESSALY_FUZZ_SECONDS:-60}
+  cmake -S . -B build-fuzz -DTESSALY_FUZZ=ON -DTESSALY_SANITIZE=address,undefined \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target fuzz_all
+  for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+    name=$(basename "$fuzzer")
+    work=build-fuzz/corpus/${name#fuzz_}
+    mkdir -p "$work"
+    seeds=tests/fuzz/corpus-${name#fuzz_}
+    [ -d "$seeds" ] || seeds=
+    echo "Fuzzing $name for ${fuzz_seconds}s"
+    "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$work" $seeds
+  done
+fi

@@ -1,0 +1,281 @@
+#include "Frame.h"
+
+#include <QDebug>
+#include <mutex>
+
+#include <cstring>
+
+#include "ReplyDispatch.h"
+#include "WholeDeviceRead.h"
+#include "model/MacState.h"
+#include "model/RecordCodec.h"
+
+namespace {
+
+constexpr uint8_t kEraseWords[] = {0x08, 0x00, 'P', 0x00};
+
+struct TypeWord {
+    uint8_t value;
+    const char *word;
+};
+
+constexpr TypeWord kFrameTypeWords[] = {
+    {FT_WRITE, "->写入"},
+    {FT_READ, "->读取"},
+    {FT_ACK, "->正确应答"},
+    {FT_ERROR, "->错误应答"},
+    {FT_DATA, "->数据应答"},
+};
+
+constexpr TypeWord kDataTypeWords[] = {
+    {DT_MIC, "->麦克风数据"},
+    {DT_EFFECT, "->效果数据"},
+    {DT_INPUT, "->音乐数据"},
+    {DT_OUTPUT, "->输出数据"},
+    {DT_SYSTEM, "->系统数据"},
+};
+
+template <size_t N>
+const char *wordOf(const TypeWord (&table)[N], int value)
+{
+    for (const TypeWord &t : table) {
+        if (t.value == value)
+            return t.word;
+    }
+    return nullptr;
+}
+
+void appendBytes(QByteArray &f, const void *p, int n)
+{
+    f.append(static_cast<const char *>(p), n);
+}
+
+bool validChannel(int ch) { return ch >= 0 && ch < kChannelSlots; }
+
+void appendInputPayload(QByteArray &f, int ch, int dataId, int dataLen)
+{
+    if (!validChannel(ch))
+        return;
+    const InputChannel &in = gMac.dataSent.input[ch];
+    if (dataLen == DT_INPUT_LEN_Q7M2) {
+        uint8_t wire[DT_INPUT_LEN_Q7M2];
+        inputToWire(in, wire);
+        appendBytes(f, wire, DT_INPUT_LEN_Q7M2);
+    } else if (dataId >= 0 && dataId < kInputWireItems) {
+        appendBytes(f, inputItem(in, dataId), kItemSize);
+    }
+}
+
+void appendOutputPayload(QByteArray &f, int ch, int dataId, int dataLen)
+{
+    if (!validChannel(ch))
+        return;
+    const OutputChannel &out = gMac.dataSent.output[ch];
+    if (dataLen == DT_OUTPUT_LEN)
+        appendBytes(f, &out, DT_OUTPUT_LEN);
+    else if (dataId >= 0 && dataId < kOutputItems)
+        appendBytes(f, outputItem(out, dataId), kItemSize);
+}
+
+void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen)
+{
+    const SystemCommandInfo *info = systemCommandInfo(cmd);
+    if (!info)
+        return;
+    if (info->buildLog)
+        qDebug().noquote() << info->buildLog;
+    MacData &d = gMac.dataSent;
+    switch (info->payload) {
+    case SystemPayload::None:
+        break;
+    case SystemPayload::GroupName:
+        if (userId >= 0 && userId < kGroupSlots)
+            appendBytes(f, d.groupNameBytes[userId], kGroupNameLen);
+        break;
+    case SystemPayload::Block: {
+        uint8_t wire[kSystemBlockLen];
+        if (systemBlockToWire(d, cmd, wire))
+            appendBytes(f, wire, kSystemBlockLen);
+        break;
+    }
+    case SystemPayload::SoftwarePassword:
+        appendBytes(f, d.softwarePassword, sizeof d.softwarePassword);
+        break;
+    case SystemPayload::DeviceLockCode:
+        appendBytes(f, d.deviceLockCode, sizeof d.deviceLockCode);
+        break;
+    case SystemPayload::Zeros:
+        f.append(QByteArray(qMax(dataLen, 0), '\0'));
+        break;
+    case SystemPayload::EraseWords:
+        appendBytes(f, kEraseWords, sizeof kEraseWords);
+        break;
+    case SystemPayload::Package:
+        appendBytes(f, d.packageBuf, qBound(0, dataLen, int(sizeof d.packageBuf)));
+        break;
+    case SystemPayload::PackageChecksum:
+        appendBytes(f, d.packageBuf, 1);
+        break;
+    }
+}
+
+void appendPayload(QByteArray &f, const int32_t *h)
+{
+    const int dataLen = h[HeadDataLen];
+    if (h[HeadFrameType] == FT_READ) {
+        f.append(QByteArray(qMax(dataLen, 0), '\0'));
+        return;
+    }
+    if (h[HeadFrameType] != FT_WRITE)
+        return;
+    switch (h[HeadDataType]) {
+    case DT_INPUT:
+        appendInputPayload(f, h[HeadChannelId], h[HeadDataId], dataLen);
+        break;
+    case DT_OUTPUT:
+        appendOutputPayload(f, h[HeadChannelId], h[HeadDataId], dataLen);
+        break;
+    case DT_SYSTEM:
+        appendSystemPayload(f, h[HeadChannelId], h[HeadUserId], dataLen);
+        break;
+    default:
+        break;
+    }
+}
+
+// Outside a frame: count sync bytes and look for the start byte.
+void huntForStart(uint8_t b)
+{
+    MacVar &v = gMac.var;
+    v.rxCount = 0;
+    if (b == kSyncByte)
+        v.rxSync = v.rxSync >= kSyncCount ? 0 : v.rxSync + 1;
+    else if (b == kStartByte && v.rxSync == kSyncCount)
+        v.isRxInFrame = true;
+    else
+        v.rxSync = 0;
+}
+
+// Publishes the header just completed; false when its length cannot be a frame.
+bool takeHeader()
+{
+    MacVar &v = gMac.var;
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    for (int i = HeadFrameType; i < HeadDataLen; ++i)
+        v.rxHead[i] = v.rxBuf[i];
+    v.rxHead[HeadDataLen] = v.rxBuf[HeadDataLen] + 256 * v.rxBuf[HeadDataLen + 1];
+    return v.rxHead[HeadDataLen] <= kMaxDataLen;
+}
+
+void finishFrame(int dataLen)
+{
+    MacVar &v = gMac.var;
+    v.isRxInFrame = false;
+    v.rxChecksum = v.rxBuf[kHeaderLen + dataLen];
+    v.rxTail = v.rxBuf[kHeaderLen + dataLen + 1];
+    if (v.rxTail != kTailByte) {
+        qDebug().noquote() << "判断包尾出错:" << v.rxTail;
+        return;
+    }
+    uint8_t sum = 0;
+    for (int i = 0; i < kHeaderLen + dataLen; ++i)
+        sum ^= v.rxBuf[i];
+    std::memcpy(v.rxData, v.rxBuf + kHeaderLen, dataLen);
+    if (sum != v.rxChecksum) {
+        qDebug().noquote() << "判断校验出错 G:" << v.rxChecksum << ",C:" << sum;
+        return;
+    }
+    WholeDeviceSnapshot snapshot;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        snapshot = handleReplyFrame();
+    }
+    v.isRecvReply = true;
+    // The file is built and saved from the copy, with the model free for the other threads.
+    writeWholeDeviceSnapshot(snapshot);
+}
+
+} // namespace
+
+const SystemCommandInfo *systemCommandInfo(int cmd)
+{
+    for (const SystemCommandInfo &info : kSystemCommands) {
+        if (info.id == cmd)
+            return &info;
+    }
+    return nullptr;
+}
+
+const char *frameTypeWord(int frameType) { return wordOf(kFrameTypeWords, frameType); }
+
+const char *dataTypeWord(int dataType) { return wordOf(kDataTypeWords, dataType); }
+
+void setTxHead(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen)
+{
+    int32_t *h = gMac.txHead;
+    h[HeadFrameType] = frameType;
+    h[HeadDeviceId] = gMac.deviceId;
+    h[HeadUserId] = userId;
+    h[HeadDataType] = dataType;
+    h[HeadChannelId] = channelId;
+    h[HeadDataId] = dataId;
+    h[HeadByte6] = 0;
+    h[HeadByte7] = 0;
+    h[HeadDataLen] = dataLen;
+}
+
+QByteArray &buildFrame(QByteArray &out, bool returnBytes)
+{
+    const int32_t *h = gMac.txHead;
+    QByteArray f;
+    f.reserve(kFrameOverhead + qMax(h[HeadDataLen], 0));
+    f.append(kSyncCount, char(kSyncByte));
+    f.append(char(kStartByte));
+    for (int i = HeadFrameType; i <= HeadByte6; ++i)
+        f.append(char(h[i] & 0xFF));
+    f.append('\0');
+    f.append(char(h[HeadDataLen] & 0xFF));
+    f.append(char((h[HeadDataLen] >> 8) & 0xFF));
+    appendPayload(f, h);
+    uint8_t sum = 0;
+    for (int i = kSyncCount + 1; i < f.size(); ++i)
+        sum ^= uint8_t(f[i]);
+    f.append(char(sum));
+    f.append(char(kTailByte));
+    if (returnBytes) {
+        out = f;
+    } else {
+        gMac.sendQueue.append(f);
+        out.clear();
+    }
+    return out;
+}
+
+void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen)
+{
+    setTxHead(frameType, userId, dataType, channelId, dataId, dataLen);
+    QByteArray frame;
+    buildFrame(frame, false);
+    gMac.var.isCmdQueued = true;
+}
+
+void parseRxByte(uint8_t b)
+{
+    MacVar &v = gMac.var;
+    if (!v.isRxInFrame) {
+        huntForStart(b);
+        return;
+    }
+    v.rxSync = 0;
+    v.rxBuf[v.rxCount++] = b;
+    if (v.rxCount == kHeaderLen) {
+        // A longer frame could not be stored: drop it before any payload byte arrives.
+        if (!takeHeader())
+            v.isRxInFrame = false;
+        return;
+    }
+    // Only this thread writes rxHead, so it reads it without the lock.
+    const int dataLen = v.rxHead[HeadDataLen];
+    if (v.rxCount > kHeaderLen && v.rxCount == dataLen + kHeaderLen + 2)
+        finishFrame(dataLen);
+}

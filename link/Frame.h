@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+#include "model/WireIds.h"
+
+// Frames between the program and the amplifier:
+//   80 80 80 EE | FrameType DeviceID UserID DataType ChannelID DataID 0 0 DataLen(le16) | payload | XOR | AA
+// The checksum covers the ten header bytes and the payload.
+
+constexpr int kReportSize = 64;
+constexpr int kMaxDataLen = 500;
+constexpr uint8_t kSyncByte = 0x80;
+constexpr int kSyncCount = 3;
+constexpr uint8_t kStartByte = 0xEE;
+constexpr uint8_t kTailByte = 0xAA;
+constexpr int kHeaderLen = 10;
+constexpr int kPayloadOffset = kSyncCount + 1 + kHeaderLen;
+constexpr int kFrameOverhead = kPayloadOffset + 2;
+// What the parser stores after the start byte: header, payload, checksum, tail.
+constexpr int kRxFrameMax = kHeaderLen + kMaxDataLen + 2;
+static_assert(kRxFrameMax <= 512, "the receive buffers hold the largest frame");
+
+// Fields of txHead and rxHead, in wire order; byte 7 never goes on the wire.
+enum HeadField : int {
+    HeadFrameType,
+    HeadDeviceId,
+    HeadUserId,
+    HeadDataType,
+    HeadChannelId,
+    HeadDataId,
+    HeadByte6,
+    HeadByte7,
+    HeadDataLen,
+    kHeadFields,
+};
+
+// What buildFrame appends to a write of a system command, always from dataSent.
+enum class SystemPayload {
+    None,
+    GroupName,      // the 16 name bytes of the group in UserID
+    Block,          // the 8 bytes of the system block, in its wire order
+    SoftwarePassword,
+    DeviceLockCode,
+    Zeros,          // DataLen zero bytes
+    EraseWords,     // the fixed erase request
+    Package,        // DataLen bytes of packageBuf
+    PackageChecksum, // packageBuf byte 0
+};
+
+struct SystemCommandInfo {
+    uint8_t id;
+    const char *name;
+    SystemPayload payload;
+    const char *buildLog;   // written when a write of it is built; null for none
+};
+
+inline constexpr SystemCommandInfo kSystemCommands[] = {
+    {USER_GROUP_NAME, "USER_GROUP_NAME", SystemPayload::GroupName, nullptr},
+    {EFF_GROUP_NAME, "EFF_GROUP_NAME", SystemPayload::None, "请增加代码！EFF_GROUP_NAME"},
+    {INPUT_SOURCE_DATA, "INPUT_SOURCE_DATA", SystemPayload::Block, nullptr},
+    {LED_DATA, "LED_DATA", SystemPayload::None, "请增加代码！LED_DATA"},
+    {SOFTWARE_VERSION, "SOFTWARE_VERSION", SystemPayload::None, "请增加代码！SOFTWARE_VERSION"},
+    {MASTER_DATA, "MASTER_DATA", SystemPayload::Block, nullptr},
+    {SPEAKER_TYPE_1_8, "SPEAKER_TYPE_1_8", SystemPayload::Block, nullptr},
+    {SPEAKER_TYPE_9_16, "SPEAKER_TYPE_9_16", SystemPayload::Block, nullptr},
+    {AUX_SOURCE_DATA, "AUX_SOURCE_DATA", SystemPayload::Block, nullptr},
+    {LOGO_INFO, "LOGO_INFO", SystemPayload::None, "请增加代码！LOGO_INFO"},
+    {SYSTEM_MCU_INFO, "SYSTEM_MCU_INFO", SystemPayload::None, "请增加代码！SYSTEM_MCU_INFO"},
+    {SOFTWARE_PASSWORD, "SOFTWARE_PASSWORD", SystemPayload::SoftwarePassword, nullptr},
+    {SYSTEM_SUPER_PASSWORD, "SYSTEM_SUPER_PASSWORD", SystemPayload::DeviceLockCode, nullptr},
+    {BACKLIGHT_INFO, "BACKLIGHT_INFO", SystemPayload::None, "请增加代码！BACKLIGHT_INFO"},
+    {DEVICE_ID_INFO, "DEVICE_ID_INFO", SystemPayload::None, "请增加代码！DEVICE_ID_INFO"},
+    {TEMPERATURE_INFO, "TEMPERATURE_INFO", SystemPayload::None, "请增加代码！TEMPERATURE_INFO"},
+    {SYSTEM_DATA_ALL, "SYSTEM_DATA_ALL", SystemPayload::None, "请增加代码！SYSTEM_DATA_ALL"},
+    {READ_PROGRAM_GROUP, "READ_PROGRAM_GROUP", SystemPayload::None, "请增加代码！READ_PROGRAM_GROUP"},
+    {CUR_PROGRAM_INFO, "CUR_PROGRAM_INFO", SystemPayload::None, "请增加代码！CUR_PROGRAM_INFO"},
+    {STARTUP_DATA_INFO, "STARTUP_DATA_INFO", SystemPayload::None, "请增加代码！STARTUP_DATA_INFO"},
+    {IAP_ENTER, "IAP_ENTER", SystemPayload::Zeros, nullptr},
+    {IAP_ERASE, "IAP_ERASE", SystemPayload::EraseWords, "-----升级开始(擦除FLASH)"},
+    {IAP_PACKAGE, "IAP_PACKAGE", SystemPayload::Package, nullptr},
+    {IAP_END, "IAP_END", SystemPayload::PackageChecksum, nullptr},
+    {DSP_UPGRADE, "DSP_UPGRADE", SystemPayload::None, nullptr},
+    {DSP_PACKAGE, "DSP_PACKAGE", SystemPayload::Package, nullptr},
+    {DSP_END, "DSP_END", SystemPayload::PackageChecksum, nullptr},
+    {DSP_VERSION, "DSP_VERSION", SystemPayload::None, "请增加代码！DSP_VERSION"},
+    {RESTORE_FACTORY_DEVICE, "RESTORE_FACTORY_DEVICE", SystemPayload::None, "//恢复出厂设置成功！"},
+    {PHONE, "PHONE", SystemPayload::None, "请增加代码！PHONE"},
+    {UNLOCK_DEVICE, "UNLOCK_DEVICE", SystemPayload::None, "请增加代码！UNLOCK_DEVICE"},
+};
+
+// The table entry of `cmd`, or null for a command the program does not know.
+const SystemCommandInfo *systemCommandInfo(int cmd);
+
+// The words the frame dump prints for a FrameType or DataType; null when unknown.
+const char *frameTypeWord(int frameType);
+const char *dataTypeWord(int dataType);
+
+// Fills all nine txHead fields: DeviceID from deviceId, the reserved bytes 0.
+void setTxHead(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen);
+
+// Builds one frame from txHead and dataSent. With returnBytes the frame is left
+// in `out`; otherwise it is appended to sendQueue and `out` is emptied.
+// The caller holds gMac.modelMutex from its first write to txHead until this returns.
+QByteArray &buildFrame(QByteArray &out, bool returnBytes);
+
+// setTxHead, then queues the frame and sets isCmdQueued. The caller holds gMac.modelMutex.
+void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen);
+
+// Feeds one received byte to the frame parser. Runs on the receiving thread
+// without gMac.modelMutex held: it takes the lock itself to publish a complete
+// header and to dispatch a good frame, and saves a finished whole-device scene
+// file after releasing it.
+void parseRxByte(uint8_t b);

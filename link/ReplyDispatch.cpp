@@ -1,0 +1,149 @@
+#include "ReplyDispatch.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+#include "FirmwareUpgrade.h"
+#include "Frame.h"
+#include "model/MacState.h"
+#include "model/RecordCodec.h"
+
+namespace {
+
+struct AckLog {
+    uint8_t cmd;
+    const char *text;
+    bool endsUpgrade;
+};
+
+constexpr AckLog kUpgradeAcks[] = {
+    {IAP_ENTER, "请求申请进入IAP程序回复正确!", false},
+    {IAP_ERASE, "请求擦除FLASH回复正确!，开始编程...", false},
+    {IAP_PACKAGE, "编程包回复", false},
+    {IAP_END, "升级结束包回复OK!，编程完成！", true},
+    {DSP_UPGRADE, "DSP请求程序升级回复正确!，开始编程......", false},
+    {DSP_PACKAGE, "DSP编程包回复", false},
+    {DSP_END, "DSP升级结束包回复OK!，编程完成！", true},
+};
+
+const int32_t *head() { return gMac.var.rxHead; }
+
+void handleStatusReply()
+{
+    if (head()[HeadFrameType] == FT_DATA)
+        decodeRecord(DT_SYSTEM, LED_DATA, gMac.var.rxData, head()[HeadDataLen]);
+    else if (head()[HeadFrameType] == FT_ERROR)
+        qDebug().noquote() << "错误回应！";
+}
+
+void logReply()
+{
+    const int32_t *h = head();
+    const int ft = h[HeadFrameType];
+    if (ft != FT_ACK && ft != FT_ERROR && ft != FT_DATA)
+        qDebug().noquote() << "# 未知数据类型" << ft;
+    qDebug().noquote() << "#REC GP:" << h[HeadUserId] << ",dt:" << h[HeadDataType] << ",ch:" << h[HeadChannelId]
+                       << ",id:" << h[HeadDataId] << ",len:" << h[HeadDataLen];
+}
+
+bool hasRecordLength(int dataType, int len)
+{
+    if (dataType == DT_INPUT && len != DT_INPUT_LEN_Q7M2) {
+        qDebug().noquote() << "读取输入数据长度出错！ DT_INPUT_LEN_Q7M2:" << len;
+        return false;
+    }
+    if (dataType == DT_OUTPUT && len != DT_OUTPUT_LEN) {
+        qDebug().noquote() << "读取输出数据长度出错！:" << len;
+        return false;
+    }
+    return true;
+}
+
+// A preset record for the whole-device scene buffers, into slot UserID.
+bool copyIntoSceneSlot(int dataType, int group, int ch)
+{
+    if (group >= kGroupSlots || ch < 0 || ch >= kChannelSlots) {
+        qDebug().noquote() << "整机数据索引超出范围: 组" << group << "通道" << ch;
+        return false;
+    }
+    SceneGroup &slot = gMac.sceneComplete.presets[group];
+    if (dataType == DT_INPUT)
+        std::memcpy(&slot.input[ch], gMac.var.rxData, DT_INPUT_LEN_Q7M2);
+    else
+        std::memcpy(&slot.output[ch], gMac.var.rxData, DT_OUTPUT_LEN);
+    return true;
+}
+
+bool storeRecordReply(int dataType)
+{
+    const int32_t *h = head();
+    if (!hasRecordLength(dataType, h[HeadDataLen]))
+        return false;
+    if (h[HeadUserId] != 0 && h[HeadDataId] == DATA_ID_ALL)
+        return copyIntoSceneSlot(dataType, h[HeadUserId], h[HeadChannelId]);
+    return decodeRecord(dataType, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
+}
+
+// Stores a data reply; false when nothing of it could be kept.
+bool storeDataReply()
+{
+    const int32_t *h = head();
+    switch (h[HeadDataType]) {
+    case DT_INPUT:
+    case DT_OUTPUT:
+        return storeRecordReply(h[HeadDataType]);
+    case DT_SYSTEM:
+        return decodeRecord(DT_SYSTEM, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
+    default:
+        return false;
+    }
+}
+
+void handleAck()
+{
+    if (head()[HeadDataType] != DT_SYSTEM)
+        return;
+    const int cmd = head()[HeadChannelId];
+    for (const AckLog &ack : kUpgradeAcks) {
+        if (ack.cmd != cmd)
+            continue;
+        qDebug().noquote() << ack.text;
+        if (ack.endsUpgrade)
+            gMac.var.isUpgrading = false;
+        if (cmd == DSP_UPGRADE)
+            syncProgramPackage(DSP_PACKAGE);
+        return;
+    }
+}
+
+} // namespace
+
+WholeDeviceSnapshot handleReplyFrame()
+{
+    const int32_t *h = head();
+    if (h[HeadDataType] == DT_SYSTEM && h[HeadChannelId] == LED_DATA) {
+        handleStatusReply();
+        return {};
+    }
+    logReply();
+    const bool forWholeDevice = isWholeDeviceReply();
+    switch (h[HeadFrameType]) {
+    case FT_DATA: {
+        const bool stored = storeDataReply();
+        if (forWholeDevice)
+            return noteWholeDeviceReply(stored);
+        return {};
+    }
+    case FT_ERROR:
+        qDebug().noquote() << "错误回应！";
+        if (forWholeDevice)
+            noteWholeDeviceReply(false);
+        return {};
+    case FT_ACK:
+        handleAck();
+        return {};
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,107 @@
+#include "WholeDeviceRead.h"
+
+#include <QDebug>
+
+#include "Frame.h"
+#include "scene/SceneWriter.h"
+
+namespace {
+
+bool &receiptOf(WholeDeviceReceipt &r, int dataType, int group, int ch)
+{
+    if (dataType == DT_INPUT)
+        return r.input[group][ch];
+    if (dataType == DT_OUTPUT)
+        return r.output[group][ch];
+    return r.name[group];
+}
+
+int expectedReplies(const WholeDeviceReceipt &r) { return r.groups * (1 + r.inputs + r.outputs); }
+
+WholeDeviceSnapshot takeSnapshot()
+{
+    gMac.isReadAllGroups = false;
+    qDebug().noquote() << "读取整机文件同步完成！";
+    putLiveSettingsInSlot0();
+    WholeDeviceSnapshot snapshot;
+    snapshot.scene = std::make_unique<SceneComplete>(gMac.sceneComplete);
+    snapshot.path = gMac.completeFilePath;
+    return snapshot;
+}
+
+} // namespace
+
+void startWholeDeviceRead()
+{
+    WholeDeviceReceipt &r = gMac.wholeDeviceReceipt;
+    r = WholeDeviceReceipt();
+    r.groups = qMin(int(gMac.groupCount), kGroupSlots - 1);
+    r.inputs = qMin(int(gMac.inputCount), kChannelSlots);
+    r.outputs = qMin(int(gMac.outputCount), kChannelSlots);
+    gMac.isReadAllGroups = true;
+    gMac.wholeDeviceSave = WholeDeviceSave::Pending;
+    if (r.groups == 0)
+        failWholeDeviceRead("no presets to read");
+}
+
+bool isWholeDeviceReply()
+{
+    if (!gMac.isReadAllGroups)
+        return false;
+    const int32_t *h = gMac.var.rxHead;
+    const WholeDeviceReceipt &r = gMac.wholeDeviceReceipt;
+    const int group = h[HeadUserId];
+    const int ch = h[HeadChannelId];
+    if (group < 1 || group > r.groups)
+        return false;
+    switch (h[HeadDataType]) {
+    case DT_SYSTEM:
+        return ch == USER_GROUP_NAME;
+    case DT_INPUT:
+        return h[HeadDataId] == DATA_ID_ALL && ch >= 0 && ch < r.inputs;
+    case DT_OUTPUT:
+        return h[HeadDataId] == DATA_ID_ALL && ch >= 0 && ch < r.outputs;
+    default:
+        return false;
+    }
+}
+
+WholeDeviceSnapshot noteWholeDeviceReply(bool stored)
+{
+    const int32_t *h = gMac.var.rxHead;
+    WholeDeviceReceipt &r = gMac.wholeDeviceReceipt;
+    if (!stored) {
+        failWholeDeviceRead("reply not stored");
+        return {};
+    }
+    bool &seen = receiptOf(r, h[HeadDataType], h[HeadUserId], h[HeadChannelId]);
+    if (!seen) {
+        seen = true;
+        ++r.received;
+    }
+    if (r.received == expectedReplies(r))
+        return takeSnapshot();
+    // The last frame of the read was answered, but something before it is missing.
+    if (h[HeadDataType] == DT_OUTPUT && h[HeadUserId] == r.groups && h[HeadChannelId] == r.outputs - 1)
+        failWholeDeviceRead("replies missing");
+    return {};
+}
+
+void failWholeDeviceRead(const char *why)
+{
+    if (!gMac.isReadAllGroups.exchange(false))
+        return;
+    gMac.wholeDeviceSave = WholeDeviceSave::Failed;
+    qDebug().noquote() << "读取整机文件失败！" << why;
+}
+
+void writeWholeDeviceSnapshot(WholeDeviceSnapshot &snapshot)
+{
+    if (!snapshot.scene)
+        return;
+    const bool written = writeCompleteSceneCopy(*snapshot.scene, snapshot.path);
+    snapshot.scene.reset();
+    if (!written)
+        qDebug().noquote() << "保存整机文件失败:" << snapshot.path;
+    gMac.wholeDeviceSave = written ? WholeDeviceSave::Written : WholeDeviceSave::Failed;
+}
