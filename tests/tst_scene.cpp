@@ -13,17 +13,20 @@
 #include <functional>
 #include <memory>
 
+#include "LinkTestUtil.h"
+#include "link/ChangeSync.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
+#include "model/RecordHelpers.h"
+#include "model/SpeakerTypes.h"
+#include "scene/SceneApply.h"
 #include "scene/SceneFormat.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneScramble.h"
 #include "scene/SceneWriter.h"
 
 namespace {
-
-QByteArray raw(const void *p, int n) { return QByteArray(static_cast<const char *>(p), n); }
 
 QByteArray fileBytes(const QString &path)
 {
@@ -282,6 +285,12 @@ private slots:
     void malformedFileChangesNothing();
     void debugCopyMasksPassword();
     void debugCopyNeverReplacesLoadedFile();
+
+    void applySingleSceneWritesLiveSettings_data();
+    void applySingleSceneWritesLiveSettings();
+    void applyCompleteSceneWritesEveryGroup_data();
+    void applyCompleteSceneWritesEveryGroup();
+    void outOfRangeValuesLoadHarmlessly();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -737,6 +746,137 @@ void TestScene::debugCopyNeverReplacesLoadedFile()
     QCOMPARE(loadSceneFile(QDir::current().filePath("single.qfxs"), SceneKind::Single, plain), SceneLoad::Loaded);
     QCOMPARE(fileBytes("single.qfxs"), scrambled);
     QVERIFY(readSingleScene(plain));
+}
+
+void TestScene::applySingleSceneWritesLiveSettings_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("connected") << true << 27;
+    QTest::newRow("not connected") << false << 0;
+}
+
+void TestScene::applySingleSceneWritesLiveSettings()
+{
+    QFETCH(bool, connected);
+    QFETCH(int, frames);
+    fillWorkingCopyWithPattern();
+    gMac.data.output[0].encryptBytes[0] = 0x31;
+    const QString path = pathOf("p.qfxs");
+    QVERIFY(writeSingleScene(path));
+    const SceneGroup file = gMac.sceneSingle.preset;
+
+    initGlobalData();
+    std::memcpy(gMac.data.groupNameBytes[0], "live", 5);
+    QByteArray plain;
+    QCOMPARE(loadSceneFile(path, SceneKind::Single, plain), SceneLoad::Loaded);
+    QVERIFY(readSingleScene(plain));
+    gMac.var.isConnected = connected;
+    gMac.sendQueue.clear();
+    applySingleScene();
+
+    QByteArray wire;
+    for (int c = 0; c < 16; ++c)
+        QCOMPARE(encodeRecord(DT_INPUT, c, wire), raw(&file.input[c], 72));
+    for (int c = 0; c < 16; ++c)
+        QCOMPARE(raw(&gMac.data.output[c], 296), c < 10 ? raw(&file.output[c], 296) : QByteArray(296, '\0'));
+    QVERIFY(gMac.var.isEncrypted);
+
+    const QList<QByteArray> queue = gMac.sendQueue;
+    QCOMPARE(queue.size(), frames);
+    for (int i = 0; i < queue.size(); ++i) {
+        const int ch = i == 0 ? 0 : (i <= 16 ? i - 1 : i - 17);
+        const int type = i == 0 ? DT_SYSTEM : (i <= 16 ? DT_INPUT : DT_OUTPUT);
+        const QByteArray expected = i == 0 ? raw(gMac.data.groupNameBytes[0], 16) : encodeRecord(type, ch, wire);
+        QCOMPARE(headOf(queue[i]), head(FT_WRITE, 0, type, ch, 0, expected.size()));
+        QCOMPARE(payloadOf(queue[i]), expected);
+    }
+    // The mirror already holds the loaded preset: the change sync has nothing to add.
+    gMac.sendQueue.clear();
+    syncChangedParams(true);
+    QCOMPARE(gMac.sendQueue.size(), 0);
+}
+
+void TestScene::applyCompleteSceneWritesEveryGroup_data()
+{
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("frames");
+    // Names of presets, every group's inputs and outputs in use, five system blocks.
+    QTest::newRow("11 groups") << 11 << true << 10 + 11 * 16 + 11 * 10 + 5;
+    QTest::newRow("7 groups") << 7 << true << 6 + 7 * 16 + 7 * 10 + 5;
+    QTest::newRow("not connected") << 11 << false << 0;
+}
+
+void TestScene::applyCompleteSceneWritesEveryGroup()
+{
+    QFETCH(int, groups);
+    QFETCH(bool, connected);
+    QFETCH(int, frames);
+    const QByteArray text = edited(goldenTexts().complete, [groups](QJsonObject &t) {
+        QJsonArray a = t["data"].toArray();
+        while (a.size() > groups)
+            a.removeLast();
+        t["data"] = a;
+    });
+    const auto file = std::make_unique<SceneComplete>(gMac.sceneComplete);
+    QVERIFY(!text.isEmpty());
+
+    initGlobalData();
+    QVERIFY(loadThroughFile(pathOf("all.qfxa"), text, true));
+    gMac.var.isConnected = connected;
+    gMac.sendQueue.clear();
+    applyCompleteScene();
+
+    QByteArray wire;
+    QCOMPARE(encodeRecord(DT_SYSTEM, 0, wire), raw(file->sysImage, kSystemImageLen));
+    for (int c = 0; c < 10; ++c)
+        QCOMPARE(raw(&gMac.data.output[c], 296), raw(&file->presets[0].output[c], 296));
+    for (int c = 0; c < 16; ++c)
+        QCOMPARE(encodeRecord(DT_INPUT, c, wire), raw(&file->presets[0].input[c], 72));
+
+    const QList<QByteArray> heads = queuedHeads();
+    QCOMPARE(heads.size(), frames);
+    if (!connected)
+        return;
+    for (int g = 1; g < groups; ++g)
+        QCOMPARE(heads[g - 1], head(FT_WRITE, g, DT_SYSTEM, USER_GROUP_NAME, 0, 16));
+    const int firstInput = groups - 1;
+    QCOMPARE(heads[firstInput], head(FT_WRITE, 0, DT_INPUT, 0, 0, 72));
+    QCOMPARE(heads[firstInput + 16 * groups - 1], head(FT_WRITE, groups - 1, DT_INPUT, 15, 0, 72));
+    QCOMPARE(payloadOf(gMac.sendQueue[firstInput + 16 * groups - 1]), raw(&file->presets[groups - 1].input[15], 72));
+    const int lastOutput = firstInput + 16 * groups + 10 * groups - 1;
+    QCOMPARE(heads[lastOutput], head(FT_WRITE, groups - 1, DT_OUTPUT, 9, 0, 296));
+    QCOMPARE(payloadOf(gMac.sendQueue[lastOutput]), raw(&file->presets[groups - 1].output[9], 296));
+    QCOMPARE(heads.last(), head(FT_WRITE, 0, DT_SYSTEM, AUX_SOURCE_DATA, 0, 8));
+}
+
+void TestScene::outOfRangeValuesLoadHarmlessly()
+{
+    // Band 0 of output 0 with Q index 400 (bytes 4-5), output 0 of speaker type 200 (system number 16).
+    const QByteArray text = edited(goldenTexts().complete, [](QJsonObject &t) {
+        onGroup(0, onRecords("output", [](QJsonArray &records) {
+                    setNumber(0, 4, 400 & 0xFF)(records);
+                    setNumber(0, 5, 400 >> 8)(records);
+                }))(t);
+        QJsonArray system = t["system"].toArray();
+        system[16] = 200;
+        t["system"] = system;
+    });
+    initGlobalData();
+    QVERIFY(loadThroughFile(pathOf("wide.qfxa"), text, true));
+    gMac.var.isConnected = false;
+    applyCompleteScene();
+
+    QCOMPARE(int(gMac.data.output[0].band[0].qIndex), 400);
+    QCOMPARE(outputTypeOf(0), 200);
+    QCOMPARE(qOfBand(gMac.data.output[0].band[0].type, 400), qTable[kQCount - 1]);
+    QCOMPARE(speakerTypeName(outputTypeOf(0)), speakerTypeName(0));
+    QCOMPARE(&crossoverClassOf(outputTypeOf(0)), &crossoverClassOf(0));
+    uint8_t partner = 0;
+    uint8_t leftRight[2] = {};
+    QVERIFY(!findPairedOutput(0, partner, leftRight));
+    QVERIFY(!hasLeftRightPair());
 }
 
 QTEST_GUILESS_MAIN(TestScene)
