@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a plain build,
-# then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# threaded tests under ThreadSanitizer, and every fuzzer for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -19,6 +20,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_suite build
 run_suite build-asan -DTESSALY_SANITIZE=address,undefined
+
+# The tests whose threads share the model and the device.
+threaded_tests=(tst_link tst_sim)
+cmake -S . -B build-tsan -DTESSALY_SANITIZE=thread >/dev/null
+cmake --build build-tsan -j"$jobs" --target "${threaded_tests[@]}"
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan-qt.supp" QT_QPA_PLATFORM=offscreen \
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
 
 # Every libFuzzer target, for a bounded time each, from its seeds in
 # tests/fuzz/corpus-NAME/ (new inputs go to a scratch corpus in the build).
