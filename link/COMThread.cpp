@@ -269,9 +269,13 @@ void COMThread::idlePass()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         syncChangedParams(true);
     }
-    if (!gMac.var.isCmdQueued)
-        pollStatus();
-    msleep(kIdleSleepMs);
+    if (gMac.var.isCmdQueued) {
+        // Paces the change sync, so a drag on a control goes out as few writes.
+        msleep(kIdleSleepMs);
+        return;
+    }
+    pollStatus();
+    waitForQueuedFrame(kIdleSleepMs, isQuit);
 }
 
 void COMThread::pollStatus()

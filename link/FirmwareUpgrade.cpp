@@ -50,7 +50,7 @@ void syncProgramPackage(int packageCmd)
     gMac.var.isUpgrading = true;
     failWholeDeviceRead("upgrade replaces the queue");
     gMac.sendQueue.clear();
-    gMac.sendQueue.append(wakePacket());
+    enqueueFrame(wakePacket());
 
     if (mcu) {
         queueSystemWrite(IAP_ENTER, kEnterLen);

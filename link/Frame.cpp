@@ -1,6 +1,8 @@
 #include "Frame.h"
 
 #include <QDebug>
+
+#include <condition_variable>
 #include <mutex>
 
 #include <cstring>
@@ -245,10 +247,30 @@ QByteArray &buildFrame(QByteArray &out, bool returnBytes)
     if (returnBytes) {
         out = f;
     } else {
-        gMac.sendQueue.append(f);
+        enqueueFrame(f);
         out.clear();
     }
     return out;
+}
+
+namespace {
+// Wakes the sending thread from its idle pause; held only to notify or wait.
+std::mutex queuedMutex;
+std::condition_variable queuedCond;
+}
+
+void enqueueFrame(const QByteArray &frame)
+{
+    gMac.sendQueue.append(frame);
+    gMac.var.isCmdQueued = true;
+    std::lock_guard<std::mutex> lock(queuedMutex);
+    queuedCond.notify_all();
+}
+
+void waitForQueuedFrame(int ms, const std::atomic<bool> &quit)
+{
+    std::unique_lock<std::mutex> lock(queuedMutex);
+    queuedCond.wait_for(lock, std::chrono::milliseconds(ms), [&] { return gMac.var.isCmdQueued || quit; });
 }
 
 void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen)
@@ -256,7 +278,6 @@ void queueFrame(int frameType, int userId, int dataType, int channelId, int data
     setTxHead(frameType, userId, dataType, channelId, dataId, dataLen);
     QByteArray frame;
     buildFrame(frame, false);
-    gMac.var.isCmdQueued = true;
 }
 
 void parseRxByte(uint8_t b)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <cstdint>
 
 #include "model/WireIds.h"
@@ -105,6 +106,12 @@ void setTxHead(int frameType, int userId, int dataType, int channelId, int dataI
 // in `out`; otherwise it is appended to sendQueue and `out` is emptied.
 // The caller holds gMac.modelMutex from its first write to txHead until this returns.
 QByteArray &buildFrame(QByteArray &out, bool returnBytes);
+
+// Appends a frame to sendQueue, sets isCmdQueued and wakes the sending thread. The caller holds gMac.modelMutex.
+void enqueueFrame(const QByteArray &frame);
+
+// The sending thread's idle pause: up to `ms`, ended early by a queued frame or `quit`.
+void waitForQueuedFrame(int ms, const std::atomic<bool> &quit);
 
 // setTxHead, then queues the frame and sets isCmdQueued. The caller holds gMac.modelMutex.
 void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen);
