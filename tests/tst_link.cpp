@@ -103,6 +103,7 @@ private slots:
     void factoryResetReconnects();
     void upgradeEnds_data();
     void upgradeEnds();
+    void upgradeThatLosesItsAmplifierEnds();
     void unplugDuringConnectReadRecovers();
     void unplugDuringStoreRecovers();
     void shutdownNeverHangs_data();
@@ -401,6 +402,32 @@ void TestLink::upgradeEnds()
     const sim::UnitState s = sim::state(0);
     if (!corrupt)
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())).left(image.size()), image);
+}
+
+void TestLink::upgradeThatLosesItsAmplifierEnds()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.bootLoaderMs = 300;
+    sim::setTiming(t);
+    startConnected();
+    QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.var.firmwareData = QByteArray(480, 'u');
+        syncProgramPackage(IAP_PACKAGE);
+    }
+    sim::FrameFilter enter;
+    enter.dataType = DT_SYSTEM;
+    enter.channelId = IAP_ENTER;
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, enter), 1, kSyncTimeoutMs);
+    sim::Faults silent;
+    silent.dropReplies = 1000;
+    sim::setFaults(0, silent);
+    QVERIFY(ended.wait(3 * kUpgradeReplyTicks * kTickMs + 5000));
+    QCOMPARE(ended.first().first().toBool(), false);
+    QVERIFY(!gMac.var.isUpgrading);
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QVERIFY(gMac.sendQueue.isEmpty());
 }
 
 void TestLink::unplugDuringConnectReadRecovers()
