@@ -21,31 +21,18 @@ constexpr uint16_t kOutputQIndex = 7;
 constexpr uint16_t kInputQIndex = 52;
 constexpr uint8_t kFullLevel = 100;
 
+// Texts not set here stay empty.
 void fillSceneHeaderDefaults(SceneHeader &h)
 {
     h = SceneHeader();
     h.companyBrand = "XX";
-    h.companyBriefingEn = "The company was founded in 2022, is a focus on car DSP audio research and development "
-                          "program integrated company.";
-    h.companyBriefingZh = QString::fromUtf8("公司成立于2022年，是一家专注于车载DSP音频研究开发的方案集成型公司。");
-    h.companyContacts = "Lena Marquardt";
-    h.companyName = "Tessaly Audio Systems";
-    h.companyQq = "2280014517";
-    h.companyTel = "+49 341 5550182";
-    h.companyWeb = "www.tessaly-audio.example";
     h.companyWeixin = "Pellaro";
     h.clientBrand = "2";
-    h.clientBriefingEn = "Korvex Acoustics";
-    h.clientBriefingZh = "Korvex Acoustics";
-    h.clientContacts = "000-00000000";
     h.clientName = "AP";
     h.clientQq = "QQ";
-    h.clientTel = "000-00000000";
-    h.clientWeb = "www.korvex-acoustics.example";
     h.clientWeixin = "WEIXIN";
     h.dataAndroidVersion = "(Beta V1.02)";
     h.dataCarBrand = "2016-08-06";
-    h.dataCarType = "Tarvo GT";
     h.dataEffBriefing = QString::fromUtf8("木吉他");
     h.dataEncryptionBool = "0";
     h.dataEncryptionByte = 0;
@@ -54,12 +41,9 @@ void fillSceneHeaderDefaults(SceneHeader &h)
     h.dataHeadData = 94;
     h.dataIosVersion = "IOS-HL-";
     h.dataJsonVersion = "JsonV1.00";
-    h.dataMachineType = "TS-DSP10";
     h.dataMcuVersion = "XV1.00";
     h.dataPcVersion = "XV1.03";
     h.dataUserInfo = "MC";
-    h.dataUserName = "Jonas";
-    h.dataUserTel = "+49 151 55501234";
     for (int i = 0; i < kNoteCount; ++i)
         h.notes[i] = gMac.var.noteArr[i];
     h.noteCar = gMac.var.noteCar;

@@ -9,6 +9,7 @@
 #include "model/RecordCodec.h"
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
+#include "scene/SceneFormat.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ private slots:
     void inputDefaults();
     void systemDefaults();
     void sceneHeaderDefaultsCarryNotes();
+    void sceneHeaderDefaultTexts();
 
     void conversions_data();
     void conversions();
@@ -140,6 +142,46 @@ void TestModel::sceneHeaderDefaultsCarryNotes()
     }
     gMac.var.noteArr[3].clear();
     gMac.var.noteCar.clear();
+}
+
+// Every header value a new scene file carries; whatever is not listed is empty.
+void TestModel::sceneHeaderDefaultTexts()
+{
+    const QMap<QString, QString> expected{
+        {"com/company_brand", "XX"},
+        {"com/company_weixin", "Pellaro"},
+        {"client/company_brand", "2"},
+        {"client/company_name", "AP"},
+        {"client/company_qq", "QQ"},
+        {"client/company_weixin", "WEIXIN"},
+        {"data_android_version", "(Beta V1.02)"},
+        {"data_car_brand", "2016-08-06"},
+        {"data_eff_briefing", QString::fromUtf8("木吉他")},
+        {"data_encryption_bool", "0"},
+        {"data_group_name", "share"},
+        {"data_ios_version", "IOS-HL-"},
+        {"data_json_version", "JsonV1.00"},
+        {"data_mcu_version", "XV1.00"},
+        {"data_pc_version", "XV1.03"},
+        {"data_user_info", "MC"},
+        {"data_encryption_byte", "0"},
+        {"data_group_num", "0"},
+        {"data_head_data", "94"},
+    };
+    for (const SceneHeader *h : {&gMac.sceneHeaderDefaults, &gMac.sceneSingle.header, &gMac.sceneComplete.header}) {
+        QMap<QString, QString> actual;
+        for (const SceneTextKey &k : kComKeys)
+            actual.insert(QString("com/") + k.key, h->*k.field);
+        for (const SceneTextKey &k : kClientKeys)
+            actual.insert(QString("client/") + k.key, h->*k.field);
+        for (const SceneTextKey &k : kDataInfoTextKeys)
+            actual.insert(k.key, h->*k.field);
+        for (const SceneIntKey &k : kDataInfoIntKeys)
+            actual.insert(k.key, QString::number(h->*k.field));
+        QCOMPARE(actual.size(), 37);
+        for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+            QVERIFY2(it.value() == expected.value(it.key()), qPrintable(it.key() + ": " + it.value()));
+    }
 }
 
 void TestModel::conversions_data()
