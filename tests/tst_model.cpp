@@ -54,6 +54,9 @@ private slots:
     void speakerPairs();
     void speakerTypeLookupsAreBounded();
     void setOutputTypeResetsCrossover();
+    void pairsOnlyAmongOutputsInUse();
+    void defaultSpeakerTypesByOutputCount_data();
+    void defaultSpeakerTypesByOutputCount();
 
     void outputRecordRoundTrip();
     void inputWireLeavesLocalState();
@@ -238,6 +241,10 @@ void TestModel::qLookups_data()
     QTest::newRow("above the table") << 30.0 << 0 << 295;
     QTest::newRow("below the table") << 0.1 << 295 << 0;
     QTest::newRow("widest") << 28.852 << 0 << 295;
+    // 2.042 x 1000 is just below 2042 in binary; it must not land on 2.041.
+    QTest::newRow("typed value rounding low") << 2.042 << 64 << 231;
+    QTest::newRow("table value rounding low") << 1.007 << 133 << 162;
+    QTest::newRow("more than three decimals") << 1.0074 << 133 << 162;
 }
 
 void TestModel::qLookups()
@@ -358,6 +365,44 @@ void TestModel::setOutputTypeResetsCrossover()
 
     setOutputType(3, 36);
     QCOMPARE(int(x.lpFreq), 60);
+}
+
+void TestModel::pairsOnlyAmongOutputsInUse()
+{
+    std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), 0);
+    gMac.data.speakerType[2] = 1;
+    gMac.data.speakerType[12] = 6;
+    QVERIFY(!hasLeftRightPair());
+    uint8_t partner = 99;
+    uint8_t lr[2] = {98, 97};
+    QVERIFY(!findPairedOutput(2, partner, lr));
+    QCOMPARE(int(partner), 99);
+    QCOMPARE(int(lr[0]), 98);
+    QCOMPARE(int(lr[1]), 97);
+
+    gMac.data.speakerType[9] = 6;
+    QVERIFY(hasLeftRightPair());
+    QVERIFY(findPairedOutput(2, partner, lr));
+    QCOMPARE(int(partner), 9);
+}
+
+void TestModel::defaultSpeakerTypesByOutputCount_data()
+{
+    QTest::addColumn<int>("outputs");
+    QTest::addColumn<QByteArray>("types");
+    QTest::newRow("6 outputs") << 6 << hex("050a0f14191a0000") + QByteArray(8, '\0');
+    QTest::newRow("8 outputs") << 8 << hex("050a0f1416181919") + QByteArray(8, '\0');
+    QTest::newRow("10 outputs") << 10 << hex("050a0f1416181919") + hex("1c1d") + QByteArray(6, '\0');
+}
+
+void TestModel::defaultSpeakerTypesByOutputCount()
+{
+    QFETCH(int, outputs);
+    QFETCH(QByteArray, types);
+    std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), 7);
+    gMac.outputCount = uint16_t(outputs);
+    setDefaultSpeakerTypes();
+    QCOMPARE(raw(gMac.data.speakerType, 16), types);
 }
 
 void TestModel::outputRecordRoundTrip()
