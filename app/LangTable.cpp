@@ -178,7 +178,7 @@ constexpr LangEntry langTable[kLangRowCount] = {
     {u"总音量", u"Main Vol", u"Hauptlautstärke"},
     {u"主音量", u"Main Vol", u"Hauptlautstärke"},
     {u"预置音效", u"Preset", u"Preset"},
-    {u"直通", u"All Bypass", u"Alle Bypass"},
+    {u"直通", u"All Bypass", u"Alle auf Bypass"},
     {u" 直通", u"Bypass", u"Bypass"},
     {u"恢复", u"Restore", u"Wiederherstellen"},
     {u"重置", u"Reset", u"Zurücksetzen"},

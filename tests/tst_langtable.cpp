@@ -91,6 +91,48 @@ private slots:
         }
     }
 
+    // A row slipped in, dropped or mistyped shows up as a key that repeats at
+    // other rows, or as a new repeat.
+    void repeatedKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("sync") << "同步" << 3 << 173;
+        QTest::newRow("update") << "升级" << 35 << 287;
+        QTest::newRow("mixer") << "合频设置" << 81 << 158;
+        QTest::newRow("subwoofer") << "超低" << 141 << 187;
+        QTest::newRow("bypass") << "直通" << 162 << 172;
+        QTest::newRow("reset") << "重置" << 165 << 237;
+        QTest::newRow("freq") << "频率" << 169 << 257;
+        QTest::newRow("sound import export") << "音效导入导出" << 282 << 283;
+    }
+    void repeatedKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QList<int> rows;
+        for (int i = 0; i < kLangRowCount; ++i) {
+            if (str(langTable[i].zh) == key)
+                rows << i + 1;
+        }
+        QCOMPARE(rows, QList<int>({first, second}));
+    }
+
+    void noOtherKeyRepeats()
+    {
+        QSet<QString> seen;
+        int repeats = 0;
+        for (const LangEntry &row : langTable) {
+            const QString key = str(row.zh);
+            if (seen.contains(key))
+                ++repeats;
+            seen.insert(key);
+        }
+        QCOMPARE(repeats, 8);
+    }
+
     void everyLangTextLiteralHasARow()
     {
         const QRegularExpression call(QStringLiteral("\\blangText\\(\\s*\"((?:[^\"\\\\]|\\\\.)*)\"\\s*\\)"));
