@@ -87,7 +87,7 @@ int samplesToCm(int samples)
 {
     const float m = float(samples) / kSamplesPerMs;
     const float d = float(m * kSoundMetresPerMs);
-    return roundTenths(int(double(d) * 100 * 10));
+    return roundTenths(int(d * 100.0f * 10.0f));
 }
 
 int samplesToInch(int samples)
@@ -96,7 +96,7 @@ int samplesToInch(int samples)
     const float m = float(samples) / kSamplesPerMs;
     const float d = float(m * speed);
     const float e = float(d * kFeetPerMetre * 12);
-    return roundTenths(int(double(e) * 10));
+    return roundTenths(int(e * 10.0f));
 }
 
 double samplesToUnit(int samples, int unit)

@@ -197,6 +197,7 @@ void TestModel::conversions_data()
     QTest::newRow("960 ms") << 960 << 0 << 20.0;
     QTest::newRow("48 cm") << 48 << 1 << 35.0;
     QTest::newRow("960 cm") << 960 << 1 << 692.0;
+    QTest::newRow("840 cm, 605.5 rounds up") << 840 << 1 << 606.0;
     QTest::newRow("48 inch") << 48 << 2 << 14.0;
     QTest::newRow("959 inch slow speed") << 959 << 2 << 272.0;
     QTest::newRow("960 inch long speed") << 960 << 2 << 273.0;
