@@ -285,6 +285,8 @@ void TestDispatch::upgradeAcknowledgements_data()
     QTest::newRow("erase") << int(IAP_ERASE) << QString::fromUtf8("请求擦除FLASH回复正确!，开始编程...") << true;
     QTest::newRow("package") << int(IAP_PACKAGE) << QString::fromUtf8("编程包回复") << true;
     QTest::newRow("end") << int(IAP_END) << QString::fromUtf8("升级结束包回复OK!，编程完成！") << false;
+    QTest::newRow("dsp request") << int(DSP_UPGRADE) << QString::fromUtf8("DSP请求程序升级回复正确!，开始编程......")
+                                 << true;
     QTest::newRow("dsp package") << int(DSP_PACKAGE) << QString::fromUtf8("DSP编程包回复") << true;
     QTest::newRow("dsp end") << int(DSP_END) << QString::fromUtf8("DSP升级结束包回复OK!，编程完成！") << false;
 }

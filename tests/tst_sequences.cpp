@@ -100,6 +100,7 @@ void TestSequences::connectSyncReplacesQueue()
     gMac.sendQueue << hex("0102") << hex("0304");
     gMac.var.isSyncDone = true;
     gMac.var.isVersionOk = false;
+    LogCapture capture;
     queueConnectSync();
     const QList<QByteArray> expected = systemHeads(FT_READ, 0,
                                                    {SOFTWARE_VERSION, SOFTWARE_PASSWORD, SYSTEM_SUPER_PASSWORD,
@@ -114,6 +115,7 @@ void TestSequences::connectSyncReplacesQueue()
     QVERIFY(!gMac.var.isSyncDone);
     QVERIFY(gMac.var.isVersionOk);
     QVERIFY(gMac.var.isCmdQueued);
+    QCOMPARE(capture.lines(), QStringList{QString::fromUtf8("同步初始化列表命令 OutMaxCh: 10 ,Total Cmd: 45")});
 }
 
 void TestSequences::recallMutesWhileReading()
@@ -234,7 +236,9 @@ void TestSequences::sendersWaitForConnection()
 void TestSequences::applyCompleteFileWritesEverySlot()
 {
     loadFile(11, 10);
+    LogCapture capture;
     applyCompleteFile();
+    QCOMPARE(capture.count("maxGroup: 11"), 1);
     QList<QByteArray> expected;
     for (int g = 1; g <= 10; ++g)
         expected << head(FT_WRITE, g, DT_SYSTEM, USER_GROUP_NAME, 0, 16);
@@ -452,7 +456,14 @@ void TestSequences::upgradePackagesAndChecksum()
     for (char b : image)
         sum ^= uint8_t(b);
     gMac.var.firmwareData = image;
+    LogCapture capture;
     syncProgramPackage(IAP_PACKAGE);
+    QCOMPARE(capture.lines(), (QStringList{QString::fromUtf8("请求申请进入IAP程序回复正确!"),
+                                           QString::fromUtf8("发送请求擦除FLASH命令！"),
+                                           QString::fromUtf8("-----升级开始(擦除FLASH)"),
+                                           QString::fromUtf8("syncProgramPackage: 3"),
+                                           QString::fromUtf8("程序大小： 100 ,包数N: 2 ,余数L: 4"),
+                                           QString::fromUtf8("计算结束包核验和: ") + QString::number(sum)}));
     QCOMPARE(gMac.sendQueue.size(), 1 + 2 + 3 + 1);
     QCOMPARE(payloadOf(gMac.sendQueue[2]), hex("08005000"));
     QCOMPARE(payloadOf(gMac.sendQueue[3]), image.left(48));
