@@ -7,7 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSaveFile>
+#include <QTextCodec>
 
 #include <cmath>
 #include <cstddef>
@@ -23,6 +25,7 @@ namespace {
 constexpr int kLogBlock = 32768;
 constexpr int kByteMax = 255;
 constexpr char kNoDataText[] = "(data Object.contains(data))";
+constexpr char kDataNotObjectText[] = "data Object is Not Object!";
 
 // A channel-record part of a group object ("music" or "output") and its log texts.
 struct RecordPart {
@@ -30,15 +33,16 @@ struct RecordPart {
     int slotLen;  // numbers kept per record; longer records are cut
     int minLen;   // numbers that reach the device record
     const char *missingText;
+    bool missingNamesGroup;  // a missing "output" is logged without the group's index
     const char *sizeText;
     const char *lenText;
     const char *badByteText;
 };
 
 constexpr RecordPart kMusicPart = {kKeyMusic, kSceneInputLen, DT_INPUT_LEN_Q7M2, "get Music return false",
-                                   "music Object nSize：", "music len ：", "Music return false"};
+                                   true, "music Object nSize：", "music len ：", "Music return false"};
 constexpr RecordPart kOutputPart = {kKeyOutput, kSceneOutputLen, DT_OUTPUT_LEN, "get output return false",
-                                    "output Object nSize：", "output len ：", "output return false"};
+                                    false, "output Object nSize：", "output len ：", "output return false"};
 
 // Group lines of the whole-device reader start with the group's index.
 struct GroupLog {
@@ -86,7 +90,10 @@ bool readRecords(const QJsonObject &group, const RecordPart &part, uint8_t *firs
                  const GroupLog &log)
 {
     if (!group.contains(part.key)) {
-        log.line(part.missingText);
+        if (part.missingNamesGroup)
+            log.line(part.missingText);
+        else
+            qDebug().noquote() << part.missingText;
         return false;
     }
     const QJsonValue inner = group.value(part.key).toObject().value(part.key);
@@ -135,11 +142,19 @@ bool readGroupName(const QJsonObject &group, SceneGroup &g, bool &hasName, const
     return true;
 }
 
-bool readGroup(const QJsonObject &group, SceneGroup &g, bool &hasName, const GroupLog &log)
+bool readChannelRecords(const QJsonObject &group, SceneGroup &g, const GroupLog &log)
 {
-    return readGroupName(group, g, hasName, log)
-        && readRecords(group, kMusicPart, bytesOf(g.input), channelsNeeded(gMac.inputCount), g.copiedValue, log)
+    return readRecords(group, kMusicPart, bytesOf(g.input), channelsNeeded(gMac.inputCount), g.copiedValue, log)
         && readRecords(group, kOutputPart, bytesOf(g.output), channelsNeeded(gMac.outputCount), g.outputCount, log);
+}
+
+// Preset names are GBK; local 8-bit text is UTF-8 from the first decoded name on.
+QString presetNameText(const SceneGroup &g, int index)
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const QString name = gbkText(g.name, kGroupNameLen);
+    qDebug().noquote() << index << "->解码整机音效名：" << name;
+    return name;
 }
 
 using JsonKind = bool (QJsonValue::*)() const;
@@ -204,11 +219,15 @@ bool readDataInfo(const QJsonObject &top, SceneHeader &h)
     h.noteCar = info.value(kKeyNoteCar).toString();
     readNotes(info, h);
 
-    qDebug().noquote() << "data_info Object:";
+    // Texts and integers interleave in key order, as the file has them.
+    QMap<QString, QString> values;
     for (const SceneTextKey &k : kDataInfoTextKeys)
-        qDebug().noquote() << h.*k.field;
+        values.insert(k.key, h.*k.field);
     for (const SceneIntKey &k : kDataInfoIntKeys)
-        qDebug().noquote() << h.*k.field;
+        values.insert(k.key, QString::number(h.*k.field));
+    qDebug().noquote() << "data_info Object:";
+    for (const QString &value : qAsConst(values))
+        qDebug().noquote() << value;
     return true;
 }
 
@@ -279,10 +298,12 @@ bool readSingleScene(const QByteArray &plain)
     if (!readCommon(plain, kFileTypeSingle, top, s->header, s->fileText, hasNotes))
         return false;
     QJsonValue data;
-    if (!memberOfKind(top, kKeyData, &QJsonValue::isObject, kNoDataText, "data Object is Not Object!", data))
+    if (!memberOfKind(top, kKeyData, &QJsonValue::isObject, kNoDataText, kDataNotObjectText, data))
         return false;
+    const QJsonObject group = data.toObject();
+    const GroupLog log{-1};
     bool hasName = false;
-    if (!readGroup(data.toObject(), s->preset, hasName, GroupLog{-1}))
+    if (!readGroupName(group, s->preset, hasName, log) || !readChannelRecords(group, s->preset, log))
         return false;
 
     gMac.sceneSingle = *s;
@@ -313,15 +334,17 @@ bool readCompleteScene(const QByteArray &plain)
     bool hasName[kGroupSlots] = {};
     for (int i = 0; i < groups; ++i) {
         if (!data.at(i).isObject()) {
-            qDebug().noquote() << i << "data Object is Not Object!";
+            qDebug().noquote() << kDataNotObjectText;
             return false;
         }
-        if (!readGroup(data.at(i).toObject(), s->presets[i], hasName[i], GroupLog{i}))
+        const QJsonObject group = data.at(i).toObject();
+        const GroupLog log{i};
+        if (!readGroupName(group, s->presets[i], hasName[i], log))
             return false;
-        if (hasName[i]) {
-            names[i] = gbkText(s->presets[i].name, kGroupNameLen);
-            qDebug().noquote() << i << "->解码整机音效名：" << names[i];
-        }
+        if (hasName[i])
+            names[i] = presetNameText(s->presets[i], i);
+        if (!readChannelRecords(group, s->presets[i], log))
+            return false;
     }
     s->fileGroupCount = groups;
 

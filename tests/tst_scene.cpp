@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCodec>
 
 #include <unistd.h>
 
@@ -283,6 +284,9 @@ private slots:
     void handBuiltCompleteFile();
     void malformedFileChangesNothing_data();
     void malformedFileChangesNothing();
+    void refusedFileLogsWhy_data();
+    void refusedFileLogsWhy();
+    void readerLogsHeaderAndNamesInFileOrder();
     void debugCopyMasksPassword();
     void debugCopyNeverReplacesLoadedFile();
 
@@ -680,6 +684,101 @@ void TestScene::malformedFileChangesNothing()
     const QByteArray before = modelSnapshot();
     QVERIFY(!loadThroughFile(pathOf(complete ? "bad.qfxa" : "bad.qfxs"), text, complete));
     QCOMPARE(modelSnapshot(), before);
+}
+
+void TestScene::refusedFileLogsWhy_data()
+{
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("line");
+    const GoldenTexts golden = goldenTexts();
+    QVERIFY(!golden.single.isEmpty() && !golden.complete.isEmpty());
+    const auto row = [](const char *name, bool complete, const QByteArray &text, const char *line) {
+        QTest::newRow(name) << complete << text << QString::fromUtf8(line);
+    };
+    const auto single = [&](const char *name, const JsonEdit &edit, const char *line) {
+        row(name, false, edited(golden.single, edit), line);
+    };
+    const auto whole = [&](const char *name, const JsonEdit &edit, const char *line) {
+        row(name, true, edited(golden.complete, edit), line);
+    };
+    const auto removeKey = [](const char *key) { return [key](QJsonObject &g) { g.remove(key); }; };
+
+    row("empty", false, QByteArray(), "jsonDoc.isNull QJsonParseError");
+    row("top-level array", true, "[]", "没有对象");
+    row("whole-device file as single", false, golden.complete, "单组文件类型出错: complete");
+    row("single file as whole-device", true, golden.single, "单组文件类型出错: single");
+    single("no data", [](QJsonObject &t) { t.remove("data"); }, "(data Object.contains(data))");
+    single("data is an array", [](QJsonObject &t) { t["data"] = QJsonArray{t["data"]}; }, "data Object is Not Object!");
+    whole("data is an object", [](QJsonObject &t) { t["data"] = t["data"].toArray()[0]; },
+          "(data Object is not Array!)");
+    whole("group 3 is a number", [](QJsonObject &t) {
+        QJsonArray a = t["data"].toArray();
+        a[3] = 3;
+        t["data"] = a;
+    }, "data Object is Not Object!");
+    single("no music", onGroup(-1, removeKey("music")), "get Music return false");
+    whole("group 3 lacks music", onGroup(3, removeKey("music")), "3 ->get Music return false");
+    single("no output", onGroup(-1, removeKey("output")), "get output return false");
+    whole("group 3 lacks output", onGroup(3, removeKey("output")), "get output return false");
+    single("input byte as text", onGroup(-1, onRecords("music", setNumber(1, 2, "7"))), "Music return false");
+    whole("group 2 output byte as text", onGroup(2, onRecords("output", setNumber(9, 0, "7"))),
+          "2 ->output return false");
+    whole("group 1 name byte as text", onGroup(1, [](QJsonObject &g) { g["group_name"] = QJsonArray{65, "B"}; }),
+          "1 ->group_name return false");
+    whole("system byte as text", [](QJsonObject &t) {
+        QJsonArray a = t["system"].toArray();
+        a[39] = "0";
+        t["system"] = a;
+    }, "system return false");
+}
+
+void TestScene::refusedFileLogsWhy()
+{
+    QFETCH(bool, complete);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, line);
+    LogCapture capture;
+    QVERIFY(!(complete ? readCompleteScene(text) : readSingleScene(text)));
+    QVERIFY(!capture.lines().isEmpty());
+    QCOMPARE(capture.lines().last(), line);
+}
+
+void TestScene::readerLogsHeaderAndNamesInFileOrder()
+{
+    const QByteArray text = goldenTexts().complete;
+    const QJsonObject top = QJsonDocument::fromJson(text).object();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    LogCapture capture;
+    QVERIFY(readCompleteScene(text));
+    const QStringList lines = capture.lines();
+    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("UTF-8"));
+
+    // Each header block is followed by its values in the file's key order.
+    const auto valuesAfter = [&lines](const QString &title, int count) {
+        const int at = lines.indexOf(title);
+        return at < 0 ? QStringList() : lines.mid(at + 1, count);
+    };
+    const auto fileValues = [](const QJsonObject &o) {
+        QStringList v;
+        for (const QString &key : o.keys()) {
+            if (key != "noteArr" && key != "noteCar")
+                v << (o[key].isString() ? o[key].toString() : QString::number(o[key].toInt()));
+        }
+        return v;
+    };
+    QCOMPARE(valuesAfter("comObject:", 9), fileValues(top["com"].toObject()));
+    QCOMPARE(valuesAfter("clientObject:", 9), fileValues(top["client"].toObject()));
+    const QStringList info = fileValues(top["data_info"].toObject());
+    QCOMPARE(info.size(), 19);
+    QCOMPARE(valuesAfter("data_info Object:", 19), info);
+
+    // A group's name is decoded before its records are read.
+    const int name = lines.indexOf(QString::fromUtf8("1 ->解码整机音效名： B"));
+    const int music = lines.indexOf(QString::fromUtf8("1 ->music Object nSize： 16"));
+    QVERIFY(name >= 0 && music >= 0);
+    QVERIFY(name < music);
+    QVERIFY(lines.indexOf(QString::fromUtf8("0 ->解码整机音效名： 你好")) >= 0);
 }
 
 void TestScene::debugCopyMasksPassword()
