@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QSaveFile>
-#include <QTextCodec>
 
 #include <cmath>
 #include <cstddef>
@@ -151,7 +150,7 @@ bool readChannelRecords(const QJsonObject &group, SceneGroup &g, const GroupLog 
 // Preset names are GBK; local 8-bit text is UTF-8 from the first decoded name on.
 QString presetNameText(const SceneGroup &g, int index)
 {
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    // Decoded with its own codec: the application's codec stays as it is.
     const QString name = gbkText(g.name, kGroupNameLen);
     qDebug().noquote() << index << "->解码整机音效名：" << name;
     return name;

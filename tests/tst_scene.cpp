@@ -748,11 +748,14 @@ void TestScene::readerLogsHeaderAndNamesInFileOrder()
 {
     const QByteArray text = goldenTexts().complete;
     const QJsonObject top = QJsonDocument::fromJson(text).object();
+    QTextCodec *const appCodec = QTextCodec::codecForLocale();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
     LogCapture capture;
     QVERIFY(readCompleteScene(text));
     const QStringList lines = capture.lines();
-    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("UTF-8"));
+    // Names decode with their own codec; the application's stays untouched.
+    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("ISO-8859-1"));
+    QTextCodec::setCodecForLocale(appCodec);
 
     // Each header block is followed by its values in the file's key order.
     const auto valuesAfter = [&lines](const QString &title, int count) {
