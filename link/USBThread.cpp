@@ -155,15 +155,24 @@ void USBThread::readPass()
 void USBThread::feedReport(int length)
 {
     for (int i = 0; i < length; ++i) {
-        const bool answered = gMac.var.isRecvReply;
         parseRxByte(readBuf[i]);
-        if (!answered && gMac.var.isRecvReply) {
-            // rxHead belongs to this thread; the sending thread reads the copy.
-            std::lock_guard<std::mutex> lock(replyMutex);
-            std::memcpy(replyHead, gMac.var.rxHead, sizeof replyHead);
-            replyCond.notify_all();
-        }
+        if (gMac.var.isRecvReply && !isReplyHeld)
+            holdReply();
     }
+}
+
+// The parser raises isRecvReply before it has finished with the frame; the
+// sender takes the answer only once its header is kept here.
+void USBThread::holdReply()
+{
+    std::lock_guard<std::mutex> lock(replyMutex);
+    // expectReply may have cleared the flag since it was seen.
+    if (isReplyHeld || !gMac.var.isRecvReply)
+        return;
+    // rxHead belongs to this thread; the sending thread reads the copy.
+    std::memcpy(replyHead, gMac.var.rxHead, sizeof replyHead);
+    isReplyHeld = true;
+    replyCond.notify_all();
 }
 
 void USBThread::searchPass()
@@ -387,11 +396,18 @@ void USBThread::finishQuietOpen(bool ok)
     replyCond.notify_all();
 }
 
+void USBThread::expectReply()
+{
+    std::lock_guard<std::mutex> lock(replyMutex);
+    isReplyHeld = false;
+    gMac.var.isRecvReply = false;
+}
+
 bool USBThread::waitForReply(int ms)
 {
     std::unique_lock<std::mutex> lock(replyMutex);
-    return replyCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return gMac.var.isRecvReply || isQuit; })
-        && gMac.var.isRecvReply;
+    return replyCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return hasReply() || isQuit; })
+        && hasReply();
 }
 
 void USBThread::lastReplyHeader(int32_t head[9])
