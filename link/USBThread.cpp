@@ -216,9 +216,9 @@ int USBThread::check_usb()
     return count > 0 ? 1 : 0;
 }
 
-bool USBThread::openEntry(const char *logPrefix)
+bool USBThread::openEntry(const char *logPrefix, char (&path)[kUsbTextLen])
 {
-    char path[kUsbTextLen] = {};
+    path[0] = '\0';
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         if (usbDevIndex < 0 || usbDevIndex >= usbDevCount) {
@@ -258,8 +258,9 @@ void USBThread::drainInput()
 
 int USBThread::open_usb()
 {
-    if (!openEntry("open_usb")) {
-        qDebug().noquote() << "open_usb 打开USB失败:" << usbDevIndex;
+    char path[kUsbTextLen];
+    if (!openEntry("open_usb", path)) {
+        qDebug().noquote() << "open_usb 打开USB失败:" << path;
         return 0;
     }
     isAnnounced = true;
@@ -269,12 +270,12 @@ int USBThread::open_usb()
 
 bool USBThread::openUsbWithSignals()
 {
-    if (openEntry("openUsbWithSignals")) {
-        isAnnounced = false;
-        return true;
-    }
+    char path[kUsbTextLen];
     // The boot loader may come up under another path: search once and try again.
-    return check_usb() && openEntry("openUsbWithSignals");
+    const bool ok = openEntry("openUsbWithSignals", path) || (check_usb() && openEntry("openUsbWithSignals", path));
+    if (ok)
+        isAnnounced = false;
+    return ok;
 }
 
 void USBThread::closeDevice()

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "link/UsbDevTable.h"
 #include "model/MacState.h"
 
 struct hid_device_;
@@ -74,7 +75,8 @@ private:
     void searchPass();
     void feedReport(int length);
     void holdReply();
-    bool openEntry(const char *logPrefix);
+    // Opens entry usbDevIndex; `path` receives the path tried (empty when the index is out of range).
+    bool openEntry(const char *logPrefix, char (&path)[kUsbTextLen]);
     void closeDevice();
     void startReading();
     void drainInput();

@@ -1,5 +1,5 @@
-#include <QLoggingCategory>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +86,46 @@ void editAmplifier(int unit)
     });
 }
 
+// Collects the debug lines of every thread while alive.
+class ThreadLog {
+public:
+    ThreadLog()
+    {
+        QLoggingCategory::setFilterRules("default.debug=true");
+        previous = qInstallMessageHandler(&ThreadLog::handler);
+    }
+    ~ThreadLog()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules("default.debug=false");
+        std::lock_guard<std::mutex> lock(mutex());
+        lines().clear();
+    }
+    static bool contains(const QString &line)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return lines().contains(line);
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        lines() << msg;
+    }
+    QtMessageHandler previous;
+};
+
 } // namespace
 
 class TestLink : public QObject {
@@ -109,6 +149,7 @@ private slots:
     void wrongVersionIsReported();
     void deviceTableHoldsTen_data();
     void deviceTableHoldsTen();
+    void chosenUnitGoneIsLogged();
     void factoryResetReconnects();
     void upgradeEnds_data();
     void upgradeEnds();
@@ -394,6 +435,24 @@ void TestLink::deviceTableHoldsTen()
     harness->link()->openUsb();
     QVERIFY(sync.wait(kSyncTimeoutMs));
     QVERIFY(modelEqualsAmplifier(1));
+}
+
+void TestLink::chosenUnitGoneIsLogged()
+{
+    delete harness;
+    sim::reset(2);
+    sim::setTiming(sim::Timing::ideal());
+    harness = new LinkHarness;
+    startConnected();
+    ThreadLog log;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        usbDevIndex = 1;
+    }
+    sim::detach(1);
+    harness->link()->openUsb();
+    const QString failed = QString("open_usb 打开USB失败: ") + sim::path(1).c_str();
+    QTRY_VERIFY_WITH_TIMEOUT(ThreadLog::contains(failed), kSyncTimeoutMs);
 }
 
 void TestLink::factoryResetReconnects()
