@@ -149,7 +149,7 @@ void COMThread::run()
 
 void COMThread::sendHead(const QByteArray &head)
 {
-    gMac.var.isRecvReply = false;
+    usbThread->expectReply();
     tickCount = 0;
     retryCount = 0;
     if (isEraseFrame(head) && !prepareErase())
@@ -159,7 +159,9 @@ void COMThread::sendHead(const QByteArray &head)
     if (isWake)
         gMac.var.isRecvReply = true;
 
-    switch (awaitAnswer(head, gMac.var.isUpgrading ? kUpgradeReplyTicks : kReplyTicks)) {
+    const Outcome outcome = isWake ? Outcome::Answered
+                                   : awaitAnswer(head, gMac.var.isUpgrading ? kUpgradeReplyTicks : kReplyTicks);
+    switch (outcome) {
     case Outcome::Answered:
         if (removeIfHead(head) && !isWake)
             emitWithReplyHeader(UPDATE_REPLY);
@@ -207,19 +209,19 @@ bool COMThread::prepareErase()
 COMThread::Outcome COMThread::awaitAnswer(const QByteArray &frame, int tickLimit)
 {
     for (;;) {
-        if (gMac.var.isRecvReply)
+        if (usbThread->hasReply())
             return Outcome::Answered;
         usbThread->waitForReply(kTickMs);
         if (isQuit)
-            return gMac.var.isRecvReply ? Outcome::Answered : Outcome::Abandoned;
+            return usbThread->hasReply() ? Outcome::Answered : Outcome::Abandoned;
         if (++tickCount <= tickLimit)
             continue;
         tickCount = 0;
         if (!gMac.var.isConnected)
-            return gMac.var.isRecvReply ? Outcome::Answered : Outcome::Abandoned;
+            return usbThread->hasReply() ? Outcome::Answered : Outcome::Abandoned;
         if (++retryCount >= kSendsPerFrame)
             return Outcome::Failed;
-        if (gMac.var.isRecvReply)
+        if (usbThread->hasReply())
             return Outcome::Answered;
         sendData(frame);
     }
@@ -285,11 +287,11 @@ void COMThread::pollStatus()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         buildStatusPoll(poll);
     }
-    gMac.var.isRecvReply = false;
+    usbThread->expectReply();
     tickCount = 0;
     retryCount = 0;
     sendData(poll);
-    if (gMac.var.isRecvReply)
+    if (usbThread->hasReply())
         return;
     for (;;) {
         usbThread->waitForReply(kTickMs);
@@ -306,10 +308,10 @@ void COMThread::pollStatus()
                 emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
                 return;
             }
-            if (gMac.var.isRecvReply)
+            if (usbThread->hasReply())
                 return;
             sendData(poll);
-        } else if (gMac.var.isRecvReply) {
+        } else if (usbThread->hasReply()) {
             bool changed = false;
             {
                 std::lock_guard<std::mutex> lock(gMac.modelMutex);

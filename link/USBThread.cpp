@@ -155,15 +155,24 @@ void USBThread::readPass()
 void USBThread::feedReport(int length)
 {
     for (int i = 0; i < length; ++i) {
-        const bool answered = gMac.var.isRecvReply;
         parseRxByte(readBuf[i]);
-        if (!answered && gMac.var.isRecvReply) {
-            // rxHead belongs to this thread; the sending thread reads the copy.
-            std::lock_guard<std::mutex> lock(replyMutex);
-            std::memcpy(replyHead, gMac.var.rxHead, sizeof replyHead);
-            replyCond.notify_all();
-        }
+        if (gMac.var.isRecvReply && !isReplyHeld)
+            holdReply();
     }
+}
+
+// The parser raises isRecvReply before it has finished with the frame; the
+// sender takes the answer only once its header is kept here.
+void USBThread::holdReply()
+{
+    std::lock_guard<std::mutex> lock(replyMutex);
+    // expectReply may have cleared the flag since it was seen.
+    if (isReplyHeld || !gMac.var.isRecvReply)
+        return;
+    // rxHead belongs to this thread; the sending thread reads the copy.
+    std::memcpy(replyHead, gMac.var.rxHead, sizeof replyHead);
+    isReplyHeld = true;
+    replyCond.notify_all();
 }
 
 void USBThread::searchPass()
@@ -207,9 +216,9 @@ int USBThread::check_usb()
     return count > 0 ? 1 : 0;
 }
 
-bool USBThread::openEntry(const char *logPrefix)
+bool USBThread::openEntry(const char *logPrefix, char (&path)[kUsbTextLen])
 {
-    char path[kUsbTextLen] = {};
+    path[0] = '\0';
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         if (usbDevIndex < 0 || usbDevIndex >= usbDevCount) {
@@ -249,8 +258,9 @@ void USBThread::drainInput()
 
 int USBThread::open_usb()
 {
-    if (!openEntry("open_usb")) {
-        qDebug().noquote() << "open_usb 打开USB失败:" << usbDevIndex;
+    char path[kUsbTextLen];
+    if (!openEntry("open_usb", path)) {
+        qDebug().noquote() << "open_usb 打开USB失败:" << path;
         return 0;
     }
     isAnnounced = true;
@@ -260,12 +270,12 @@ int USBThread::open_usb()
 
 bool USBThread::openUsbWithSignals()
 {
-    if (openEntry("openUsbWithSignals")) {
-        isAnnounced = false;
-        return true;
-    }
+    char path[kUsbTextLen];
     // The boot loader may come up under another path: search once and try again.
-    return check_usb() && openEntry("openUsbWithSignals");
+    const bool ok = openEntry("openUsbWithSignals", path) || (check_usb() && openEntry("openUsbWithSignals", path));
+    if (ok)
+        isAnnounced = false;
+    return ok;
 }
 
 void USBThread::closeDevice()
@@ -387,11 +397,18 @@ void USBThread::finishQuietOpen(bool ok)
     replyCond.notify_all();
 }
 
+void USBThread::expectReply()
+{
+    std::lock_guard<std::mutex> lock(replyMutex);
+    isReplyHeld = false;
+    gMac.var.isRecvReply = false;
+}
+
 bool USBThread::waitForReply(int ms)
 {
     std::unique_lock<std::mutex> lock(replyMutex);
-    return replyCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return gMac.var.isRecvReply || isQuit; })
-        && gMac.var.isRecvReply;
+    return replyCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return hasReply() || isQuit; })
+        && hasReply();
 }
 
 void USBThread::lastReplyHeader(int32_t head[9])

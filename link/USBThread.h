@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "link/UsbDevTable.h"
 #include "model/MacState.h"
 
 struct hid_device_;
@@ -51,9 +52,13 @@ public:
     // kQuietOpenTimeoutMs, and less when `quit` is raised or the thread ends.
     bool requestQuietOpen(const std::atomic<bool> &quit);
 
-    // Waits up to `ms` for a good frame to arrive; true when one has (isRecvReply).
+    // Clears isRecvReply before a send; the header of the next good frame is kept.
+    void expectReply();
+    // A good frame arrived since expectReply and its header is kept.
+    bool hasReply() const { return gMac.var.isRecvReply && isReplyHeld; }
+    // Waits up to `ms` for hasReply.
     bool waitForReply(int ms);
-    // Header of the last good frame, as the parser decoded it.
+    // Header of the good frame that hasReply reports.
     void lastReplyHeader(int32_t head[9]);
 
 signals:
@@ -69,7 +74,9 @@ private:
     void readPass();
     void searchPass();
     void feedReport(int length);
-    bool openEntry(const char *logPrefix);
+    void holdReply();
+    // Opens entry usbDevIndex; `path` receives the path tried (empty when the index is out of range).
+    bool openEntry(const char *logPrefix, char (&path)[kUsbTextLen]);
     void closeDevice();
     void startReading();
     void drainInput();
@@ -97,11 +104,12 @@ private:
     std::mutex deviceMutex;
     bool isWriteClosed = false;
 
-    // Guards replyHead, quietOpenDone and quietOpenOk; wakes the sending thread
-    // when a good frame arrives or a quiet reopen ends. Held only briefly.
+    // Guards replyHead, isReplyHeld, quietOpenDone and quietOpenOk; wakes the
+    // sending thread when a good frame arrives or a quiet reopen ends. Held only briefly.
     std::mutex replyMutex;
     std::condition_variable replyCond;
     int32_t replyHead[9] = {};
+    std::atomic<bool> isReplyHeld{false};
     bool quietOpenDone = false;
     bool quietOpenOk = false;
 };

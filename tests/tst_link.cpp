@@ -1,5 +1,7 @@
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
@@ -25,6 +27,12 @@ constexpr int kShutdownBoundMs = 1000;
 
 template <size_t N>
 QByteArray bytes(const std::array<uint8_t, N> &a) { return QByteArray(reinterpret_cast<const char *>(a.data()), int(N)); }
+
+int queueLength()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.sendQueue.size();
+}
 
 QByteArray modelRecord(int type, int ch)
 {
@@ -78,6 +86,46 @@ void editAmplifier(int unit)
     });
 }
 
+// Collects the debug lines of every thread while alive.
+class ThreadLog {
+public:
+    ThreadLog()
+    {
+        QLoggingCategory::setFilterRules("default.debug=true");
+        previous = qInstallMessageHandler(&ThreadLog::handler);
+    }
+    ~ThreadLog()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules("default.debug=false");
+        std::lock_guard<std::mutex> lock(mutex());
+        lines().clear();
+    }
+    static bool contains(const QString &line)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return lines().contains(line);
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        lines() << msg;
+    }
+    QtMessageHandler previous;
+};
+
 } // namespace
 
 class TestLink : public QObject {
@@ -95,11 +143,13 @@ private slots:
     void frontPanelSourceChangeIsReportedOnce();
     void recallLoadsThePreset();
     void storeWritesLatestEdits();
+    void wholeDeviceReadReportsEachAnswer();
     void droppedReplyIsResent();
     void threeLostAnswersFailOnce();
     void wrongVersionIsReported();
     void deviceTableHoldsTen_data();
     void deviceTableHoldsTen();
+    void chosenUnitGoneIsLogged();
     void factoryResetReconnects();
     void upgradeEnds_data();
     void upgradeEnds();
@@ -271,6 +321,48 @@ void TestLink::storeWritesLatestEdits()
     QCOMPARE(int(s.live.output[6][252] | s.live.output[6][253] << 8), 321);
 }
 
+void TestLink::wholeDeviceReadReportsEachAnswer()
+{
+    editAmplifier(0);
+    startConnected();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int eventsBefore = harness->events.size();
+    const size_t framesBefore = sim::stats(0).frames.size();
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.completeFilePath = dir.filePath("whole.qfxa");
+        readAllGroups();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(gMac.wholeDeviceSave != WholeDeviceSave::Pending, kFailTimeoutMs);
+    QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::Written);
+    QVERIFY(QFileInfo(gMac.completeFilePath).size() > 0);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(gMac.sceneComplete.presets[4].name), 4), QByteArray("Rock"));
+    }
+    // Every answered frame is reported with its own header, in the order sent.
+    QTRY_VERIFY_WITH_TIMEOUT(queueLength() == 0, kSyncTimeoutMs);
+    const std::vector<sim::FrameHeader> frames = sim::stats(0).frames;
+    QVector<QVector<int>> sent;
+    for (size_t i = framesBefore; i < frames.size(); ++i) {
+        if (frames[i].channelId != LED_DATA || frames[i].dataType != DT_SYSTEM)
+            sent.append({frames[i].userId, frames[i].dataType, frames[i].channelId});
+    }
+    const auto reported = [&] {
+        QVector<QVector<int>> r;
+        for (int i = eventsBefore; i < harness->events.size(); ++i) {
+            const LinkHarness::Event &e = harness->events[i];
+            if (e.type == UPDATE_REPLY)
+                r.append({e.userId, e.dataType, e.channelId});
+        }
+        return r;
+    };
+    QVERIFY(!sent.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(reported().size(), sent.size(), kSyncTimeoutMs);
+    QCOMPARE(reported(), sent);
+}
+
 void TestLink::droppedReplyIsResent()
 {
     sim::Faults f;
@@ -343,6 +435,24 @@ void TestLink::deviceTableHoldsTen()
     harness->link()->openUsb();
     QVERIFY(sync.wait(kSyncTimeoutMs));
     QVERIFY(modelEqualsAmplifier(1));
+}
+
+void TestLink::chosenUnitGoneIsLogged()
+{
+    delete harness;
+    sim::reset(2);
+    sim::setTiming(sim::Timing::ideal());
+    harness = new LinkHarness;
+    startConnected();
+    ThreadLog log;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        usbDevIndex = 1;
+    }
+    sim::detach(1);
+    harness->link()->openUsb();
+    const QString failed = QString("open_usb 打开USB失败: ") + sim::path(1).c_str();
+    QTRY_VERIFY_WITH_TIMEOUT(ThreadLog::contains(failed), kSyncTimeoutMs);
 }
 
 void TestLink::factoryResetReconnects()
