@@ -162,6 +162,7 @@ private slots:
 private:
     LinkHarness *harness = nullptr;
     void startConnected();
+    void unplugAndReplug();
 };
 
 void TestLink::init()
@@ -540,6 +541,17 @@ void TestLink::upgradeThatLosesItsAmplifierEnds()
     QVERIFY(gMac.sendQueue.isEmpty());
 }
 
+// Unplugs the amplifier for a moment; the link must come back and read it again.
+void TestLink::unplugAndReplug()
+{
+    sim::detach(0);
+    QTest::qWait(300);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    sim::reattach(0);
+    QVERIFY(sync.wait(kFailTimeoutMs));
+    QVERIFY(modelEqualsAmplifier());
+}
+
 void TestLink::unplugDuringConnectReadRecovers()
 {
     sim::Timing t = sim::Timing::ideal();
@@ -548,12 +560,7 @@ void TestLink::unplugDuringConnectReadRecovers()
     editAmplifier(0);
     harness->start();
     QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 10, kSyncTimeoutMs);
-    sim::detach(0);
-    QTest::qWait(300);
-    QSignalSpy sync(harness, &LinkHarness::syncDone);
-    sim::reattach(0);
-    QVERIFY(sync.wait(kFailTimeoutMs));
-    QVERIFY(modelEqualsAmplifier());
+    unplugAndReplug();
 }
 
 void TestLink::unplugDuringStoreRecovers()
@@ -568,12 +575,7 @@ void TestLink::unplugDuringStoreRecovers()
         storePreset(5);
     }
     QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, {FT_WRITE, 5, -1, -1, -1}) >= 5, kSyncTimeoutMs);
-    sim::detach(0);
-    QTest::qWait(300);
-    QSignalSpy sync(harness, &LinkHarness::syncDone);
-    sim::reattach(0);
-    QVERIFY(sync.wait(kFailTimeoutMs));
-    QVERIFY(modelEqualsAmplifier());
+    unplugAndReplug();
     // The live write went out before the preset's records.
     QCOMPARE(int(sim::state(0).live.output[1][250] | sim::state(0).live.output[1][251] << 8), 432);
 }
