@@ -42,7 +42,6 @@ public:
     void pauseReading();
     void resumeReading();
     void stop();
-    State currentState() const { return state; }
 
     // Requests served by the receiving thread at the start of its next pass.
     void requestOpen();
