@@ -8,11 +8,19 @@ source tools/deps.sh
 install_missing_packages
 
 jobs=$(nproc)
+tests_run=0
+# Adds the tests a build directory holds (matching an optional -R pattern) to the total.
+count_tests() {
+  local n
+  n=$(ctest --test-dir "$1" -N "${@:2}" | sed -n 's/^Total Tests: //p')
+  tests_run=$((tests_run + n))
+}
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  count_tests "$dir"
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -25,8 +33,10 @@ run_suite build-asan -DTESSALY_SANITIZE=address,undefined
 threaded_tests=(tst_link tst_sim)
 cmake -S . -B build-tsan -DTESSALY_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j"$jobs" --target "${threaded_tests[@]}"
+threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan-qt.supp" QT_QPA_PLATFORM=offscreen \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "$threaded_pattern"
+count_tests build-tsan -R "$threaded_pattern"
 
 # Every libFuzzer target, for a bounded time each, from its seeds in
 # tests/fuzz/corpus-NAME/ (new inputs go to a scratch corpus in the build).
@@ -47,3 +57,6 @@ if command -v clang++ >/dev/null 2>&1; then
     "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$work" $seeds
   done
 fi
+
+# Reaching here means every suite and fuzzer passed (the script stops at the first failure).
+echo "ctest: $tests_run passed, 0 failed"
