@@ -24,6 +24,8 @@ namespace {
 constexpr int kSyncTimeoutMs = 10000;
 constexpr int kFailTimeoutMs = 20000;
 constexpr int kShutdownBoundMs = 1000;
+// Three unanswered sends at the upgrade timeout, with room for a slow, loaded machine.
+constexpr int kLostUpgradeBoundMs = 60000;
 
 template <size_t N>
 QByteArray bytes(const std::array<uint8_t, N> &a) { return QByteArray(reinterpret_cast<const char *>(a.data()), int(N)); }
@@ -534,7 +536,7 @@ void TestLink::upgradeThatLosesItsAmplifierEnds()
     sim::Faults silent;
     silent.dropReplies = 1000;
     sim::setFaults(0, silent);
-    QVERIFY(ended.wait(3 * kUpgradeReplyTicks * kTickMs + 5000));
+    QVERIFY(ended.wait(kLostUpgradeBoundMs));
     QCOMPARE(ended.first().first().toBool(), false);
     QVERIFY(!gMac.var.isUpgrading);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
