@@ -50,15 +50,6 @@ bool removeIfHead(const QByteArray &sent)
 
 } // namespace
 
-QString bytesToHex(const QByteArray &bytes)
-{
-    QString s;
-    s.reserve(bytes.size() * 3);
-    for (char c : bytes)
-        s += QString::asprintf("%02x ", uint8_t(c));
-    return s;
-}
-
 COMThread::COMThread(QObject *parent) : QThread(parent), usbThread(new USBThread(this))
 {
     connect(usbThread, SIGNAL(usb_connect(QString)), this, SLOT(rec_Usbconnect(QString)));

@@ -80,5 +80,3 @@ private:
     int32_t retryCount = 0;
     USBThread *usbThread = nullptr;
 };
-
-QString bytesToHex(const QByteArray &bytes);

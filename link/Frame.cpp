@@ -52,11 +52,9 @@ void appendBytes(QByteArray &f, const void *p, int n)
     f.append(static_cast<const char *>(p), n);
 }
 
-bool validChannel(int ch) { return ch >= 0 && ch < kChannelSlots; }
-
 void appendInputPayload(QByteArray &f, int ch, int dataId, int dataLen)
 {
-    if (!validChannel(ch))
+    if (!isChannelIndex(ch))
         return;
     const InputChannel &in = gMac.dataSent.input[ch];
     if (dataLen == DT_INPUT_LEN_Q7M2) {
@@ -70,7 +68,7 @@ void appendInputPayload(QByteArray &f, int ch, int dataId, int dataLen)
 
 void appendOutputPayload(QByteArray &f, int ch, int dataId, int dataLen)
 {
-    if (!validChannel(ch))
+    if (!isChannelIndex(ch))
         return;
     const OutputChannel &out = gMac.dataSent.output[ch];
     if (dataLen == DT_OUTPUT_LEN)

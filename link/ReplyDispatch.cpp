@@ -63,7 +63,7 @@ bool hasRecordLength(int dataType, int len)
 // A preset record for the whole-device scene buffers, into slot UserID.
 bool copyIntoSceneSlot(int dataType, int group, int ch)
 {
-    if (group >= kGroupSlots || ch < 0 || ch >= kChannelSlots) {
+    if (group >= kGroupSlots || !isChannelIndex(ch)) {
         qDebug().noquote() << "整机数据索引超出范围: 组" << group << "通道" << ch;
         return false;
     }

@@ -10,6 +10,7 @@
 
 #include "link/CommandSequences.h"
 #include "link/Frame.h"
+#include "link/FrameDump.h"
 #include "link/UsbDevTable.h"
 
 namespace {
@@ -61,14 +62,6 @@ void logEntry(int i, const UsbDevInfo &e)
     qDebug().noquote() << "path usage:" << e.usage;
     qDebug().noquote() << "path interface_number:" << e.interfaceNumber;
     qDebug().noquote() << i << "==========================:<-";
-}
-
-QString hexOf(const uint8_t *bytes, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QString::asprintf("%02x ", bytes[i]);
-    return s;
 }
 
 } // namespace
@@ -338,8 +331,8 @@ void USBThread::sendStatusPoll()
     sendDataWithSignals(poll.leftJustified(kReportBytes, '\0'));
 }
 
-QString USBThread::readBufferHex() const { return hexOf(readBuf, kReportBytes); }
-QString USBThread::writeBufferHex() const { return hexOf(writeBuf, kReportBytes); }
+QString USBThread::readBufferHex() const { return hexText(QString(), readBuf, kReportBytes); }
+QString USBThread::writeBufferHex() const { return hexText(QString(), writeBuf, kReportBytes); }
 
 void USBThread::pauseReading() { state = State::Searching; }
 

@@ -136,6 +136,9 @@ static_assert(offsetof(MacData, masterData) == offsetof(MacData, inputSourceData
                   && offsetof(MacData, auxSourceData) == offsetof(MacData, inputSourceData) + 32,
               "the 40 system bytes are contiguous");
 
+// Whether `ch` names one of the 16 channel records.
+constexpr bool isChannelIndex(int ch) { return ch >= 0 && ch < kChannelSlots; }
+
 // The 8-byte item `id` of a record, as raw bytes.
 inline uint8_t *outputItem(OutputChannel &ch, int id) { return reinterpret_cast<uint8_t *>(&ch) + id * kItemSize; }
 inline const uint8_t *outputItem(const OutputChannel &ch, int id) { return reinterpret_cast<const uint8_t *>(&ch) + id * kItemSize; }

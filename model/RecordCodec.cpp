@@ -38,7 +38,7 @@ bool systemBlockLayout(int cmd, int &offset, const uint8_t *&order)
 
 bool validChannel(int ch, const char *what)
 {
-    if (ch >= 0 && ch < kChannelSlots)
+    if (isChannelIndex(ch))
         return true;
     qDebug().noquote() << "通道号超出范围:" << what << ch;
     return false;

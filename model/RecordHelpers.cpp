@@ -32,7 +32,7 @@ int truncatedThousandths(double q) { return int(q * 1000.0 + 1e-9); }
 
 bool validOutput(int ch)
 {
-    if (ch >= 0 && ch < kChannelSlots)
+    if (isChannelIndex(ch))
         return true;
     qDebug().noquote() << "输出通道超出范围:" << ch;
     return false;

@@ -76,7 +76,6 @@ constexpr ClassId kClassOfType[kSpeakerTypeCount] = {
 };
 
 bool validType(int type) { return type >= 0 && type < kSpeakerTypeCount; }
-bool validChannel(int ch) { return ch >= 0 && ch < kChannelSlots; }
 int outputsInUse() { return qMin<int>(gMac.outputCount, kChannelSlots); }
 
 int firstOutputOfType(int type)
@@ -97,12 +96,12 @@ const CrossoverClass &crossoverClassOf(int type)
 
 int outputTypeOf(int ch)
 {
-    return validChannel(ch) ? gMac.data.speakerType[ch] : 0;
+    return isChannelIndex(ch) ? gMac.data.speakerType[ch] : 0;
 }
 
 void setOutputType(int ch, int type)
 {
-    if (!validChannel(ch))
+    if (!isChannelIndex(ch))
         return;
     gMac.data.speakerType[ch] = uint8_t(type);
     resetCrossoverForType(ch, type);
@@ -110,7 +109,7 @@ void setOutputType(int ch, int type)
 
 void resetCrossoverForType(int ch, int type)
 {
-    if (!validChannel(ch) || !validType(type))
+    if (!isChannelIndex(ch) || !validType(type))
         return;
     const CrossoverClass &c = crossoverClassOf(type);
     Crossover &x = gMac.data.output[ch].crossover;
