@@ -370,20 +370,32 @@ constexpr LangEntry langTable[kLangRowCount] = {
     {u"Bin 文件错误！", u"Bin file error! ", u""},
 };
 
+namespace {
+
+const LangEntry *findRow(QStringView key, const LangEntry *rows, int count)
+{
+    for (const LangEntry *row = rows; row != rows + count; ++row) {
+        if (key == QStringView(row->zh.data(), qsizetype(row->zh.size())))
+            return row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QString langText(QString zh)
 {
     const uint16_t language = gMac.var.language;
     if (language == kChinese)
         return zh;
-    const QStringView key(zh);
-    for (const LangEntry &row : langTable) {
-        if (key != QStringView(row.zh.data(), qsizetype(row.zh.size())))
-            continue;
-        if (language == kEnglish)
-            return toQString(row.en);
-        if (language == kGerman)
-            return toQString(row.de);
-        return QStringLiteral("找不到！");
-    }
-    return QStringLiteral("语言出错！");
+    const LangEntry *row = findRow(zh, langTable, kLangRowCount);
+    if (!row)
+        row = findRow(zh, langTableAdded, kLangAddedRowCount);
+    if (!row)
+        return QStringLiteral("语言出错！");
+    if (language == kEnglish)
+        return toQString(row->en);
+    if (language == kGerman)
+        return toQString(row->de);
+    return QStringLiteral("找不到！");
 }

@@ -17,3 +17,7 @@ extern const LangEntry langTable[kLangRowCount];
 // The text of the current language for a Chinese source text; in English and
 // German the first row with an equal key wins.
 QString langText(QString zh);
+
+// Rows the program adds after the table, searched after it.
+extern const LangEntry langTableAdded[];
+extern const int kLangAddedRowCount;

@@ -18,6 +18,10 @@ bool hasRow(const QString &key)
         if (str(row.zh) == key)
             return true;
     }
+    for (int i = 0; i < kLangAddedRowCount; ++i) {
+        if (str(langTableAdded[i].zh) == key)
+            return true;
+    }
     return false;
 }
 
@@ -62,6 +66,8 @@ private slots:
         QTest::newRow("unknown language, unknown key") << "没有这行" << 3 << missing;
         QTest::newRow("copyright caption") << "软件版权：" << 1 << "Software copyright:";
         QTest::newRow("copyright caption de") << "软件版权：" << 2 << "Software-Urheberrecht:";
+        QTest::newRow("added row en") << "提示消息" << 1 << "Message";
+        QTest::newRow("added row de") << "提示消息" << 2 << "Meldung";
     }
     void lookup()
     {
@@ -70,6 +76,21 @@ private slots:
         QFETCH(QString, expected);
         gMac.var.language = uint16_t(language);
         QCOMPARE(langText(key), expected);
+    }
+
+    // An added row that repeats a table key would never be reached, and one
+    // without a translation would show an empty text.
+    void addedRowsAreNewAndTranslated()
+    {
+        for (int i = 0; i < kLangAddedRowCount; ++i) {
+            const LangEntry &added = langTableAdded[i];
+            const QString key = str(added.zh);
+            for (const LangEntry &row : langTable)
+                QVERIFY2(str(row.zh) != key, qPrintable(key));
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(str(langTableAdded[j].zh) != key, qPrintable(key));
+            QVERIFY2(!added.en.empty() && !added.de.empty(), qPrintable(key));
+        }
     }
 
     // Exactly these rows show nothing in German; every other cell holds a text.

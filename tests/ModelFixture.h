@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/Defaults.h"
+#include "model/MacState.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+// Puts the model back to the state the program starts in: every live field of
+// var to its initial value, then the defaults into every record copy, so one
+// test's edits never leak into the next. Call with no link thread running.
+inline void resetModel()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.var.~MacVar();
+    new (&gMac.var) MacVar();
+    gMac.sendQueue.clear();
+    std::fill(std::begin(gMac.txHead), std::end(gMac.txHead), 0);
+    gMac.isProgressShown = false;
+    gMac.isReadAllGroups = false;
+    gMac.wholeDeviceSave = WholeDeviceSave::None;
+    gMac.keyOwner = gMac.outBandField = gMac.inBandField = gMac.delayItemField = 0;
+    gMac.outSettingsGroup = 0;
+    std::fill(&gMac.savedOutGains[0][0], &gMac.savedOutGains[0][0] + sizeof gMac.savedOutGains / sizeof(int32_t), 0);
+    std::fill(&gMac.savedInGains[0][0], &gMac.savedInGains[0][0] + sizeof gMac.savedInGains / sizeof(int32_t), 0);
+    std::fill(std::begin(gMac.statusBytes), std::end(gMac.statusBytes), 0);
+    std::fill(std::begin(gMac.statusFlags), std::end(gMac.statusFlags), 0);
+    initGlobalData();
+}

@@ -1,0 +1,89 @@
+// Renders every registered screen in English and German into PNG files:
+//   tessaly_screenshots FOLDER [NAME-PREFIX]
+// e.g. FOLDER/DialogACK-en.png and FOLDER/DialogACK-de.png.
+#include "ShotRegistry.h"
+
+#include "app/AppFont.h"
+#include "model/Defaults.h"
+#include "model/MacState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStyleFactory>
+#include <QTextStream>
+
+std::vector<Shot> &registeredShots()
+{
+    static std::vector<Shot> shots;
+    return shots;
+}
+
+namespace {
+
+struct Language {
+    uint16_t code;
+    const char *suffix;
+};
+constexpr Language kLanguages[] = {{1, "en"}, {2, "de"}};
+
+// Lets timers and deferred layouts run, so the widget shows what a user would see.
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool render(const Shot &shot, const Language &language, const QDir &folder)
+{
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        initGlobalData();
+    }
+    gMac.var.language = language.code;
+    std::unique_ptr<QWidget> widget = shot.build();
+    widget->show();
+    settle(150);
+    const QString path = folder.filePath(shot.name + "-" + language.suffix + ".png");
+    const bool saved = widget->grab().save(path);
+    widget.reset();
+    settle(20);
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (argc < 2 || argc > 3) {
+        err << "usage: tessaly_screenshots FOLDER [NAME-PREFIX]\n";
+        return 2;
+    }
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    gMac.fontPixelSize = 12;
+    QApplication::setFont(appFont(gMac.fontPixelSize));
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(".")) {
+        err << "cannot create " << folder.path() << '\n';
+        return 1;
+    }
+    const QString prefix = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    int written = 0;
+    for (const Shot &shot : registeredShots()) {
+        if (!shot.name.startsWith(prefix))
+            continue;
+        for (const Language &language : kLanguages) {
+            if (!render(shot, language, folder)) {
+                err << "cannot write " << shot.name << '\n';
+                return 1;
+            }
+            ++written;
+        }
+    }
+    QTextStream(stdout) << written << " screenshots in " << folder.path() << '\n';
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The common message and question boxes.
+#include "ShotRegistry.h"
+
+#include "app/LangTable.h"
+#include "dialogs/DialogACK.h"
+#include "dialogs/DialogShowMsg.h"
+
+namespace {
+
+const ShotRegistration dialogShots({
+    {"DialogShowMsg",
+     [] {
+         auto box = std::make_unique<DialogShowMsg>(nullptr);
+         box->setMsg(0, langText("提示"), langText("保存成功！"));
+         return std::unique_ptr<QWidget>(std::move(box));
+     }},
+    {"DialogACK",
+     [] {
+         auto question = std::make_unique<DialogACK>(nullptr);
+         question->setMsg(1, langText("提示"), langText("是否重置均衡？"));
+         return std::unique_ptr<QWidget>(std::move(question));
+     }},
+});
+
+} // namespace
