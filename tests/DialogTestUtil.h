@@ -74,6 +74,6 @@ void whenShown(const std::function<void(T *)> &act, int triesLeft = 500)
         }
         act(dialog);
         if (dialog->isVisible())
-            dialog->done(-1);
+            static_cast<QDialog *>(dialog)->done(-1);
     });
 }
