@@ -15,12 +15,12 @@ constexpr char kValueStyleSheet[] =
     "background-color:#00222D37;border-color: #00222D37;border-width:1px;border-style: solid;color:#ffffff;";
 constexpr char kStepButtonStyleSheet[] = "background-color:#00222D37;";
 constexpr char kSliderStyleSheet[] =
-    "QSlider::groove:horizontal {background-color: rgba(50, 54, 63);background: #C0C0C0;height: 8px;"
+    "QSlider::groove:horizontal {background-color: rgb(50, 54, 63);background: #C0C0C0;height: 8px;"
     "border-radius: 2px;left: 6px; right: 6px;}"
     "QSlider::handle:horizontal {border-image: url(\":/images/sbeq.png\");width:14;margin: -3px -2px -3px -2px;}"
     "QSlider::handle:horizontal:hover {border-image: url(\":/images/sbeq.png\");width:14;"
     "margin: -3px -2px -3px -2px;}"
-    "QSlider::sub-page:horizontal {background:  rgba(71, 140, 182);}"
+    "QSlider::sub-page:horizontal {background:  rgb(71, 140, 182);}"
     "QSlider::add-page:horizontal {background-color: gray;}";
 
 int shutdownDelay()
