@@ -20,6 +20,9 @@ constexpr char kValueEditStyleSheet[] =
     "background: qradialgradient(cx:0.5, cy:0.5, radius: 1, fx:0.8, fy:0.8, stop:0.3 #000000, "
     "stop:1 #000000);color:#FFFFFF;border-color:#888888;border-radius:0px;border-width:1px;"
     "border-style: solid;";
+// Transparent, frameless group boxes; without a border style the box would keep
+// the frame margins of the platform style and clip its fixed-height rows.
+constexpr char kClearBoxStyleSheet[] = "background-color:#00000000;border-width:0px;border-style:none;";
 constexpr char kBlackPanelStyleSheet[] = "background-color:#000000;color:#ffffff;";
 constexpr char kGoldLineStyleSheet[] =
     "background-color:#00333333;border-color:#CBAF87;border-radius:0px;border-width:3px;"

@@ -3,7 +3,6 @@
 #include "OutputLook.h"
 #include "ValueEdit.h"
 #include "app/LangTable.h"
-#include "dialogs/DialogLook.h"
 #include "model/MacState.h"
 #include "ui_UIMainVol.h"
 
@@ -74,7 +73,7 @@ UIMainVol::UIMainVol(QWidget *parent) : QWidget(parent), ui(new Ui::UIMainVol)
 
     ui->wgbg->setStyleSheet(kScaleStyleSheet);
     for (QGroupBox *box : {ui->groupBox, ui->groupBox_2, ui->groupBox_3})
-        box->setStyleSheet(kClearStyleSheet);
+        box->setStyleSheet(kClearBoxStyleSheet);
 }
 
 UIMainVol::~UIMainVol()

@@ -5,7 +5,6 @@
 #include "ValueEdit.h"
 #include "app/AppFont.h"
 #include "app/LangTable.h"
-#include "dialogs/DialogLook.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "ui_UIOutChItem.h"
@@ -160,7 +159,7 @@ UIOutChItem::UIOutChItem(QWidget *parent)
 
     for (QGroupBox *box : {ui->gbAll, ui->gb_1, ui->gb_2, ui->gb_3, ui->gb_4, ui->gb_5, ui->gb_6, ui->gb_7,
                            ui->gb_8})
-        box->setStyleSheet(kClearStyleSheet);
+        box->setStyleSheet(kClearBoxStyleSheet);
 
     for (int k = 0; k < kSpeakerTypeCount; ++k) {
         typeActions[k] = new QAction(this);
