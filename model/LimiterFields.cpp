@@ -29,11 +29,6 @@ void setLimiterRelease(OutputChannel &o, int value) { write16(o, kLimiterRelease
 int limiterThreshold(const OutputChannel &o) { return o.linkPaired; }
 void setLimiterThreshold(OutputChannel &o, int value) { o.linkPaired = uint8_t(value); }
 
-bool isDataLocked(const MacData &d)
-{
-    return d.output[0].encryptBytes[0] != kDataUnlockedMark;
-}
-
 bool isReleaseLocked(const MacData &d, int ch)
 {
     return ch >= 0 && ch < kPasswordOutputs && isDataLocked(d);

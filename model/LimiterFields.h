@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "DataLock.h"
 #include "MacData.h"
 
 // The delay item's limiter values live in item 35 of an output, over bytes
@@ -22,9 +23,6 @@ static_assert(kLimiterThresholdOffset < offsetof(OutputChannel, encryptBytes), "
 constexpr int kThresholdMax = 145;
 constexpr int kLimiterTimeMin = 1;
 constexpr int kLimiterTimeMax = 256;
-// Outputs whose release bytes hold part of the data lock's password.
-constexpr int kPasswordOutputs = 3;
-constexpr uint8_t kDataUnlockedMark = 0x20;
 
 // Plain reads and writes of one output record.
 int limiterAttack(const OutputChannel &o);
@@ -34,9 +32,8 @@ void setLimiterRelease(OutputChannel &o, int value);
 int limiterThreshold(const OutputChannel &o);
 void setLimiterThreshold(OutputChannel &o, int value);
 
-// While the data are locked, the release of outputs 0 to 2 is the password
-// and must not be edited.
-bool isDataLocked(const MacData &d);
+// While the data are locked, the release of outputs 0 to 2 (kPasswordOutputs)
+// is the password and must not be edited.
 bool isReleaseLocked(const MacData &d, int ch);
 
 // The status indicator of output ch; outputs the status reply does not cover read as off.

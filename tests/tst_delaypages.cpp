@@ -327,7 +327,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, changes);
         editModel([&] {
-            gMac.data.output[0].encryptBytes[0] = locked ? 0 : kDataUnlockedMark;
+            gMac.data.output[0].encryptBytes[0] = locked ? 0 : kDataOpenMark;
             for (int k = 0; k < 4; ++k) {
                 gMac.data.output[k].mixLevelExt[4] = uint8_t('1' + 2 * k);
                 gMac.data.output[k].reserved285 = uint8_t('2' + 2 * k);
