@@ -721,13 +721,18 @@ void TestLink::upgradeEnds()
         }
         QTest::qWait(500);
     }
-    // No poll and no change sync while the upgrade runs.
-    const auto during = [&](const sim::FrameFilter &filter) {
-        const std::vector<int64_t> at = sim::framesReceivedAtMs(0, filter);
-        return std::count_if(at.begin(), at.end(), [&](int64_t t) { return t >= enter[0] && (corrupt || t <= end[0]); });
-    };
-    QCOMPARE(int(during(systemFrame(FT_READ, LED_DATA))), 0);
-    QCOMPARE(int(during({FT_WRITE, -1, DT_OUTPUT, -1, -1})), 0);
+    // No poll and no change sync while the upgrade runs: none in the frame log
+    // after the enter request (to its end, or for good when the end was refused).
+    const std::vector<sim::FrameHeader> frames = sim::stats(0).frames;
+    const auto isSystem = [](const sim::FrameHeader &h, int cmd) { return h.dataType == DT_SYSTEM && h.channelId == cmd; };
+    const auto from = std::find_if(frames.begin(), frames.end(), [&](const sim::FrameHeader &h) { return isSystem(h, IAP_ENTER); });
+    const auto to = corrupt ? frames.end()
+                            : std::find_if(from, frames.end(), [&](const sim::FrameHeader &h) { return isSystem(h, IAP_END); });
+    QVERIFY(from != frames.end());
+    QCOMPARE(int(std::count_if(from, to, [&](const sim::FrameHeader &h) {
+                 return isSystem(h, LED_DATA) || (h.frameType == FT_WRITE && h.dataType == DT_OUTPUT);
+             })),
+             0);
     const sim::UnitState s = sim::state(0);
     if (!corrupt)
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())).left(image.size()), image);
