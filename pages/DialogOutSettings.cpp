@@ -133,6 +133,8 @@ DialogOutSettings::DialogOutSettings(QWidget *parent) : QDialog(parent), ui(new 
 
 DialogOutSettings::~DialogOutSettings()
 {
+    // Deleting the edits moves the focus; the dialog must not hear of it half destroyed.
+    disconnect(qApp, &QApplication::focusChanged, this, &DialogOutSettings::recFocusChanged);
     delete ui;
 }
 
