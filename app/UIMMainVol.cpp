@@ -206,12 +206,20 @@ void UIMMainVol::on_btnEffectCall_clicked()
 {
     if (refuseWhenDisconnected())
         return;
+    openPresetDialog("DialogEffCall");
 }
 
 void UIMMainVol::on_btnEffectSave_clicked()
 {
     if (refuseWhenDisconnected())
         return;
+    openPresetDialog("DialogEffSave");
+}
+
+// Stands where the preset dialogs will be opened, until they are merged in.
+void UIMMainVol::openPresetDialog(const char *dialog)
+{
+    qDebug().noquote() << "dialog not wired yet:" << dialog;
 }
 
 void UIMMainVol::on_btnEncrypt_clicked()

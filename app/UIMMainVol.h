@@ -58,6 +58,7 @@ private:
     void relabel();
     void showMsg(int type, const QString &title, const QString &msg);
     bool refuseWhenDisconnected();
+    void openPresetDialog(const char *dialog);
 
     Ui::UIMMainVol *ui;
     QTimer *timer;

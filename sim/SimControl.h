@@ -37,6 +37,7 @@ struct Faults {
     int badTailReplies = 0;
     int replyDelayMs = 0;         // added to every reply while set
     int failWrites = 0;           // hid_write returns -1
+    int failOpens = 0;            // hid_open_path of this unit returns NULL
 };
 
 // A field of -1 matches any value.

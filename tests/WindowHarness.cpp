@@ -20,10 +20,12 @@ constexpr int kMessageTicks = 20;
 
 } // namespace
 
-WindowHarness::WindowHarness(int units)
+WindowHarness::WindowHarness(int units, const std::function<void()> &prepare)
 {
     sim::reset(units);
     sim::setTiming(sim::Timing::ideal());
+    if (prepare)
+        prepare();
     const uint16_t language = gMac.var.language;
     resetModel();
     gMac.var.language = language;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class COMThread;
@@ -18,7 +19,9 @@ class MainWindow;
 // as it does in the program; the harness gives those ticks at once.
 class WindowHarness {
 public:
-    explicit WindowHarness(int units = 1);
+    // `prepare` runs after the simulator is reset and before the window (and
+    // its receiving thread) exists: the place to give a unit faults or state.
+    explicit WindowHarness(int units = 1, const std::function<void()> &prepare = {});
     ~WindowHarness();
 
     MainWindow *window() const { return mainWindow.get(); }
@@ -45,6 +48,12 @@ public:
     bool dismissMessage();
 
     int linkEvents(ushort type) const;
+    // Calls a slot or invokable of the main window by name, e.g. call("recCallEff", Q_ARG(int, 3)).
+    template <class... Args>
+    void call(const char *member, Args... args) const
+    {
+        QMetaObject::invokeMethod(windowWidget(), member, args...);
+    }
 
     // The first widget of that object name in the window.
     template <class T>
