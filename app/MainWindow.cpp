@@ -11,12 +11,19 @@
 #include "app/LangTable.h"
 #include "app/Setting.h"
 #include "dialogs/DialogACK.h"
+#include "dialogs/DialogAboutUs.h"
+#include "dialogs/DialogDeciphering.h"
+#include "dialogs/DialogEncryption.h"
+#include "dialogs/DialogNoiseT.h"
+#include "dialogs/DialogShutDownDelay.h"
+#include "dialogs/DialogUpgrade.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
 #include "link/CommandSequences.h"
 #include "link/USBThread.h"
 #include "link/UsbDevTable.h"
+#include "model/DataLock.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
 #include "model/WireIds.h"
@@ -27,6 +34,7 @@
 #include "link/Frame.h"
 #include "link/WholeDeviceRead.h"
 #include "model/RecordHelpers.h"
+#include "outputs/DialogOutLink.h"
 #include "ui_MainWindow.h"
 
 #include <QDebug>
@@ -36,6 +44,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -60,9 +69,7 @@ constexpr int kOverlayInset = 3;  // from the right and bottom edges
 constexpr int kOverlayEncrypted = 1;
 constexpr int kProgressDx = 11;
 constexpr int kProgressDy = 56;
-constexpr uint8_t kUnlockedByte = 0x20;
 constexpr int kItemLen = 8;
-constexpr int kEncryptItem = int(offsetof(OutputChannel, encryptBytes)) / kItemLen;
 
 constexpr char kWindowStyleSheet[] =
     "background-color:#000000;color:#ffffff;border-radius:0px;border-width:0px;border-style: solid;";
@@ -75,7 +82,7 @@ constexpr char kOverlayStyleSheet[] = "background-color:#88222D37;color:#FF0000;
 bool outputZeroLocked()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return gMac.data.output[0].encryptBytes[0] != kUnlockedByte;
+    return isDataLocked(gMac.data);
 }
 
 int queuedFrames()
@@ -166,6 +173,8 @@ void MainWindow::connectPanels()
             SLOT(rec_UIMMainVol_Signals_To_UpdateFuns(int)));
     connect(mMainVol, SIGNAL(send_Signals_Connect()), this, SLOT(recUITitleBar_Signals_Connect()));
     connect(mMainVol, SIGNAL(send_Signals_InputSourceChange()), this, SLOT(rec_Signals_InputSourceChange()));
+    connect(mMainVol, SIGNAL(callEff(int)), this, SLOT(recCallEff(int)));
+    connect(mMainVol, SIGNAL(saveEff(int)), this, SLOT(recSaveEff(int)));
     mMainVol->updateUI();
 
     mPageEQ->setStyleSheet(kPageStyleSheet);
@@ -174,14 +183,26 @@ void MainWindow::connectPanels()
 
 void MainWindow::createDialogs()
 {
+    mDialogEncryption = new DialogEncryption(this);
+    connect(mDialogEncryption, SIGNAL(sendSignals_ShowMsg(int,QString,QString)), this,
+            SLOT(RecSignals_ShowMsg(int,QString,QString)));
+    mDialogDeciphering = new DialogDeciphering(this);
+    connect(mDialogDeciphering, SIGNAL(sendSignals_ShowMsg(int,QString,QString)), this,
+            SLOT(RecSignals_ShowMsg(int,QString,QString)));
+    mDialogUpgrade = new DialogUpgrade(this);
+    mDialogAboutUs = new DialogAboutUs(this);
     msg = std::make_unique<MsgCountdown>(this);
     mDialogShowMsg = msg->box();
     mDialogACK = new DialogACK(this);
+    mDialogShutDownDelay = new DialogShutDownDelay(this);
     mDialogUSBDevSelect = new UIUSBDevSelect(this);
     connect(mDialogUSBDevSelect, SIGNAL(usbDevSelected()), this, SLOT(recUsbDevSelected()));
     mDialogUSBDevSelect->hide();
     mProgress = new RateOfProgressQW(this);
     mProgress->hide();
+    mDialogOutLink = new DialogOutLink(this);
+    connect(mDialogOutLink, SIGNAL(sendClickOK()), this, SLOT(recDialogOutLinkRes()));
+    mDialogNoiseT = new DialogNoiseT(this);
 }
 
 void MainWindow::createLink()
@@ -205,6 +226,7 @@ void MainWindow::createOverlay()
     mOverlay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     mOverlay->setContentsMargins(kOverlayMargin, kOverlayMargin, kOverlayMargin, kOverlayMargin);
     mOverlay->hide();
+    connect(mOverlay, SIGNAL(clicked()), this, SLOT(onENPageClicked()));
 }
 
 void MainWindow::timeoutSlot()
@@ -261,6 +283,7 @@ void MainWindow::retranslate()
     lastLanguage = gMac.var.language;
     if (!mOverlay->isHidden() && gMac.var.isEncrypted)
         mOverlay->setText(langText("数据已加密!"));
+    mDialogAboutUs->updateUI();
     mProgress->updateLanguage();
 }
 
@@ -270,6 +293,8 @@ void MainWindow::refreshAll()
     flashCurPage();
     mTitleBar->updateLanguage();
     mMainVol->updateUI();
+    if (mDialogUpgrade->isVisible())
+        mDialogUpgrade->updateLanguage();
 }
 
 void MainWindow::flashCurPage()
@@ -442,11 +467,23 @@ void MainWindow::showProgress()
         lastLanguage = gMac.var.language;
         mProgress->setText(langText("数据传输......"));
     }
+    bool drained;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.var.cmdTotal = gMac.sendQueue.size();
+        drained = gMac.sendQueue.isEmpty();
     }
     mProgress->setValue(0);
+    // A batch sent before the overlay came up reports no progress: it is done.
+    if (drained)
+        endProgress();
+}
+
+void MainWindow::endProgress()
+{
+    mProgress->setValue(100);
+    mProgress->hide();
+    gMac.isProgressShown = false;
 }
 
 void MainWindow::showLinkLost()
@@ -534,9 +571,7 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         break;
     case UPDATE_PROGRESS:
         if (FrameType == 0) {
-            mProgress->setValue(100);
-            mProgress->hide();
-            gMac.isProgressShown = false;
+            endProgress();
         } else if (gMac.var.cmdTotal != 0) {
             const double done = double(gMac.var.cmdTotal - queuedFrames()) / gMac.var.cmdTotal * 100.0;
             mProgress->setValue(qBound(0, int(done), 100));
@@ -746,8 +781,8 @@ void MainWindow::queueEncryptionItem()
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     uint8_t *sent = gMac.dataSent.output[0].encryptBytes;
     std::memcpy(sent, gMac.data.output[0].encryptBytes, sizeof gMac.data.output[0].encryptBytes);
-    queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kEncryptItem, kItemLen);
-    gMac.var.isEncrypted = sent[0] != kUnlockedByte;
+    queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemLen);
+    gMac.var.isEncrypted = isDataLocked(gMac.dataSent);
 }
 
 void MainWindow::recCallEff(int group)
@@ -1027,6 +1062,19 @@ void MainWindow::rec_Signals_InputSourceChange()
 
 // --- the dialogs of the other areas
 
+namespace {
+
+// A long-lived dialog made modal and shown without waiting; `refresh` runs after it shows.
+template <class Dialog>
+void showModal(Dialog *dialog, void (Dialog::*refresh)())
+{
+    dialog->setModal(true);
+    dialog->show();
+    (dialog->*refresh)();
+}
+
+} // namespace
+
 void MainWindow::encryptionMenu()
 {
     if (refuseWhileUpgrading() || refuseWhenDisconnected())
@@ -1034,57 +1082,95 @@ void MainWindow::encryptionMenu()
     openEncryptionDialog(outputZeroLocked());
 }
 
+void MainWindow::openEncryptionDialog(bool locked)
+{
+    int result;
+    if (locked) {
+        mDialogDeciphering->setModal(true);
+        mDialogDeciphering->show();
+        mDialogDeciphering->setMode(0, langText("输入解密密码"), langText("请输入6位数字密码解密！"));
+        result = mDialogDeciphering->exec();
+    } else {
+        mDialogEncryption->setModal(true);
+        mDialogEncryption->show();
+        mDialogEncryption->setMode(0, langText("输入加密密码"), langText("请输入6位数字密码！"));
+        result = mDialogEncryption->exec();
+    }
+    if (result != (locked ? DialogDeciphering::kDataUnlocked : DialogEncryption::kDataLockSet))
+        return;
+    queueEncryptionItem();
+    refreshAll();
+}
+
+// The device lock is the code of SYSTEM_SUPER_PASSWORD; set while any of its
+// bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
+void MainWindow::deviceLockMenu()
+{
+    bool locked;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        const uint8_t *code = gMac.data.deviceLockCode;
+        locked = std::any_of(code, code + kLockPasswordLen, [](uint8_t b) { return b != 0; });
+    }
+    int result;
+    if (locked) {
+        mDialogDeciphering->setModal(true);
+        mDialogDeciphering->show();
+        mDialogDeciphering->setMode(1, langText("输入解锁密码"), langText("请输入6位数字密码！"));
+        result = mDialogDeciphering->exec();
+    } else {
+        mDialogEncryption->setModal(true);
+        mDialogEncryption->show();
+        mDialogEncryption->setMode(1, langText("输入锁定密码"), langText("请输入6位数字密码！"));
+        result = mDialogEncryption->exec();
+    }
+    if (result != (locked ? DialogDeciphering::kDeviceUnlocked : DialogEncryption::kDeviceLockSet))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        std::memcpy(gMac.dataSent.deviceLockCode, gMac.data.deviceLockCode, sizeof gMac.data.deviceLockCode);
+        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
+    }
+    flashCurPage();
+}
+
 void MainWindow::showUpgradeDialog()
 {
     if (refuseWhenDisconnected())
         return;
-    dialogNotWired("DialogUpgrade");
+    showModal(mDialogUpgrade, &DialogUpgrade::updateLanguage);
 }
 
 void MainWindow::showAboutDialog()
 {
-    dialogNotWired("DialogAboutUs");
+    showModal(mDialogAboutUs, &DialogAboutUs::updateUI);
 }
 
 void MainWindow::showShutDownDelayDialog()
 {
     if (refuseWhenDisconnected())
         return;
-    dialogNotWired("DialogShutDownDelay");
+    showModal(mDialogShutDownDelay, &DialogShutDownDelay::updateUI);
 }
 
 void MainWindow::showNoiseGateDialog()
 {
-    dialogNotWired("DialogNoiseT");
-}
-
-void MainWindow::deviceLockMenu()
-{
-    dialogNotWired("DialogEncryption/DialogDeciphering (device lock)");
-}
-
-void MainWindow::openEncryptionDialog(bool locked)
-{
-    dialogNotWired(locked ? "DialogDeciphering" : "DialogEncryption");
+    showModal(mDialogNoiseT, &DialogNoiseT::updateUI);
 }
 
 void MainWindow::openChannelLinkDialog()
 {
-    dialogNotWired("DialogOutLink");
+    showModal(mDialogOutLink, &DialogOutLink::updateLanguage);
 }
 
 void MainWindow::reportUpgradeFailure()
 {
-    dialogNotWired("DialogUpgrade");
+    mDialogUpgrade->showUpgradeStatus(UPDATE_UPGRADE_FAILED, 0, 0, 0, 0, 0);
 }
 
-void MainWindow::showUpgradeStatus(ushort, ushort, ushort, ushort, ushort, ushort)
+void MainWindow::showUpgradeStatus(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
+                                   ushort dataId)
 {
-    dialogNotWired("DialogUpgrade");
-}
-
-// Stands where a dialog of another area will be opened, until it is merged in.
-void MainWindow::dialogNotWired(const char *dialog)
-{
-    qDebug().noquote() << "dialog not wired yet:" << dialog;
+    mDialogUpgrade->showUpgradeStatus(type, frameType & 0xFF, userId & 0xFF, dataType & 0xFF, channelId & 0xFF,
+                                      dataId & 0xFF);
 }

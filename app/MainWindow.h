@@ -14,7 +14,14 @@
 
 class COMThread;
 class DialogACK;
+class DialogAboutUs;
+class DialogDeciphering;
+class DialogEncryption;
+class DialogNoiseT;
+class DialogOutLink;
 class DialogShowMsg;
+class DialogShutDownDelay;
+class DialogUpgrade;
 class QGraphicsBlurEffect;
 class QPushButton;
 class QStackedWidget;
@@ -110,6 +117,7 @@ private:
     void setConnectedState();
     void setDisconnectedState();
     void showLinkLost();
+    void endProgress();
     void linkLost();
     void setLanguage(uint16_t language);
     bool refuseWhenDisconnected();
@@ -128,7 +136,6 @@ private:
     void reportUpgradeFailure();
     void showUpgradeStatus(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
                            ushort dataId);
-    void dialogNotWired(const char *dialog);
     void placeOverlay();
     void buildLayout();
     void connectPanels();
@@ -140,8 +147,15 @@ private:
     COMThread *mComThread = nullptr;
     QGraphicsBlurEffect *mBlurEffect = nullptr;
     RateOfProgressQW *mProgress = nullptr;
+    DialogEncryption *mDialogEncryption = nullptr;
+    DialogDeciphering *mDialogDeciphering = nullptr;
+    DialogUpgrade *mDialogUpgrade = nullptr;
+    DialogAboutUs *mDialogAboutUs = nullptr;
     DialogShowMsg *mDialogShowMsg = nullptr;
     DialogACK *mDialogACK = nullptr;
+    DialogShutDownDelay *mDialogShutDownDelay = nullptr;
+    DialogOutLink *mDialogOutLink = nullptr;
+    DialogNoiseT *mDialogNoiseT = nullptr;
     QStackedWidget *mPageStack = nullptr;
     UITitleBar *mTitleBar = nullptr;
     UIMMainVol *mMainVol = nullptr;

@@ -72,16 +72,16 @@ void WindowHarness::startLink()
 
 bool WindowHarness::connectAndSync(int ms)
 {
+    const int seen = syncs();
     startLink();
-    return waitForSync(ms) && waitForIdle(ms);
+    return waitForSync(seen, ms) && waitForIdle(ms);
 }
 
-bool WindowHarness::waitForSync(int ms)
+bool WindowHarness::waitForSync(int seen, int ms)
 {
-    const int before = linkEvents(UPDATE_SYNC_DONE);
     QElapsedTimer clock;
     clock.start();
-    while (linkEvents(UPDATE_SYNC_DONE) == before) {
+    while (syncs() <= seen) {
         if (clock.elapsed() > ms)
             return false;
         QTest::qWait(5);
@@ -123,6 +123,11 @@ bool WindowHarness::dismissMessage()
     for (int i = 0; i < kMessageTicks && isMessageShown(); ++i)
         tick();
     return !isMessageShown();
+}
+
+int WindowHarness::syncs() const
+{
+    return linkEvents(UPDATE_SYNC_DONE);
 }
 
 int WindowHarness::linkEvents(ushort type) const

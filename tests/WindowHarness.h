@@ -35,8 +35,10 @@ public:
     // Starts the link and waits until the connect-time read has ended and the
     // progress overlay is gone; false when that did not happen within `ms`.
     bool connectAndSync(int ms = 10000);
-    // Waits for the next end of a read batch (UPDATE_SYNC_DONE).
-    bool waitForSync(int ms = 10000);
+    // Waits until more than `seen` read batches have ended (UPDATE_SYNC_DONE);
+    // take `seen` from syncs() before the command that starts the batch.
+    bool waitForSync(int seen, int ms = 10000);
+    int syncs() const;
     // Waits until the queue is empty and no progress overlay shows.
     bool waitForIdle(int ms = 10000);
 

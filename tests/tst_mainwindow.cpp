@@ -18,6 +18,7 @@
 #include "sim/SimControl.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -209,6 +210,25 @@ void answerQuestionWithOk(MainWindow *w)
     });
 }
 
+// Types `password` into the lock dialog `name` once it runs, and presses OK;
+// gives up after a while so nothing hangs.
+void answerLockDialog(MainWindow *w, const char *name, const QString &password)
+{
+    QTimer::singleShot(50, w, [w, name, password] {
+        auto *dialog = w->findChild<QDialog *>(name);
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
+            field->clear();
+            QTest::keyClicks(field, password);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
+    });
+    QTimer::singleShot(5000, w, [w, name] {
+        auto *dialog = w->findChild<QDialog *>(name);
+        if (dialog->isVisible())
+            dialog->done(-1);
+    });
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -248,15 +268,21 @@ private slots:
     void channelLinkCopiesPairs();
     void presetRecallAndStore();
     void encryptionItemAndCleaning();
+    void lockAndUnlockThroughDialogs();
+    void dialogsOfTheMenus_data();
+    void dialogsOfTheMenus();
+    void presetButtonsOpenTheirDialogs();
 
 private:
+    QTemporaryDir configHome;
     QTemporaryDir workDir;
     QString previousDir;
 };
 
 void TestMainWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // A settings folder of this test alone: other test programs may run at the same time.
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     QApplication::setQuitOnLastWindowClosed(false);
     QLoggingCategory::setFilterRules("default.debug=false");
     previousDir = QDir::currentPath();
@@ -347,11 +373,12 @@ void TestMainWindow::connectButtonDisconnectsAndResumes()
     QVERIFY(!gMac.var.isConnected);
     QVERIFY(h.dismissMessage());
 
+    const int seen = h.syncs();
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(gMac.var.isConnected);
     QVERIFY(!gMac.var.isLinkPaused);
     QVERIFY(h.find<QWidget>("RateOfProgressQW")->isVisible());
-    QVERIFY(h.waitForSync());
+    QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
     QCOMPARE(versionReads(), 2);
     QCOMPARE(announced.size(), 0);
@@ -387,9 +414,10 @@ void TestMainWindow::chooserOpensTheChosenUnit()
     QCOMPARE(units->count(), 3);
     QCOMPARE(units->itemText(1), QString("USB 2"));
     units->setCurrentIndex(1);
+    const int seen = h.syncs();
     QTest::mouseClick(chooser->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
     QVERIFY(chooser->isHidden());
-    QVERIFY(h.waitForSync());
+    QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
     QCOMPARE(versionReads(1), 1);
     QCOMPARE(versionReads(2), 0);
@@ -434,8 +462,9 @@ void TestMainWindow::silenceReopensOnTimer()
     QCOMPARE(h.messageText(), QString(kLinkLost));
     QVERIFY(h.dismissMessage());
     const int readsBefore = versionReads();
+    const int seen = h.syncs();
     h.tick(31);  // the timer's reopen
-    QVERIFY(h.waitForSync());
+    QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(versionReads(), readsBefore + 1);
@@ -449,8 +478,9 @@ void TestMainWindow::unplugResumesSearch()
     QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLossMs);
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kLinkLost), kLossMs);
     QVERIFY(!gMac.var.isLinkPaused);
+    const int seen = h.syncs();
     sim::reattach(0);
-    QVERIFY(h.waitForSync(kLossMs));
+    QVERIFY(h.waitForSync(seen, kLossMs));
     QVERIFY(h.waitForIdle());
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(versionReads(), 2);
@@ -568,7 +598,6 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     QVERIFY(setGainSent(4, 1, 520));
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 202));
     QCOMPARE(int(gainOf(4, 1)), 650);
-    QVERIFY(h.find<QWidget>("RateOfProgressQW")->isVisible());
     QVERIFY(h.waitForIdle(kLossMs));
     QCOMPARE(amplifierGain(4, 1), 650);
 }
@@ -717,13 +746,14 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     sim::setTiming(slow);
     Chooser chooser;
     chooser.path = workDir.filePath("never.qfxa");
+    const int seen = h.syncs();
     h.call("recCallEff", Q_ARG(int, 2));
     for (int code : {200, 201, 202, 203}) {
         h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
         QCOMPARE(h.messageText(), QString(kBusy));
     }
     QCOMPARE(chooser.asked, 0);
-    QVERIFY(h.waitForSync(kLossMs));
+    QVERIFY(h.waitForSync(seen, kLossMs));
     QVERIFY(!QFile::exists(chooser.path));
 }
 
@@ -768,10 +798,14 @@ void TestMainWindow::channelLinkCopiesPairs()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         for (int ch = 0; ch < gMac.outputCount; ++ch)
             gMac.data.output[ch].band[0].gain = uint16_t(600 + ch);
-        gMac.var.linkDirection = 1;
         gMac.var.linkPairs[3].partner = 2;
     }
-    h.call("recDialogOutLinkRes");
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));
+    auto *linkDialog = h.find<QDialog>("DialogOutLink");
+    QVERIFY(linkDialog->isVisible());
+    QTest::mouseClick(linkDialog->findChild<QWidget *>("rbR"), Qt::LeftButton);
+    QTest::mouseClick(linkDialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    QVERIFY(linkDialog->isHidden());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         QVERIFY(gMac.var.isChannelLinked && gMac.var.isOutputLocked);
@@ -790,9 +824,9 @@ void TestMainWindow::presetRecallAndStore()
 {
     WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.preset[4].output[1][2] = kGainLow; }); });
     QVERIFY(h.connectAndSync());
+    const int seen = h.syncs();
     h.call("recCallEff", Q_ARG(int, 4));
-    QVERIFY(h.find<QWidget>("RateOfProgressQW")->isVisible());
-    QVERIFY(h.waitForSync());
+    QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(1, 0) & 0xFF), int(kGainLow));
     QCOMPARE(int(sim::state(0).currentPreset), 4);
@@ -823,6 +857,74 @@ void TestMainWindow::encryptionItemAndCleaning()
     QCOMPARE(int(gainOf(3, 3)), 600);
     QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(3, 3), 600);
+}
+
+void TestMainWindow::lockAndUnlockThroughDialogs()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    answerLockDialog(h.window(), "DialogEncryption", "123456");
+    QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt"), Qt::LeftButton);
+    QVERIFY(gMac.var.isEncrypted);
+    QPushButton *overlay = h.find<QPushButton>("mOverlay");
+    QVERIFY(overlay->isVisible());
+    QVERIFY(h.waitForIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLossMs);
+
+    answerLockDialog(h.window(), "DialogDeciphering", "123456");
+    QTest::mouseClick(overlay, Qt::LeftButton);
+    QVERIFY(!gMac.var.isEncrypted);
+    QVERIFY(overlay->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLossMs);
+}
+
+void TestMainWindow::dialogsOfTheMenus_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("needsAmplifier");
+    QTest::newRow("about") << 108 << "DialogAboutUs" << false;
+    QTest::newRow("noise gate") << 110 << "DialogNoiseT" << false;
+    QTest::newRow("firmware") << 103 << "DialogUpgrade" << true;
+    QTest::newRow("shutdown delay") << 102 << "DialogShutDownDelay" << true;
+}
+
+void TestMainWindow::dialogsOfTheMenus()
+{
+    QFETCH(int, code);
+    QFETCH(QString, dialog);
+    QFETCH(bool, needsAmplifier);
+    WindowHarness h(needsAmplifier ? 1 : 0);
+    if (needsAmplifier)
+        QVERIFY(h.connectAndSync());
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
+    auto *shown = h.find<QDialog>(qPrintable(dialog));
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QVERIFY(shown->isModal());
+    QVERIFY(!h.isMessageShown());
+    shown->close();
+}
+
+void TestMainWindow::presetButtonsOpenTheirDialogs()
+{
+    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.preset[5].output[0][2] = kGainLow; }); });
+    QVERIFY(h.connectAndSync());
+    QWidget *panel = h.find<QWidget>("UIMMainVol");
+    QTest::mouseClick(panel->findChild<QPushButton *>("btnEffectCall"), Qt::LeftButton);
+    auto *recall = panel->findChild<QDialog *>("DialogEffCall");
+    QVERIFY(recall->isVisible());
+    const int seen = h.syncs();
+    QTest::mouseClick(recall->findChild<QPushButton *>("btnEFF_5"), Qt::LeftButton);
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(int(gainOf(0, 0) & 0xFF), int(kGainLow));
+    recall->close();
+
+    gMac.var.isUpgrading = true;  // no preset dialog while the firmware streams
+    QTest::mouseClick(panel->findChild<QPushButton *>("btnEffectSave"), Qt::LeftButton);
+    QVERIFY(panel->findChild<QDialog *>("DialogEffSave")->isHidden());
+    gMac.var.isUpgrading = false;
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -6,14 +6,22 @@
 #include "app/UIUSBDevSelect.h"
 #include "link/UsbDevTable.h"
 #include "model/MacState.h"
+#include "sim/SimControl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include <mutex>
 
 namespace {
 
-// The window starts from the factory defaults; a locked amplifier's data come after.
+constexpr int kConnectMs = 5000;
+
+// The window starts from the factory defaults with no amplifier plugged in;
+// a locked amplifier's data come after.
 std::unique_ptr<QWidget> mainWindow(bool locked)
 {
+    sim::reset(0);
     auto window = std::make_unique<MainWindow>();
     if (locked) {
         {
@@ -26,8 +34,22 @@ std::unique_ptr<QWidget> mainWindow(bool locked)
     return window;
 }
 
+// On the simulated amplifier, once the connect-time read is done.
+std::unique_ptr<QWidget> connectedWindow()
+{
+    sim::reset(1);
+    sim::setTiming(sim::Timing::ideal());
+    auto window = std::make_unique<MainWindow>();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(gMac.var.isSyncDone && !gMac.isProgressShown) && clock.elapsed() < kConnectMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return window;
+}
+
 const ShotRegistration windowShots({
     {"MainWindow", [] { return mainWindow(false); }},
+    {"MainWindow-connected", connectedWindow},
     {"MainWindow-locked", [] { return mainWindow(true); }},
     {"MainWindow-progress",
      [] {
