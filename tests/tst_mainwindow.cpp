@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -264,6 +265,7 @@ private slots:
     void upgradeQueuesNothingElse();
     void sceneCommandsWaitForBatch();
     void wholeDeviceSaveReportsFailure();
+    void failedUpgradeIsLeft_data();
     void failedUpgradeIsLeft();
     void channelLinkCopiesPairs();
     void presetRecallAndStore();
@@ -780,15 +782,26 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     QVERIFY(!QFile::exists(chooser.path));
 }
 
+void TestMainWindow::failedUpgradeIsLeft_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("upgrade abandoned by the link") << int(UPDATE_UPGRADE_FAILED);
+    QTest::newRow("no answer while upgrading") << int(UPDATE_COMM_FAILED);
+}
+
 void TestMainWindow::failedUpgradeIsLeft()
 {
+    QFETCH(int, type);
     WindowHarness h(0);
-    for (ushort type : {ushort(UPDATE_UPGRADE_FAILED), ushort(UPDATE_COMM_FAILED)}) {
-        gMac.var.isUpgrading = true;
-        h.call("updateUI", Q_ARG(ushort, type), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
-               Q_ARG(ushort, 0), Q_ARG(ushort, 0));
-        QVERIFY(!gMac.var.isUpgrading);
-    }
+    gMac.var.isUpgrading = true;
+    h.call("updateUI", Q_ARG(ushort, ushort(type)), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+           Q_ARG(ushort, 0), Q_ARG(ushort, 0));
+    QVERIFY(!gMac.var.isUpgrading);
+    auto *info = h.find<QDialog>("DialogUpgrade")->findChild<QTextEdit *>("tbProgramInfo");
+    QVERIFY(info);
+    QVERIFY(info->toPlainText().contains("Upgrade failure!"));
+    // The loss of an upgrading link is no ordinary link loss.
+    QVERIFY(!h.isMessageShown() || h.messageText() != QString(kLinkLost));
 }
 
 void TestMainWindow::channelLinkCopiesPairs()
