@@ -1,6 +1,6 @@
 #include "PasswordDialog.h"
 
-#include "DataLock.h"
+#include "model/DataLock.h"
 #include "DialogLook.h"
 #include "model/MacState.h"
 
