@@ -38,6 +38,16 @@ constexpr char kStyleActive[] = "background-color:#CBAF87;color:#000000;border-c
 constexpr char kStyleActiveAllPass[] = "background-color:#E96A87;color:#FFFFFF;border-color:#E96A87;"
                                        "border-radius:3px;border-width:1px;border-style: solid;";
 
+constexpr char kTypeComboStyle[] =
+    "QComboBox{color:#ffffff;background-color:#0025303C;border:1px solid rgb(170, 170, 170);border-radius:2px;"
+    "padding-left:5px;font-size:12px;}"
+    "QComboBox QAbstractItemView{color:#ffffff;background-color:#26282b;selection-background-color:#CBAF87;}"
+    "QComboBox::drop-down{width:10px;border:none;}"
+    "QComboBox::down-arrow{image:url(:/images/downarrowready.png);width:8px;height:8px;}"
+    "QComboBox::down-arrow:on{image:url(:/images/downarrowyes.png);}";
+// The gain slider; the editors differ in how far the handle image reaches up.
+QString gainSliderStyle(int handleTopMargin);
+
 // EQ pages.
 constexpr char kPlainButtonStyle[] =
     "background-color:#12171B;color:#ffffff;border-color:#757575;border-width:1px;border-style: solid;";
