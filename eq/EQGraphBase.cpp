@@ -528,10 +528,9 @@ void EQGraphBase::dragStep(QPoint pos)
 {
     const int p = pressedIndex;
     if (p >= 0 && p < kBandSlots) {
+        // The band whose handle was pressed, whatever became current since.
         const GraphView view = readView();
-        const int b = view.band;
-        if (b < 0 || b >= kBandSlots)
-            return;
+        const int b = p;
         bandTarget = QPoint(pos.x() - kHalfHandle, pos.y() - kHalfHandle);
         if (isAllPass(view.bands[b])) {
             placeBandHandle(b, view);
@@ -562,7 +561,7 @@ void EQGraphBase::dragBand(int b, int x, int y)
     storeBand(b, freq, gain);
     recomputeCurrent();
     view = readView();
-    selectBand(view.band);
+    selectBand(b);
     showBandInfo(b, view);
     update();
     emit sendEQGraphDataChangeFun();

@@ -184,8 +184,11 @@ void UIEQItem::showGain()
 
 // --- edits
 
+// A commit clears the field's edited flag, so the focus loss that follows
+// a Return does not commit (and report) the same text a second time.
 void UIEQItem::leF_returnPress()
 {
+    fEdited = false;
     takeKeys();
     const View v = read();
     if (!v.graphic) {
@@ -199,6 +202,7 @@ void UIEQItem::leF_returnPress()
 
 void UIEQItem::leQ_returnPress()
 {
+    qEdited = false;
     takeKeys();
     if (read().graphic) {
         showQFixed();
@@ -214,6 +218,7 @@ void UIEQItem::leQ_returnPress()
 
 void UIEQItem::leG_returnPress()
 {
+    gEdited = false;
     takeKeys();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -459,16 +464,12 @@ void UIEQItem::handleFocusOut(QObject *watched)
     const View v = read();
     if (v.keyOwner != kOwnerBandEditor)
         return;
-    if (watched == ui->leF && fEdited && !v.graphic) {
-        fEdited = false;
+    if (watched == ui->leF && fEdited && !v.graphic)
         leF_returnPress();
-    } else if (watched == ui->leQ && qEdited && !v.graphic) {
-        qEdited = false;
+    else if (watched == ui->leQ && qEdited && !v.graphic)
         leQ_returnPress();
-    } else if (watched == ui->leG && gEdited) {
-        gEdited = false;
+    else if (watched == ui->leG && gEdited)
         leG_returnPress();
-    }
 }
 
 // --- selection look

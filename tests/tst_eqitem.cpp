@@ -181,7 +181,9 @@ private slots:
         QCOMPARE(int(outBand(0, kBand).gain), gain);
     }
 
-    void focusLossAfterReturnCommitsTheSameTextAgain()
+    // A second commit would report the band again and make it current once
+    // more, after the user may have picked another band.
+    void focusLossAfterReturnDoesNotCommitAgain()
     {
         Editor e;
         QLineEdit *other = new QLineEdit(&e.item);
@@ -191,7 +193,8 @@ private slots:
         QTest::keyClick(e.field("leG"), Qt::Key_Return);
         other->setFocus();
         QCOMPARE(int(outBand(0, kBand).gain), 640);
-        QCOMPARE(spy.count() - 1, 2);   // the press's selection, then two gain reports
+        QCOMPARE(spy.count(), 2);   // the press's selection and one gain report
+        QCOMPARE(spy.last().at(0).toInt(), 3);
     }
 
     void arrowKeysStepTheirField_data()
