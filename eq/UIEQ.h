@@ -24,7 +24,7 @@ class UIEQ : public QWidget {
     Q_OBJECT
 
 public:
-    explicit UIEQ(QWidget *parent);
+    explicit UIEQ(QWidget *parent = nullptr);
     ~UIEQ() override;
 
     void updateUI();
