@@ -40,11 +40,12 @@ constexpr char kStyleActiveAllPass[] = "background-color:#E96A87;color:#FFFFFF;b
 
 constexpr char kTypeComboStyle[] =
     "QComboBox{color:#ffffff;background-color:#0025303C;border:1px solid rgb(170, 170, 170);border-radius:2px;"
-    "padding-left:5px;font-size:12px;}"
+    "padding-left:2px;font-size:12px;}"
     "QComboBox QAbstractItemView{color:#ffffff;background-color:#26282b;selection-background-color:#CBAF87;}"
     "QComboBox::drop-down{width:10px;border:none;}"
     "QComboBox::down-arrow{image:url(:/images/downarrowready.png);width:8px;height:8px;}"
     "QComboBox::down-arrow:on{image:url(:/images/downarrowyes.png);}";
+constexpr char kEditorFrameStyle[] = "QGroupBox{border:1px solid #333333;border-radius:2px;margin:0px;padding:0px;}";
 // The gain slider; the editors differ in how far the handle image reaches up.
 QString gainSliderStyle(int handleTopMargin);
 

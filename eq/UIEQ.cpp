@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kDefaultFontPx = 12;
+constexpr int kIndexColumnWidth = 41;
 constexpr char kLabelStyle[] = "color:#dddddd;background-color:rgba(255, 255, 255,0);";
 constexpr char kLineStyle[] =
     "background-color:#00333333;border-color:#CBAF87;border-radius:0px;border-width:3px;border-style: solid;";
@@ -113,6 +114,8 @@ void UIEQ::relabel()
     ui->lbG->setText(langText("增益"));
     ui->lbR->setText(langText(" 直通"));
     ui->BtnResetGain->setText(langText(gainsSet ? "直通" : "恢复"));
+    // The row labels' column is as wide as its longest text in this language.
+    ui->gbEqIndex->setMinimumWidth(std::max(kIndexColumnWidth, ui->gbEqIndex->sizeHint().width()));
 }
 
 void UIEQ::updateUI()

@@ -40,6 +40,8 @@ UIEQItem::UIEQItem(QWidget *parent) : QWidget(parent), ui(new Ui::UIEQItem)
     ui->leQ->setValidator(new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this));
     ui->leG->setValidator(new QRegularExpressionValidator(QRegularExpression("[-.0-9]+$"), this));
     ui->sbG->setRange(0, 240);
+    // A thin frame without the platform's inner margins, so five digits fit a column.
+    ui->gbCon->setStyleSheet(kEditorFrameStyle);
     ui->cbType->setStyleSheet(kTypeComboStyle);
     ui->sbG->setStyleSheet(gainSliderStyle(-18));
     for (QWidget *w : {static_cast<QWidget *>(ui->leF), static_cast<QWidget *>(ui->leQ),
@@ -47,6 +49,7 @@ UIEQItem::UIEQItem(QWidget *parent) : QWidget(parent), ui(new Ui::UIEQItem)
         w->installEventFilter(this);
     for (QLineEdit *field : {ui->leF, ui->leQ, ui->leG})
         field->setContextMenuPolicy(Qt::NoContextMenu);
+
     connect(ui->leF, &QLineEdit::returnPressed, this, &UIEQItem::leF_returnPress);
     connect(ui->leQ, &QLineEdit::returnPressed, this, &UIEQItem::leQ_returnPress);
     connect(ui->leG, &QLineEdit::returnPressed, this, &UIEQItem::leG_returnPress);
@@ -106,7 +109,12 @@ void UIEQItem::updateValues()
 
 void UIEQItem::showFreq()
 {
-    showText(ui->leF, freqText(read().band.freq));
+    const QString text = freqText(read().band.freq);
+    // Five digits fit a column only a size smaller.
+    const int px = text.size() > 4 ? kFieldFontPx - 1 : kFieldFontPx;
+    if (ui->leF->font().pixelSize() != px)
+        ui->leF->setFont(appFont(px));
+    showText(ui->leF, text);
 }
 
 void UIEQItem::showQ()

@@ -14,7 +14,10 @@
 #include "EqTestUtil.h"
 #include "ModelFixture.h"
 #include "eq/EQCurveCalc.h"
+#include "eq/UIEQ.h"
 #include "eq/UIEQGraph.h"
+#include <QLabel>
+#include <QPushButton>
 #include "model/Defaults.h"
 
 namespace {
@@ -100,6 +103,78 @@ void repaintFigures(QSize size)
     report(label2.constData(), medianUs(changed, 20), 4000);
 }
 
+// Counts what a drag step costs besides time: style changes and debug lines.
+struct SideEffects : QObject {
+    SideEffects()
+    {
+        qApp->installEventFilter(this);
+        previous = qInstallMessageHandler(&SideEffects::count);
+    }
+    ~SideEffects() override { qInstallMessageHandler(previous); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++styleChanges;
+        return false;
+    }
+    static void count(QtMsgType, const QMessageLogContext &, const QString &) { ++debugLines(); }
+    static int &debugLines()
+    {
+        static int n = 0;
+        return n;
+    }
+    int styleChanges = 0;
+    QtMessageHandler previous;
+};
+
+// Drags a band handle across the plot; each step is followed by the repaint
+// of what it changed (or of the whole page) and event processing.
+void dragOnThePage(bool wholePage)
+{
+    UIEQ page(nullptr);
+    page.resize(1091, 467);
+    page.show();
+    page.updateUI();
+    withModel([] {
+        for (int ch = 0; ch < 10; ++ch)
+            gMac.data.output[ch] = busyOutput(ch);
+    });
+    for (int ch = 1; ch <= 10; ++ch)
+        page.findChild<QPushButton *>(QString("BtnEQCH_%1").arg(ch))->click();
+    page.updateUI();
+    QCoreApplication::processEvents();
+
+    auto *graph = page.findChild<UIEQGraph *>("eqGraph");
+    QLabel *handle = graph->findChild<QLabel *>("F_16");
+    const QPoint from = handle->pos() + QPoint(8, 8);
+    pressAt(graph, from);
+    constexpr int kSteps = 200;
+    const int span = graph->width() - 60;
+    std::vector<double> t;
+    QLoggingCategory::setFilterRules("default.debug=true");
+    SideEffects effects;
+    for (int i = 0; i < kSteps; ++i) {
+        const QPoint to(40 + (i * 7) % span, 20 + (i * 13) % (graph->height() - 40));
+        QElapsedTimer timer;
+        timer.start();
+        moveTo(graph, to);
+        if (wholePage)
+            page.repaint();
+        QCoreApplication::processEvents();
+        t.push_back(timer.nsecsElapsed() / 1000.0);
+    }
+    const double styles = double(effects.styleChanges) / kSteps;
+    const double lines = double(SideEffects::debugLines()) / kSteps;
+    QLoggingCategory::setFilterRules("default.debug=false");
+    releaseAt(graph, from);
+    std::sort(t.begin(), t.end());
+    const char *what = wholePage ? "whole page repainted" : "changed parts repainted";
+    report(qPrintable(QString("page drag step, %1, median").arg(what)), t[t.size() / 2], 8000);
+    report(qPrintable(QString("page drag step, %1, 90th percentile").arg(what)), t[t.size() * 9 / 10], 8000);
+    std::printf("%-52s %10.2f per step\n", "style changes during a drag", styles);
+    std::printf("%-52s %10.2f per step\n", "debug lines during a drag", lines);
+}
+
 } // namespace
 
 class BenchEq : public QObject {
@@ -132,6 +207,8 @@ private slots:
 
     void repaintSmall() { repaintFigures(QSize(985, 170)); }
     void repaintLarge() { repaintFigures(QSize(1870, 400)); }
+    void pageDrag() { dragOnThePage(false); }
+    void pageDragWholeRepaint() { dragOnThePage(true); }
 };
 
 QTEST_MAIN(BenchEq)

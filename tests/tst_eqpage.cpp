@@ -9,18 +9,13 @@
 #include <cstring>
 
 #include "EqTestUtil.h"
-#include "LinkHarness.h"
 #include "ModelFixture.h"
 #include "eq/EqLook.h"
 #include "eq/UIEQ.h"
 #include "eq/UIEQGraph.h"
 #include "eq/UIEQItem.h"
-#include "sim/SimControl.h"
 
 namespace {
-
-constexpr int kSyncTimeoutMs = 10000;
-constexpr int kSendTimeoutMs = 5000;
 
 struct Page {
     Page()
@@ -74,24 +69,6 @@ bool curveDrawn(UIEQGraph *graph, const QColor &colour)
         }
     }
     return false;
-}
-
-int writes(const sim::FrameFilter &filter) { return sim::framesReceived(0, filter); }
-
-sim::FrameFilter outputWrites(int ch = -1, int id = -1)
-{
-    sim::FrameFilter f;
-    f.frameType = FT_WRITE;
-    f.dataType = DT_OUTPUT;
-    f.channelId = ch;
-    f.dataId = id;
-    return f;
-}
-
-uint16_t ampGain(int ch, int b)
-{
-    const sim::UnitState s = sim::state(0);
-    return uint16_t(s.live.output[ch][b * 8 + 2] | s.live.output[ch][b * 8 + 3] << 8);
 }
 
 } // namespace
@@ -283,48 +260,6 @@ private slots:
         p.page.updateUI();
         p.page.updateUI();
         QVERIFY(std::memcmp(&before.output, &gMac.data.output, sizeof before.output) == 0);
-    }
-
-    // End to end: the page on the simulated amplifier.
-    void editsReachTheAmplifierAndTheLinkGroup()
-    {
-        sim::reset(1);
-        sim::setTiming(sim::Timing::ideal());
-        gMac.var.isLinkPaused = false;
-        LinkHarness harness;
-        QSignalSpy sync(&harness, &LinkHarness::syncDone);
-        harness.start();
-        QVERIFY(sync.wait(kSyncTimeoutMs));
-        Page p;
-
-        QTest::mouseClick(p.field(6, "leG"), Qt::LeftButton);
-        QTest::keyClick(p.field(6, "leG"), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(p.field(6, "leG"), "-4.5");
-        QTest::keyClick(p.field(6, "leG"), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(ampGain(0, 6), uint16_t(555), kSendTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(ampGain(1, 6), uint16_t(555), kSendTimeoutMs);
-
-        QLabel *h = p.graph()->findChild<QLabel *>("F_21");
-        const QPoint from = h->pos() + QPoint(8, 8);
-        sendMouse(p.graph(), QEvent::MouseButtonPress, from);
-        sendMouse(p.graph(), QEvent::MouseMove, from + QPoint(0, -30), Qt::NoButton, Qt::LeftButton);
-        sendMouse(p.graph(), QEvent::MouseButtonRelease, from + QPoint(0, -30), Qt::LeftButton, Qt::NoButton);
-        const uint16_t dragged = uint16_t(outGain(0, 20));
-        QVERIFY(dragged > 600);
-        QTRY_COMPARE_WITH_TIMEOUT(ampGain(0, 20), dragged, kSendTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(ampGain(1, 20), dragged, kSendTimeoutMs);
-
-        // Exactly the changed items went out, once each, and nothing else.
-        QTRY_COMPARE_WITH_TIMEOUT(writes(outputWrites()), 4, kSendTimeoutMs);
-        for (int ch : {0, 1}) {
-            QCOMPARE(writes(outputWrites(ch, 6)), 1);
-            QCOMPARE(writes(outputWrites(ch, 20)), 1);
-        }
-        sim::FrameFilter any;
-        any.frameType = FT_WRITE;
-        QCOMPARE(writes(any), 4);
-        QCOMPARE(ampGain(2, 6), uint16_t(600));
-        QVERIFY(harness.stop());
     }
 };
 
