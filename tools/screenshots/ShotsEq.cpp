@@ -1,8 +1,10 @@
-// The output EQ page and its graph with several channels' curves shown.
+// The output EQ page and its graph with several channels' curves shown, and
+// the input EQ page.
 #include "ShotRegistry.h"
 
 #include "eq/UIEQ.h"
 #include "eq/UIEQGraph.h"
+#include "inputs/UIEQInput.h"
 #include "model/MacState.h"
 
 #include <QPushButton>
@@ -51,6 +53,28 @@ const ShotRegistration eqShots({
              graph->setChannelVisible(ch, true);
          graph->updateCurve();
          return std::unique_ptr<QWidget>(std::move(graph));
+     }},
+    {"UIEQInput",
+     [] {
+         {
+             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             InputChannel &in = gMac.data.input[0];
+             in.band[1] = EqBand{158, 640, 80, 0, 0};
+             in.band[4] = EqBand{1261, 560, 30, 0, 0};
+             in.band[6] = EqBand{8000, 620, 120, 0, 0};
+             gMac.var.curInBand = 4;
+         }
+         // On the dark ground of the input settings dialog that holds it.
+         auto ground = std::make_unique<QWidget>();
+         QPalette dark = ground->palette();
+         dark.setColor(QPalette::Window, QColor("#333333"));
+         ground->setPalette(dark);
+         ground->setAutoFillBackground(true);
+         auto *page = new UIEQInput(ground.get());
+         ground->resize(1009, 395);
+         page->resize(1009, 395);
+         page->updateUI();
+         return ground;
      }},
 });
 
