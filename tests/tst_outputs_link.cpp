@@ -1,8 +1,8 @@
-// The output strips and the master volume on the simulated amplifier: every
-// edit reaches it as the writes of exactly the items it changed.
-#include "LinkHarness.h"
-#include "ModelFixture.h"
+// The output strips and the master volume in the main window on the simulated
+// amplifier: every edit reaches it as the writes of exactly the items it changed.
 #include "OutputsTestUtil.h"
+#include "WindowHarness.h"
+#include "app/MainWindow.h"
 #include "outputs/UIGroupLinkABC.h"
 #include "outputs/UIMainVol.h"
 #include "sim/SimControl.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
 constexpr int kWriteTimeoutMs = 5000;
 // Time for the change sync to send anything it would still send.
 constexpr int kSettleMs = 300;
@@ -66,43 +65,36 @@ private slots:
 
     void volumeStepWritesItsGroupOnly();
     void typedVolumeMovesGroupByTheSameStep();
+    void unitButtonCyclesEveryStrip();
     void muteAndPhaseAndLinkFlagReachTheAmplifier();
     void leavingAndRejoiningGroup();
     void masterVolumeTypedMutedAndWheeled();
     void masterVolumeIgnoresEditsDuringBatch();
 
 private:
-    std::unique_ptr<LinkHarness> harness;
-    std::unique_ptr<UIOutCh> panel;
+    std::unique_ptr<WindowHarness> harness;
+    UIOutCh *panel = nullptr;
     UIOutChItem *strip(int ch) { return stripOf(*panel, ch); }
     QPushButton *button(int ch, const char *name) { return childOf<QPushButton>(strip(ch), name); }
-    UIMainVol *master() { return childOf<UIMainVol>(panel.get(), "mainVOlWG"); }
+    UIMainVol *master() { return childOf<UIMainVol>(panel, "mainVOlWG"); }
     void settle();
 };
 
 void TestOutputsLink::init()
 {
-    sim::reset(1);
-    sim::setTiming(sim::Timing::ideal());
-    resetModel();
     gMac.fontPixelSize = 12;
     gMac.var.language = 1;
-    harness = std::make_unique<LinkHarness>();
-    QSignalSpy sync(harness.get(), &LinkHarness::syncDone);
-    harness->start();
-    QVERIFY(sync.wait(kSyncTimeoutMs));
-    panel = std::make_unique<UIOutCh>(nullptr);
-    panel->resize(1300, 280);
-    panel->show();
-    QVERIFY(QTest::qWaitForWindowActive(panel.get()));
-    panel->updateUI();
+    harness = std::make_unique<WindowHarness>();
+    QVERIFY(QTest::qWaitForWindowActive(harness->window()));
+    QVERIFY(harness->connectAndSync());
+    panel = harness->find<UIOutCh>("OutCHQW");
+    QVERIFY(panel);
     QCOMPARE(outputWrites(), 0);
 }
 
 void TestOutputsLink::cleanup()
 {
-    panel.reset();
-    QVERIFY(harness->stop());
+    panel = nullptr;
     harness.reset();
 }
 
@@ -129,12 +121,29 @@ void TestOutputsLink::typedVolumeMovesGroupByTheSameStep()
 {
     editOutput(3, [](OutputChannel &o) { o.volume = 580; });
     QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 580, kWriteTimeoutMs);
-    panel->updateUI();
+    harness->window()->refreshAll();
     typeAndReturn(childOf<QLineEdit>(strip(2), "leOutVol"), "-10");
     QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 480, kWriteTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(ampVolume(2), 500, kWriteTimeoutMs);
     settle();
     QCOMPARE(outputWrites(), 3);
+}
+
+void TestOutputsLink::unitButtonCyclesEveryStrip()
+{
+    editOutput(9, [](OutputChannel &o) { o.delay = 960; });
+    harness->window()->refreshAll();
+    const char *shown[][2] = {{"cm", "692"}, {"inch", "273"}, {"ms", "20.000"}};
+    for (const auto &step : shown) {
+        QTest::mouseClick(button(0, "btnDelayType"), Qt::LeftButton);
+        for (int ch = 0; ch < 10; ++ch)
+            QCOMPARE(button(ch, "btnDelayType")->text(), QString(step[0]));
+        QCOMPARE(childOf<QLineEdit>(strip(9), "leDelayVal")->text(), QString(step[1]));
+    }
+    // The unit is no parameter of the amplifier.
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[9][252]), 960 & 0xFF, kWriteTimeoutMs);
+    settle();
+    QCOMPARE(outputWrites(), 1);
 }
 
 void TestOutputsLink::muteAndPhaseAndLinkFlagReachTheAmplifier()
