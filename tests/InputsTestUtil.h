@@ -3,7 +3,9 @@
 // Helpers shared by the tests of the input and mix screens.
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QLoggingCategory>
 #include <QTest>
 #include <QWheelEvent>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "ModelFixture.h"
 #include "model/MacState.h"
 
 // Once per test program: quiet debug lines, and the base font size the program sets at start-up.
@@ -18,6 +21,28 @@ inline void initScreenTests()
 {
     QLoggingCategory::setFilterRules("default.debug=false");
     gMac.fontPixelSize = 12;
+}
+
+// Before each case: the start-up model, shown in English.
+inline void resetScreenTest()
+{
+    resetModel();
+    gMac.var.language = 1;
+}
+
+// Number (1 to 5) of the radio button radioButton_N that is on, 0 for none.
+inline int checkedRow(QWidget &dialog)
+{
+    for (int i = 1; i <= 5; ++i) {
+        if (dialog.findChild<QRadioButton *>(QString("radioButton_%1").arg(i))->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+inline void click(QWidget &dialog, const QString &name)
+{
+    QTest::mouseClick(dialog.findChild<QAbstractButton *>(name), Qt::LeftButton);
 }
 
 // One notch of the wheel over `target` (delta 0 for a wheel event without a turn).

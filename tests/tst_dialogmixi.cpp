@@ -61,11 +61,7 @@ class TestDialogMixI : public QObject {
 
 private slots:
     void initTestCase() { initScreenTests(); }
-    void init()
-    {
-        resetModel();
-        gMac.var.language = 1;
-    }
+    void init() { resetScreenTest(); }
 
     // The rows of each mode, their labels and the bytes their cells edit.
     void rowsBySource_data()

@@ -40,8 +40,7 @@ private slots:
     {
         sim::reset(1);
         sim::setTiming(sim::Timing::ideal());
-        resetModel();
-        gMac.var.language = 1;
+        resetScreenTest();
         harness = new LinkHarness;
         QSignalSpy sync(harness, &LinkHarness::syncDone);
         harness->start();
