@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSet>
 #include <QTextStream>
 
 std::vector<Image> &registeredImages()
@@ -15,13 +16,13 @@ std::vector<Image> &registeredImages()
 
 namespace {
 
-QImage paint(int size, const Painting &draw)
+QImage paint(const Image &spec)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(spec.size, spec.height > 0 ? spec.height : spec.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter, size);
+    spec.draw(painter, spec.size);
     return image;
 }
 
@@ -36,9 +37,18 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QSet<QString> drawn;
+    for (const Image &image : registeredImages()) {
+        // Two areas drawing one file would leave it to link order which one wins.
+        if (drawn.contains(image.file)) {
+            err << image.file << " is drawn twice\n";
+            return 1;
+        }
+        drawn.insert(image.file);
+    }
     for (const Image &image : registeredImages()) {
         const QString path = folder.filePath(image.file);
-        if (!paint(image.size, image.draw).save(path)) {
+        if (!paint(image).save(path)) {
             err << "cannot write " << path << '\n';
             return 1;
         }

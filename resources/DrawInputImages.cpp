@@ -1,5 +1,6 @@
-// The images of the input settings, source chooser and mix dialogs: combo
-// arrows, source icons, the mix switch and the slider handle.
+// The images of the input settings, source chooser and mix dialogs: source
+// icons and the mix switch (combo arrows and slider handles come with the
+// window and the output strips).
 #include "ImageRegistry.h"
 
 #include <QPainterPath>
@@ -7,18 +8,7 @@
 namespace {
 
 constexpr int kIconSize = 40;
-constexpr int kArrowSize = 30;
 const QColor kOff("#666666");
-
-void downArrow(QPainter &p, int s, const QColor &colour)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawPolygon(QPolygonF({{s * 0.2, s * 0.36}, {s * 0.8, s * 0.36}, {s * 0.5, s * 0.7}}));
-}
-
-void arrowReady(QPainter &p, int s) { downArrow(p, s, QColor("#aaaaaa")); }
-void arrowOpen(QPainter &p, int s) { downArrow(p, s, kGold); }
 
 // High-level input: a speaker cone.
 void speakerIcon(QPainter &p, int s)
@@ -87,21 +77,7 @@ void switchOn(QPainter &p, int s) { drawSwitch(p, s, kGold, kGlyph, true); }
 void switchSelectedOff(QPainter &p, int s) { drawSwitch(p, s, kOff, kGold, false); }
 
 // The slider handle: a flat bar with a groove line across.
-void drawHandle(QPainter &p, int s, const QColor &fill)
-{
-    p.setPen(QPen(kGrey, s / 20.0));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(s * 0.04, s * 0.3, s * 0.92, s * 0.4), s * 0.08, s * 0.08);
-    p.setPen(QPen(kGrey, s / 14.0));
-    p.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
-}
-
-void handleNormal(QPainter &p, int s) { drawHandle(p, s, QColor("#dddddd")); }
-void handlePressed(QPainter &p, int s) { drawHandle(p, s, kGold); }
-
 const ImageRegistration inputImages({
-    {"downarrowready.png", kArrowSize, arrowReady},
-    {"downarrowyes.png", kArrowSize, arrowOpen},
     {"mainvol.png", kIconSize, speakerIcon},
     {"online_bt.png", kIconSize, bluetoothIcon},
     {"AuxCabel.png", kIconSize, cableIcon},
@@ -109,8 +85,6 @@ const ImageRegistration inputImages({
     {"switch_normal.png", kIconSize, switchOff},
     {"switch_press.png", kIconSize, switchOn},
     {"switch_press1.png", kIconSize, switchSelectedOff},
-    {"sb_normal.png", kIconSize, handleNormal},
-    {"sb_press.png", kIconSize, handlePressed},
 });
 
 } // namespace
