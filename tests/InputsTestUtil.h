@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QLoggingCategory>
@@ -52,6 +53,16 @@ inline void sendWheel(QWidget *target, int delta, Qt::KeyboardModifiers modifier
     QWheelEvent event(local, QPointF(target->mapToGlobal(local.toPoint())), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+}
+
+// Moves a combo to `index` with the arrow keys, as a user would.
+inline void chooseWithKeys(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
 }
 
 // Types `text` into an emptied field and presses Return.

@@ -71,11 +71,8 @@ private slots:
         QCOMPARE(combo->currentIndex(), index);
         if (!radio.isEmpty())
             click(dialog, radio);
-        if (item >= 0) {
-            combo->setFocus();
-            while (combo->currentIndex() < item)
-                QTest::keyClick(combo, Qt::Key_Down);
-        }
+        if (item >= 0)
+            chooseWithKeys(combo, item);
         QSignalSpy updated(&dialog, &AssistSourceDialog::updateSource);
         click(dialog, "BtnOK");
         QCOMPARE(aux(), qMakePair(newSource, newAttenuation));

@@ -44,15 +44,6 @@ int shownRowCount(QWidget &dialog)
     return n;
 }
 
-// Which combo index the user reaches with the arrow keys from where it stands.
-void chooseWithKeys(QComboBox *combo, int index)
-{
-    combo->setFocus();
-    while (combo->currentIndex() < index)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > index)
-        QTest::keyClick(combo, Qt::Key_Up);
-}
 
 } // namespace
 
