@@ -88,14 +88,12 @@ void UIMixChItem::setSelected(bool selected)
 // is written back as 100, the slider's own handler storing its position.
 void UIMixChItem::updateUI()
 {
-    value = level();
-    ui->hsVal->setValue(value);
-    ui->leVal->setText(QString::number(value));
+    ui->hsVal->setValue(level());
+    ui->leVal->setText(QString::number(level()));
 }
 
 void UIMixChItem::showAndStore(int level)
 {
-    value = level;
     setLevel(level);
     ui->hsVal->setValue(level);
     ui->leVal->setText(QString::number(level));
@@ -115,7 +113,6 @@ void UIMixChItem::on_btnSUB_clicked()
 
 void UIMixChItem::on_hsVal_valueChanged(int value)
 {
-    this->value = value;
     ui->leVal->setText(QString::number(value));
     setLevel(value);
 }

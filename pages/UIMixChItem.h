@@ -42,5 +42,4 @@ private:
     Ui::UIMixChItem *ui;
     int ch = 0;
     int id = 0;
-    int value = 0;
 };
