@@ -13,6 +13,10 @@ constexpr char kPanelStyleSheet[] =
     "background-color:#000000;color:#ffffff;border-color:#12171b;border-radius:0px;"
     "border-width:0px;border-style: solid;";
 constexpr char kClearStyleSheet[] = "background-color:#00000000;border-width:0px;";
+// Light line edits on the dark panel.
+constexpr char kEditStyleSheet[] =
+    "background-color:#F0F0F0;color:#333333;border-color:#555E66;border-radius:0px;"
+    "border-width:0px;border-style: solid;";
 
 constexpr char buttonStyleSheet[] =
     "QPushButton {  color: white;  background-color:#333333;  border-radius: 3px;  border-width:1px;"

@@ -15,13 +15,13 @@ std::vector<Image> &registeredImages()
 
 namespace {
 
-QImage paint(int size, const Painting &draw)
+QImage paint(const Image &spec)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(spec.size, spec.height > 0 ? spec.height : spec.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter, size);
+    spec.draw(painter, spec.size);
     return image;
 }
 
@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     for (const Image &image : registeredImages()) {
         const QString path = folder.filePath(image.file);
-        if (!paint(image.size, image.draw).save(path)) {
+        if (!paint(image).save(path)) {
             err << "cannot write " << path << '\n';
             return 1;
         }

@@ -22,11 +22,14 @@ inline QPen glyphPen(qreal width)
 
 using Painting = std::function<void(QPainter &, int size)>;
 
-// One image file: its name in resources/images, its square size in pixels and how to draw it.
+// One image file: its name in resources/images, its size in pixels (square
+// unless a height is given) and how to draw it. A drawing of an oblong image
+// reads its height from the painter's device.
 struct Image {
     const char *file;
     int size;
     Painting draw;
+    int height = 0;
 };
 
 // Every image the drawing program writes; each area's file adds its own with

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+
+#include "dialogs/MsgCountdown.h"
+
+class COMThread;
+class DialogACK;
+class DialogShowMsg;
+class QGraphicsBlurEffect;
+class QPushButton;
+class QStackedWidget;
+class RateOfProgressQW;
+class UIMEQ;
+class UIMMainVol;
+class UITitleBar;
+class UIUSBDevSelect;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The program's one window: title bar, top panel and the page area, the
+// long-lived dialogs, the link to the amplifier and the overlay that marks
+// locked data. It has no system frame, so it moves and resizes itself.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Where a global mouse position lies on the frameless window.
+    enum Region : int {
+        kTop = 0, kBottom = 1, kLeft = 2, kRight = 3,
+        kTopLeft = 4, kBottomLeft = 5, kBottomRight = 6, kTopRight = 7, kInside = 8,
+    };
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void showMsg(int type, const QString &title, const QString &msg);
+    void refreshAll();
+    void flashCurPage();
+    void showOverlay(bool on, int type);
+    void retranslate();
+    void updateCursor();
+
+    // The region of `global` on a window whose frame is `frame`, and the frame
+    // a drag of that region to `global` gives, never narrower or lower than `minimum`.
+    static Region regionAt(const QRect &frame, const QPoint &global);
+    static QRect resizedFrame(const QRect &frame, Region region, const QPoint &global, const QSize &minimum);
+    static Qt::CursorShape cursorFor(Region region);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private slots:
+    void usbconnect(QString dev_str);
+    void usbdisconnect();
+    void usbsenderror();
+    void updateUI(ushort Type, ushort FrameType, ushort UserID, ushort DataType, ushort ChannelID, ushort DataID);
+    void recUsbDevSelected();
+    void timeoutSlot();
+    void recUITitleBar_Signals_Connect();
+    void recUITitleBar_Signals_MenuOpt(int opt);
+    void rec_UIMMainVol_Signals_To_UpdateFuns(int funId);
+    void rec_Signals_InputSourceChange();
+
+private:
+    void setConnectedState();
+    void setDisconnectedState();
+    void showProgress();
+    void showUsbDevSelectDialog();
+    void showLinkLost();
+    void placeOverlay();
+    void buildLayout();
+    void connectPanels();
+    void createDialogs();
+    void createLink();
+    void createOverlay();
+
+    Ui::MainWindow *ui;
+    COMThread *mComThread = nullptr;
+    QGraphicsBlurEffect *mBlurEffect = nullptr;
+    RateOfProgressQW *mProgress = nullptr;
+    DialogShowMsg *mDialogShowMsg = nullptr;
+    DialogACK *mDialogACK = nullptr;
+    QStackedWidget *mPageStack = nullptr;
+    UITitleBar *mTitleBar = nullptr;
+    UIMMainVol *mMainVol = nullptr;
+    UIMEQ *mPageEQ = nullptr;
+    UIUSBDevSelect *mDialogUSBDevSelect = nullptr;
+    QPushButton *mOverlay = nullptr;
+    int32_t overlayWidth = 0;
+    int32_t overlayHeight = 0;
+    int32_t curPageNo = 0;
+    QTimer mTimer;
+    int32_t lastLanguage = 255;
+    std::unique_ptr<MsgCountdown> msg;
+    uint8_t reconnectTicks = 0;
+    uint8_t threadStartTicks = 0;
+    bool isMousePressed = false;
+    QPoint dragOffset;
+    int32_t resizeRegion = kInside;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Steps of the program's start, apart from main so the tests can run them.
+
+// The language, the automatic-language flag and the notes from the settings
+// file into the model. The program always starts in English or German.
+void readStartupSettings();
+
+// Number of a stored setting: a decimal whole number not above `bound`, else 0.
+uint16_t boundedSetting(const QString &text, unsigned bound);
+
+// Holds the one-byte shared-memory segment that tells a second copy of the
+// program that one runs. False when another live copy holds it. A segment
+// left behind by a copy that crashed is freed first. The key is the product
+// name, or TESSALY_INSTANCE_KEY where a test sets one.
+bool claimSingleInstance();

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "dialogs/MsgCountdown.h"
+
+class QTimer;
+
+namespace Ui {
+class UIMMainVol;
+}
+
+// The strip between the title bar and the pages: preset recall and store, the
+// lock button, the main source, the Bluetooth priority and the connect button.
+class UIMMainVol : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit UIMMainVol(QWidget *parent);
+    ~UIMMainVol() override;
+
+    void updateUI();
+    void setConnectState(bool connected);
+    void updateMainSourceNow();
+    void updateEncryptState();
+    void updateBtPriorityIcon();
+
+signals:
+    void callEff(int group);
+    void saveEff(int group);
+    void send_Signals_Connect();
+    void send_Signals_InputSourceChange();
+    void send_UIMMainVol_Signals_To_UpdateFuns(int funId);
+    void sendUITitleBar_Signals_MenuOpt(int opt);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void timeoutSlot();
+    void recCallEff(int group);
+    void recSaveEff(int group);
+    void updateMainSource();
+    void on_sbMainVol_valueChanged(int value);
+    void on_btnMainVol_clicked();
+    void on_btnMainVolTitle_clicked();
+    void on_cbInputSource_currentIndexChanged(int index);
+    void on_btnConnect_clicked();
+    void on_btnEffectCall_clicked();
+    void on_btnEffectSave_clicked();
+    void on_btnEncrypt_clicked();
+    void on_btnBTF_clicked();
+
+private:
+    void relabel();
+    void showMsg(int type, const QString &title, const QString &msg);
+    bool refuseWhenDisconnected();
+
+    Ui::UIMMainVol *ui;
+    QTimer *timer;
+    MsgCountdown msg;
+    QString connectedStyleSheet;
+    QString disconnectedStyleSheet;
+    int32_t lastLanguage = 255;
+    QIcon btOnIcon;
+    QIcon btOffIcon;
+};

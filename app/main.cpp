@@ -1,0 +1,69 @@
+#include "MainWindow.h"
+#include "StartUp.h"
+#include "app/AppFont.h"
+#include "app/LangTable.h"
+#include "app/Setting.h"
+#include "model/MacState.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTextStream>
+
+namespace {
+
+constexpr char kProductName[] = "Tessaly";
+constexpr double kBaseDpi = 96.0;
+constexpr uint16_t kFontPixelSize = 12;
+constexpr int kDesignWidth = 1260;
+constexpr int kDesignHeight = 720;
+
+void measureScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    gMac.screenScale = (screen->logicalDotsPerInchX() + screen->logicalDotsPerInchY()) / 2.0 / kBaseDpi;
+    qDebug().noquote() << "screenScale:" << gMac.screenScale;
+    gMac.fontPixelSize = kFontPixelSize;
+    qDebug().noquote() << "当前屏分辨率:" << screen->size().width() << "x" << screen->size().height();
+    qDebug().noquote() << "执行屏分辨率:" << kDesignWidth << "x" << kDesignHeight;
+}
+
+// Without a screen to show it on nobody could close the box, so it is only logged.
+void refuseSecondCopy()
+{
+    const QString title = langText("打开程序失败");
+    const QString text = langText("程序已经运行，无法重复打开！");
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "offscreen" || platform == "minimal")
+        QTextStream(stderr) << title << ": " << text << '\n';
+    else
+        QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+    QApplication::quit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication app(argc, argv);
+#ifndef Q_OS_WIN
+    // The parts the style sheets leave alone look the same on every system.
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+#endif
+    static Setting setting;
+    readStartupSettings();
+    measureScreen();
+    if (!claimSingleInstance()) {
+        refuseSecondCopy();
+        return -1;
+    }
+    MainWindow window;
+    window.setWindowTitle(kProductName);
+    QApplication::setFont(appFont(gMac.fontPixelSize));
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,56 @@
+#include "DataLock.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/MacState.h"
+
+namespace {
+constexpr int kPairAt = 4;
+}
+
+bool isLockPassword(const QString &entry)
+{
+    return entry.size() == kLockPasswordLen
+        && std::all_of(entry.begin(), entry.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+bool isDataLocked(const MacData &d)
+{
+    return d.output[0].encryptBytes[0] != kDataOpenMark;
+}
+
+bool lockData(const QString &password)
+{
+    if (!isLockPassword(password))
+        return false;
+    const QByteArray bytes = password.toLatin1();
+    gMac.data.output[0].encryptBytes[0] = 0;
+    for (int r = 0; r < kPasswordOutputs; ++r) {
+        uint8_t *pair = outputItem(gMac.data.output[r], kPasswordPairItem) + kPairAt;
+        pair[0] = uint8_t(bytes.at(2 * r));
+        pair[1] = uint8_t(bytes.at(2 * r + 1));
+    }
+    gMac.encryptPasswordText = password;
+    return true;
+}
+
+void unlockData()
+{
+    gMac.data.output[0].encryptBytes[0] = kDataOpenMark;
+    gMac.var.isEncrypted = false;
+}
+
+bool setDeviceLockCode(const QString &code)
+{
+    if (!isLockPassword(code))
+        return false;
+    std::memcpy(gMac.data.deviceLockCode, code.toLatin1().constData(), kLockPasswordLen);
+    return true;
+}
+
+bool deviceLockCodeMatches(const QString &entry)
+{
+    const QByteArray bytes = entry.toLocal8Bit();
+    return bytes.size() >= kLockPasswordLen && std::memcmp(bytes.constData(), gMac.data.deviceLockCode, kLockPasswordLen) == 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+struct MacData;
+
+// The amplifier's data lock lives in output record 0's item 36: byte 0 is a
+// blank while the data are open, and bytes 2-7 report the password. A new
+// password travels two characters at a time in bytes 4-5 of item 35 of
+// outputs 0, 1 and 2. The device lock is the six-byte code of
+// SYSTEM_SUPER_PASSWORD.
+
+constexpr int kPasswordPairItem = 35;
+constexpr int kLockItem = 36;
+constexpr uint8_t kDataOpenMark = 0x20;
+constexpr int kLockPasswordLen = 6;
+constexpr int kPasswordOutputs = 3;
+
+// Exactly six ASCII digits: what the lock dialogs ask for and the amplifier
+// reports back unchanged.
+bool isLockPassword(const QString &entry);
+
+bool isDataLocked(const MacData &d);
+
+// The caller holds gMac.modelMutex for these four. The two setters refuse
+// (false, nothing changed) what isLockPassword refuses.
+// Marks the data locked and puts the password's pairs into item 35 of outputs 0-2.
+bool lockData(const QString &password);
+void unlockData();
+bool setDeviceLockCode(const QString &code);
+// The entry opens the device lock: its first six bytes equal the stored code.
+bool deviceLockCodeMatches(const QString &entry);

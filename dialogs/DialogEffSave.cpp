@@ -1,0 +1,109 @@
+#include "DialogEffSave.h"
+
+#include "DialogInputStr.h"
+#include "DialogLook.h"
+#include "PresetGrid.h"
+#include "PresetName.h"
+#include "app/LangTable.h"
+#include "model/MacState.h"
+#include "ui_DialogEffSave.h"
+
+#include <QDebug>
+
+namespace {
+constexpr int kTimerMs = 100;
+}
+
+DialogEffSave::DialogEffSave(QWidget *parent) : QDialog(parent), ui(new Ui::DialogEffSave)
+{
+    ui->setupUi(this);
+    setDialogFrame(this, ui->titleBar);
+    ui->titleBar->setTitle(langText("保存音效"));
+    presets = std::make_unique<PresetGrid>(
+        this, ui->gBa, ui->groupBox,
+        std::array<QPushButton *, kPresetButtonCount>{ui->btnEFF_1, ui->btnEFF_2, ui->btnEFF_3, ui->btnEFF_4,
+                                                      ui->btnEFF_5, ui->btnEFF_6, ui->btnEFF_7, ui->btnEFF_8,
+                                                      ui->btnEFF_9, ui->btnEFF_10});
+    nameInput = new DialogInputStr(this);
+    connect(nameInput, &DialogInputStr::sendOKMsg, this, &DialogEffSave::recInputStr);
+    connect(&timer, &QTimer::timeout, this, &DialogEffSave::timeoutSlot);
+    timer.start(kTimerMs);
+}
+
+DialogEffSave::~DialogEffSave()
+{
+    delete ui;
+}
+
+void DialogEffSave::updateUI()
+{
+    ui->titleBar->setTitle(langText("保存音效"));
+    ui->lbIndex->setText(langText("*鼠标右键可删除预置音效"));
+    ui->lbIndex->setStyleSheet("border-width:0px;");
+    presets->showNames();
+}
+
+void DialogEffSave::showMsg(int type, const QString &title, const QString &msg)
+{
+    presets->showMsg(type, title, msg);
+}
+
+void DialogEffSave::highlightPreset(int n)
+{
+    presets->highlightPreset(n);
+}
+
+int DialogEffSave::presetAt(int x, int y) const
+{
+    return presets->presetAt(x, y);
+}
+
+void DialogEffSave::mouseReleaseEvent(QMouseEvent *event)
+{
+    presets->handleRelease(event, [this] { updateUI(); });
+}
+
+void DialogEffSave::timeoutSlot()
+{
+    presets->tick();
+}
+
+void DialogEffSave::presetClicked(int n)
+{
+    highlightPreset(n);
+    editPresetName(n);
+}
+
+void DialogEffSave::editPresetName(int n)
+{
+    if (!gMac.var.isConnected) {
+        showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"));
+        return;
+    }
+    namedPreset = n;
+    QString name;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        name = gMac.data.groupName[n];
+    }
+    nameInput->show();
+    nameInput->setGroup(n);
+    nameInput->setText(name);
+}
+
+void DialogEffSave::recInputStr(QString Str)
+{
+    const int p = namedPreset;
+    if (!Str.isEmpty()) {
+        int encodedLen = 0;
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            gMac.data.groupName[p] = Str;
+            encodePresetName(Str, gMac.data.groupNameBytes[p]);
+            encodedLen = int(qstrnlen(reinterpret_cast<const char *>(gMac.data.groupNameBytes[p]), kGroupNameLen));
+        }
+        updateUI();
+        qDebug().noquote() << "Name:" << Str << ",Len:" << encodedLen;
+    }
+    emit saveGroup(p);
+}

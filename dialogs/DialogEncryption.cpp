@@ -1,0 +1,88 @@
+#include "DialogEncryption.h"
+
+#include "DataLock.h"
+#include "DialogLook.h"
+#include "app/LangTable.h"
+#include "model/MacState.h"
+#include "ui_DialogEncryption.h"
+
+DialogEncryption::DialogEncryption(QWidget *parent) : QDialog(parent), ui(new Ui::DialogEncryption)
+{
+    ui->setupUi(this);
+    setDialogFrame(this, ui->titleBar);
+    ui->titleBar->setTitle(langText("输入加密密码"));
+    setStyleSheet(kDialogStyleSheet);
+    ui->gbCon->setStyleSheet(kPanelStyleSheet);
+    for (QLineEdit *edit : {ui->lePW, ui->lePW_2}) {
+        edit->setStyleSheet(kEditStyleSheet);
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setMaxLength(kLockPasswordLen);
+        connect(edit, &QLineEdit::returnPressed, this, &DialogEncryption::lePW_returnPress);
+    }
+    ui->BtnCannel->setStyleSheet(buttonStyleSheet);
+    ui->BtnOK->setStyleSheet(buttonStyleSheet);
+    ui->lePW->setFocus();
+    relabel();
+}
+
+DialogEncryption::~DialogEncryption()
+{
+    delete ui;
+}
+
+void DialogEncryption::relabel()
+{
+    ui->BtnCannel->setText(langText("取消"));
+    ui->BtnOK->setText(langText("确认"));
+    ui->lbFT->setText(langText("第一次"));
+    ui->lbST->setText(langText("第二次"));
+}
+
+void DialogEncryption::setMode(int m, const QString &title, const QString &prompt)
+{
+    mode = m;
+    ui->titleBar->setTitle(title);
+    ui->lbMsg->setText(prompt);
+    ui->lbMsg->setWordWrap(true);
+    ui->lePW->clear();
+    ui->lePW_2->clear();
+    if (gMac.var.language != lastLanguage) {
+        lastLanguage = gMac.var.language;
+        relabel();
+    }
+}
+
+// Only six digits are taken: the amplifier reports the password back as those
+// characters, so anything else could never unlock again.
+void DialogEncryption::on_BtnOK_clicked()
+{
+    const QString first = ui->lePW->text();
+    const QString second = ui->lePW_2->text();
+    if (first.isEmpty() || !isLockPassword(second)) {
+        emit sendSignals_ShowMsg(kMsgQuestion, langText("提示"), langText("请输入6位数字密码！"));
+        return;
+    }
+    if (first != second) {
+        emit sendSignals_ShowMsg(kMsgQuestion, langText("提示"), langText("两次密码输入不一致！"));
+        return;
+    }
+    int result = QDialog::Rejected;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (mode == 0 && lockData(first))
+            result = kDataLockSet;
+        else if (mode == 1 && setDeviceLockCode(first))
+            result = kDeviceLockSet;
+    }
+    done(result);
+}
+
+void DialogEncryption::on_BtnCannel_clicked()
+{
+    done(QDialog::Rejected);
+}
+
+void DialogEncryption::lePW_returnPress()
+{
+    on_BtnOK_clicked();
+}

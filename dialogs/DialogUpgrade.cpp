@@ -1,0 +1,227 @@
+#include "DialogUpgrade.h"
+
+#include "DialogLook.h"
+#include "DialogShowMsg.h"
+#include "FirmwareFile.h"
+#include "app/LangTable.h"
+#include "app/Setting.h"
+#include "link/COMThread.h"
+#include "link/FirmwareUpgrade.h"
+#include "model/MacState.h"
+#include "ui_DialogUpgrade.h"
+
+#include <QFileDialog>
+
+namespace {
+
+constexpr int kTimerMs = 100;
+constexpr int kPercent = 100;
+const QColor kInfoColour(200, 200, 200);
+
+constexpr char kInfoStyleSheet[] =
+    "background-color:#333333;color:#ffffff;border-color: #32434F;border-width:0px;border-style: solid;";
+constexpr char kPercentStyleSheet[] =
+    "background-color:#00222D37;border-color: #00222D37;border-width:1px;border-style: solid;color:#ffffff;";
+constexpr char kProgressStyleSheet[] =
+    "QSlider::groove:horizontal {border: 0px solid #bbb;}"
+    "QSlider::sub-page:horizontal {background:#CBAF87;border-radius: 0px;margin-top:0px;margin-bottom:0px;}"
+    "QSlider::add-page:horizontal {background:#333333;border: 0px solid #777;border-radius: 0px;margin-top:0px;"
+    "margin-bottom:0px;}"
+    "QSlider::handle:horizontal {background: #00484848;width:0px;border: 0px solid #00484848;border-radius: 0px;"
+    "margin-top:0px;margin-bottom:0px;}"
+    "QSlider::handle:horizontal:hover { background: #00484848;width: 0px;border: 0px solid #00484848;"
+    "border-radius: 0px;margin-top:0px;margin-bottom:0px;}";
+
+// What each upgrade step's reply adds to the info lines.
+struct StepReport {
+    ushort channelId;
+    const char *text;
+};
+constexpr StepReport kStepReports[] = {
+    {IAP_ENTER, "开始更新程序......"},
+    {IAP_ERASE, "程序更新中......"},
+    {DSP_UPGRADE, "进入DSP IAP程序 OK!"},
+};
+
+} // namespace
+
+DialogUpgrade::DialogUpgrade(QWidget *parent)
+    : QDialog(parent), ui(new Ui::DialogUpgrade), messages(this)
+{
+    ui->setupUi(this);
+    setDialogFrame(this, ui->titleBar);
+    ui->titleBar->setTitle(langText("固件更新"));
+    setStyleSheet(kDialogStyleSheet);
+    ui->gbCon->setStyleSheet(kPanelStyleSheet);
+    ui->BtnLoad->setStyleSheet(buttonStyleSheet);
+    ui->BtnMCU->setStyleSheet(buttonStyleSheet);
+    ui->tbProgramInfo->setStyleSheet(kInfoStyleSheet);
+    ui->lbp->setStyleSheet(kPercentStyleSheet);
+    ui->hsProgress->setStyleSheet(kProgressStyleSheet);
+    ui->hsProgress->setMaximum(kPercent);
+    ui->hsProgress->setValue(0);
+    ui->hsProgress->setEnabled(false);
+    updateLanguage();
+    connect(&timer, &QTimer::timeout, this, &DialogUpgrade::timeoutSlot);
+    timer.start(kTimerMs);
+}
+
+DialogUpgrade::~DialogUpgrade()
+{
+    timer.stop();
+    delete ui;
+}
+
+void DialogUpgrade::updateLanguage()
+{
+    if (gMac.var.language == lastLanguage)
+        return;
+    lastLanguage = gMac.var.language;
+    setWindowTitle(langText("固件更新"));
+    ui->titleBar->setTitle(langText("固件更新"));
+    ui->BtnLoad->setText(langText("加载固件"));
+    ui->BtnMCU->setText(langText("升级"));
+}
+
+void DialogUpgrade::timeoutSlot()
+{
+    messages.tick();
+}
+
+// The box runs modally until the countdown hides it; a message shown during
+// that run only replaces the text and restarts the count.
+void DialogUpgrade::showMsg(int type, const QString &title, const QString &msg)
+{
+    const bool inRun = messages.box()->isVisible();
+    messages.showMsg(type, title, msg);
+    if (!inRun)
+        messages.box()->exec();
+}
+
+void DialogUpgrade::appendInfo(bool clear, const QString &text)
+{
+    if (clear) {
+        ui->tbProgramInfo->clear();
+        return;
+    }
+    ui->tbProgramInfo->setTextColor(kInfoColour);
+    ui->tbProgramInfo->setPlainText(ui->tbProgramInfo->toPlainText() + text + "\r\n");
+    ui->tbProgramInfo->moveCursor(QTextCursor::End);
+}
+
+void DialogUpgrade::updateProgress()
+{
+    int total;
+    int queued;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        total = gMac.var.upgradeTotal;
+        queued = gMac.sendQueue.size();
+    }
+    if (total == 0)
+        return;
+    const int done = qMax(0, total - queued);
+    ui->hsProgress->setMaximum(total);
+    ui->hsProgress->setValue(done);
+    ui->lbp->setText(QString::asprintf("%d%%", int(qint64(done) * kPercent / total)));
+}
+
+void DialogUpgrade::forgetFirmware()
+{
+    firmwareLoaded = false;
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.var.firmwareData.clear();
+}
+
+void DialogUpgrade::on_BtnLoad_clicked()
+{
+    const QString path = QFileDialog::getOpenFileName(this, langText("读取文件"), Setting::fileDialogStartFolder(),
+                                                      langText("程序文件(*.bin *.BIN)"));
+    if (!path.isEmpty())
+        loadFirmwareFile(path);
+}
+
+// A refused file also drops the image loaded before, so the next upgrade can
+// never send bytes of an earlier file.
+void DialogUpgrade::loadFirmwareFile(const QString &path)
+{
+    Setting::rememberChosenFile(path);
+    const FirmwareFile file = readFirmwareFile(path);
+    if (file.result == FirmwareFileResult::CannotOpen) {
+        forgetFirmware();
+        showMsg(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
+        return;
+    }
+    appendInfo(true, QString());
+    appendInfo(false, langText("文件路径：") + path);
+    appendInfo(false, langText("文件大小：") + QString::number(file.fileSize) + langText("字节"));
+    forgetFirmware();
+    if (file.result == FirmwareFileResult::TooLarge || file.result == FirmwareFileResult::BadHeader) {
+        showMsg(kMsgResult, langText("提示"), langText("Bin 文件错误！"));
+        return;
+    }
+    if (file.result == FirmwareFileResult::Loaded) {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.var.firmwareData = file.image;
+        firmwareLoaded = true;
+    }
+}
+
+void DialogUpgrade::on_BtnMCU_clicked()
+{
+    if (!firmwareLoaded) {
+        showMsg(kMsgResult, langText("提示"), langText("未加载程序！"));
+        return;
+    }
+    if (!gMac.var.isConnected) {
+        ui->hsProgress->setMaximum(kPercent);
+        ui->hsProgress->setValue(0);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        syncProgramPackage(IAP_PACKAGE);
+    }
+    // The image has been queued and consumed; another upgrade needs the file again.
+    firmwareLoaded = false;
+    showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
+    updateProgress();
+}
+
+void DialogUpgrade::upgradeEnded(bool ok)
+{
+    gMac.var.isUpgrading = false;
+    if (!ok) {
+        appendInfo(false, langText("本次升级失败！"));
+        showMsg(kMsgResult, langText("提示"), langText("本次升级失败！"));
+        return;
+    }
+    appendInfo(false, langText("升级成功！"));
+    ui->hsProgress->setMaximum(kPercent);
+    ui->hsProgress->setValue(kPercent);
+    ui->lbp->setText("100%");
+    showMsg(kMsgResult, langText("提示"), langText("升级成功！"));
+}
+
+void DialogUpgrade::showUpgradeStatus(ushort Type, ushort FrameType, ushort, ushort DataType, ushort ChannelID, ushort)
+{
+    if (Type == UPDATE_UPGRADE_FAILED) {
+        upgradeEnded(false);
+        return;
+    }
+    if (DataType != DT_SYSTEM)
+        return;
+    for (const StepReport &step : kStepReports) {
+        if (ChannelID == step.channelId) {
+            appendInfo(false, langText(step.text));
+            return;
+        }
+    }
+    if (ChannelID == IAP_PACKAGE || ChannelID == DSP_PACKAGE) {
+        updateProgress();
+    } else if (ChannelID == IAP_END || ChannelID == DSP_END) {
+        gMac.var.isUpgrading = false;
+        if (FrameType == FT_ERROR || FrameType == FT_ACK)
+            upgradeEnded(FrameType == FT_ACK);
+    }
+}

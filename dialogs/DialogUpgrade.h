@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+#include <cstdint>
+
+#include "MsgCountdown.h"
+
+
+namespace Ui {
+class DialogUpgrade;
+}
+
+// Loads a firmware file, starts the MCU upgrade and shows its progress and
+// outcome from the replies the main window passes to showUpgradeStatus.
+// Hiding the dialog neither stops nor undoes a running upgrade.
+class DialogUpgrade : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DialogUpgrade(QWidget *parent);
+    ~DialogUpgrade() override;
+
+    void updateLanguage();
+    // One link event of an upgrade, in the order of COMThread::update: the
+    // replies of its steps (UPDATE_REPLY) and its abandonment (UPDATE_UPGRADE_FAILED).
+    void showUpgradeStatus(ushort Type, ushort FrameType, ushort UserID, ushort DataType, ushort ChannelID,
+                           ushort DataID);
+    void appendInfo(bool clear, const QString &text);
+    void updateProgress();
+    void showMsg(int type, const QString &title, const QString &msg);
+    // Steps after the file chooser: remember the path, read and check the file.
+    void loadFirmwareFile(const QString &path);
+
+private slots:
+    void timeoutSlot();
+    void on_BtnLoad_clicked();
+    void on_BtnMCU_clicked();
+
+private:
+    void upgradeEnded(bool ok);
+    void forgetFirmware();
+
+    Ui::DialogUpgrade *ui;
+    QTimer timer;
+    MsgCountdown messages;
+    bool firmwareLoaded = false;
+    int32_t lastLanguage = 255;
+};

@@ -1,0 +1,115 @@
+#include "PresetGrid.h"
+
+#include "DialogACK.h"
+#include "DialogLook.h"
+#include "app/LangTable.h"
+#include "link/CommandSequences.h"
+#include "model/MacState.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kNoPreset = 255;
+// The title bar sits above the preset area, which the hit test counts from.
+constexpr int kTitleBarHeight = 30;
+
+constexpr char kPresetStyleSheet[] =
+    "background-color:#333333;color:#cbcbcb;border-color:#aaaaaa;border-radius:3px;"
+    "border-width:1px;border-style: solid;";
+constexpr char kPresetHighlightStyleSheet[] =
+    "background-color:#333333;color:#CBAF87;border-color:#CBAF87;border-radius:3px;"
+    "border-width:1px;border-style: solid;";
+constexpr char kPresetAreaStyleSheet[] =
+    "background-color:#333333;color:#ffffff;border-color:#12171b;border-radius:0px;"
+    "border-width:0px;border-style: solid;";
+constexpr char kPresetFrameStyleSheet[] =
+    "background-color:#12171b;color:#ffffff;border-color:#12171b;border-radius:0px;"
+    "border-width:1px;border-style: solid;";
+
+} // namespace
+
+PresetGrid::PresetGrid(QDialog *dialog, QGroupBox *frame, QGroupBox *groupBox, const std::array<QPushButton *, kPresetButtonCount> &buttons)
+    : groupBox(groupBox), buttons(buttons), messages(dialog), question(new DialogACK(dialog))
+{
+    groupBox->setStyleSheet(kPresetAreaStyleSheet);
+    frame->setStyleSheet(kPresetFrameStyleSheet);
+    for (QPushButton *button : buttons)
+        button->setStyleSheet(kPresetStyleSheet);
+}
+
+void PresetGrid::showNames()
+{
+    QString names[kPresetButtonCount + 1];
+    int current;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        for (int n = 1; n <= kPresetButtonCount; ++n)
+            names[n] = gMac.data.groupName[n];
+        current = gMac.var.curGroup;
+    }
+    for (int n = 1; n <= kPresetButtonCount; ++n)
+        buttons[n - 1]->setText(names[n].isEmpty() ? langText(QString("预置%1").arg(n)) : names[n]);
+    highlightPreset(current);
+}
+
+void PresetGrid::highlightPreset(int n)
+{
+    for (QPushButton *button : buttons)
+        button->setStyleSheet(kPresetStyleSheet);
+    if (n >= 1 && n <= kPresetButtonCount)
+        buttons[n - 1]->setStyleSheet(kPresetHighlightStyleSheet);
+}
+
+int PresetGrid::presetAt(int x, int y) const
+{
+    const int w = buttons[0]->width();
+    const int h = buttons[0]->height();
+    const int count = qMin<int>(gMac.groupCount, kPresetButtonCount);
+    for (int k = 1; k <= count; ++k) {
+        const QPoint at = buttons[k - 1]->pos();
+        if (at.x() <= x && x <= at.x() + w && at.y() + kTitleBarHeight <= y && y <= at.y() + h + kTitleBarHeight)
+            return k;
+    }
+    return kNoPreset;
+}
+
+void PresetGrid::showMsg(int type, const QString &title, const QString &msg)
+{
+    messages.showMsg(type, title, msg);
+}
+
+void PresetGrid::handleRelease(QMouseEvent *event, const std::function<void()> &refresh)
+{
+    if (!gMac.var.isConnected) {
+        showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"));
+        return;
+    }
+    event->accept();
+    lastX = qRound(event->localPos().x());
+    lastY = qRound(event->localPos().y());
+    if (event->button() == Qt::LeftButton) {
+        qDebug().noquote() << "LeftButton :" << presetAt(lastX, lastY);
+        return;
+    }
+    if (event->button() != Qt::RightButton)
+        return;
+    const int k = presetAt(lastX, lastY);
+    qDebug().noquote() << "RightButton :" << k;
+    if (k > gMac.groupCount)
+        return;
+    question->setModal(true);
+    question->show();
+    question->setMsg(kMsgQuestion, langText("提示"), langText("是否删除此组场景！"));
+    if (question->exec() != QDialog::Accepted)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        clearPreset(k);
+    }
+    refresh();
+}

@@ -1,0 +1,8 @@
+#include "UIEQ.h"
+
+UIEQ::UIEQ(QWidget *parent) : QWidget(parent) {}
+
+void UIEQ::updateUI()
+{
+    ++updateCount;
+}

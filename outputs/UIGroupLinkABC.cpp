@@ -1,0 +1,49 @@
+#include "UIGroupLinkABC.h"
+
+#include "OutputLook.h"
+#include "model/MacState.h"
+#include "ui_UIGroupLinkABC.h"
+
+namespace {
+
+constexpr char kBoxStyleSheet[] =
+    "QGroupBox{background-color:#333333;color:#CDD6E1;border-color:#aaaaaa;border-radius:0px;"
+    "border-width:1px;border-style: solid;subcontrol-position: left;}";
+
+} // namespace
+
+UIGroupLinkABC::UIGroupLinkABC(QWidget *parent) : QWidget(parent), ui(new Ui::UIGroupLinkABC)
+{
+    ui->setupUi(this);
+    ui->groupBox->setStyleSheet(kBoxStyleSheet);
+    const auto buttons = groupButtons();
+    for (int g = 0; g < kLinkGroupCount; ++g)
+        buttons[g]->setStyleSheet(linkGroupStyleSheet(g));
+}
+
+UIGroupLinkABC::~UIGroupLinkABC()
+{
+    delete ui;
+}
+
+std::array<QPushButton *, kLinkGroupCount> UIGroupLinkABC::groupButtons() const
+{
+    return {ui->btnG_0, ui->btnG_1, ui->btnG_2, ui->btnG_3, ui->btnG_4, ui->btnG_5};
+}
+
+void UIGroupLinkABC::updateLanguage()
+{
+    const auto buttons = groupButtons();
+    for (int g = 0; g < kLinkGroupCount; ++g)
+        buttons[g]->setText(linkGroupLabel(g));
+    // The list's Chinese "no group" ends with a blank, unlike the strip's button.
+    if (gMac.var.language != 1 && gMac.var.language != 2)
+        ui->btnG_0->setText(linkGroupLabel(0) + ' ');
+}
+
+void UIGroupLinkABC::on_btnG_0_clicked() { emit sendSignals_Update(0); }
+void UIGroupLinkABC::on_btnG_1_clicked() { emit sendSignals_Update(1); }
+void UIGroupLinkABC::on_btnG_2_clicked() { emit sendSignals_Update(2); }
+void UIGroupLinkABC::on_btnG_3_clicked() { emit sendSignals_Update(3); }
+void UIGroupLinkABC::on_btnG_4_clicked() { emit sendSignals_Update(4); }
+void UIGroupLinkABC::on_btnG_5_clicked() { emit sendSignals_Update(5); }

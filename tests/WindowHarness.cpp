@@ -1,0 +1,132 @@
+#include "WindowHarness.h"
+
+#include "ModelFixture.h"
+#include "app/MainWindow.h"
+#include "dialogs/DialogShowMsg.h"
+#include "link/COMThread.h"
+#include "sim/SimControl.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMetaObject>
+#include <QTest>
+
+#include <mutex>
+
+namespace {
+
+constexpr int kLinkStartTicks = 10;
+constexpr int kMessageTicks = 20;
+
+} // namespace
+
+WindowHarness::WindowHarness(int units)
+{
+    sim::reset(units);
+    sim::setTiming(sim::Timing::ideal());
+    const uint16_t language = gMac.var.language;
+    resetModel();
+    gMac.var.language = language;
+    mainWindow = std::make_unique<MainWindow>();
+    updates = std::make_unique<QSignalSpy>(link(), &COMThread::update);
+    mainWindow->show();
+}
+
+WindowHarness::~WindowHarness()
+{
+    mainWindow.reset();
+}
+
+QWidget *WindowHarness::windowWidget() const
+{
+    return mainWindow.get();
+}
+
+COMThread *WindowHarness::link() const
+{
+    return mainWindow->findChild<COMThread *>();
+}
+
+DialogShowMsg *WindowHarness::messageBox() const
+{
+    for (DialogShowMsg *box : mainWindow->findChildren<DialogShowMsg *>()) {
+        if (box->parent() == mainWindow.get())
+            return box;
+    }
+    return nullptr;
+}
+
+void WindowHarness::tick(int count)
+{
+    for (int i = 0; i < count; ++i)
+        QMetaObject::invokeMethod(mainWindow.get(), "timeoutSlot");
+}
+
+void WindowHarness::startLink()
+{
+    for (int i = 0; i < kLinkStartTicks && !link()->isRunning(); ++i)
+        tick();
+}
+
+bool WindowHarness::connectAndSync(int ms)
+{
+    startLink();
+    return waitForSync(ms) && waitForIdle(ms);
+}
+
+bool WindowHarness::waitForSync(int ms)
+{
+    const int before = linkEvents(UPDATE_SYNC_DONE);
+    QElapsedTimer clock;
+    clock.start();
+    while (linkEvents(UPDATE_SYNC_DONE) == before) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+bool WindowHarness::waitForIdle(int ms)
+{
+    auto idle = [] {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        return gMac.sendQueue.isEmpty() && !gMac.isProgressShown;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!idle()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(5);
+    }
+    QTest::qWait(20);  // the last queued reports reach the window
+    return true;
+}
+
+bool WindowHarness::isMessageShown() const
+{
+    return messageBox()->isVisible();
+}
+
+QString WindowHarness::messageText() const
+{
+    return messageBox()->findChild<QLabel *>("lbMsg")->text();
+}
+
+bool WindowHarness::dismissMessage()
+{
+    if (!isMessageShown())
+        return false;
+    for (int i = 0; i < kMessageTicks && isMessageShown(); ++i)
+        tick();
+    return !isMessageShown();
+}
+
+int WindowHarness::linkEvents(ushort type) const
+{
+    int n = 0;
+    for (const QList<QVariant> &event : *updates)
+        n += event.at(0).value<ushort>() == type ? 1 : 0;
+    return n;
+}

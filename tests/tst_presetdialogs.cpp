@@ -1,0 +1,319 @@
+#include "DialogTestUtil.h"
+#include "LinkTestUtil.h"
+#include "ModelFixture.h"
+#include "dialogs/DialogACK.h"
+#include "dialogs/DialogEffCall.h"
+#include "dialogs/DialogEffSave.h"
+#include "dialogs/DialogInputStr.h"
+#include "dialogs/PresetName.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr char kNormalColour[] = "color:#cbcbcb";
+constexpr char kHighlightColour[] = "color:#CBAF87";
+
+QPushButton *presetButton(QWidget *dialog, int n)
+{
+    return dialog->findChild<QPushButton *>(QString("btnEFF_%1").arg(n));
+}
+
+QList<int> highlighted(QWidget *dialog)
+{
+    QList<int> on;
+    for (int n = 1; n <= 10; ++n) {
+        if (presetButton(dialog, n)->styleSheet().contains(kHighlightColour))
+            on << n;
+        else
+            Q_ASSERT(presetButton(dialog, n)->styleSheet().contains(kNormalColour));
+    }
+    return on;
+}
+
+QByteArray nameField(int group)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return raw(gMac.data.groupNameBytes[group], kGroupNameLen);
+}
+
+void setName(int group, const QString &name)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.data.groupName[group] = name;
+    gMac.dataSent.groupName[group] = name;
+    encodePresetName(name, gMac.data.groupNameBytes[group]);
+    encodePresetName(name, gMac.dataSent.groupNameBytes[group]);
+}
+
+// Answers the delete question with OK or Cancel.
+void answerDelete(bool ok)
+{
+    whenShown<DialogACK>([ok](DialogACK *question) {
+        question->findChild<QPushButton *>(ok ? "btnOK" : "btnCancel")->click();
+    });
+}
+
+} // namespace
+
+class TestPresetDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void init()
+    {
+        resetModel();
+        // The defaults leave the names as the last test had them.
+        for (int g = 0; g < kGroupSlots; ++g)
+            setName(g, QString());
+        gMac.var.language = 1;
+        gMac.var.isConnected = true;
+    }
+
+    void typedNameIsStoredAsTheAmplifierKeepsIt_data();
+    void typedNameIsStoredAsTheAmplifierKeepsIt();
+    void nameThatCannotBeStoredWholeIsNotShown();
+    void emptySaveShakesAndStaysOpen();
+    void cancelSendsNothing();
+    void storeRefusedWhileDisconnected();
+    void buttonsShowNamesAndCurrentPreset_data();
+    void buttonsShowNamesAndCurrentPreset();
+    void clickHighlightsAndRecalls();
+    void confirmedRightClickDeletes_data();
+    void confirmedRightClickDeletes();
+    void releaseWhileDisconnectedOnlyWarns();
+};
+
+void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("four letters, zero fill") << "Bass" << "Bass" << hex("42617373000000000000000000000000");
+    QTest::newRow("14 letters, a 15th refused") << "ABCDEFGHIJKLMNO" << "ABCDEFGHIJKLMN"
+                                                << hex("4142434445464748494a4b4c4d4e0000");
+    QTest::newRow("7 ideographs, an 8th refused") << QString::fromUtf8("低音炮低音炮低低")
+                                                  << QString::fromUtf8("低音炮低音炮低")
+                                                  << hex("b5cdd2f4c5dab5cdd2f4c5dab5cd0000");
+    QTest::newRow("6 ideographs and 2 letters, a 3rd refused")
+        << QString::fromUtf8("低音炮低音炮abc") << QString::fromUtf8("低音炮低音炮ab")
+        << hex("b5cdd2f4c5dab5cdd2f4c5da61620000");
+    QTest::newRow("unencodable character refused") << QString::fromUtf8("Ba😀ss") << "Bass"
+                                                   << hex("42617373000000000000000000000000");
+    // Full-width letters count one unit each but take two bytes.
+    QTest::newRow("a 17th byte refused") << QString::fromUtf8("ＡＢＣＤＥＦＧＨＩ") << QString::fromUtf8("ＡＢＣＤＥＦＧＨ")
+                                         << hex("a3c1a3c2a3c3a3c4a3c5a3c6a3c7a3c8");
+}
+
+void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QByteArray, field);
+    QWidget panel;
+    DialogEffSave store(&panel);
+    QSignalSpy saved(&store, &DialogEffSave::saveGroup);
+    store.show();
+    store.updateUI();
+    QTest::mouseClick(presetButton(&store, 5), Qt::LeftButton);
+    auto *input = store.findChild<DialogInputStr *>();
+    QVERIFY(input->isVisible());
+    auto *edit = input->findChild<QLineEdit *>("leStr");
+    typeText(edit, typed);
+    QCOMPARE(edit->text(), kept);
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QVERIFY(!input->isVisible());
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.first().first().toInt(), 5);
+    QCOMPARE(nameField(5), field);
+    QCOMPARE(textOf(&store, "btnEFF_5"), kept);
+    QVERIFY(presetNameFits(kept));
+}
+
+void TestPresetDialogs::nameThatCannotBeStoredWholeIsNotShown()
+{
+    setName(4, "Rock");
+    {
+        // A name read back that this program could not store again.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.groupName[6] = QString::fromUtf8("😀😀");
+    }
+    QWidget panel;
+    DialogEffSave store(&panel);
+    store.show();
+    auto *input = store.findChild<DialogInputStr *>();
+    QTest::mouseClick(presetButton(&store, 4), Qt::LeftButton);
+    QCOMPARE(textOf(input, "lbT"), QString("Effect 4:"));
+    QCOMPARE(textOf(input, "leStr"), QString("Rock"));
+    QTest::mouseClick(presetButton(&store, 6), Qt::LeftButton);
+    QCOMPARE(textOf(input, "lbT"), QString("Effect 6:"));
+    QCOMPARE(textOf(input, "leStr"), QString());
+}
+
+void TestPresetDialogs::emptySaveShakesAndStaysOpen()
+{
+    QWidget panel;
+    DialogInputStr input(&panel);
+    QSignalSpy sent(&input, &DialogInputStr::sendOKMsg);
+    input.show();
+    input.setGroup(2);
+    const QPoint start = input.pos();
+    QList<QPoint> moves;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (moves.isEmpty() || moves.last() != input.pos())
+            moves << input.pos();
+    });
+    probe.start(5);
+    QTest::mouseClick(input.findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(moves.size(), 7, 2000);
+    QTest::qWait(200);
+    QCOMPARE(moves.size(), 7);
+    const QPoint up = start + QPoint(-5, -5);
+    QCOMPARE(moves, (QList<QPoint>{start, up, start, up, start, up, start}));
+    QVERIFY(input.isVisible());
+    QCOMPARE(sent.count(), 0);
+}
+
+void TestPresetDialogs::cancelSendsNothing()
+{
+    setName(3, "Jazz");
+    QWidget panel;
+    DialogEffSave store(&panel);
+    QSignalSpy saved(&store, &DialogEffSave::saveGroup);
+    store.show();
+    QTest::mouseClick(presetButton(&store, 3), Qt::LeftButton);
+    auto *input = store.findChild<DialogInputStr *>();
+    typeText(input->findChild<QLineEdit *>("leStr"), "Pop");
+    QTest::mouseClick(input->findChild<QPushButton *>("BtnCannel"), Qt::LeftButton);
+    QVERIFY(!input->isVisible());
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(nameField(3), hex("4a617a7a000000000000000000000000"));
+    QVERIFY(gMac.sendQueue.isEmpty());
+}
+
+void TestPresetDialogs::storeRefusedWhileDisconnected()
+{
+    gMac.var.isConnected = false;
+    QWidget panel;
+    DialogEffSave store(&panel);
+    store.show();
+    QTest::mouseClick(presetButton(&store, 2), Qt::LeftButton);
+    QVERIFY(!store.findChild<DialogInputStr *>()->isVisible());
+    QCOMPARE(shownMsg(&store), QString("The device is not connected !"));
+    QCOMPARE(highlighted(&store), QList<int>{2});
+}
+
+void TestPresetDialogs::buttonsShowNamesAndCurrentPreset_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("emptyLabel");
+    QTest::addColumn<QList<int>>("lit");
+    QTest::newRow("English, preset 3") << 1 << 3 << "Presest 2" << QList<int>{3};
+    QTest::newRow("German, preset 10") << 2 << 10 << "Preset 2" << QList<int>{10};
+    QTest::newRow("Chinese, none") << 0 << 0 << QString::fromUtf8("预置2") << QList<int>{};
+    QTest::newRow("above 10, none") << 1 << 11 << "Presest 2" << QList<int>{};
+}
+
+void TestPresetDialogs::buttonsShowNamesAndCurrentPreset()
+{
+    QFETCH(int, language);
+    QFETCH(int, current);
+    QFETCH(QString, emptyLabel);
+    QFETCH(QList<int>, lit);
+    gMac.var.language = uint16_t(language);
+    gMac.var.curGroup = current;
+    setName(1, QString::fromUtf8("低音"));
+    QWidget panel;
+    DialogEffCall recall(&panel);
+    DialogEffSave store(&panel);
+    for (QDialog *dialog : {static_cast<QDialog *>(&recall), static_cast<QDialog *>(&store)}) {
+        if (dialog == &recall)
+            recall.updateUI();
+        else
+            store.updateUI();
+        QCOMPARE(textOf(dialog, "btnEFF_1"), QString::fromUtf8("低音"));
+        QCOMPARE(textOf(dialog, "btnEFF_2"), emptyLabel);
+        QCOMPARE(highlighted(dialog), lit);
+    }
+}
+
+void TestPresetDialogs::clickHighlightsAndRecalls()
+{
+    gMac.var.curGroup = 1;
+    gMac.var.isConnected = false;
+    QWidget panel;
+    DialogEffCall recall(&panel);
+    QSignalSpy called(&recall, &DialogEffCall::callGroup);
+    recall.show();
+    recall.updateUI();
+    QTest::mouseClick(presetButton(&recall, 3), Qt::LeftButton);
+    QCOMPARE(called.count(), 1);
+    QCOMPARE(called.first().first().toInt(), 3);
+    QCOMPARE(highlighted(&recall), QList<int>{3});
+    QVERIFY(recall.isVisible());
+    QVERIFY(gMac.sendQueue.isEmpty());
+}
+
+void TestPresetDialogs::confirmedRightClickDeletes_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("recall, OK") << false << true;
+    QTest::newRow("recall, Cancel") << false << false;
+    QTest::newRow("store, OK") << true << true;
+    QTest::newRow("store, Cancel") << true << false;
+}
+
+void TestPresetDialogs::confirmedRightClickDeletes()
+{
+    QFETCH(bool, store);
+    QFETCH(bool, ok);
+    setName(7, "Club");
+    QWidget panel;
+    DialogEffCall recall(&panel);
+    DialogEffSave save(&panel);
+    QDialog *dialog = store ? static_cast<QDialog *>(&save) : static_cast<QDialog *>(&recall);
+    dialog->show();
+    store ? save.updateUI() : recall.updateUI();
+    QSignalSpy called(&recall, &DialogEffCall::callGroup);
+    QSignalSpy saved(&save, &DialogEffSave::saveGroup);
+    answerDelete(ok);
+    QTest::mouseClick(presetButton(dialog, 7), Qt::RightButton);
+
+    QCOMPARE(called.count() + saved.count(), 0);
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    if (!ok) {
+        QVERIFY(gMac.sendQueue.isEmpty());
+        QCOMPARE(gMac.data.groupName[7], QString("Club"));
+        QCOMPARE(textOf(dialog, "btnEFF_7"), QString("Club"));
+        return;
+    }
+    QCOMPARE(gMac.sendQueue.size(), 1);
+    QCOMPARE(headOf(gMac.sendQueue.first()), head(FT_WRITE, 7, DT_SYSTEM, USER_GROUP_NAME, 0, kGroupNameLen));
+    QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(kGroupNameLen, '\0'));
+    QCOMPARE(raw(gMac.data.groupNameBytes[7], kGroupNameLen), QByteArray(kGroupNameLen, '\0'));
+    QVERIFY(gMac.data.groupName[7].isEmpty() && gMac.dataSent.groupName[7].isEmpty());
+    QCOMPARE(textOf(dialog, "btnEFF_7"), QString("Presest 7"));
+}
+
+void TestPresetDialogs::releaseWhileDisconnectedOnlyWarns()
+{
+    setName(7, "Club");
+    gMac.var.isConnected = false;
+    QWidget panel;
+    DialogEffCall recall(&panel);
+    recall.show();
+    recall.updateUI();
+    QTest::mouseClick(presetButton(&recall, 7), Qt::RightButton);
+    QCOMPARE(shownMsg(&recall), QString("The device is not connected !"));
+    QVERIFY(visibleWindow<DialogACK>() == nullptr);
+    QVERIFY(gMac.sendQueue.isEmpty());
+}
+
+QTEST_MAIN(TestPresetDialogs)
+#include "tst_presetdialogs.moc"

@@ -1,0 +1,381 @@
+#include "DialogTestUtil.h"
+#include "LinkHarness.h"
+#include "LinkTestUtil.h"
+#include "ModelFixture.h"
+#include "app/Setting.h"
+#include "dialogs/DialogUpgrade.h"
+#include "dialogs/FirmwareFile.h"
+#include "link/COMThread.h"
+#include "sim/SimControl.h"
+
+#include <QFileDialog>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+
+constexpr int kUpgradeTimeoutMs = 20000;
+const QByteArray kHeader = hex("574d435508005000");
+
+const QString kNotLoaded = "The program is not loaded!";
+const QString kBadFile = "Bin file error! ";
+const QString kLongUpgrade = "Upgrade time is longer, do not cut the power off! ";
+const QString kFailure = "Upgrade failure!";
+const QString kSuccess = "Upgrade success! ";
+
+QByteArray image(int n)
+{
+    QByteArray bytes(n, '\0');
+    for (int i = 0; i < n; ++i)
+        bytes[i] = char(i * 7 + 3);
+    return bytes;
+}
+
+QString writeFile(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QStringList infoLines(QWidget *dialog)
+{
+    const QString text = dialog->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
+    return text.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
+}
+
+QSlider *progressBar(QWidget *dialog) { return dialog->findChild<QSlider *>("hsProgress"); }
+
+// The messages the dialog's box shows while `act` runs; each is closed as
+// soon as it is seen, so its modal run does not wait out its two seconds.
+QStringList messagesDuring(QWidget *dialog, const std::function<void()> &act)
+{
+    QStringList seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        DialogShowMsg *box = msgBoxOf(dialog);
+        if (box && box->isVisible()) {
+            seen << box->findChild<QLabel *>("lbMsg")->text();
+            box->hide();
+        }
+    });
+    closer.start(5);
+    act();
+    return seen;
+}
+
+// Picks `path` in the file chooser that the load button opens.
+void loadThroughChooser(QWidget *dialog, const QString &path)
+{
+    whenShown<QFileDialog>([path](QFileDialog *chooser) {
+        chooser->selectFile(path);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    QTest::mouseClick(dialog->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+}
+
+QByteArray loadedImage()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.var.firmwareData;
+}
+
+} // namespace
+
+class TestUpgradeDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLoggingCategory::setFilterRules("default.debug=false");
+    }
+    void init()
+    {
+        resetModel();
+        gMac.var.language = 1;
+        gMac.var.isConnected = true;
+        Setting::remove(SETTINGS_FILEPATHLAST);
+    }
+
+    void firmwareFileRules_data();
+    void firmwareFileRules();
+    void loadedFileIsShownAndRemembered();
+    void refusedFileDropsTheEarlierImage_data();
+    void refusedFileDropsTheEarlierImage();
+    void unreadableFileIsStillRemembered();
+    void headerOnlyFileQueuesNothing();
+    void upgradeWhileDisconnectedResetsTheBar();
+    void progressCountsAnsweredFrames_data();
+    void progressCountsAnsweredFrames();
+    void stepRepliesAreReported_data();
+    void stepRepliesAreReported();
+    void upgradeEndsOnTheAmplifier();
+};
+
+void TestUpgradeDialog::firmwareFileRules_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("expected");
+    using R = FirmwareFileResult;
+    QTest::newRow("7 bytes") << kHeader.left(7) << int(R::BadHeader) << QByteArray();
+    QTest::newRow("first byte 58") << QByteArray(kHeader).replace(0, 1, "X") + image(10) << int(R::BadHeader) << QByteArray();
+    QTest::newRow("last header byte 01") << kHeader.left(7) + '\x01' + image(10) << int(R::BadHeader) << QByteArray();
+    QTest::newRow("header only") << kHeader << int(R::NoImage) << QByteArray();
+    QTest::newRow("header and image") << kHeader + image(100) << int(R::Loaded) << image(100);
+    QTest::newRow("header and one byte") << kHeader + image(1) << int(R::Loaded) << image(1);
+}
+
+void TestUpgradeDialog::firmwareFileRules()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const FirmwareFile file = readFirmwareFile(writeFile(dir, "fw.bin", bytes));
+    QCOMPARE(int(file.result), result);
+    QCOMPARE(file.image, expected);
+    QCOMPARE(file.fileSize, qint64(bytes.size()));
+}
+
+void TestUpgradeDialog::loadedFileIsShownAndRemembered()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "fw.bin", kHeader + image(24568));
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    upgrade.show();
+    QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, path); }), QStringList());
+    QCOMPARE(infoLines(&upgrade), (QStringList{"File path: " + path, "File size: 24576Byte"}));
+    QCOMPARE(loadedImage(), image(24568));
+    QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), path);
+}
+
+void TestUpgradeDialog::refusedFileDropsTheEarlierImage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("wrong header") << QByteArray(kHeader).replace(0, 1, "X") + image(50) << qint64(58);
+    QTest::newRow("short") << kHeader.left(7) << qint64(7);
+    QTest::newRow("above the cap") << QByteArray() << kFirmwareFileCap + 1;
+}
+
+void TestUpgradeDialog::refusedFileDropsTheEarlierImage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const QString good = writeFile(dir, "good.bin", kHeader + image(96));
+    QString bad = writeFile(dir, "bad.bin", bytes);
+    if (bytes.isEmpty()) {
+        // A sparse file: its size without the bytes.
+        QFile f(bad);
+        QVERIFY(f.resize(size));
+    }
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    upgrade.show();
+    messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, good); });
+    QCOMPARE(loadedImage(), image(96));
+
+    QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, bad); }), QStringList{kBadFile});
+    QCOMPARE(infoLines(&upgrade), (QStringList{"File path: " + bad, QString("File size: %1Byte").arg(size)}));
+    QVERIFY(loadedImage().isEmpty());
+    QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
+             QStringList{kNotLoaded});
+    QVERIFY(gMac.sendQueue.isEmpty());
+    QVERIFY(!gMac.var.isUpgrading);
+}
+
+void TestUpgradeDialog::unreadableFileIsStillRemembered()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("gone.bin");
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    upgrade.show();
+    upgrade.appendInfo(false, "earlier line");
+    const QStringList seen = messagesDuring(&upgrade, [&] { upgrade.loadFirmwareFile(missing); });
+    QCOMPARE(seen, QStringList{"be sorry! Failed to open this file, possibly due to not having sufficient permissions. "});
+    QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), missing);
+    QCOMPARE(infoLines(&upgrade), QStringList{"earlier line"});
+}
+
+void TestUpgradeDialog::headerOnlyFileQueuesNothing()
+{
+    QTemporaryDir dir;
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    upgrade.show();
+    QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "h.bin", kHeader)); }), QStringList());
+    QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
+             QStringList{kNotLoaded});
+    QVERIFY(gMac.sendQueue.isEmpty());
+    QCOMPARE(gMac.var.upgradeTotal, 0);
+}
+
+void TestUpgradeDialog::upgradeWhileDisconnectedResetsTheBar()
+{
+    QTemporaryDir dir;
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    upgrade.show();
+    upgrade.loadFirmwareFile(writeFile(dir, "fw.bin", kHeader + image(96)));
+    progressBar(&upgrade)->setValue(40);
+    gMac.var.isConnected = false;
+    QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
+             QStringList());
+    QCOMPARE(progressBar(&upgrade)->value(), 0);
+    QCOMPARE(progressBar(&upgrade)->maximum(), 100);
+    QVERIFY(gMac.sendQueue.isEmpty());
+    QCOMPARE(loadedImage(), image(96));
+}
+
+void TestUpgradeDialog::progressCountsAnsweredFrames_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QString>("percent");
+    QTest::newRow("150 of 200") << 200 << 50 << "75%";
+    QTest::newRow("67 of 200") << 200 << 133 << "33%";
+    QTest::newRow("none done") << 6 << 6 << "0%";
+}
+
+void TestUpgradeDialog::progressCountsAnsweredFrames()
+{
+    QFETCH(int, total);
+    QFETCH(int, queued);
+    QFETCH(QString, percent);
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    gMac.var.upgradeTotal = total;
+    for (int i = 0; i < queued; ++i)
+        gMac.sendQueue.append(QByteArray(16, 'q'));
+    upgrade.showUpgradeStatus(UPDATE_REPLY, FT_ACK, 0, DT_SYSTEM, IAP_PACKAGE, 0);
+    QCOMPARE(progressBar(&upgrade)->maximum(), total);
+    QCOMPARE(progressBar(&upgrade)->value(), total - queued);
+    QCOMPARE(textOf(&upgrade, "lbp"), percent);
+}
+
+void TestUpgradeDialog::stepRepliesAreReported_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("frameType");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("percent");
+    QTest::newRow("enter") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_ENTER) << "Start Updates... " << "0";
+    QTest::newRow("erase") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_ERASE) << "Updating... " << "0";
+    QTest::newRow("DSP request") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(DSP_UPGRADE)
+                                 << "Enter the dsp iap program ok! " << "0";
+    QTest::newRow("end acknowledged") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_END) << kSuccess << "100%";
+    QTest::newRow("DSP end acknowledged") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(DSP_END) << kSuccess
+                                          << "100%";
+    QTest::newRow("end refused") << int(UPDATE_REPLY) << int(FT_ERROR) << int(DT_SYSTEM) << int(IAP_END) << kFailure << "0";
+    QTest::newRow("upgrade abandoned") << int(UPDATE_UPGRADE_FAILED) << 0 << 0 << 0 << kFailure << "0";
+    QTest::newRow("end as data") << int(UPDATE_REPLY) << int(FT_DATA) << int(DT_SYSTEM) << int(IAP_END) << QString() << "0";
+    QTest::newRow("other data type") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_OUTPUT) << int(IAP_END) << QString() << "0";
+    QTest::newRow("status poll") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(LED_DATA) << QString() << "0";
+}
+
+void TestUpgradeDialog::stepRepliesAreReported()
+{
+    QFETCH(int, type);
+    QFETCH(int, frameType);
+    QFETCH(int, dataType);
+    QFETCH(int, channel);
+    QFETCH(QString, line);
+    QFETCH(QString, percent);
+    const bool ends = type == UPDATE_UPGRADE_FAILED || (dataType == DT_SYSTEM && (channel == IAP_END || channel == DSP_END));
+    gMac.var.isUpgrading = true;
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    upgrade.show();
+    const QStringList seen = messagesDuring(&upgrade, [&] {
+        upgrade.showUpgradeStatus(ushort(type), ushort(frameType), 0, ushort(dataType), ushort(channel), 0);
+    });
+    QCOMPARE(infoLines(&upgrade), line.isEmpty() ? QStringList() : QStringList{line});
+    QCOMPARE(textOf(&upgrade, "lbp"), percent);
+    QCOMPARE(seen, line == kSuccess || line == kFailure ? QStringList{line} : QStringList());
+    QCOMPARE(bool(gMac.var.isUpgrading), !ends);
+}
+
+// The dialog as the main window drives it: the link's replies reach it while
+// an upgrade runs; a refused end package fails visibly, and the next attempt
+// with the file loaded again succeeds.
+void TestUpgradeDialog::upgradeEndsOnTheAmplifier()
+{
+    sim::reset(1);
+    // USB full-speed report timing: step replies reach the window while the
+    // upgrade still runs, as they do from a real amplifier.
+    sim::Timing t;
+    t.eraseMs = 100;
+    t.bootLoaderMs = 300;
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    gMac.var.isConnected = false;
+    LinkHarness harness;
+    QSignalSpy sync(&harness, &LinkHarness::syncDone);
+    harness.start();
+    QVERIFY(sync.wait(kUpgradeTimeoutMs));
+
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    connect(harness.link(), &COMThread::update, &upgrade,
+            [&upgrade](ushort type, ushort ft, ushort user, ushort dt, ushort ch, ushort id) {
+                if ((type == UPDATE_REPLY && (gMac.var.isUpgrading || ch == IAP_END || ch == DSP_END))
+                    || type == UPDATE_UPGRADE_FAILED)
+                    upgrade.showUpgradeStatus(type, ft, user, dt, ch, id);
+            });
+    QSignalSpy ended(&harness, &LinkHarness::upgradeEnded);
+    upgrade.show();
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "fw.bin", kHeader + image(1000));
+
+    for (const bool corrupt : {true, false}) {
+        messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, path); });
+        ended.clear();
+        const QStringList started = messagesDuring(&upgrade, [&] {
+            QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+            if (corrupt) {
+                // Spoil the end package's checksum while the link waits for the boot loader.
+                std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                QByteArray &end = gMac.sendQueue.last();
+                end[kPayloadOffset] = char(end[kPayloadOffset] ^ 0xff);
+                end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
+            }
+        });
+        QCOMPARE(started, QStringList{kLongUpgrade});
+        const QString result = corrupt ? kFailure : kSuccess;
+        const QStringList outcome = messagesDuring(&upgrade, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(infoLines(&upgrade).last() == result, kUpgradeTimeoutMs);
+        });
+        QCOMPARE(outcome, QStringList{result});
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!gMac.var.isUpgrading);
+        const QStringList lines = infoLines(&upgrade);
+        QVERIFY2(lines.contains("Start Updates... ") && lines.contains("Updating... "), qPrintable(lines.join('|')));
+        if (!corrupt) {
+            QCOMPARE(textOf(&upgrade, "lbp"), QString("100%"));
+            QCOMPARE(progressBar(&upgrade)->value(), 100);
+        }
+        // The image went out once; it cannot be sent again without loading the file.
+        QVERIFY(loadedImage().isEmpty());
+    }
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())).left(1000), image(1000));
+    QVERIFY(harness.stop());
+}
+
+QTEST_MAIN(TestUpgradeDialog)
+#include "tst_upgradedialog.moc"

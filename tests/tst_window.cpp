@@ -1,0 +1,543 @@
+// The main window's frame, title bar, top panel and page container, on the
+// simulated amplifier.
+#include "WindowHarness.h"
+
+#include "ModelFixture.h"
+#include "app/MainWindow.h"
+#include "app/Setting.h"
+#include "app/StartUp.h"
+#include "app/UIMEQ.h"
+#include "eq/UIEQ.h"
+#include "link/COMThread.h"
+#include "link/USBThread.h"
+#include "model/WireIds.h"
+#include "outputs/UIOutCh.h"
+#include "outputs/UIOutHLFilter.h"
+#include "sim/SimControl.h"
+
+#include <QComboBox>
+#include <QGraphicsBlurEffect>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+
+namespace {
+
+constexpr int kSettleMs = 1000;
+
+// Every byte of the working copy, the preset names included.
+QByteArray dataBytes()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    const char *base = reinterpret_cast<const char *>(&gMac.data);
+    QByteArray bytes(base, int(offsetof(MacData, groupName)));
+    bytes.append(base + offsetof(MacData, packageBuf), int(sizeof(MacData) - offsetof(MacData, packageBuf)));
+    for (const QString &name : gMac.data.groupName)
+        bytes.append(name.toUtf8()).append('\0');
+    return bytes;
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, target->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// Drags with `button` from `from` to `to`, both global.
+void drag(QWidget *target, QPoint from, QPoint to, Qt::MouseButton button)
+{
+    sendMouse(target, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    sendMouse(target, QEvent::MouseButtonPress, from, button, button);
+    sendMouse(target, QEvent::MouseMove, to, Qt::NoButton, button);
+    sendMouse(target, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+}
+
+QMenu *shownMenu(QWidget *owner)
+{
+    for (QMenu *menu : owner->findChildren<QMenu *>()) {
+        if (menu->isVisible() && menu->parentWidget() == owner)
+            return menu;
+    }
+    return nullptr;
+}
+
+QStringList captions(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    return texts;
+}
+
+QString text(const WindowHarness &h, const char *name)
+{
+    if (auto *button = h.find<QPushButton>(name))
+        return button->text();
+    return h.find<QLabel>(name)->text();
+}
+
+// The stand-ins of the three editors count their refreshes; the editors
+// themselves do not, and their own tests cover what a refresh shows.
+template <class T, class = void>
+struct CountsRefreshes : std::false_type {};
+template <class T>
+struct CountsRefreshes<T, std::void_t<decltype(std::declval<T>().updateCount)>> : std::true_type {};
+
+template <class T>
+int refreshes(const T *editor)
+{
+    if constexpr (CountsRefreshes<T>::value)
+        return editor->updateCount;
+    else
+        return -1;
+}
+
+int sourceWrites()
+{
+    sim::FrameFilter f;
+    f.frameType = FT_WRITE;
+    f.dataType = DT_SYSTEM;
+    f.channelId = INPUT_SOURCE_DATA;
+    return sim::framesReceived(0, f);
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void startupLanguage_data();
+    void startupLanguage();
+    void startupLanguageAutoAndNotes();
+    void layoutAfterStart();
+    void linkStartsOnTenthTick();
+    void regionOfPosition_data();
+    void regionOfPosition();
+    void resizeKeepsMinimumWidth();
+    void dragsMoveOrResize_data();
+    void dragsMoveOrResize();
+    void overlayFollowsLock();
+    void menusPerLanguage_data();
+    void menusPerLanguage();
+    void hiddenControlsStayHidden();
+    void coaxialSourceShownNotWritten();
+    void refreshNeverWritesData();
+    void containerRefreshesOncePerChannel();
+    void startsWithoutAmplifier_data();
+    void startsWithoutAmplifier();
+    void closeFadesAndEndsThreads();
+};
+
+void TestWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    // Closing the window ends the program, not the test.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QLoggingCategory::setFilterRules("default.debug=false");
+}
+
+void TestWindow::init()
+{
+    QFile::remove(Setting::filePath());
+    gMac.var.language = 1;
+}
+
+void TestWindow::startupLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("language");
+    QTest::newRow("2 German") << "2" << true << 2;
+    QTest::newRow("1 English") << "1" << true << 1;
+    QTest::newRow("0 Chinese") << "0" << true << 1;
+    QTest::newRow("5") << "5" << true << 1;
+    QTest::newRow("-1") << "-1" << true << 1;
+    QTest::newRow("abc") << "abc" << true << 1;
+    QTest::newRow("missing") << "" << false << 1;
+}
+
+void TestWindow::startupLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, present);
+    QFETCH(int, language);
+    if (present)
+        Setting::setValue(SETTINGS_LANGUAGE, stored);
+    gMac.var.language = 0;
+    readStartupSettings();
+    QCOMPARE(int(gMac.var.language), language);
+    // Starting never rewrites the stored text.
+    QCOMPARE(Setting::value(SETTINGS_LANGUAGE), stored);
+}
+
+void TestWindow::startupLanguageAutoAndNotes()
+{
+    const struct {
+        const char *stored;
+        int expected;
+    } autoRows[] = {{"1", 1}, {"0", 0}, {"2", 0}, {"x", 0}};
+    for (const auto &row : autoRows) {
+        Setting::setValue(SETTINGS_LANGUAGEAUTO, row.stored);
+        readStartupSettings();
+        QCOMPARE(int(gMac.var.languageAuto), row.expected);
+    }
+    Setting::setValue(Setting::noteKey(8), "rear door");
+    Setting::setValue(SETTINGS_NOTECAR, "estate");
+    readStartupSettings();
+    QCOMPARE(gMac.var.noteArr[6], QString());
+    QCOMPARE(gMac.var.noteArr[7], QString("rear door"));
+    QCOMPARE(gMac.var.noteCar, QString("estate"));
+}
+
+void TestWindow::layoutAfterStart()
+{
+    WindowHarness h;
+    MainWindow *w = h.window();
+    QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(w->width() >= 1260 && w->height() >= 720);
+    QWidget *title = h.find<QWidget>("UITitleBar");
+    QWidget *panel = h.find<QWidget>("UIMMainVol");
+    QWidget *page = h.find<QWidget>("UIMEQ");
+    QVERIFY(title && panel && page);
+    const QPoint titleAt = title->mapTo(w, QPoint(0, 0));
+    const QPoint panelAt = panel->mapTo(w, QPoint(0, 0));
+    QCOMPARE(titleAt, QPoint(5, 5));
+    QCOMPARE(panelAt.y(), titleAt.y() + title->height() + 2);
+    QCOMPARE(page->mapTo(w, QPoint(0, 0)).y(), panelAt.y() + panel->height() + 2);
+}
+
+void TestWindow::linkStartsOnTenthTick()
+{
+    WindowHarness h;
+    COMThread *link = h.link();
+    QVERIFY(link->usb()->isRunning());
+    h.tick(9);
+    QVERIFY(!link->isRunning());
+    h.tick();
+    QVERIFY(link->isRunning());
+}
+
+void TestWindow::regionOfPosition_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("region");
+    QTest::addColumn<int>("cursor");
+    // The frame runs from (100, 200) to (1099, 899).
+    QTest::newRow("top-left corner") << QPoint(100, 200) << 4 << int(Qt::SizeFDiagCursor);
+    QTest::newRow("top-left, 2 inside") << QPoint(102, 202) << 4 << int(Qt::SizeFDiagCursor);
+    QTest::newRow("bottom-left") << QPoint(101, 898) << 5 << int(Qt::SizeBDiagCursor);
+    QTest::newRow("left") << QPoint(102, 500) << 2 << int(Qt::SizeHorCursor);
+    QTest::newRow("bottom-right") << QPoint(1099, 899) << 6 << int(Qt::SizeFDiagCursor);
+    QTest::newRow("top-right") << QPoint(1097, 200) << 7 << int(Qt::SizeBDiagCursor);
+    QTest::newRow("right") << QPoint(1097, 500) << 3 << int(Qt::SizeHorCursor);
+    QTest::newRow("top") << QPoint(500, 202) << 0 << int(Qt::SizeVerCursor);
+    QTest::newRow("bottom") << QPoint(500, 897) << 1 << int(Qt::SizeVerCursor);
+    QTest::newRow("3 inside the left edge") << QPoint(103, 500) << 8 << int(Qt::ArrowCursor);
+    QTest::newRow("3 inside the top edge") << QPoint(500, 203) << 8 << int(Qt::ArrowCursor);
+    QTest::newRow("inside") << QPoint(600, 500) << 8 << int(Qt::ArrowCursor);
+}
+
+void TestWindow::regionOfPosition()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, region);
+    QFETCH(int, cursor);
+    const QRect frame(QPoint(100, 200), QPoint(1099, 899));
+    const MainWindow::Region found = MainWindow::regionAt(frame, at);
+    QCOMPARE(int(found), region);
+    QCOMPARE(int(MainWindow::cursorFor(found)), cursor);
+    // Left and right bands of a frame narrower than both bands: left wins.
+    QCOMPARE(int(MainWindow::regionAt(QRect(0, 0, 4, 100), QPoint(2, 50))), 2);
+}
+
+void TestWindow::resizeKeepsMinimumWidth()
+{
+    const QRect frame(QPoint(100, 200), QPoint(1399, 999));
+    const QSize minimum(1270, 738);
+    // R - x = 1299 - ... : the left edge may move right only while the rest stays wider than the minimum.
+    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kLeft, QPoint(120, 500), minimum).left(), 120);
+    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kLeft, QPoint(129, 500), minimum).left(), 100);
+    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kLeft, QPoint(50, 500), minimum).left(), 50);
+    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kTop, QPoint(500, 260), minimum).top(), 260);
+    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kTop, QPoint(500, 261), minimum).top(), 200);
+    const QRect corner = MainWindow::resizedFrame(frame, MainWindow::kBottomRight, QPoint(1500, 1100), minimum);
+    QCOMPARE(corner, QRect(QPoint(100, 200), QPoint(1499, 1099)));
+}
+
+void TestWindow::dragsMoveOrResize_data()
+{
+    QTest::addColumn<int>("inset");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<bool>("resizes");
+    QTest::newRow("1 inside the corner resizes") << 1 << int(Qt::LeftButton) << false << true;
+    QTest::newRow("10 inside moves") << 10 << int(Qt::LeftButton) << true << false;
+    QTest::newRow("right button does nothing") << 10 << int(Qt::RightButton) << false << false;
+}
+
+void TestWindow::dragsMoveOrResize()
+{
+    QFETCH(int, inset);
+    QFETCH(int, button);
+    QFETCH(bool, moves);
+    QFETCH(bool, resizes);
+    WindowHarness h;
+    MainWindow *w = h.window();
+    w->setGeometry(QRect(200, 150, 1300, 760));
+    const QRect before = w->geometry();
+    const QPoint from = before.topLeft() + QPoint(inset, inset);
+    drag(w, from, from - QPoint(40, 30), Qt::MouseButton(button));
+    const QRect after = w->geometry();
+    QCOMPARE(after.topLeft() != before.topLeft(), moves || resizes);
+    QCOMPARE(after.size() != before.size(), resizes);
+    if (resizes)
+        QCOMPARE(after.bottomRight(), before.bottomRight());
+}
+
+void TestWindow::overlayFollowsLock()
+{
+    WindowHarness h;
+    MainWindow *w = h.window();
+    QPushButton *overlay = h.find<QPushButton>("mOverlay");
+    auto *pages = w->findChild<QStackedWidget *>();
+    gMac.var.isEncrypted = true;
+    w->flashCurPage();
+    h.tick();
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QString("Data is encrypted!"));
+    QCOMPARE(overlay->geometry(), QRect(QPoint(2, 72), QPoint(w->width() - 3, w->height() - 3)));
+    auto *blur = qobject_cast<QGraphicsBlurEffect *>(pages->graphicsEffect());
+    QVERIFY(blur);
+    QCOMPARE(blur->blurRadius(), 5.0);
+
+    w->resize(w->width() + 100, w->height() + 40);
+    h.tick();
+    QCOMPARE(overlay->geometry(), QRect(QPoint(2, 72), QPoint(w->width() - 3, w->height() - 3)));
+
+    gMac.var.isEncrypted = false;
+    w->flashCurPage();
+    QVERIFY(overlay->isHidden());
+    QCOMPARE(qobject_cast<QGraphicsBlurEffect *>(pages->graphicsEffect())->blurRadius(), 0.0);
+}
+
+void TestWindow::menusPerLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("option");
+    QTest::addColumn<int>("fileWidth");
+    QTest::addColumn<int>("optionWidth");
+    QTest::newRow("English") << 1 << "Deutsch"
+                             << QStringList{"Load PC Preset", "Save as PC Preset", "Load All Presests",
+                                            "Save All Presests"}
+                             << QStringList{"Language", "Firmware update", "Restore factory settings", "About"}
+                             << 160 << 180;
+    QTest::newRow("German") << 2 << "English"
+                            << QStringList{"PC-Preset laden", "Als PC-Preset speichern", "Alle Presets laden",
+                                           "Alle Presets speichern"}
+                            << QStringList{"Sprachen", "Firmware update", "Werkseinstellungen", "Info"} << 200
+                            << 180;
+}
+
+void TestWindow::menusPerLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, offered);
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, option);
+    QFETCH(int, fileWidth);
+    QFETCH(int, optionWidth);
+    gMac.var.language = uint16_t(language);
+    WindowHarness h;
+    QWidget *title = h.find<QWidget>("UITitleBar");
+    QSignalSpy codes(title, SIGNAL(sendUITitleBar_Signals_MenuOpt(int)));
+
+    QTest::mouseClick(h.find<QPushButton>("btnFile"), Qt::LeftButton);
+    QMenu *menu = shownMenu(title);
+    QVERIFY(menu);
+    QCOMPARE(captions(menu), file);
+    QCOMPARE(menu->minimumWidth(), fileWidth);
+    for (QAction *action : menu->actions()) {
+        if (action->text() == file.at(2))
+            action->trigger();  // offline, this one only refuses
+    }
+    menu->close();
+
+    QTest::mouseClick(h.find<QPushButton>("btnOption"), Qt::LeftButton);
+    menu = shownMenu(title);
+    QVERIFY(menu);
+    QCOMPARE(captions(menu), option);
+    QCOMPARE(menu->minimumWidth(), optionWidth);
+    QMenu *languages = menu->actions().first()->menu();
+    QVERIFY(languages);
+    QCOMPARE(captions(languages), QStringList{offered});
+    languages->actions().first()->trigger();
+    menu->close();
+
+    QCOMPARE(codes.size(), 2);
+    QCOMPARE(codes.at(0).at(0).toInt(), 202);
+    QCOMPARE(codes.at(1).at(0).toInt(), language == 1 ? 107 : 106);
+}
+
+void TestWindow::hiddenControlsStayHidden()
+{
+    WindowHarness h;
+    h.window()->refreshAll();
+    QWidget *title = h.find<QWidget>("UITitleBar");
+    for (const char *name : {"btnLink", "btnEncrypt", "btnInputSource", "lbMainS", "btnConnect", "btnMenu"})
+        QVERIFY2(title->findChild<QWidget *>(name)->isHidden(), name);
+    QWidget *panel = h.find<QWidget>("UIMMainVol");
+    for (const char *name : {"lbMainVol", "sbMainVol", "btnMainVolTitle", "btnMainVol"})
+        QVERIFY2(panel->findChild<QWidget *>(name)->isHidden(), name);
+    for (const char *name : {"btnEncrypt", "lbMainS", "btnConnect", "cbInputSource", "btnBTF"})
+        QVERIFY2(panel->findChild<QWidget *>(name)->isVisible(), name);
+}
+
+void TestWindow::coaxialSourceShownNotWritten()
+{
+    WindowHarness h;
+    sim::editState(0, [](sim::UnitState &s) { s.inputSource[0] = 5; });
+    QVERIFY(h.connectAndSync());
+    auto *combo = h.find<QComboBox>("cbInputSource");
+    QCOMPARE(combo->currentText(), QString("Coaxial"));
+    h.window()->refreshAll();
+    QTest::qWait(300);  // a few idle passes of the change sync
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.inputSourceData.inputSource), 5);
+    }
+    QCOMPARE(sourceWrites(), 0);
+
+    // A choice of the user is written and sent.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentIndex(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 3, 5000);
+    QCOMPARE(sourceWrites(), 1);
+}
+
+void TestWindow::refreshNeverWritesData()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.inputSourceData.inputSource = 5;
+        gMac.data.masterData.btPriority = 1;
+        gMac.data.output[0].encryptBytes[0] = '1';
+        gMac.data.output[3].band[4].gain = 700;
+        gMac.data.groupName[2] = "Club";
+        gMac.dataSent = gMac.data;
+    }
+    gMac.var.isEncrypted = true;
+    const QByteArray before = dataBytes();
+    h.window()->refreshAll();
+    h.window()->refreshAll();
+    QCOMPARE(dataBytes(), before);
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QVERIFY(std::memcmp(&gMac.data.output, &gMac.dataSent.output, sizeof gMac.data.output) == 0);
+}
+
+void TestWindow::containerRefreshesOncePerChannel()
+{
+    WindowHarness h;
+    auto *strips = h.find<UIOutCh>("OutCHQW");
+    auto *crossover = h.find<UIOutHLFilter>("OutHLFilterQW");
+    auto *eq = h.find<UIEQ>("OutEQQW");
+    if (refreshes(crossover) < 0)
+        QSKIP("the real editors count no refreshes");
+    const auto selectStrip = [strips](int ch) {
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            gMac.var.outCh = uint16_t(ch);
+        }
+        QMetaObject::invokeMethod(strips, "sendUIOutCh_Signals_Fun_UpdateChannelUI");
+    };
+    const int crossoverBefore = refreshes(crossover);
+    const int eqBefore = refreshes(eq);
+    const int stripsBefore = refreshes(strips);
+    selectStrip(0);  // the first selection refreshes even channel 0
+    selectStrip(0);
+    selectStrip(3);
+    selectStrip(3);
+    QCOMPARE(refreshes(crossover), crossoverBefore + 2);
+    QCOMPARE(refreshes(eq), eqBefore + 2);
+    QCOMPARE(refreshes(strips), stripsBefore);
+
+    QMetaObject::invokeMethod(crossover, "sendUIOutHLFilter_singals_Update", Q_ARG(int, 3), Q_ARG(int, 3));
+    QCOMPARE(strips->delayTextCount, 1);
+    QCOMPARE(refreshes(eq), eqBefore + 2);
+    QMetaObject::invokeMethod(crossover, "sendDataChange");
+    QCOMPARE(refreshes(eq), eqBefore + 3);
+    QCOMPARE(refreshes(strips), stripsBefore + 1);
+    QMetaObject::invokeMethod(eq, "sendEQGraphHLPassDataChange");
+    QCOMPARE(refreshes(crossover), crossoverBefore + 3);
+    QMetaObject::invokeMethod(strips, "sendUIOutCh_Signals_Fun_UpdateChannelData");
+    QCOMPARE(refreshes(crossover), crossoverBefore + 4);
+    QCOMPARE(refreshes(eq), eqBefore + 4);
+    QCOMPARE(refreshes(strips), stripsBefore + 2);
+}
+
+void TestWindow::startsWithoutAmplifier_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("English") << 1 << QStringList{"File", "Option", "Preset", "Load", "Save", "Encrypt", "Source",
+                                                 "Bt auto-connect", "Disconnect"};
+    QTest::newRow("German") << 2 << QStringList{"Datei", "Optionen", "Preset", "Laden", "Speichern",
+                                                "Verschlüsseln", "Quelle", "Bt-Autoverbindung", "Getrennt"};
+}
+
+void TestWindow::startsWithoutAmplifier()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, texts);
+    gMac.var.language = uint16_t(language);
+    WindowHarness h(0);
+    h.startLink();
+    QTest::qWait(kSettleMs);
+    QVERIFY(!gMac.var.isConnected);
+    QVERIFY(!h.isMessageShown());
+    QVERIFY(h.find<QWidget>("RateOfProgressQW")->isHidden());
+    const QStringList shown{text(h, "btnFile"), text(h, "btnOption"), text(h, "lbCurEFFTitle"),
+                            text(h, "btnEffectCall"), text(h, "btnEffectSave"),
+                            h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt")->text(),
+                            h.find<QWidget>("UIMMainVol")->findChild<QLabel *>("lbMainS")->text(), text(h, "lbEF"),
+                            h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect")->text()};
+    QCOMPARE(shown, texts);
+}
+
+void TestWindow::closeFadesAndEndsThreads()
+{
+    auto h = std::make_unique<WindowHarness>();
+    QVERIFY(h->connectAndSync());
+    MainWindow *w = h->window();
+    COMThread *link = h->link();
+    QSignalSpy sendingEnded(link, &QThread::finished);
+    QSignalSpy receivingEnded(link->usb(), &QThread::finished);
+    QTest::mouseClick(h->find<QPushButton>("btnClose"), Qt::LeftButton);
+    QTest::qWait(300);
+    QVERIFY(w->isVisible());  // still fading
+    QVERIFY(w->windowOpacity() < 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 3000);
+    h.reset();
+    QCOMPARE(sendingEnded.size(), 1);
+    QCOMPARE(receivingEnded.size(), 1);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

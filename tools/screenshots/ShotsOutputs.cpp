@@ -1,0 +1,70 @@
+// The output strips with the master volume, the link-group chooser and the
+// output dialogs.
+#include "ShotRegistry.h"
+
+#include "model/MacState.h"
+#include "outputs/DialogOutLink.h"
+#include "outputs/DialogOutSpeakType.h"
+#include "outputs/UIGroupLinkABC.h"
+#include "outputs/UIOutCh.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace {
+
+// A few channels off their defaults, so every look of a strip shows once.
+void varyOutputs()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.data.output[1].soundOn = 0;
+    gMac.data.output[2].phase = 1;
+    gMac.data.output[3].linkPaired = 1;
+    gMac.data.output[4].volume = 455;
+    gMac.data.output[5].delay = 480;
+    gMac.data.output[6].linkGroup = 0;
+    gMac.data.masterData.masterVolume = 40;
+    gMac.var.outCh = 2;
+}
+
+const ShotRegistration outputShots({
+    {"UIOutCh",
+     [] {
+         varyOutputs();
+         auto panel = std::make_unique<UIOutCh>(nullptr);
+         panel->resize(1260, 251);
+         panel->updateUI();
+         return std::unique_ptr<QWidget>(std::move(panel));
+     }},
+    {"UIOutCh-popup",
+     [] {
+         auto panel = std::make_unique<UIOutCh>(nullptr);
+         panel->resize(1260, 251);
+         panel->updateUI();
+         // The pop-up places itself by its button, which needs the panel laid out.
+         panel->show();
+         QApplication::processEvents();
+         panel->findChild<QWidget *>("lyCH3")->findChild<QPushButton *>("btnLinkGroup")->click();
+         return std::unique_ptr<QWidget>(std::move(panel));
+     }},
+    {"UIGroupLinkABC",
+     [] {
+         auto chooser = std::make_unique<UIGroupLinkABC>(nullptr);
+         chooser->updateLanguage();
+         return std::unique_ptr<QWidget>(std::move(chooser));
+     }},
+    {"DialogOutLink",
+     [] {
+         auto dialog = std::make_unique<DialogOutLink>(nullptr);
+         dialog->updateLanguage();
+         return std::unique_ptr<QWidget>(std::move(dialog));
+     }},
+    {"DialogOutSpeakType",
+     [] {
+         auto dialog = std::make_unique<DialogOutSpeakType>(nullptr);
+         dialog->updateLanguage();
+         return std::unique_ptr<QWidget>(std::move(dialog));
+     }},
+});
+
+} // namespace
