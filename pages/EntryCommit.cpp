@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWidget>
 
 EntryCommit::EntryCommit(QLineEdit *edit, std::function<void()> commit, int selectDelayMs)
     : QObject(edit), edit(edit), commit(std::move(commit)), selectDelayMs(selectDelayMs)
@@ -34,4 +35,11 @@ bool EntryCommit::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+void releaseEntries(QWidget *owner)
+{
+    qDeleteAll(owner->findChildren<EntryCommit *>());
+    for (QWidget *child : owner->findChildren<QWidget *>())
+        child->removeEventFilter(owner);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLineEdit;
+class QWidget;
 
 // The number entries of the pages: commit on Return and, once the user has
 // typed into the entry, again when it loses the focus; a click selects the
@@ -26,3 +27,8 @@ private:
     int selectDelayMs;
     bool edited = false;
 };
+
+// Called by a page's destructor before its form goes: the entries and filters
+// of the page must not call back into it while its children are destroyed
+// (a focus change then would commit into a half-destroyed page).
+void releaseEntries(QWidget *owner);

@@ -68,6 +68,7 @@ UIInputMixer::UIInputMixer(QWidget *parent) : QWidget(parent), ui(new Ui::UIInpu
 
 UIInputMixer::~UIInputMixer()
 {
+    releaseEntries(this);
     delete ui;
 }
 

@@ -76,6 +76,7 @@ UIInputMixerItem::UIInputMixerItem(QWidget *parent) : QWidget(parent), ui(new Ui
 
 UIInputMixerItem::~UIInputMixerItem()
 {
+    releaseEntries(this);
     delete ui;
 }
 

@@ -115,6 +115,7 @@ UIMSKYVEXIL::UIMSKYVEXIL(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSKYVE
 
 UIMSKYVEXIL::~UIMSKYVEXIL()
 {
+    releaseEntries(this);
     delete ui;
 }
 

@@ -65,14 +65,28 @@ void speaker(QPainter &p, int s)
     p.drawEllipse(QPointF(s * 0.5, s * 0.5), s * 0.16, s * 0.16);
 }
 
+// Drawn faintly: the preset's name is written over it.
 void presetBackdrop(QPainter &p, int s)
 {
-    p.setPen(QPen(kPanelEdge, s / 24.0));
-    p.setBrush(Qt::NoBrush);
-    for (int i = 0; i < 4; ++i) {
-        const qreal h = s * (0.2 + 0.15 * ((i * 2 + 1) % 4));
-        p.drawLine(QPointF(s * (0.2 + 0.2 * i), s * 0.8), QPointF(s * (0.2 + 0.2 * i), s * 0.8 - h));
-    }
+    QColor faint(kPanelEdge);
+    faint.setAlpha(90);
+    p.setPen(Qt::NoPen);
+    p.setBrush(faint);
+    p.drawEllipse(QRectF(s * 0.18, s * 0.62, s * 0.26, s * 0.2));
+    p.drawEllipse(QRectF(s * 0.58, s * 0.52, s * 0.26, s * 0.2));
+    p.drawRect(QRectF(s * 0.36, s * 0.2, s * 0.08, s * 0.52));
+    p.drawRect(QRectF(s * 0.76, s * 0.1, s * 0.08, s * 0.52));
+    p.drawPolygon(QPolygonF({{s * 0.36, s * 0.2}, {s * 0.84, s * 0.1}, {s * 0.84, s * 0.24}, {s * 0.36, s * 0.34}}));
+}
+
+// The advanced buttons write their caption below the picture: it keeps to the upper half.
+Painting upperHalf(Painting draw)
+{
+    return [draw](QPainter &p, int s) {
+        p.translate(s * 0.25, 0);
+        p.scale(0.5, 0.5);
+        draw(p, s);
+    };
 }
 
 void noiseGate(QPainter &p, int s)
@@ -171,9 +185,9 @@ const ImageRegistration systemImages({
     {"vexil_car_spkl.png", kIconSize, speaker},
     {"effbg.png", kIconSize, presetBackdrop},
     {"misc_adv_f1.png", kIconSize, noiseGate},
-    {"misc_adv_f2.png", kIconSize, padlock},
-    {"misc_adv_f3.png", kIconSize, shieldKey},
-    {"misc_adv_f4.png", kIconSize, factoryReset},
+    {"misc_adv_f2.png", kIconSize, upperHalf(padlock)},
+    {"misc_adv_f3.png", kIconSize, upperHalf(shieldKey)},
+    {"misc_adv_f4.png", kIconSize, upperHalf(factoryReset)},
     {"mutemove.png", kIconSize, muteHover},
     {"effect_call.png", kIconSize, presetCall},
     {"effect_save.png", kIconSize, presetSave},

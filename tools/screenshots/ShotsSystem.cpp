@@ -5,6 +5,7 @@
 #include "model/MacState.h"
 #include "pages/DialogDebug.h"
 #include "pages/UIMSKYVEXIL.h"
+#include "pages/UIMSYS.h"
 #include "pages/ViewEFFName.h"
 #include "pages/ViewParamI.h"
 
@@ -35,6 +36,21 @@ void fillSurround()
 }
 
 const ShotRegistration systemShots({
+    {"UIMSYS",
+     [] {
+         {
+             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             gMac.data.groupName[1] = "Jazz";
+             gMac.data.groupName[4] = "流行音乐";
+             gMac.data.masterData.noiseGate = 85;
+         }
+         gMac.var.languageAuto = 0;
+         auto page = std::make_unique<UIMSYS>(nullptr);
+         page->updateLanguage();
+         page->appendProgramInfo(false, "C:/firmware/tessaly_mcu.bin");
+         page->setProgress(40);
+         return std::unique_ptr<QWidget>(std::move(page));
+     }},
     {"UIMSKYVEXIL",
      [] {
          fillSurround();
