@@ -16,6 +16,7 @@
 #include "link/CommandSequences.h"
 #include "link/USBThread.h"
 #include "link/UsbDevTable.h"
+#include "model/DataLock.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
 #include "model/WireIds.h"
@@ -51,7 +52,6 @@ constexpr int kOverlayInset = 3;  // from the right and bottom edges
 constexpr int kOverlayEncrypted = 1;
 constexpr int kProgressDx = 11;
 constexpr int kProgressDy = 56;
-constexpr uint8_t kUnlockedByte = 0x20;
 
 constexpr char kWindowStyleSheet[] =
     "background-color:#000000;color:#ffffff;border-radius:0px;border-width:0px;border-style: solid;";
@@ -64,7 +64,7 @@ constexpr char kOverlayStyleSheet[] = "background-color:#88222D37;color:#FF0000;
 bool outputZeroLocked()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return gMac.data.output[0].encryptBytes[0] != kUnlockedByte;
+    return isDataLocked(gMac.data);
 }
 
 int queuedFrames()

@@ -1,6 +1,6 @@
 #include "DialogDeciphering.h"
 
-#include "DataLock.h"
+#include "model/DataLock.h"
 #include "DialogLook.h"
 #include "app/LangTable.h"
 #include "model/MacState.h"

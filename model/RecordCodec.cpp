@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/GbCodec.h"
+#include "DataLock.h"
 #include "FirmwareVersion.h"
 #include "MacState.h"
 
@@ -17,7 +18,6 @@ constexpr int kStatusByte = 18;
 constexpr int kVersionLen = 16;
 constexpr int kPasswordLen = 8;
 constexpr int kPasswordChars = 6;
-constexpr uint8_t kNotEncrypted = 0x20;
 
 uint8_t *systemBytes(MacData &d) { return bytesOf(&d.inputSourceData); }
 const uint8_t *systemBytes(const MacData &d) { return bytesOf(&d.inputSourceData); }
@@ -81,7 +81,7 @@ bool decodeBlock(MacData &d, int cmd, const uint8_t *bytes, int len)
 void noteEncryption()
 {
     const OutputChannel &out0 = gMac.data.output[0];
-    if (out0.encryptBytes[0] == kNotEncrypted) {
+    if (out0.encryptBytes[0] == kDataOpenMark) {
         gMac.var.isEncrypted = false;
     } else {
         gMac.var.isEncrypted = true;

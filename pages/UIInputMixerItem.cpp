@@ -13,7 +13,7 @@
 #include "model/MacState.h"
 #include "model/PageIds.h"
 #include "model/RecordHelpers.h"
-#include "model/ShownDelay.h"
+#include "model/DelayEdits.h"
 #include "ui_UIInputMixerItem.h"
 
 namespace {
@@ -258,7 +258,7 @@ void UIInputMixerItem::leDelayVal_returnPress()
         unit = gMac.var.delayUnit;
     }
     SurroundSpeaker value = speaker();
-    value.delay = uint16_t(samplesOfShownDelay(typed, unit));
+    value.delay = uint16_t(unit >= 0 && unit <= 2 ? samplesForDelay(typed, unit) : 0);
     storeSpeaker(value);
     showDelay();
     emit sendVexilItem_singals_Update(1, ch);
@@ -291,10 +291,7 @@ void UIInputMixerItem::stepVolume(bool up)
 void UIInputMixerItem::stepDelay(bool up)
 {
     SurroundSpeaker value = speaker();
-    if (up && value.delay < gMac.delayMax)
-        ++value.delay;
-    else if (!up && value.delay > 0)
-        --value.delay;
+    value.delay = uint16_t(up ? delayStepUp(value.delay) : delayStepDown(value.delay));
     storeSpeaker(value);
     showDelay();
 }

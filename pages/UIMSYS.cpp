@@ -91,12 +91,15 @@ QString modeLook(const char *corners, bool chosen)
 constexpr char kLeftCorners[] = "border-top-left-radius:10px;border-bottom-left-radius:10px;";
 constexpr char kRightCorners[] = "border-top-right-radius:10px;border-bottom-right-radius:10px;";
 
+// The pictures of btnAdvFun_2, btnAdvFun_3 and btnAdvFun_4.
+const char *const kAdvancedImages[] = {":/images/misc_adv_f2.png", ":/images/misc_adv_f3.png",
+                                       ":/images/misc_adv_f4.png"};
+
 QString advancedLook(int n, bool pressed)
 {
-    return QString("QPushButton{image:url(:/images/misc_adv_f%1.png);background-color:#25303C;color:#ffffff;"
+    return QString("QPushButton{image:url(%1);background-color:#25303C;color:#ffffff;"
                    "text-align:bottom;padding-bottom:8px;border-radius:5px;border:1px solid %2;}")
-        .arg(n)
-        .arg(pressed ? "#40ACFF" : "#496376");
+        .arg(kAdvancedImages[n - 2], pressed ? "#40ACFF" : "#496376");
 }
 
 QString sceneFilter(const char *extension)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSet>
 #include <QTextStream>
 
 std::vector<Image> &registeredImages()
@@ -36,6 +37,15 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QSet<QString> drawn;
+    for (const Image &image : registeredImages()) {
+        // Two areas drawing one file would leave it to link order which one wins.
+        if (drawn.contains(image.file)) {
+            err << image.file << " is drawn twice\n";
+            return 1;
+        }
+        drawn.insert(image.file);
+    }
     for (const Image &image : registeredImages()) {
         const QString path = folder.filePath(image.file);
         if (!paint(image).save(path)) {

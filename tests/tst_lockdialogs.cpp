@@ -2,7 +2,7 @@
 #include "LinkHarness.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
-#include "dialogs/DataLock.h"
+#include "model/DataLock.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEncryption.h"
 #include "sim/SimControl.h"

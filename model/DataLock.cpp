@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/MacState.h"
+#include "MacState.h"
+#include "RecordHelpers.h"
 
 namespace {
 constexpr int kPairAt = 4;

@@ -1,0 +1,113 @@
+#include "SpeakerButtons.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <mutex>
+
+#include "model/MacState.h"
+#include "model/SpeakerTypes.h"
+
+namespace {
+
+constexpr char kTransparentButton[] = "background-color:#0012171B;color:#00ffffff;border-width:0px;";
+constexpr char kCarPicture[] = ":images/delayset_mcar.png";
+
+const char *familyName(ArrowFamily family)
+{
+    switch (family) {
+    case ArrowFamily::Left:
+        return "left";
+    case ArrowFamily::Right:
+        return "right";
+    case ArrowFamily::Top:
+        return "top";
+    case ArrowFamily::Down:
+        break;
+    }
+    return "down";
+}
+
+} // namespace
+
+QString speakerArrowImage(ArrowFamily family, bool pressed, bool soundOn)
+{
+    return QStringLiteral(":/images/%1_%2%3.png")
+        .arg(QLatin1String(familyName(family)), QLatin1String(pressed ? "press" : "normal"),
+             QLatin1String(soundOn ? "" : "_mute"));
+}
+
+void showCarPicture(QLabel *label)
+{
+    label->setPixmap(QPixmap(kCarPicture).scaled(label->size()));
+    label->lower();
+}
+
+SpeakerButtons::SpeakerButtons(QWidget *box, const SpeakerSpot *spots, int count, int side)
+{
+    const QIcon initial(speakerArrowImage(ArrowFamily::Top, false, true));
+    for (int i = 0; i < count; ++i) {
+        auto *b = new QPushButton(box);
+        b->setObjectName(QStringLiteral("speak%1").arg(i + 1));
+        b->setGeometry(spots[i].x, spots[i].y, side, side);
+        b->setFixedSize(side, side);
+        b->setIcon(initial);
+        b->setIconSize(QSize(side, side));
+        b->setStyleSheet(kTransparentButton);
+        buttons.append(b);
+        families.append(spots[i].family);
+    }
+}
+
+QPushButton *SpeakerButtons::button(int type) const
+{
+    return type >= 1 && type <= buttons.size() ? buttons[type - 1] : nullptr;
+}
+
+int SpeakerButtons::typeOf(const QObject *sender) const
+{
+    const int i = buttons.indexOf(qobject_cast<QPushButton *>(const_cast<QObject *>(sender)));
+    return i < 0 ? 0 : i + 1;
+}
+
+void SpeakerButtons::hideAll()
+{
+    for (QPushButton *b : buttons)
+        b->hide();
+}
+
+void SpeakerButtons::show(int type)
+{
+    if (QPushButton *b = button(type))
+        b->show();
+}
+
+void SpeakerButtons::setIcon(int type, bool pressed, bool soundOn)
+{
+    if (QPushButton *b = button(type))
+        b->setIcon(QIcon(speakerArrowImage(families[type - 1], pressed, soundOn)));
+}
+
+void SpeakerButtons::drawOutputs(const SpeakerState &state)
+{
+    for (int i = 0; i < state.outputs; ++i) {
+        setIcon(state.type[i], false, state.soundOn[i]);
+        show(state.type[i]);
+    }
+    setIcon(state.type[state.current], true, state.soundOn[state.current]);
+}
+
+SpeakerState readSpeakerState()
+{
+    SpeakerState s;
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    s.outputs = std::min<int>(gMac.outputCount, kChannelSlots);
+    s.current = isChannelIndex(gMac.var.outCh) ? gMac.var.outCh : 0;
+    for (int i = 0; i < kChannelSlots; ++i) {
+        s.type[i] = uint8_t(outputTypeOf(i));
+        s.soundOn[i] = gMac.data.output[i].soundOn != 0;
+    }
+    return s;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// Helpers shared by the tests of the input and mix screens.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cstring>
+#include <mutex>
+
+#include "model/MacState.h"
+
+// Once per test program: quiet debug lines, and the base font size the program sets at start-up.
+inline void initScreenTests()
+{
+    QLoggingCategory::setFilterRules("default.debug=false");
+    gMac.fontPixelSize = 12;
+}
+
+// One notch of the wheel over `target` (delta 0 for a wheel event without a turn).
+inline void sendWheel(QWidget *target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF local(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(local, QPointF(target->mapToGlobal(local.toPoint())), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+// Types `text` into an emptied field and presses Return.
+inline void typeAndReturn(QLineEdit *field, const QString &text)
+{
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Byte `offset` of output record `ch` in data.
+inline int outputByte(int ch, int offset)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return reinterpret_cast<const uint8_t *>(&gMac.data.output[ch])[offset];
+}
+
+inline void setOutputByte(int ch, int offset, int value)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    reinterpret_cast<uint8_t *>(&gMac.data.output[ch])[offset] = uint8_t(value);
+}
+
+inline void setInputSource(int source)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.data.inputSourceData.inputSource = uint8_t(source);
+}
+
+inline int inputSource()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.inputSourceData.inputSource;
+}
+
+// Every output record of data, to show that an edit touched one byte only.
+inline QByteArray outputRecords()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return QByteArray(reinterpret_cast<const char *>(gMac.data.output), int(sizeof gMac.data.output));
+}

@@ -1,0 +1,770 @@
+#include "LinkHarness.h"
+#include "ModelFixture.h"
+#include "link/USBThread.h"
+#include "model/LimiterFields.h"
+#include "model/RecordHelpers.h"
+#include "model/MacState.h"
+#include "pages/DialogDelayI.h"
+#include "pages/UIDelayItemI.h"
+#include "pages/UIMDelay.h"
+#include "pages/UIOutDelay.h"
+#include "sim/SimControl.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <mutex>
+
+namespace {
+
+constexpr int kSyncTimeoutMs = 10000;
+
+void editModel(const std::function<void()> &edit)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    edit();
+}
+
+OutputChannel output(int ch)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.output[ch];
+}
+
+int delayOf(int ch) { return output(ch).delay; }
+
+// Every byte of data that can travel or that the pages keep: the effect
+// block, the channel records and the system blocks.
+QByteArray recordBytes()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    const MacData &d = gMac.data;
+    QByteArray out(reinterpret_cast<const char *>(&d.effectBlock), sizeof d.effectBlock);
+    out.append(reinterpret_cast<const char *>(&d.input), sizeof d.input);
+    out.append(reinterpret_cast<const char *>(&d.output), sizeof d.output);
+    out.append(reinterpret_cast<const char *>(&d.inputSourceData), kSystemImageLen);
+    return out;
+}
+
+template <class T>
+T *child(QWidget *parent, const QString &name)
+{
+    T *w = parent->findChild<T *>(name);
+    if (!w)
+        qFatal("no child %s", qPrintable(name));
+    return w;
+}
+
+UIDelayItemI *item(QWidget *page, int ch) { return child<UIDelayItemI>(page, QString("delayCH_%1").arg(ch + 1)); }
+
+bool isMarked(UIDelayItemI *item) { return child<QGroupBox>(item, "gbCon")->styleSheet().contains("#22CBAF87"); }
+
+QImage iconImage(const QIcon &icon) { return icon.pixmap(QSize(40, 40)).toImage(); }
+QImage fileImage(const QString &path) { return iconImage(QIcon(path)); }
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void sendWheel(QWidget *target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+// Drives a widget by a short script: "type EDIT TEXT", "click BUTTON",
+// "slide SLIDER VALUE", "key EDIT up|down", "wheel DELTA".
+void perform(QWidget *w, const QString &action)
+{
+    const QStringList words = action.split(' ');
+    if (words[0] == "type")
+        typeInto(child<QLineEdit>(w, words[1]), words.value(2));
+    else if (words[0] == "click")
+        QTest::mouseClick(child<QPushButton>(w, words[1]), Qt::LeftButton);
+    else if (words[0] == "slide")
+        child<QSlider>(w, words[1])->setValue(words[2].toInt());
+    else if (words[0] == "key")
+        QTest::keyClick(child<QLineEdit>(w, words[1]), words[2] == "up" ? Qt::Key_Up : Qt::Key_Down);
+    else
+        sendWheel(w, words[1].toInt());
+}
+
+QStringList visibleSpeakers(QWidget *page, int count)
+{
+    QStringList shown;
+    for (int n = 1; n <= count; ++n) {
+        if (!child<QPushButton>(page, QString("speak%1").arg(n))->isHidden())
+            shown << QString("speak%1").arg(n);
+    }
+    return shown;
+}
+
+QImage speakerImage(QWidget *page, int type)
+{
+    return iconImage(child<QPushButton>(page, QString("speak%1").arg(type))->icon());
+}
+
+} // namespace
+
+class TestDelayPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        resetModel();
+        gMac.var.language = 1;
+    }
+
+    // --- delay item
+
+    void typedDelayPerUnit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("5 ms") << "leMS" << "5" << 240;
+        QTest::newRow("1.5 ms") << "leMS" << "1.5" << 72;
+        QTest::newRow("25 ms, above the limit") << "leMS" << "25" << 960;
+        QTest::newRow("100 cm") << "leCM" << "100" << 139;
+        QTest::newRow("25 inch") << "leINCH" << "25" << 89;
+        QTest::newRow("273 inch, the limit") << "leINCH" << "273" << 960;
+        QTest::newRow("10 inch") << "leINCH" << "10" << 36;
+        QTest::newRow("empty ms keeps") << "leMS" << "" << 100;
+        QTest::newRow("empty cm keeps") << "leCM" << "" << 100;
+    }
+    void typedDelayPerUnit()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        editModel([] { gMac.data.output[2].delay = 100; });
+        UIDelayItemI delayItem;
+        delayItem.setChannel(2);
+        QSignalSpy data(&delayItem, &UIDelayItemI::sendDelayItem_Signals_Fun_UpdateChannelData);
+        QLineEdit *target = child<QLineEdit>(&delayItem, edit);
+        typeInto(target, typed);
+        QCOMPARE(delayOf(2), stored);
+        QCOMPARE(data.count(), typed.isEmpty() ? 0 : 1);
+        if (typed.isEmpty()) {
+            QCOMPARE(target->text(), QString());
+            return;
+        }
+        QCOMPARE(child<QLineEdit>(&delayItem, "leMS")->text(), QString::asprintf("%.3f", samplesToMs(stored)));
+        QCOMPARE(child<QLineEdit>(&delayItem, "leCM")->text(), QString::number(samplesToCm(stored)));
+        QCOMPARE(child<QLineEdit>(&delayItem, "leINCH")->text(), QString::number(samplesToInch(stored)));
+        QCOMPARE(child<QSlider>(&delayItem, "slider")->value(), stored);
+    }
+
+    void typedDelayCommitsOnFocusLossOnlyWhenEdited()
+    {
+        UIDelayItemI delayItem;
+        delayItem.setChannel(1);
+        delayItem.show();
+        QLineEdit *ms = child<QLineEdit>(&delayItem, "leMS");
+        QLineEdit *cm = child<QLineEdit>(&delayItem, "leCM");
+        QVERIFY(QTest::qWaitForWindowActive(&delayItem));
+        ms->setFocus();
+        ms->selectAll();
+        QTest::keyClicks(ms, "5");
+        cm->setFocus();
+        QCOMPARE(delayOf(1), 240);
+        QCOMPARE(cm->text(), QString("173"));
+        // Leaving an edit nobody typed into commits nothing.
+        editModel([] { gMac.data.output[1].delay = 7; });
+        ms->setFocus();
+        QCOMPARE(delayOf(1), 7);
+    }
+
+    void groupMovesTogether_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("memberStart");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("own");
+        QTest::addColumn<int>("member");
+        QTest::newRow("slider 100 to 130") << 100 << 100 << "slide slider 130" << 130 << 130;
+        QTest::newRow("slider, member at the limit") << 100 << 950 << "slide slider 130" << 130 << 960;
+        QTest::newRow("slider down, member at 0") << 100 << 10 << "slide slider 50" << 50 << 0;
+        QTest::newRow("inc at the limit still moves the member") << 960 << 500 << "click btnInc" << 960 << 501;
+        QTest::newRow("sub at 0 still moves the member") << 0 << 10 << "click btnSub" << 0 << 9;
+        QTest::newRow("typed 5 ms") << 100 << 300 << "type leMS 5" << 240 << 440;
+        QTest::newRow("key up in cm") << 100 << 100 << "key leCM up" << 101 << 101;
+    }
+    void groupMovesTogether()
+    {
+        QFETCH(int, start);
+        QFETCH(int, memberStart);
+        QFETCH(QString, action);
+        QFETCH(int, own);
+        QFETCH(int, member);
+        editModel([&] {
+            gMac.data.output[0].delay = uint16_t(start);
+            gMac.data.output[2].delay = uint16_t(memberStart);
+            gMac.data.output[5].delay = uint16_t(memberStart);
+            gMac.data.output[3].delay = 77;
+            gMac.var.delayGroup[0] = gMac.var.delayGroup[2] = gMac.var.delayGroup[5] = 3;
+            gMac.var.delayGroup[3] = 2;
+        });
+        UIDelayItemI delayItem;
+        delayItem.setChannel(0);
+        perform(&delayItem, action);
+        QCOMPARE(delayOf(0), own);
+        QCOMPARE(delayOf(2), member);
+        QCOMPARE(delayOf(5), member);
+        QCOMPARE(delayOf(3), 77);
+    }
+
+    void groupButtonTogglesMembership()
+    {
+        UIDelayItemI delayItem;
+        delayItem.setChannel(4);
+        QSignalSpy ui(&delayItem, &UIDelayItemI::sendDelayItem_Signals_Fun_UpdateChannelUI);
+        QTest::mouseClick(child<QPushButton>(&delayItem, "btnG_3"), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.delayGroup[4]), 3);
+        QTest::mouseClick(child<QPushButton>(&delayItem, "btnG_3"), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.delayGroup[4]), 0);
+        QCOMPARE(ui.count(), 2);
+        QCOMPARE(ui.at(1).at(0).toInt(), 4);
+    }
+
+    void limiterKeepsItsRange_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("200 typed as threshold") << "type lePressVal_1 200" << 0 << "threshold" << 145;
+        QTest::newRow("0 typed as release") << "type lePressVal_2 0" << 50 << "release" << 1;
+        QTest::newRow("999 typed as attack") << "type lePressVal_3 999" << 50 << "attack" << 256;
+        QTest::newRow("threshold down from 150") << "click btnPressSub_1" << 150 << "threshold" << 145;
+        QTest::newRow("threshold down at 0") << "click btnPressSub_1" << 0 << "threshold" << 0;
+        QTest::newRow("threshold up at 145") << "click btnPressInc_1" << 145 << "threshold" << 145;
+        QTest::newRow("release down from 300") << "click btnPressSub_2" << 300 << "release" << 256;
+        QTest::newRow("release down at 1") << "click btnPressSub_2" << 1 << "release" << 1;
+        QTest::newRow("attack up at 256") << "click btnPressInc_3" << 256 << "attack" << 256;
+        QTest::newRow("release slider at 0 stores 1") << "slide sbPress_2 0" << 50 << "release" << 1;
+        QTest::newRow("attack key down") << "key lePressVal_3 down" << 20 << "attack" << 19;
+        QTest::newRow("unparsable keeps") << "type lePressVal_2 °" << 40 << "release" << 40;
+    }
+    void limiterKeepsItsRange()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, stored);
+        QFETCH(QString, field);
+        QFETCH(int, expected);
+        auto value = [&](const OutputChannel &o) {
+            return field == "threshold" ? limiterThreshold(o) : field == "release" ? limiterRelease(o) : limiterAttack(o);
+        };
+        editModel([&] {
+            OutputChannel &o = gMac.data.output[5];
+            if (field == "threshold")
+                setLimiterThreshold(o, stored);
+            else if (field == "release")
+                setLimiterRelease(o, stored);
+            else
+                setLimiterAttack(o, stored);
+        });
+        UIDelayItemI delayItem;
+        delayItem.setChannel(5);
+        perform(&delayItem, action);
+        QCOMPARE(value(output(5)), expected);
+    }
+
+    // A stored release or attack of 0 shows as 1 but stays 0 until the user edits it.
+    void showingNeverWritesTheLimiter()
+    {
+        editModel([] {
+            setLimiterRelease(gMac.data.output[3], 0);
+            setLimiterAttack(gMac.data.output[3], 0);
+            setLimiterThreshold(gMac.data.output[3], 200);
+        });
+        const QByteArray before = recordBytes();
+        UIDelayItemI delayItem;
+        delayItem.setChannel(3);
+        delayItem.updateUI();
+        QCOMPARE(recordBytes(), before);
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_2")->text(), QString("1"));
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_3")->text(), QString("1"));
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_1")->text(), QString("200"));
+        QTest::mouseClick(child<QPushButton>(&delayItem, "btnPressInc_3"), Qt::LeftButton);
+        QCOMPARE(limiterAttack(output(3)), 1);
+    }
+
+    // While the data are locked, outputs 0 to 2 keep the password in their release bytes.
+    void releaseOfPasswordOutputsRefusedWhileLocked_data()
+    {
+        QTest::addColumn<int>("ch");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("typed, output 0 locked") << 0 << true << "type lePressVal_2 9" << false;
+        QTest::newRow("step, output 1 locked") << 1 << true << "click btnPressInc_2" << false;
+        QTest::newRow("slider, output 2 locked") << 2 << true << "slide sbPress_2 3" << false;
+        QTest::newRow("wheel, output 2 locked") << 2 << true << "wheel -120" << false;
+        QTest::newRow("phase fine-tune, output 0 locked") << 0 << true << "type lePhase 90" << false;
+        QTest::newRow("output 3 locked") << 3 << true << "type lePressVal_2 9" << true;
+        QTest::newRow("output 0 unlocked") << 0 << false << "type lePressVal_2 9" << true;
+    }
+    void releaseOfPasswordOutputsRefusedWhileLocked()
+    {
+        QFETCH(int, ch);
+        QFETCH(bool, locked);
+        QFETCH(QString, action);
+        QFETCH(bool, changes);
+        editModel([&] {
+            gMac.data.output[0].encryptBytes[0] = locked ? 0 : kDataOpenMark;
+            for (int k = 0; k < 4; ++k) {
+                gMac.data.output[k].mixLevelExt[4] = uint8_t('1' + 2 * k);
+                gMac.data.output[k].reserved285 = uint8_t('2' + 2 * k);
+            }
+            gMac.delayItemField = UIDelayItemI::kRelease;
+        });
+        const int password = limiterRelease(output(ch));
+        UIDelayItemI delayItem;
+        delayItem.setChannel(ch);
+        QLineEdit *release = child<QLineEdit>(&delayItem, "lePressVal_2");
+        const QString shown = release->text();
+        perform(&delayItem, action);
+        QCOMPARE(limiterRelease(output(ch)) != password, changes);
+        if (!changes)
+            QCOMPARE(release->text(), shown);
+    }
+
+    void wheelStepsTheFocusedField_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("attack");
+        QTest::newRow("delay up") << int(UIDelayItemI::kCm) << 120 << int(Qt::NoModifier) << 101 << 20;
+        QTest::newRow("delay down on zero delta") << int(UIDelayItemI::kMs) << 0 << int(Qt::NoModifier) << 99 << 20;
+        QTest::newRow("attack down") << int(UIDelayItemI::kAttack) << -120 << int(Qt::NoModifier) << 100 << 19;
+        QTest::newRow("control held") << int(UIDelayItemI::kMs) << 120 << int(Qt::ControlModifier) << 100 << 20;
+        QTest::newRow("field out of range") << 9 << 120 << int(Qt::NoModifier) << 100 << 20;
+    }
+    void wheelStepsTheFocusedField()
+    {
+        QFETCH(int, field);
+        QFETCH(int, delta);
+        QFETCH(int, mods);
+        QFETCH(int, delay);
+        QFETCH(int, attack);
+        editModel([&] {
+            gMac.data.output[6].delay = 100;
+            setLimiterAttack(gMac.data.output[6], 20);
+            gMac.delayItemField = field;
+        });
+        UIDelayItemI delayItem;
+        delayItem.setChannel(6);
+        sendWheel(&delayItem, delta, Qt::KeyboardModifiers(mods));
+        QCOMPARE(delayOf(6), delay);
+        QCOMPARE(limiterAttack(output(6)), attack);
+    }
+
+    void leftRightKeysStayInRange_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("now");
+        QTest::newRow("left at 0") << 0 << int(Qt::Key_Left) << 0;
+        QTest::newRow("left at 4") << 4 << int(Qt::Key_Left) << 3;
+        QTest::newRow("right at 9") << 9 << int(Qt::Key_Right) << 9;
+        QTest::newRow("right at 4") << 4 << int(Qt::Key_Right) << 5;
+    }
+    void leftRightKeysStayInRange()
+    {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, now);
+        gMac.var.outCh = uint16_t(start);
+        UIDelayItemI delayItem;
+        delayItem.setChannel(2);
+        QSignalSpy ui(&delayItem, &UIDelayItemI::sendDelayItem_Signals_Fun_UpdateChannelUI);
+        QTest::keyClick(child<QLineEdit>(&delayItem, "leINCH"), Qt::Key(key));
+        QCOMPARE(int(gMac.var.outCh), now);
+        QCOMPARE(ui.count(), 1);
+        QCOMPARE(ui.at(0).at(0).toInt(), now);
+    }
+
+    void mousePressPicksTheFocusField()
+    {
+        UIDelayItemI delayItem;
+        delayItem.setChannel(3);
+        QSignalSpy ui(&delayItem, &UIDelayItemI::sendDelayItem_Signals_Fun_UpdateChannelUI);
+        QTest::mousePress(child<QLineEdit>(&delayItem, "lePressVal_2"), Qt::LeftButton);
+        QCOMPARE(gMac.delayItemField, int(UIDelayItemI::kRelease));
+        QCOMPARE(ui.count(), 0);
+        QTest::mousePress(child<QLineEdit>(&delayItem, "leCM"), Qt::LeftButton);
+        QCOMPARE(gMac.delayItemField, int(UIDelayItemI::kCm));
+        QCOMPARE(ui.count(), 1);
+    }
+
+    void phaseAndMuteToggle()
+    {
+        editModel([] { gMac.data.output[1].phase = 2; });
+        UIDelayItemI delayItem;
+        delayItem.setChannel(1);
+        QPushButton *phase = child<QPushButton>(&delayItem, "btnPhase");
+        QCOMPARE(phase->text(), QString("180°"));
+        QSignalSpy data(&delayItem, &UIDelayItemI::sendDelayItem_Signals_Fun_UpdateChannelData);
+        QTest::mouseClick(phase, Qt::LeftButton);
+        QCOMPARE(int(output(1).phase), 0);
+        QCOMPARE(phase->text(), QString("0°"));
+        QTest::mouseClick(child<QPushButton>(&delayItem, "btnMute"), Qt::LeftButton);
+        QCOMPARE(int(output(1).soundOn), 0);
+        QCOMPARE(iconImage(child<QPushButton>(&delayItem, "btnMute")->icon()), fileImage(":/images/speakoff.png"));
+        QCOMPARE(data.count(), 2);
+    }
+
+    void indicatorBeyondTheTableReadsOff()
+    {
+        editModel([] { std::fill(std::begin(gMac.statusFlags), std::end(gMac.statusFlags), 0); gMac.statusFlags[2] = 1; });
+        DialogDelayI dialog;
+        dialog.updateUI();
+        QCOMPARE(iconImage(child<QPushButton>(item(&dialog, 2), "btnLED")->icon()), fileImage(":/images/eq_reset_press.png"));
+        QCOMPARE(iconImage(child<QPushButton>(item(&dialog, 3), "btnLED")->icon()), fileImage(":/images/eq_reset_normal.png"));
+        editModel([] { std::fill(std::begin(gMac.statusFlags), std::end(gMac.statusFlags), 1); });
+        for (int ch : {8, 9}) {
+            item(&dialog, ch)->updateIndicator();
+            QCOMPARE(iconImage(child<QPushButton>(item(&dialog, ch), "btnLED")->icon()),
+                     fileImage(":/images/eq_reset_normal.png"));
+        }
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QVERIFY(!ledFlagOf(-1) && !ledFlagOf(8) && !ledFlagOf(15) && ledFlagOf(7));
+    }
+
+    void itemRelabelsOnFirstRefresh()
+    {
+        gMac.var.language = 0;
+        UIDelayItemI delayItem;
+        delayItem.setChannel(3);
+        QCOMPARE(child<QPushButton>(&delayItem, "btnCH")->text(), QString("OUT4"));
+        QCOMPARE(child<QLabel>(&delayItem, "lbPressTitle_2")->text(), QString("压限释放(MS)"));
+        gMac.var.language = 2;
+        delayItem.updateUI();
+        QCOMPARE(child<QLabel>(&delayItem, "lbPressTitle_1")->text(), QString("Schwelle(dB)"));
+    }
+
+    // --- delay page
+
+    void pageMarksTheCurrentGroup_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("grouped");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::newRow("no groups") << 3 << QList<int>{} << QList<int>{3};
+        QTest::newRow("1 and 3 in group 2") << 1 << QList<int>{1, 3} << QList<int>{1, 3};
+        QTest::newRow("current outside the group") << 0 << QList<int>{1, 3} << QList<int>{0};
+        QTest::newRow("current 8 without an item") << 8 << QList<int>{} << QList<int>{};
+        QTest::newRow("current 9 grouped with 6") << 9 << QList<int>{6, 9} << QList<int>{6};
+    }
+    void pageMarksTheCurrentGroup()
+    {
+        QFETCH(int, current);
+        QFETCH(QList<int>, grouped);
+        QFETCH(QList<int>, marked);
+        editModel([&] {
+            gMac.var.outCh = uint16_t(current);
+            for (int ch : grouped)
+                gMac.var.delayGroup[ch] = 2;
+        });
+        UIMDelay page;
+        page.updateUI();
+        for (int ch = 0; ch < 8; ++ch)
+            QCOMPARE(isMarked(item(&page, ch)), marked.contains(ch));
+    }
+
+    void pageSpeakersFollowItsOwnTable()
+    {
+        editModel([] {
+            gMac.var.outCh = 8;
+            gMac.data.output[4].soundOn = 0;
+        });
+        UIMDelay page;
+        QCOMPARE(visibleSpeakers(&page, 35),
+                 QStringList({"speak2", "speak5", "speak7", "speak10", "speak12", "speak17", "speak29", "speak30"}));
+        page.updateUI();
+        QCOMPARE(speakerImage(&page, 2), fileImage(":/images/left_press.png"));
+        QCOMPARE(speakerImage(&page, 12), fileImage(":/images/left_normal_mute.png"));
+        QCOMPARE(speakerImage(&page, 30), fileImage(":/images/down_normal.png"));
+        editModel([] { gMac.data.output[8].soundOn = 0; });
+        page.updateSelection();
+        QCOMPARE(speakerImage(&page, 2), fileImage(":/images/left_press_mute.png"));
+        const QByteArray before = recordBytes();
+        QTest::mouseClick(child<QPushButton>(&page, "speak2"), Qt::LeftButton);
+        QCOMPARE(recordBytes(), before);
+    }
+
+    void itemNotificationRefreshesGroupMembersOnly()
+    {
+        editModel([] {
+            gMac.var.outCh = 1;
+            gMac.var.delayGroup[1] = gMac.var.delayGroup[3] = 2;
+        });
+        UIMDelay page;
+        page.updateUI();
+        QSignalSpy data(&page, &UIMDelay::sendUIDelay_Signals_Fun_UpdateChannelData);
+        // Another page moved outputs 3 and 5; only the group member's item follows.
+        editModel([] { gMac.data.output[3].delay = gMac.data.output[5].delay = 480; });
+        QTest::mouseClick(child<QPushButton>(item(&page, 1), "btnInc"), Qt::LeftButton);
+        QCOMPARE(data.count(), 1);
+        QCOMPARE(child<QLineEdit>(item(&page, 3), "leMS")->text(), QString("10.021"));
+        QCOMPARE(child<QLineEdit>(item(&page, 5), "leMS")->text(), QString("0.000"));
+        QCOMPARE(page.delayMsText(3), QString("10.021"));
+    }
+
+    void resetClearsEveryGroup()
+    {
+        editModel([] {
+            gMac.var.outCh = 2;
+            for (int i : {0, 2, 4, 20, 31})
+                gMac.var.delayGroup[i] = 4;
+        });
+        UIMDelay page;
+        page.show();
+        page.updateUI();
+        QPushButton *reset = child<QPushButton>(&page, "btnResetDelayGroup");
+        QVERIFY(reset->isHidden());
+        reset->show();
+        QTest::mouseClick(reset, Qt::LeftButton);
+        for (uint16_t g : gMac.var.delayGroup)
+            QCOMPARE(int(g), 0);
+        for (int ch = 0; ch < 8; ++ch)
+            QCOMPARE(isMarked(item(&page, ch)), ch == 2);
+        QCOMPARE(reset->text(), QString("Reset the group"));
+    }
+
+    void pageSwallowsTheWheel()
+    {
+        UIMDelay page;
+        page.updateUI();
+        const QByteArray before = recordBytes();
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&page, &wheel);
+        QVERIFY(wheel.isAccepted());
+        QCOMPARE(recordBytes(), before);
+    }
+
+    void selectSpeakerTypePicksItsOutput()
+    {
+        UIMDelay page;
+        page.selectSpeakerType(22);
+        QCOMPARE(int(gMac.var.outCh), 4);
+        QVERIFY(isMarked(item(&page, 4)));
+        page.selectSpeakerType(0);
+        QCOMPARE(int(gMac.var.outCh), 4);
+    }
+
+    // --- delay dialog
+
+    void dialogSpeakersFromTheStoredTypes()
+    {
+        DialogDelayI dialog;
+        dialog.updateUI();
+        QCOMPARE(visibleSpeakers(&dialog, 29),
+                 QStringList({"speak1", "speak3", "speak6", "speak12", "speak15", "speak18", "speak22", "speak23"}));
+        QCOMPARE(speakerImage(&dialog, 6), fileImage(":/images/right_press.png"));
+        QCOMPARE(speakerImage(&dialog, 23), fileImage(":/images/down_normal.png"));
+        QCOMPARE(dialog.windowTitle(), QString("Dialog"));
+        // A current output whose type has no place on the car presses nothing.
+        editModel([] {
+            gMac.data.speakerType[0] = 30;
+            gMac.var.outCh = 0;
+        });
+        dialog.updateUI();
+        QVERIFY(child<QPushButton>(&dialog, "speak6")->isHidden());
+        const QList<QPair<int, QString>> shown = {{1, "left"}, {3, "left"}, {12, "left"}, {15, "left"},
+                                                  {18, "right"}, {22, "top"}, {23, "down"}};
+        for (const auto &speaker : shown)
+            QCOMPARE(speakerImage(&dialog, speaker.first), fileImage(":/images/" + speaker.second + "_normal.png"));
+    }
+
+    void dialogClickTogglesTheLowestOutputOfItsType()
+    {
+        editModel([] {
+            gMac.data.speakerType[3] = 7;
+            gMac.data.speakerType[5] = 7;
+            gMac.data.output[3].soundOn = 0;
+            gMac.var.outCh = 1;
+        });
+        DialogDelayI dialog;
+        dialog.updateUI();
+        QSignalSpy data(&dialog, &DialogDelayI::sendUIDelay_Signals_Fun_UpdateChannelData);
+        QTest::mouseClick(child<QPushButton>(&dialog, "speak7"), Qt::LeftButton);
+        QCOMPARE(int(output(3).soundOn), 1);
+        QCOMPARE(int(output(5).soundOn), 1);
+        QCOMPARE(int(gMac.var.outCh), 1);
+        QCOMPARE(data.count(), 1);
+        QVERIFY(isMarked(item(&dialog, 1)));
+        QCOMPARE(speakerImage(&dialog, 7), fileImage(":/images/right_normal.png"));
+        QTest::mouseClick(child<QPushButton>(&dialog, "speak7"), Qt::LeftButton);
+        QCOMPARE(int(output(3).soundOn), 0);
+        QCOMPARE(int(output(5).soundOn), 1);
+    }
+
+    // A click that names no output in use must not fall back to output 0.
+    void dialogIgnoresAClickWithoutAnOutput_data()
+    {
+        QTest::addColumn<bool>("refreshed");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("carrier");
+        QTest::newRow("before the first refresh") << false << 6 << 0;
+        QTest::newRow("type nobody carries") << true << 2 << -1;
+        QTest::newRow("type carried only beyond the outputs in use") << true << 9 << 12;
+    }
+    void dialogIgnoresAClickWithoutAnOutput()
+    {
+        QFETCH(bool, refreshed);
+        QFETCH(int, type);
+        QFETCH(int, carrier);
+        if (carrier >= 0)
+            editModel([&] { gMac.data.speakerType[carrier] = uint8_t(type); });
+        DialogDelayI dialog;
+        if (refreshed)
+            dialog.updateUI();
+        const QByteArray before = recordBytes();
+        QSignalSpy data(&dialog, &DialogDelayI::sendUIDelay_Signals_Fun_UpdateChannelData);
+        child<QPushButton>(&dialog, QString("speak%1").arg(type))->click();
+        QCOMPARE(recordBytes(), before);
+        QCOMPARE(data.count(), 0);
+    }
+
+    void dialogTitleFollowsTheLanguage()
+    {
+        DialogDelayI dialog;
+        dialog.updateUI();
+        QCOMPARE(child<QLabel>(&dialog, "lbTitle")->text(), QString("Delay"));
+        gMac.var.language = 2;
+        dialog.updateUI();
+        QCOMPARE(child<QLabel>(&dialog, "lbTitle")->text(), QString("Verzögerung"));
+    }
+
+    // --- delay slider
+
+    void sliderWidgetShowsAndEditsTheCurrentOutput()
+    {
+        editModel([] {
+            gMac.var.outCh = 2;
+            gMac.data.output[2].delay = 240;
+        });
+        UIOutDelay widget;
+        QCOMPARE(child<QLabel>(&widget, "lbDelayMS")->text(), QString("5.000"));
+        QCOMPARE(child<QLabel>(&widget, "lbDelayCM")->text(), QString("173"));
+        QCOMPARE(child<QLabel>(&widget, "lbDelayInch")->text(), QString("68"));
+        QCOMPARE(child<QSlider>(&widget, "vsDelay")->value(), 240);
+        QCOMPARE(delayOf(2), 240);
+        QSignalSpy changed(&widget, &UIOutDelay::sendDataChange);
+        gMac.var.outCh = 6;
+        child<QSlider>(&widget, "vsDelay")->setValue(960);
+        QCOMPARE(delayOf(6), 960);
+        QCOMPARE(delayOf(2), 240);
+        QCOMPARE(child<QLabel>(&widget, "lbDelayCM")->text(), QString("692"));
+        QCOMPARE(child<QLabel>(&widget, "lbDelayInch")->text(), QString("273"));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // --- every page of the delay area
+
+    void refreshLeavesDataByteIdentical_data()
+    {
+        QTest::addColumn<QString>("widget");
+        for (const char *w : {"UIDelayItemI", "UIMDelay", "DialogDelayI", "UIOutDelay"})
+            QTest::newRow(w) << w;
+    }
+    void refreshLeavesDataByteIdentical()
+    {
+        QFETCH(QString, widget);
+        editModel([] {
+            gMac.var.outCh = 2;
+            gMac.var.delayGroup[2] = gMac.var.delayGroup[4] = 1;
+            for (int ch = 0; ch < kChannelSlots; ++ch) {
+                OutputChannel &o = gMac.data.output[ch];
+                o.delay = uint16_t(ch * 61);
+                setLimiterRelease(o, ch % 3 == 0 ? 0 : 400);
+                setLimiterAttack(o, ch % 2 ? 0 : 999);
+                setLimiterThreshold(o, 200);
+                o.phase = uint8_t(ch % 3);
+            }
+            gMac.data.output[0].encryptBytes[0] = 0;
+        });
+        const QByteArray before = recordBytes();
+        std::unique_ptr<QWidget> w;
+        if (widget == "UIDelayItemI") {
+            auto *delayItem = new UIDelayItemI;
+            w.reset(delayItem);
+            delayItem->setChannel(2);
+            delayItem->updateUI();
+            delayItem->updateDelay();
+            delayItem->setSelected(true);
+        } else if (widget == "UIMDelay") {
+            auto *page = new UIMDelay;
+            w.reset(page);
+            page->updateUI();
+            page->updateUI();
+            page->updateSelection();
+            page->updateItemIndicators();
+        } else if (widget == "DialogDelayI") {
+            auto *dialog = new DialogDelayI;
+            w.reset(dialog);
+            dialog->updateUI();
+            dialog->updateSelection();
+        } else {
+            w.reset(new UIOutDelay);
+        }
+        w->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(recordBytes(), before);
+    }
+
+    // --- end to end on the simulated amplifier
+
+    void editsReachTheAmplifier()
+    {
+        sim::reset(1);
+        sim::setTiming(sim::Timing::ideal());
+        LinkHarness harness;
+        QSignalSpy sync(&harness, &LinkHarness::syncDone);
+        harness.start();
+        QVERIFY(sync.wait(kSyncTimeoutMs));
+
+        editModel([] { gMac.var.delayGroup[2] = gMac.var.delayGroup[3] = 5; });
+        UIMDelay page;
+        page.updateUI();
+        DialogDelayI dialog;
+        dialog.updateUI();
+        QTest::mouseClick(child<QPushButton>(item(&page, 2), "btnInc"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&dialog, "speak12"), Qt::LeftButton);  // output 1
+        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[1][248] == 0, kSyncTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][252] == 1, kSyncTimeoutMs);
+        QCOMPARE(int(sim::state(0).live.output[2][252]), 1);
+
+        // Refreshes sent nothing: the only writes are the three edited items.
+        sim::FrameFilter writes;
+        writes.frameType = FT_WRITE;
+        QCOMPARE(sim::framesReceived(0, writes), 3);
+        writes.dataType = DT_OUTPUT;
+        writes.dataId = 31;
+        QCOMPARE(sim::framesReceived(0, writes), 3);
+        QVERIFY(harness.stop());
+    }
+};
+
+QTEST_MAIN(TestDelayPages)
+#include "tst_delaypages.moc"

@@ -1,0 +1,54 @@
+// The delay and speaker pages.
+#include "ShotRegistry.h"
+
+#include "model/LimiterFields.h"
+#include "model/MacState.h"
+#include "pages/DialogDelayI.h"
+#include "pages/UIMDelay.h"
+#include "pages/UIOutDelay.h"
+
+#include <mutex>
+
+namespace {
+
+// Some delays, a group, a muted output and limiter values, so the screens show more than zeros.
+void tuneModel()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    for (int ch = 0; ch < kChannelSlots; ++ch) {
+        OutputChannel &o = gMac.data.output[ch];
+        o.delay = uint16_t(ch * 53);
+        setLimiterRelease(o, 40 + ch);
+        setLimiterAttack(o, 10 + ch);
+        setLimiterThreshold(o, 120);
+    }
+    gMac.data.output[3].soundOn = 0;
+    gMac.data.output[5].phase = 1;
+    gMac.var.outCh = 1;
+    gMac.var.delayGroup[1] = gMac.var.delayGroup[3] = 2;
+    gMac.statusFlags[4] = 1;
+}
+
+const ShotRegistration delayShots({
+    {"UIMDelay",
+     [] {
+         tuneModel();
+         auto page = std::make_unique<UIMDelay>(nullptr);
+         page->updateUI();
+         return std::unique_ptr<QWidget>(std::move(page));
+     }},
+    {"DialogDelayI",
+     [] {
+         tuneModel();
+         auto dialog = std::make_unique<DialogDelayI>(nullptr);
+         dialog->updateUI();
+         return std::unique_ptr<QWidget>(std::move(dialog));
+     }},
+    {"UIOutDelay",
+     [] {
+         tuneModel();
+         return std::unique_ptr<QWidget>(std::make_unique<UIOutDelay>(nullptr));
+     }},
+});
+
+} // namespace
