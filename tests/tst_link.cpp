@@ -172,6 +172,8 @@ private slots:
     void recallLoadsThePreset();
     void storeWritesLatestEdits();
     void wholeDeviceReadReportsEachAnswer();
+    void wholeDeviceReadWithRefusals_data();
+    void wholeDeviceReadWithRefusals();
     void droppedReplyIsResent();
     void threeLostAnswersFailOnce();
     void unansweredSendsAreCountedAndSpaced();
@@ -399,6 +401,48 @@ void TestLink::wholeDeviceReadReportsEachAnswer()
     QVERIFY(!sent.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(reported().size(), sent.size(), kSyncTimeoutMs);
     QCOMPARE(reported(), sent);
+}
+
+void TestLink::wholeDeviceReadWithRefusals_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a name refused twice") << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 2 << true;
+    // The last frame of the read: no later reply can tell that it is missing.
+    QTest::newRow("last record refused on every send") << int(DT_OUTPUT) << -1 << 1000 << false;
+}
+
+// A refused read of the whole device is sent again; refused on its last send
+// too, the read ends as failed and no file is written, the link stays up.
+void TestLink::wholeDeviceReadWithRefusals()
+{
+    QFETCH(int, dataType);
+    QFETCH(int, channel);
+    QFETCH(int, errors);
+    QFETCH(bool, written);
+    startConnected();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    sim::Faults f;
+    f.errorReplies = errors;
+    f.target = {FT_READ, gMac.groupCount, dataType, channel < 0 ? gMac.outputCount - 1 : channel, -1};
+    sim::setFaults(0, f);
+    // The connect-time read asked for the names too.
+    const int sentBefore = sim::framesReceived(0, f.target);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.completeFilePath = dir.filePath("whole.qfxa");
+        readAllGroups();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(gMac.wholeDeviceSave != WholeDeviceSave::Pending, kFailTimeoutMs);
+    QCOMPARE(gMac.wholeDeviceSave.load(), written ? WholeDeviceSave::Written : WholeDeviceSave::Failed);
+    QCOMPARE(QFileInfo::exists(gMac.completeFilePath), written);
+    QVERIFY(!gMac.isReadAllGroups);
+    QCOMPARE(sim::framesReceived(0, f.target) - sentBefore, 3);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    QVERIFY(gMac.var.isConnected);
 }
 
 void TestLink::droppedReplyIsResent()
