@@ -156,6 +156,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(sim::FrameFilter)
+
 class TestLink : public QObject {
     Q_OBJECT
 
@@ -181,6 +183,7 @@ private slots:
     void errorAnswersAreResent();
     void recallWithErrorAnswersLoadsThePreset();
     void unitInBootLoaderIsAFirmwareMismatch();
+    void lateDuplicateAnswersNoOtherFrame_data();
     void lateDuplicateAnswersNoOtherFrame();
     void cutFrameDoesNotSwallowLaterAnswers();
     void wrongVersionIsReported();
@@ -595,19 +598,55 @@ void TestLink::unitInBootLoaderIsAFirmwareMismatch()
     QVERIFY(firstOf(UPDATE_FIRMWARE_MISMATCH) < firstOf(UPDATE_SYNC_DONE));
 }
 
-// The answer to output 3's read is lost while a late copy of output 2's
-// answer arrives: the copy answers nothing, output 3 is read again.
+void TestLink::lateDuplicateAnswersNoOtherFrame_data()
+{
+    QTest::addColumn<sim::FrameFilter>("target");
+    QTest::addColumn<int>("lateAt");
+    QTest::addColumn<sim::FrameFilter>("resent");
+    QTest::addColumn<bool>("afterConnect");
+    // Each pair of frames differs from the next in one echoed field only.
+    QTest::newRow("another channel") << sim::FrameFilter{FT_READ, -1, DT_OUTPUT, -1, -1} << 2
+                                     << sim::FrameFilter{FT_READ, 0, DT_OUTPUT, 3, -1} << false;
+    QTest::newRow("another preset") << systemFrame(FT_READ, USER_GROUP_NAME) << 2
+                                    << sim::FrameFilter{FT_READ, 4, DT_SYSTEM, USER_GROUP_NAME, -1} << false;
+    // Two items of output 2, as the change sync sends them.
+    QTest::newRow("another item") << sim::FrameFilter{FT_WRITE, 0, DT_OUTPUT, 2, -1} << 0
+                                  << sim::FrameFilter{FT_WRITE, 0, DT_OUTPUT, 2, 6} << true;
+}
+
+// The answer to one frame is lost while a late copy of the answer to the frame
+// before it arrives: the copy answers nothing, the frame is sent again.
 void TestLink::lateDuplicateAnswersNoOtherFrame()
 {
+    QFETCH(sim::FrameFilter, target);
+    QFETCH(int, lateAt);
+    QFETCH(sim::FrameFilter, resent);
+    QFETCH(bool, afterConnect);
     editAmplifier(0);
     sim::Faults f;
-    f.target = {FT_READ, -1, DT_OUTPUT, -1, -1};
-    f.sequence = {sim::ReplyFault::None, sim::ReplyFault::None, sim::ReplyFault::LateCopy, sim::ReplyFault::Drop};
-    sim::setFaults(0, f);
-    startConnected();
-    QCOMPARE(sim::framesReceived(0, {FT_READ, -1, DT_OUTPUT, 3, -1}), 2);
-    QVERIFY(modelEqualsAmplifier());
-    QCOMPARE(harness->count(UPDATE_REPLY), 45);
+    f.target = target;
+    f.sequence.assign(size_t(lateAt), sim::ReplyFault::None);
+    f.sequence.push_back(sim::ReplyFault::LateCopy);
+    f.sequence.push_back(sim::ReplyFault::Drop);
+    if (afterConnect) {
+        startConnected();
+        sim::setFaults(0, f);
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[2].band[5].gain = 555;
+        gMac.data.output[2].band[6].gain = 556;
+    } else {
+        sim::setFaults(0, f);
+        startConnected();
+        QCOMPARE(harness->count(UPDATE_REPLY), 45);
+    }
+    // A lost acknowledgement leaves the write in the unit: wait for the resend, not for the value.
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, resent), 2, kFailTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(modelEqualsAmplifier(), kFailTimeoutMs);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    if (resent.channelId == USER_GROUP_NAME) {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.groupName[4], QString("Rock"));
+    }
 }
 
 // A late copy of a long answer, cut after its first report, arrives while the
