@@ -484,27 +484,31 @@ void TestLink::threeLostAnswersFailOnce()
 // spaced by at least their answer limits, the poll's shorter than the frame's.
 void TestLink::unansweredSendsAreCountedAndSpaced()
 {
+    constexpr int kLost = 1000;
     startConnected();
-    // Arrivals of the target frames when the failure is reported, taken on the
-    // sending thread before it can start another round.
+    // What the unit saw when the failure is reported, taken on the sending
+    // thread before it can start another round: the arrivals of the target
+    // frames and how many of their answers it dropped.
     sim::Faults f;
     std::vector<int64_t> atFailure;
+    int dropped = -1;
     connect(harness->link(), &COMThread::update, this, [&](ushort type) {
-        if (type == UPDATE_COMM_FAILED)
-            atFailure = sim::framesReceivedAtMs(0, f.target);
+        if (type != UPDATE_COMM_FAILED)
+            return;
+        atFailure = sim::framesReceivedAtMs(0, f.target);
+        dropped = kLost - sim::faults(0).dropReplies;
     }, Qt::DirectConnection);
-    f.dropReplies = 1000;
+    f.dropReplies = kLost;
     f.target = systemFrame(FT_READ, LED_DATA);
     QSignalSpy failed(harness, &LinkHarness::failed);
     sim::setFaults(0, f);
     QVERIFY(failed.wait(kFailTimeoutMs));
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
-    // The polls before the fault were answered at once; the lost ones are the last three.
+    // Every poll from the fault on lost its answer: they are the last ones.
+    QCOMPARE(dropped, 3);
     const std::vector<int64_t> polls = atFailure;
     QVERIFY(polls.size() >= 3);
     const std::vector<int64_t> pollGaps = gaps({polls.end() - 3, polls.end()});
-    if (polls.size() > 3)
-        QVERIFY(polls[polls.size() - 3] - polls[polls.size() - 4] < kPollResendGapMs);
 
     sim::setFaults(0, sim::Faults());
     QSignalSpy sync(harness, &LinkHarness::syncDone);
@@ -518,6 +522,7 @@ void TestLink::unansweredSendsAreCountedAndSpaced()
     }
     QVERIFY(failed.wait(kFailTimeoutMs));
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 2);
+    QCOMPARE(dropped, 3);
     QCOMPARE(int(atFailure.size()), 3);
     const std::vector<int64_t> sendGaps = gaps(atFailure);
     for (size_t i = 0; i < 2; ++i) {
