@@ -1,9 +1,11 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -489,20 +491,25 @@ void TestLink::unansweredSendsAreCountedAndSpaced()
     // What the unit saw when the failure is reported, taken on the sending
     // thread before it can start another round: the arrivals of the target
     // frames and how many of their answers it dropped.
+    // The harness may see the failure before this handler has run: wait for `taken`.
     sim::Faults f;
     std::vector<int64_t> atFailure;
     int dropped = -1;
-    connect(harness->link(), &COMThread::update, this, [&](ushort type) {
-        if (type != UPDATE_COMM_FAILED)
+    std::atomic<bool> taken{false};
+    const QMetaObject::Connection onFailure = connect(harness->link(), &COMThread::update, this, [&](ushort type) {
+        if (type != UPDATE_COMM_FAILED || taken)
             return;
         atFailure = sim::framesReceivedAtMs(0, f.target);
         dropped = kLost - sim::faults(0).dropReplies;
+        taken = true;
     }, Qt::DirectConnection);
+    const auto disconnectAtEnd = qScopeGuard([&] { disconnect(onFailure); });
     f.dropReplies = kLost;
     f.target = systemFrame(FT_READ, LED_DATA);
     QSignalSpy failed(harness, &LinkHarness::failed);
     sim::setFaults(0, f);
     QVERIFY(failed.wait(kFailTimeoutMs));
+    QTRY_VERIFY_WITH_TIMEOUT(taken, kFailTimeoutMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
     // Every poll from the fault on lost its answer: they are the last ones.
     QCOMPARE(dropped, 3);
@@ -515,12 +522,14 @@ void TestLink::unansweredSendsAreCountedAndSpaced()
     harness->pressConnect();
     QVERIFY(sync.wait(kSyncTimeoutMs));
     f.target = systemFrame(FT_WRITE, USER_GROUP_NAME);
+    taken = false;
     sim::setFaults(0, f);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         clearPreset(2);
     }
     QVERIFY(failed.wait(kFailTimeoutMs));
+    QTRY_VERIFY_WITH_TIMEOUT(taken, kFailTimeoutMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 2);
     QCOMPARE(dropped, 3);
     QCOMPARE(int(atFailure.size()), 3);
