@@ -79,6 +79,8 @@ private slots:
         gMac.var.language = 1;
     }
 
+    void cleanupTestCase() { markingPage.reset(); }
+
     // --- delay item
 
     void typedDelayPerUnit_data()
@@ -433,10 +435,13 @@ private slots:
             for (int ch : grouped)
                 gMac.var.delayGroup[ch] = 2;
         });
-        UIMDelay page;
-        page.updateUI();
+        // One page for every case: a refresh redoes the whole marking, and
+        // building the page is what makes this test slow under the sanitizers.
+        if (!markingPage)
+            markingPage = std::make_unique<UIMDelay>();
+        markingPage->updateUI();
         for (int ch = 0; ch < 8; ++ch)
-            QCOMPARE(isMarked(item(&page, ch)), marked.contains(ch));
+            QCOMPARE(isMarked(item(markingPage.get(), ch)), marked.contains(ch));
     }
 
     void pageSpeakersFollowItsOwnTable()
@@ -737,6 +742,9 @@ private slots:
         QCOMPARE(sim::framesReceived(0, writes), 3);
         QVERIFY(harness->stop());
     }
+
+private:
+    std::unique_ptr<UIMDelay> markingPage;
 };
 
 QTEST_MAIN(TestDelayPages)
