@@ -48,6 +48,17 @@ void typeAndConfirm(QDialog *dialog, const QStringList &entries)
 
 QByteArray simBytes(const uint8_t *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); }
 
+QList<QPair<int, int>> lockWritesOnAmplifier()
+{
+    QList<QPair<int, int>> writes;
+    for (const sim::FrameHeader &h : sim::stats(0).frames) {
+        if (h.frameType == FT_WRITE && h.dataType == DT_OUTPUT && h.userId == 0
+            && (h.dataId == kLockItem || h.dataId == kPasswordPairItem))
+            writes << qMakePair(int(h.channelId), int(h.dataId));
+    }
+    return writes;
+}
+
 } // namespace
 
 class TestMainDialogFlows : public QObject {
@@ -66,8 +77,7 @@ private slots:
     void recallLoadsThePreset();
     void storeWritesNameAndSettings();
     void lockComesBackAfterReconnect();
-    void upgradeEnds_data();
-    void upgradeEnds();
+    void failedUpgradeCanBeRepeated();
 
 private:
     // Disconnects with the connect button and connects again: the connect-time read runs anew.
@@ -155,6 +165,9 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kFlowTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("246810"),
                               kFlowTimeoutMs);
+    // The lock item first, then the password pairs.
+    QCOMPARE(lockWritesOnAmplifier(),
+             (QList<QPair<int, int>>{{0, kLockItem}, {0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}}));
 
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -175,16 +188,10 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QVERIFY(!gMac.var.isEncrypted);
 }
 
-void TestMainDialogFlows::upgradeEnds_data()
+// A refused end package fails visibly; the next attempt, with the file loaded
+// again, succeeds.
+void TestMainDialogFlows::failedUpgradeCanBeRepeated()
 {
-    QTest::addColumn<bool>("corrupt");
-    QTest::newRow("acknowledged") << false;
-    QTest::newRow("refused") << true;
-}
-
-void TestMainDialogFlows::upgradeEnds()
-{
-    QFETCH(bool, corrupt);
     WindowHarness w(1, [] {
         sim::Timing t;
         t.eraseMs = 100;
@@ -206,11 +213,6 @@ void TestMainDialogFlows::upgradeEnds()
     w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
     auto *upgrade = visibleWindow<DialogUpgrade>();
     QVERIFY(upgrade);
-    whenShown<QFileDialog>([path](QFileDialog *chooser) {
-        chooser->selectFile(path);
-        QMetaObject::invokeMethod(chooser, "accept");
-    });
-    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
 
     // Its messages run modally; close each as soon as it shows.
     QStringList seen;
@@ -223,21 +225,35 @@ void TestMainDialogFlows::upgradeEnds()
         }
     });
     closer.start(5);
-    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
-    if (corrupt) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        QByteArray &end = gMac.sendQueue.last();
-        end[kPayloadOffset] = char(end[kPayloadOffset] ^ 0xff);
-        end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
+    for (const bool corrupt : {true, false}) {
+        whenShown<QFileDialog>([path](QFileDialog *chooser) {
+            chooser->selectFile(path);
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+        seen.clear();
+        QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+        QCOMPARE(seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
+        if (corrupt) {
+            // Spoil the end package's checksum while the link waits for the boot loader.
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            QByteArray &end = gMac.sendQueue.last();
+            end[kPayloadOffset] = char(end[kPayloadOffset] ^ 0xff);
+            end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
+        }
+        const QString result = corrupt ? "Upgrade failure!" : "Upgrade success! ";
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kFlowTimeoutMs);
+        QVERIFY(!gMac.var.isUpgrading);
+        const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
+        QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains(result),
+                 qPrintable(info));
+        // The image went out once; another upgrade needs the file again.
+        seen.clear();
+        QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+        QCOMPARE(seen, QStringList{"The program is not loaded!"});
     }
-    const QString result = corrupt ? "Upgrade failure!" : "Upgrade success! ";
-    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kFlowTimeoutMs);
-    QVERIFY(!gMac.var.isUpgrading);
-    QVERIFY(upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText().contains(result));
-    if (!corrupt) {
-        QCOMPARE(textOf(upgrade, "lbp"), QString("100%"));
-        QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())).left(500), image);
-    }
+    QCOMPARE(textOf(upgrade, "lbp"), QString("100%"));
+    QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())).left(500), image);
 }
 
 QTEST_MAIN(TestMainDialogFlows)
