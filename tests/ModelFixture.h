@@ -4,6 +4,7 @@
 #include "model/MacState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <new>
 
