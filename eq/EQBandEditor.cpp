@@ -228,6 +228,20 @@ void EQBandEditor::stepGain(bool up)
 
 // --- keys, presses and focus
 
+bool EQBandEditor::stepByArrow(QObject *watched, int key, bool graphic)
+{
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    const bool up = key == Qt::Key_Up;
+    if (watched == leF && !graphic)
+        stepFreq(up);
+    else if (watched == leQ && !graphic)
+        stepQ(qStepsUp(up));
+    else if (watched == leG)
+        stepGain(up);
+    return true;
+}
+
 void EQBandEditor::handleFocusOut(QObject *watched)
 {
     const bool graphic = read().graphic;

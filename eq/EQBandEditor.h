@@ -66,6 +66,10 @@ protected:
     virtual void showGain() = 0;
     virtual void handleKey(QObject *watched, int key) = 0;
     virtual void handlePress(QObject *watched) = 0;
+    // Whether Up should step the band's Q index up (to a lower Q).
+    virtual bool qStepsUp(bool up) const = 0;
+    // Up and Down step the field they are pressed in; false for other keys.
+    bool stepByArrow(QObject *watched, int key, bool graphic);
     // Commits an edited field whose focus left it.
     virtual void handleFocusOut(QObject *watched);
 

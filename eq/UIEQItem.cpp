@@ -170,9 +170,9 @@ void UIEQItem::on_cbType_currentIndexChanged(int index)
 }
 
 // Up widens the band: a lower Q, whichever table the band uses.
-void UIEQItem::stepQUp(bool up)
+bool UIEQItem::qStepsUp(bool up) const
 {
-    stepQ((read().band.type == kAllPassType) != up);
+    return (read().band.type == kAllPassType) != up;
 }
 
 void UIEQItem::wheelEvent(QWheelEvent *event)
@@ -185,7 +185,7 @@ void UIEQItem::wheelEvent(QWheelEvent *event)
     if (v.field == kFieldFreq && !v.graphic)
         stepFreq(up);
     else if (v.field == kFieldQ && !v.graphic)
-        stepQUp(up);
+        stepQ(qStepsUp(up));
     else if (v.field == kFieldGain)
         stepGain(up);
 }
@@ -204,17 +204,7 @@ void UIEQItem::handleKey(QObject *watched, int key)
         qDebug().noquote() << "Not in PAGE_FUN_OUTPUT!->" << page;
         return;
     }
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        const bool up = key == Qt::Key_Up;
-        if (watched == leF && !v.graphic)
-            stepFreq(up);
-        else if (watched == leQ && !v.graphic)
-            stepQUp(up);
-        else if (watched == leG)
-            stepGain(up);
-        return;
-    }
-    if (key != Qt::Key_Left && key != Qt::Key_Right)
+    if (stepByArrow(watched, key, v.graphic) || (key != Qt::Key_Left && key != Qt::Key_Right))
         return;
     // Past either end of the row the active field moves on, so Left and
     // Right walk through every field of every band.

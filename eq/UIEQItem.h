@@ -34,6 +34,7 @@ private:
     int qType() const override;
     GainRounding rounding() const override { return GainRounding::HalfAway; }
     void takeKeys() override;
+    bool qStepsUp(bool up) const override;
     void showGainText() override;
     void showGain() override;
     void handleKey(QObject *watched, int key) override;
@@ -42,7 +43,6 @@ private:
 
     void showQ();
     void showAllPassGain(bool bypassClicked);
-    void stepQUp(bool up);
 
     Ui::UIEQItem *ui;
     int channel = 0;

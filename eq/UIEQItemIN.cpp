@@ -104,17 +104,7 @@ void UIEQItemIN::wheelEvent(QWheelEvent *event)
 void UIEQItemIN::handleKey(QObject *watched, int key)
 {
     const View v = read();
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        const bool up = key == Qt::Key_Up;
-        if (watched == leF && !v.graphic)
-            stepFreq(up);
-        else if (watched == leQ && !v.graphic)
-            stepQ(up);
-        else if (watched == leG)
-            stepGain(up);
-        return;
-    }
-    if (key != Qt::Key_Left && key != Qt::Key_Right)
+    if (stepByArrow(watched, key, v.graphic) || (key != Qt::Key_Left && key != Qt::Key_Right))
         return;
     const int count = std::max(1, v.bandCount);
     const int cur = std::min(v.curBand, count - 1);

@@ -30,6 +30,7 @@ private:
     EqBand &band() override;
     int qType() const override { return 0; }
     GainRounding rounding() const override { return GainRounding::TowardZero; }
+    bool qStepsUp(bool up) const override { return up; }
     void showGainText() override;
     void showGain() override;
     void handleKey(QObject *watched, int key) override;
