@@ -36,7 +36,11 @@ void Setting::setValue(const QString &key, const QString &value)
 
 QString Setting::value(const QString &key)
 {
-    return openFile().value(key).toString();
+    const QVariant v = openFile().value(key);
+    // An unquoted value with commas, as a hand edit leaves it, reads as a list.
+    if (v.type() == QVariant::StringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
 }
 
 void Setting::remove(const QString &key)

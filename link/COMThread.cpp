@@ -30,6 +30,31 @@ bool isStatusPoll(const QByteArray &f)
     return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == LED_DATA;
 }
 
+// The boot loader appends every package it receives and the packages carry no
+// address, so a package sent twice would corrupt the image unseen.
+bool isUpgradePackage(const QByteArray &f)
+{
+    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && (uint8_t(f[8]) == IAP_PACKAGE || uint8_t(f[8]) == DSP_PACKAGE);
+}
+
+// Reads and writes of records, names and system blocks, and the system reads:
+// an error answer to them is taken as lost and the frame sent again. The
+// upgrade, the factory reset and the passwords keep their own meaning of it.
+bool isResentOnError(const QByteArray &f)
+{
+    if (f.size() < kPayloadOffset)
+        return false;
+    const uint8_t dataType = uint8_t(f[7]);
+    if (dataType == DT_INPUT || dataType == DT_OUTPUT)
+        return true;
+    if (dataType != DT_SYSTEM)
+        return false;
+    if (uint8_t(f[4]) == FT_READ)
+        return true;
+    const SystemCommandInfo *info = systemCommandInfo(uint8_t(f[8]));
+    return info && (info->payload == SystemPayload::Block || info->payload == SystemPayload::GroupName);
+}
+
 int queueLength()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -140,7 +165,7 @@ void COMThread::run()
 
 void COMThread::sendHead(const QByteArray &head)
 {
-    usbThread->expectReply();
+    usbThread->expectReply(head);
     tickCount = 0;
     retryCount = 0;
     if (isEraseFrame(head) && !prepareErase())
@@ -154,6 +179,8 @@ void COMThread::sendHead(const QByteArray &head)
                                    : awaitAnswer(head, gMac.var.isUpgrading ? kUpgradeReplyTicks : kReplyTicks);
     switch (outcome) {
     case Outcome::Answered:
+        if (!isWake)
+            noteRefusal(head);
         if (removeIfHead(head) && !isWake)
             emitWithReplyHeader(UPDATE_REPLY);
         if (!gMac.var.isVersionOk)
@@ -200,8 +227,11 @@ bool COMThread::prepareErase()
 COMThread::Outcome COMThread::awaitAnswer(const QByteArray &frame, int tickLimit)
 {
     for (;;) {
-        if (usbThread->hasReply())
-            return Outcome::Answered;
+        if (usbThread->hasReply()) {
+            if (!resendRefused(frame))
+                return Outcome::Answered;
+            continue;
+        }
         usbThread->waitForReply(kTickMs);
         if (isQuit)
             return usbThread->hasReply() ? Outcome::Answered : Outcome::Abandoned;
@@ -210,12 +240,47 @@ COMThread::Outcome COMThread::awaitAnswer(const QByteArray &frame, int tickLimit
         tickCount = 0;
         if (!gMac.var.isConnected)
             return usbThread->hasReply() ? Outcome::Answered : Outcome::Abandoned;
-        if (++retryCount >= kSendsPerFrame)
+        if (++retryCount >= kSendsPerFrame || (isUpgradePackage(frame) && !usbThread->hasReply()))
             return Outcome::Failed;
         if (usbThread->hasReply())
-            return Outcome::Answered;
+            continue;
         sendData(frame);
     }
+}
+
+bool COMThread::heldAnswerIsError()
+{
+    int32_t h[9];
+    usbThread->lastReplyHeader(h);
+    return h[HeadFrameType] == FT_ERROR;
+}
+
+// An error answer with sends left counts as a lost answer: the frame goes out again at once.
+bool COMThread::resendRefused(const QByteArray &frame)
+{
+    if (retryCount + 1 >= kSendsPerFrame || !isResentOnError(frame) || !heldAnswerIsError())
+        return false;
+    ++retryCount;
+    tickCount = 0;
+    dumpFrame("错误应答，重发 ", frame);
+    usbThread->expectReply(frame);
+    sendData(frame);
+    return true;
+}
+
+// The last send was refused too: the frame is done, but what it should have read was not.
+void COMThread::noteRefusal(const QByteArray &frame)
+{
+    if (!heldAnswerIsError())
+        return;
+    const auto b = [&](int i) { return frame.size() > i ? int(uint8_t(frame[i])) : -1; };
+    if (b(7) == DT_SYSTEM && b(8) == SOFTWARE_VERSION && b(4) == FT_READ) {
+        qDebug().noquote() << "读取固件版本失败";
+        gMac.var.isVersionOk = false;
+    }
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    if (isWholeDeviceFrame(b(6), b(7), b(8), b(9)))
+        failWholeDeviceRead("error answer");
 }
 
 void COMThread::afterFrame()
@@ -240,7 +305,7 @@ void COMThread::frameFailed(const QByteArray &head)
 {
     // The flag first, so the main window sees it with the signal.
     gMac.var.isLinkLost = true;
-    dumpFrame("RetryCnt 3 发送失败 数据", head);
+    dumpFrame(isUpgradePackage(head) ? "升级包没有回应，不再重发 " : "RetryCnt 3 发送失败 数据", head);
     emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
     if (!gMac.var.isUpgrading)
         return;
@@ -278,7 +343,7 @@ void COMThread::pollStatus()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         buildStatusPoll(poll);
     }
-    usbThread->expectReply();
+    usbThread->expectReply(poll);
     tickCount = 0;
     retryCount = 0;
     sendData(poll);

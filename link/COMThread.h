@@ -66,6 +66,9 @@ private:
 
     void sendHead(const QByteArray &head);
     Outcome awaitAnswer(const QByteArray &frame, int tickLimit);
+    bool heldAnswerIsError();
+    bool resendRefused(const QByteArray &frame);
+    void noteRefusal(const QByteArray &frame);
     bool prepareErase();
     bool pause(int ms);
     void frameAnswered(const QByteArray &head);

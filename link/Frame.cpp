@@ -299,6 +299,21 @@ void parseRxByte(uint8_t b)
         finishFrame(dataLen);
 }
 
+void startRxReport(const uint8_t *report, int len)
+{
+    MacVar &v = gMac.var;
+    if (!v.isRxInFrame || len < kSyncCount + 2)
+        return;
+    for (int i = 0; i < kSyncCount; ++i) {
+        if (report[i] != kSyncByte)
+            return;
+    }
+    if (report[kSyncCount] != kStartByte || !frameTypeWord(report[kSyncCount + 1]))
+        return;
+    qDebug().noquote() << "数据包不完整，丢弃:" << v.rxCount;
+    resetRxParser();
+}
+
 void resetRxParser()
 {
     MacVar &v = gMac.var;

@@ -122,5 +122,10 @@ void queueFrame(int frameType, int userId, int dataType, int channelId, int data
 // file after releasing it.
 void parseRxByte(uint8_t b);
 
+// Called with each input report before its bytes are fed: frames start at a
+// report boundary, so a report that opens a frame while one is incomplete
+// means the rest of that one was lost; it is dropped and the new one read.
+void startRxReport(const uint8_t *report, int len);
+
 // Back to hunting for a sync, forgetting a frame cut short. Receiving thread only.
 void resetRxParser();

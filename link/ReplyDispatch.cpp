@@ -136,9 +136,8 @@ WholeDeviceSnapshot handleReplyFrame()
         return {};
     }
     case FT_ERROR:
+        // The frame is sent again; the sending thread ends the read if the last send is refused too.
         qDebug().noquote() << "错误回应！";
-        if (forWholeDevice)
-            noteWholeDeviceReply(false);
         return {};
     case FT_ACK:
         handleAck();

@@ -147,6 +147,7 @@ void USBThread::readPass()
 
 void USBThread::feedReport(int length)
 {
+    startRxReport(readBuf, length);
     for (int i = 0; i < length; ++i) {
         parseRxByte(readBuf[i]);
         if (gMac.var.isRecvReply && !isReplyHeld)
@@ -155,7 +156,9 @@ void USBThread::feedReport(int length)
 }
 
 // The parser raises isRecvReply before it has finished with the frame; the
-// sender takes the answer only once its header is kept here.
+// sender takes the answer only once its header is kept here. A good frame that
+// does not echo the awaited one (a late duplicate, an answer to an earlier
+// send) was decoded but ends no wait.
 void USBThread::holdReply()
 {
     std::lock_guard<std::mutex> lock(replyMutex);
@@ -163,7 +166,15 @@ void USBThread::holdReply()
     if (isReplyHeld || !gMac.var.isRecvReply)
         return;
     // rxHead belongs to this thread; the sending thread reads the copy.
-    std::memcpy(replyHead, gMac.var.rxHead, sizeof replyHead);
+    const int32_t *h = gMac.var.rxHead;
+    if (h[HeadUserId] != expectedHead[0] || h[HeadDataType] != expectedHead[1] || h[HeadChannelId] != expectedHead[2]
+        || h[HeadDataId] != expectedHead[3]) {
+        qDebug().noquote() << "回应与请求不符，忽略: GP:" << h[HeadUserId] << ",dt:" << h[HeadDataType]
+                           << ",ch:" << h[HeadChannelId] << ",id:" << h[HeadDataId];
+        gMac.var.isRecvReply = false;
+        return;
+    }
+    std::memcpy(replyHead, h, sizeof replyHead);
     isReplyHeld = true;
     replyCond.notify_all();
 }
@@ -390,9 +401,11 @@ void USBThread::finishQuietOpen(bool ok)
     replyCond.notify_all();
 }
 
-void USBThread::expectReply()
+void USBThread::expectReply(const QByteArray &frame)
 {
     std::lock_guard<std::mutex> lock(replyMutex);
+    for (int i = 0; i < 4; ++i)
+        expectedHead[i] = frame.size() >= kPayloadOffset ? uint8_t(frame[kSyncCount + 1 + HeadUserId + i]) : -1;
     isReplyHeld = false;
     gMac.var.isRecvReply = false;
 }

@@ -51,13 +51,14 @@ public:
     // kQuietOpenTimeoutMs, and less when `quit` is raised or the thread ends.
     bool requestQuietOpen(const std::atomic<bool> &quit);
 
-    // Clears isRecvReply before a send; the header of the next good frame is kept.
-    void expectReply();
-    // A good frame arrived since expectReply and its header is kept.
+    // Clears isRecvReply before a send of `frame`; the header of the next good
+    // frame that answers it (echoing its UserID, DataType, ChannelID and DataID) is kept.
+    void expectReply(const QByteArray &frame);
+    // An answer arrived since expectReply and its header is kept.
     bool hasReply() const { return gMac.var.isRecvReply && isReplyHeld; }
     // Waits up to `ms` for hasReply.
     bool waitForReply(int ms);
-    // Header of the good frame that hasReply reports.
+    // Header of the answer that hasReply reports.
     void lastReplyHeader(int32_t head[9]);
 
 signals:
@@ -103,11 +104,13 @@ private:
     std::mutex deviceMutex;
     bool isWriteClosed = false;
 
-    // Guards replyHead, isReplyHeld, quietOpenDone and quietOpenOk; wakes the
+    // Guards replyHead, expectedHead, isReplyHeld, quietOpenDone and quietOpenOk; wakes the
     // sending thread when a good frame arrives or a quiet reopen ends. Held only briefly.
     std::mutex replyMutex;
     std::condition_variable replyCond;
     int32_t replyHead[9] = {};
+    // UserID, DataType, ChannelID and DataID of the frame awaiting its answer.
+    int32_t expectedHead[4] = {};
     std::atomic<bool> isReplyHeld{false};
     bool quietOpenDone = false;
     bool quietOpenOk = false;

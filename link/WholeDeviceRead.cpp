@@ -44,26 +44,29 @@ void startWholeDeviceRead()
         failWholeDeviceRead("no presets to read");
 }
 
-bool isWholeDeviceReply()
+bool isWholeDeviceFrame(int group, int dataType, int ch, int dataId)
 {
     if (!gMac.isReadAllGroups)
         return false;
-    const int32_t *h = gMac.var.rxHead;
     const WholeDeviceReceipt &r = gMac.wholeDeviceReceipt;
-    const int group = h[HeadUserId];
-    const int ch = h[HeadChannelId];
     if (group < 1 || group > r.groups)
         return false;
-    switch (h[HeadDataType]) {
+    switch (dataType) {
     case DT_SYSTEM:
         return ch == USER_GROUP_NAME;
     case DT_INPUT:
-        return h[HeadDataId] == DATA_ID_ALL && ch >= 0 && ch < r.inputs;
+        return dataId == DATA_ID_ALL && ch >= 0 && ch < r.inputs;
     case DT_OUTPUT:
-        return h[HeadDataId] == DATA_ID_ALL && ch >= 0 && ch < r.outputs;
+        return dataId == DATA_ID_ALL && ch >= 0 && ch < r.outputs;
     default:
         return false;
     }
+}
+
+bool isWholeDeviceReply()
+{
+    const int32_t *h = gMac.var.rxHead;
+    return isWholeDeviceFrame(h[HeadUserId], h[HeadDataType], h[HeadChannelId], h[HeadDataId]);
 }
 
 WholeDeviceSnapshot noteWholeDeviceReply(bool stored)

@@ -8,8 +8,8 @@
 
 // Tracks the read of every preset that saves a whole-device scene file. The file
 // is written only when every name, input and output record of presets
-// 1..groupCount has been stored; an error answer, an unusable reply or dropped
-// frames end the read as failed. The outcome is in gMac.wholeDeviceSave.
+// 1..groupCount has been stored; an unusable reply, an error answer to the last
+// send of a frame or dropped frames end the read as failed. The outcome is in gMac.wholeDeviceSave.
 
 // The scene copied under the lock when the read completed; written after the lock is released.
 struct WholeDeviceSnapshot {
@@ -19,6 +19,9 @@ struct WholeDeviceSnapshot {
 
 // Sets isReadAllGroups and starts counting the replies. Caller holds gMac.modelMutex.
 void startWholeDeviceRead();
+
+// Whether a frame of this UserID, DataType, ChannelID and DataID belongs to a running read. Caller holds the mutex.
+bool isWholeDeviceFrame(int group, int dataType, int ch, int dataId);
 
 // Whether the reply in rxHead answers one of the read's frames. Caller holds the mutex.
 bool isWholeDeviceReply();

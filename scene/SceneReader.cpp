@@ -122,13 +122,16 @@ bool readRecords(const QJsonObject &group, const RecordPart &part, uint8_t *firs
     return true;
 }
 
-// A missing or short name is zero-padded; `hasName` tells whether the file gave one.
+// A missing name refuses the file; a short one, or one that is not an array, is
+// zero-padded. `hasName` tells whether the file gave one.
 bool readGroupName(const QJsonObject &group, SceneGroup &g, bool &hasName, const GroupLog &log)
 {
     hasName = false;
     const QJsonValue v = group.value(kKeyGroupName);
-    if (v.isUndefined())
+    if (v.isUndefined()) {
         log.line("get group_name return false");
+        return false;
+    }
     if (!v.isArray())
         return true;
     const QJsonArray a = v.toArray();
@@ -404,6 +407,9 @@ QString debugCopyPath(SceneKind kind)
 
 void writeDebugCopy(const QByteArray &plain, SceneKind kind, const QString &loadedPath)
 {
+    // The copy holds a customer's tuning in clear: written only on request.
+    if (qEnvironmentVariableIsEmpty(kSceneDebugCopyVariable))
+        return;
     const QString copyPath = debugCopyPath(kind);
     const QFileInfo copyInfo(copyPath);
     if (copyInfo.exists() && copyInfo.canonicalFilePath() == QFileInfo(loadedPath).canonicalFilePath()) {

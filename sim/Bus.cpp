@@ -23,34 +23,13 @@ int processingUs(const Timing &t, Work work)
     return work == Work::Erase ? t.eraseMs * 1000 : t.commandUs;
 }
 
-// Applies the reply faults, then sends the frame as input reports to every
-// live handle of the unit. Returns when its last report is readable.
-Clock::time_point sendReply(Bus &b, int unitId, Frame reply, Clock::time_point ready)
+// Queues wire bytes as input reports to every live handle of the unit, after
+// what is queued already. Returns when the last report is readable.
+Clock::time_point queueReports(Bus &b, int unitId, const std::vector<Report> &reports, Clock::time_point ready)
 {
     Unit &u = b.units[size_t(unitId)];
-    Faults &f = u.faults;
-    if (f.dropReplies > 0) {
-        --f.dropReplies;
-        return ready;
-    }
-    if (f.errorReplies > 0) {
-        --f.errorReplies;
-        reply.header.frameType = FT_ERROR;
-        reply.payload.clear();
-    }
-    std::vector<uint8_t> bytes = encodeFrame(reply);
-    if (f.badChecksumReplies > 0) {
-        --f.badChecksumReplies;
-        bytes[bytes.size() - 2] ^= 0xFF;
-    }
-    if (f.badTailReplies > 0) {
-        --f.badTailReplies;
-        bytes.back() = static_cast<uint8_t>(~kTailByte);
-    }
-    ready += milliseconds(f.replyDelayMs);
-
     Clock::time_point at = ready;
-    for (const Report &r : splitIntoReports(bytes)) {
+    for (const Report &r : reports) {
         at = std::max(at, u.inFreeAt) + microseconds(b.timing.reportInUs);
         u.inFreeAt = at;
         ++u.stats.reportsIn;
@@ -62,6 +41,55 @@ Clock::time_point sendReply(Bus &b, int unitId, Frame reply, Clock::time_point r
         }
     }
     b.changed.notify_all();
+    return at;
+}
+
+// The next entry of the fault sequence, or None when it is used up.
+ReplyFault takeSequenced(Faults &f)
+{
+    if (f.sequence.empty())
+        return ReplyFault::None;
+    const ReplyFault next = f.sequence.front();
+    f.sequence.erase(f.sequence.begin());
+    return next;
+}
+
+bool takeOne(int &count)
+{
+    if (count <= 0)
+        return false;
+    --count;
+    return true;
+}
+
+// Applies the reply faults due for the reply to `request`, then sends the
+// reply. Returns when its last report is readable.
+Clock::time_point sendReply(Bus &b, int unitId, const FrameHeader &request, Frame reply, Clock::time_point ready)
+{
+    Unit &u = b.units[size_t(unitId)];
+    Faults &f = u.faults;
+    if (!matches(f.target, request))
+        return queueReports(b, unitId, splitIntoReports(encodeFrame(reply)), ready);
+    const bool sequenced = !f.sequence.empty();
+    const ReplyFault once = takeSequenced(f);
+    if (once == ReplyFault::Drop || (!sequenced && takeOne(f.dropReplies)))
+        return ready;
+    if (!sequenced && takeOne(f.errorReplies)) {
+        reply.header.frameType = FT_ERROR;
+        reply.payload.clear();
+    }
+    std::vector<uint8_t> bytes = encodeFrame(reply);
+    if (!sequenced && takeOne(f.badChecksumReplies))
+        bytes[bytes.size() - 2] ^= 0xFF;
+    if (!sequenced && takeOne(f.badTailReplies))
+        bytes.back() = static_cast<uint8_t>(~kTailByte);
+    const std::vector<Report> reports = splitIntoReports(bytes);
+    const Clock::time_point at = queueReports(b, unitId, reports, ready + milliseconds(f.replyDelayMs));
+    if (once == ReplyFault::LateCopy || once == ReplyFault::LateCutCopy) {
+        const size_t copied = once == ReplyFault::LateCopy ? reports.size() : 1;
+        queueReports(b, unitId, std::vector<Report>(reports.begin(), reports.begin() + long(copied)),
+                     at + milliseconds(f.lateCopyMs));
+    }
     return at;
 }
 
@@ -82,6 +110,13 @@ Bus &bus()
     static const bool firstUnitPlugged = plugIn(instance) >= 0;
     (void)firstUnitPlugged;
     return instance;
+}
+
+bool matches(const FrameFilter &f, const FrameHeader &h)
+{
+    const auto field = [](int want, uint8_t value) { return want < 0 || want == value; };
+    return field(f.frameType, h.frameType) && field(f.userId, h.userId) && field(f.dataType, h.dataType)
+           && field(f.channelId, h.channelId) && field(f.dataId, h.dataId);
 }
 
 Unit *unitAt(Bus &b, int id)
@@ -162,11 +197,13 @@ Clock::time_point receiveReport(Bus &b, int unitId, const Report &report)
             ++u.stats.badFrames;
         if (r != FrameReader::Result::Good)
             continue;
-        u.stats.frames.push_back(u.reader.frame().header);
+        const FrameHeader request = u.reader.frame().header;
+        u.stats.frames.push_back(request);
+        u.stats.frameAtMs.push_back(sinceCreated(u, end).count());
         Answer a = answerFrame(u.state, u.reader.frame());
         const int workUs = processingUs(b.timing, a.work);
         u.stats.clockUs += workUs;
-        const Clock::time_point replied = sendReply(b, unitId, std::move(a.reply), end + microseconds(workUs));
+        const Clock::time_point replied = sendReply(b, unitId, request, std::move(a.reply), end + microseconds(workUs));
         if (a.after != AfterReply::Nothing) {
             // The rest of the report is lost while the unit restarts.
             startReboot(b, u, a.after, replied);

@@ -69,6 +69,9 @@ struct Bus {
 
 Bus &bus();
 
+// Whether the frame passes the filter.
+bool matches(const FrameFilter &f, const FrameHeader &h);
+
 // The rest runs with bus().mutex held.
 Unit *unitAt(Bus &b, int id);
 int plugIn(Bus &b);

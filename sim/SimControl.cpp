@@ -9,8 +9,6 @@ namespace {
 
 using Lock = std::lock_guard<std::mutex>;
 
-bool matches(int want, uint8_t value) { return want < 0 || want == value; }
-
 } // namespace
 
 void reset(int units)
@@ -153,15 +151,22 @@ LinkStats stats(int unit)
 
 int framesReceived(int unit, const FrameFilter &f)
 {
+    return static_cast<int>(framesReceivedAtMs(unit, f).size());
+}
+
+std::vector<int64_t> framesReceivedAtMs(int unit, const FrameFilter &f)
+{
     Bus &b = bus();
     Lock lock(b.mutex);
+    std::vector<int64_t> at;
     const Unit *u = unitAt(b, unit);
     if (!u)
-        return 0;
-    return static_cast<int>(std::count_if(u->stats.frames.begin(), u->stats.frames.end(), [&f](const FrameHeader &h) {
-        return matches(f.frameType, h.frameType) && matches(f.userId, h.userId) && matches(f.dataType, h.dataType)
-               && matches(f.channelId, h.channelId) && matches(f.dataId, h.dataId);
-    }));
+        return at;
+    for (size_t i = 0; i < u->stats.frames.size(); ++i) {
+        if (matches(f, u->stats.frames[i]))
+            at.push_back(u->stats.frameAtMs[i]);
+    }
+    return at;
 }
 
 } // namespace sim

@@ -29,6 +29,23 @@ struct Timing {
     static Timing ideal() { return {0, 0, 0, 0, 0, 0}; }
 };
 
+// A field of -1 matches any value.
+struct FrameFilter {
+    int frameType = -1;
+    int userId = -1;
+    int dataType = -1;
+    int channelId = -1;
+    int dataId = -1;
+};
+
+// What happens to one reply.
+enum class ReplyFault {
+    None,
+    Drop,
+    LateCopy,     // the reply, and a copy of it lateCopyMs later
+    LateCutCopy,  // the reply, and lateCopyMs later a copy cut after its first report
+};
+
 // Misbehaviour on purpose; counts are used up one reply or write at a time.
 struct Faults {
     int dropReplies = 0;
@@ -37,15 +54,13 @@ struct Faults {
     int badTailReplies = 0;
     int replyDelayMs = 0;         // added to every reply while set
     int failWrites = 0;           // hid_write returns -1
-};
-
-// A field of -1 matches any value.
-struct FrameFilter {
-    int frameType = -1;
-    int userId = -1;
-    int dataType = -1;
-    int channelId = -1;
-    int dataId = -1;
+    // Only replies to frames matching it suffer the reply faults and use them up.
+    FrameFilter target;
+    // Faults of the next replies to target frames, one entry each and in order;
+    // while entries are left they decide instead of the counts above.
+    std::vector<ReplyFault> sequence;
+    int lateCopyMs = 100;         // how long after the reply its late copy arrives
+    int failOpens = 0;            // hid_open_path of this unit returns NULL
 };
 
 struct LinkStats {
@@ -57,6 +72,7 @@ struct LinkStats {
     // processing time, never idle time, so it does not depend on the host.
     int64_t clockUs = 0;
     std::vector<FrameHeader> frames;  // every good frame received, in order
+    std::vector<int64_t> frameAtMs;   // when each of them arrived, ms since the unit was plugged in
 };
 
 // Back to the start: `units` fresh units with the factory image, default
@@ -90,5 +106,7 @@ void editState(int unit, const std::function<void(UnitState &)> &edit);
 
 LinkStats stats(int unit);
 int framesReceived(int unit, const FrameFilter &filter);
+// When each matching frame arrived, ms since the unit was plugged in, in order.
+std::vector<int64_t> framesReceivedAtMs(int unit, const FrameFilter &filter);
 
 } // namespace sim

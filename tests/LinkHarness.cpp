@@ -75,6 +75,7 @@ void LinkHarness::usbconnect(QString)
 
 void LinkHarness::usbsenderror()
 {
+    ++sendErrorCount;
     setDisconnectedState();
     gMac.var.isLinkPaused = false;
 }

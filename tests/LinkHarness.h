@@ -27,6 +27,7 @@ public:
     void pressConnect();
     int count(ushort type) const;
     int connects() const { return connectCount; }
+    int sendErrors() const { return sendErrorCount; }
     COMThread *link() const { return comThread; }
     QVector<Event> events;
 
@@ -51,4 +52,5 @@ private:
     QTimer timer;
     int ticks = 0;
     int connectCount = 0;
+    int sendErrorCount = 0;
 };

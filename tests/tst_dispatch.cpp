@@ -474,8 +474,8 @@ void TestDispatch::wholeDeviceReadFailures_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("at");
-    QTest::newRow("error answer to a name") << "error" << 4;
-    QTest::newRow("error answer to the last record") << "error" << 269;
+    // The frame is sent again after an error answer; an answer that never comes leaves a gap.
+    QTest::newRow("error answer to a name, never answered") << "error" << 4;
     QTest::newRow("short output record") << "short" << 200;
     QTest::newRow("short last record") << "short" << 269;
     QTest::newRow("missing input record") << "skip" << 50;
@@ -513,7 +513,9 @@ void TestDispatch::wholeDeviceReadFailures()
             gMac.var.firmwareData = pattern(96, 0);
             syncProgramPackage(IAP_PACKAGE);
         }
-        if (fault != "skip") {
+        if (fault == "error") {
+            QVERIFY(gMac.isReadAllGroups);
+        } else if (fault != "skip") {
             QVERIFY(!gMac.isReadAllGroups);
             QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::Failed);
         }

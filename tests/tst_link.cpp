@@ -26,6 +26,32 @@ constexpr int kFailTimeoutMs = 20000;
 constexpr int kShutdownBoundMs = 1000;
 // Three unanswered sends at the upgrade timeout, with room for a slow, loaded machine.
 constexpr int kLostUpgradeBoundMs = 60000;
+// The shortest spacing the link keeps, typed in here so that a changed constant shows:
+// between sends of an unanswered frame, of an unanswered status poll, and before the erase.
+constexpr int64_t kResendGapMs = 1800;
+constexpr int64_t kPollResendGapMs = 1000;
+constexpr int64_t kEraseDelayMs = 2000;
+
+sim::FrameFilter systemFrame(int frameType, int cmd) { return {frameType, -1, DT_SYSTEM, cmd, -1}; }
+
+// The gaps between successive arrivals.
+std::vector<int64_t> gaps(const std::vector<int64_t> &at)
+{
+    std::vector<int64_t> g;
+    for (size_t i = 1; i < at.size(); ++i)
+        g.push_back(at[i] - at[i - 1]);
+    return g;
+}
+
+bool hasUpgradeFrameQueued()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    // The wake packet, or a system write from IAP_ENTER to DSP_END.
+    return std::any_of(gMac.sendQueue.begin(), gMac.sendQueue.end(), [](const QByteArray &f) {
+        return (!f.isEmpty() && f[0] == 'C')
+            || (f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) >= IAP_ENTER && uint8_t(f[8]) <= DSP_END);
+    });
+}
 
 template <size_t N>
 QByteArray bytes(const std::array<uint8_t, N> &a) { return QByteArray(reinterpret_cast<const char *>(a.data()), int(N)); }
@@ -148,6 +174,13 @@ private slots:
     void wholeDeviceReadReportsEachAnswer();
     void droppedReplyIsResent();
     void threeLostAnswersFailOnce();
+    void unansweredSendsAreCountedAndSpaced();
+    void errorAnswersAreResent_data();
+    void errorAnswersAreResent();
+    void recallWithErrorAnswersLoadsThePreset();
+    void unitInBootLoaderIsAFirmwareMismatch();
+    void lateDuplicateAnswersNoOtherFrame();
+    void cutFrameDoesNotSwallowLaterAnswers();
     void wrongVersionIsReported();
     void deviceTableHoldsTen_data();
     void deviceTableHoldsTen();
@@ -155,7 +188,9 @@ private slots:
     void factoryResetReconnects();
     void upgradeEnds_data();
     void upgradeEnds();
+    void upgradeThatLosesItsAmplifierEnds_data();
     void upgradeThatLosesItsAmplifierEnds();
+    void lostPackageAcknowledgementFailsTheUpgrade();
     void unplugDuringConnectReadRecovers();
     void unplugDuringStoreRecovers();
     void shutdownNeverHangs_data();
@@ -398,6 +433,164 @@ void TestLink::threeLostAnswersFailOnce()
     QCOMPARE(gMac.sendQueue.size(), 1);
 }
 
+// An unanswered frame and an unanswered poll each go out exactly three times,
+// spaced by at least their answer limits, the poll's shorter than the frame's.
+void TestLink::unansweredSendsAreCountedAndSpaced()
+{
+    startConnected();
+    // Arrivals of the target frames when the failure is reported, taken on the
+    // sending thread before it can start another round.
+    sim::Faults f;
+    std::vector<int64_t> atFailure;
+    connect(harness->link(), &COMThread::update, this, [&](ushort type) {
+        if (type == UPDATE_COMM_FAILED)
+            atFailure = sim::framesReceivedAtMs(0, f.target);
+    }, Qt::DirectConnection);
+    f.dropReplies = 1000;
+    f.target = systemFrame(FT_READ, LED_DATA);
+    QSignalSpy failed(harness, &LinkHarness::failed);
+    sim::setFaults(0, f);
+    QVERIFY(failed.wait(kFailTimeoutMs));
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
+    // The polls before the fault were answered at once; the lost ones are the last three.
+    const std::vector<int64_t> polls = atFailure;
+    QVERIFY(polls.size() >= 3);
+    const std::vector<int64_t> pollGaps = gaps({polls.end() - 3, polls.end()});
+    if (polls.size() > 3)
+        QVERIFY(polls[polls.size() - 3] - polls[polls.size() - 4] < kPollResendGapMs);
+
+    sim::setFaults(0, sim::Faults());
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    harness->pressConnect();
+    QVERIFY(sync.wait(kSyncTimeoutMs));
+    f.target = systemFrame(FT_WRITE, USER_GROUP_NAME);
+    sim::setFaults(0, f);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        clearPreset(2);
+    }
+    QVERIFY(failed.wait(kFailTimeoutMs));
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 2);
+    QCOMPARE(int(atFailure.size()), 3);
+    const std::vector<int64_t> sendGaps = gaps(atFailure);
+    for (size_t i = 0; i < 2; ++i) {
+        QVERIFY2(sendGaps[i] >= kResendGapMs, qPrintable(QString::number(sendGaps[i])));
+        QVERIFY2(pollGaps[i] >= kPollResendGapMs, qPrintable(QString::number(pollGaps[i])));
+        // Two waits of 100 and 180 ticks on one machine: load stretches both alike.
+        QVERIFY2(pollGaps[i] < sendGaps[i], qPrintable(QString("%1 %2").arg(pollGaps[i]).arg(sendGaps[i])));
+    }
+}
+
+void TestLink::errorAnswersAreResent_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("version, twice") << int(DT_SYSTEM) << int(SOFTWARE_VERSION) << 2 << true;
+    QTest::newRow("master block, twice") << int(DT_SYSTEM) << int(MASTER_DATA) << 2 << true;
+    QTest::newRow("input 5, twice") << int(DT_INPUT) << 5 << 2 << true;
+    QTest::newRow("output 3, twice") << int(DT_OUTPUT) << 3 << 2 << true;
+    // Refused on every send: the link goes on, without that record.
+    QTest::newRow("output 3, always") << int(DT_OUTPUT) << 3 << 1000 << false;
+}
+
+// An error answer to the connect-time read is taken as lost: the frame is sent
+// again, up to three times, and the model ends equal to the amplifier.
+void TestLink::errorAnswersAreResent()
+{
+    QFETCH(int, dataType);
+    QFETCH(int, channel);
+    QFETCH(int, errors);
+    QFETCH(bool, equal);
+    editAmplifier(0);
+    sim::Faults f;
+    f.errorReplies = errors;
+    f.target = {FT_READ, -1, dataType, channel, -1};
+    sim::setFaults(0, f);
+    startConnected();
+    QCOMPARE(sim::framesReceived(0, f.target), 3);
+    QCOMPARE(modelEqualsAmplifier(), equal);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    QCOMPARE(harness->count(UPDATE_FIRMWARE_MISMATCH), 0);
+    QCOMPARE(harness->count(UPDATE_REPLY), 45);
+}
+
+void TestLink::recallWithErrorAnswersLoadsThePreset()
+{
+    sim::editState(0, [](sim::UnitState &s) { s.preset[3].input[0][2] = 0x42; });
+    startConnected();
+    sim::Faults f;
+    f.errorReplies = 2;
+    f.target = {FT_READ, 3, DT_INPUT, 0, -1};
+    sim::setFaults(0, f);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        recallPreset(3);
+    }
+    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QCOMPARE(sim::framesReceived(0, f.target), 3);
+    QCOMPARE(int(sim::state(0).currentPreset), 3);
+    QVERIFY(modelEqualsAmplifier());
+}
+
+// A boot loader answers every read with an error: no good version reply, a firmware mismatch.
+void TestLink::unitInBootLoaderIsAFirmwareMismatch()
+{
+    sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    harness->start();
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kSyncTimeoutMs);
+    QVERIFY(!gMac.var.isVersionOk);
+    QCOMPARE(sim::framesReceived(0, systemFrame(FT_READ, SOFTWARE_VERSION)), 3);
+    // The mismatch comes with the version read, before the rest of the read could end as synced.
+    const auto firstOf = [this](ushort type) {
+        return std::find_if(harness->events.begin(), harness->events.end(),
+                            [type](const LinkHarness::Event &e) { return e.type == type; });
+    };
+    QVERIFY(firstOf(UPDATE_FIRMWARE_MISMATCH) < firstOf(UPDATE_SYNC_DONE));
+}
+
+// The answer to output 3's read is lost while a late copy of output 2's
+// answer arrives: the copy answers nothing, output 3 is read again.
+void TestLink::lateDuplicateAnswersNoOtherFrame()
+{
+    editAmplifier(0);
+    sim::Faults f;
+    f.target = {FT_READ, -1, DT_OUTPUT, -1, -1};
+    f.sequence = {sim::ReplyFault::None, sim::ReplyFault::None, sim::ReplyFault::LateCopy, sim::ReplyFault::Drop};
+    sim::setFaults(0, f);
+    startConnected();
+    QCOMPARE(sim::framesReceived(0, {FT_READ, -1, DT_OUTPUT, 3, -1}), 2);
+    QVERIFY(modelEqualsAmplifier());
+    QCOMPARE(harness->count(UPDATE_REPLY), 45);
+}
+
+// A late copy of a long answer, cut after its first report, arrives while the
+// status polls run; their answers must still be read.
+void TestLink::cutFrameDoesNotSwallowLaterAnswers()
+{
+    startConnected();
+    sim::Faults f;
+    f.target = {FT_READ, 3, DT_OUTPUT, gMac.outputCount - 1, -1};
+    f.sequence = {sim::ReplyFault::LateCutCopy};
+    f.lateCopyMs = 100;
+    sim::setFaults(0, f);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        recallPreset(3);
+    }
+    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QTest::qWait(300);
+    const int before = harness->count(UPDATE_SOURCE_CHANGED);
+    sim::setFrontPanelSource(0, 4);
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_SOURCE_CHANGED) > before || harness->count(UPDATE_COMM_FAILED) > 0,
+                             kFailTimeoutMs);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    QVERIFY(gMac.var.isConnected);
+}
+
 void TestLink::wrongVersionIsReported()
 {
     sim::setVersionText(0, "XYZ-B20V2.1");
@@ -512,35 +705,116 @@ void TestLink::upgradeEnds()
     }
     QVERIFY(ended.wait(kFailTimeoutMs));
     QCOMPARE(ended.first().first().toBool(), !corrupt);
+    const std::vector<int64_t> enter = sim::framesReceivedAtMs(0, systemFrame(FT_WRITE, IAP_ENTER));
+    const std::vector<int64_t> erase = sim::framesReceivedAtMs(0, systemFrame(FT_WRITE, IAP_ERASE));
+    const std::vector<int64_t> end = sim::framesReceivedAtMs(0, systemFrame(FT_WRITE, IAP_END));
+    QCOMPARE(int(enter.size()), 1);
+    QCOMPARE(int(erase.size()), 1);
+    QCOMPARE(int(end.size()), 1);
+    QVERIFY2(erase[0] - enter[0] >= kEraseDelayMs, qPrintable(QString::number(erase[0] - enter[0])));
+    if (corrupt) {
+        // The boot loader refused the image: the upgrade still holds the link, and an edit waits.
+        QVERIFY(gMac.var.isUpgrading);
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            gMac.data.output[2].band[5].gain = 555;
+        }
+        QTest::qWait(500);
+    }
+    // No poll and no change sync while the upgrade runs: none in the frame log
+    // after the enter request (to its end, or for good when the end was refused).
+    const std::vector<sim::FrameHeader> frames = sim::stats(0).frames;
+    const auto isSystem = [](const sim::FrameHeader &h, int cmd) { return h.dataType == DT_SYSTEM && h.channelId == cmd; };
+    const auto from = std::find_if(frames.begin(), frames.end(), [&](const sim::FrameHeader &h) { return isSystem(h, IAP_ENTER); });
+    const auto to = corrupt ? frames.end()
+                            : std::find_if(from, frames.end(), [&](const sim::FrameHeader &h) { return isSystem(h, IAP_END); });
+    QVERIFY(from != frames.end());
+    QCOMPARE(int(std::count_if(from, to, [&](const sim::FrameHeader &h) {
+                 return isSystem(h, LED_DATA) || (h.frameType == FT_WRITE && h.dataType == DT_OUTPUT);
+             })),
+             0);
     const sim::UnitState s = sim::state(0);
     if (!corrupt)
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())).left(image.size()), image);
 }
 
+void TestLink::upgradeThatLosesItsAmplifierEnds_data()
+{
+    QTest::addColumn<bool>("writesFail");
+    QTest::newRow("answers lost") << false;
+    QTest::newRow("writes fail") << true;
+}
+
+// Whatever the timing of the search that follows, the upgrade is over: none of
+// its frames stays queued, and a new connection, if one came, reads the unit
+// (still in its boot loader, so as a firmware mismatch). A failed write during
+// the upgrade is no send error: the link keeps reading until the upgrade ends.
 void TestLink::upgradeThatLosesItsAmplifierEnds()
 {
+    QFETCH(bool, writesFail);
     sim::Timing t = sim::Timing::ideal();
     t.bootLoaderMs = 300;
     sim::setTiming(t);
     startConnected();
     QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    // What happened up to the end of the upgrade; after it, the link may fail a write and search.
+    int sendErrorsAtEnd = -1;
+    int connectsAtEnd = -1;
+    connect(harness, &LinkHarness::upgradeEnded, this, [&] {
+        sendErrorsAtEnd = harness->sendErrors();
+        connectsAtEnd = harness->connects();
+    });
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.var.firmwareData = QByteArray(480, 'u');
         syncProgramPackage(IAP_PACKAGE);
     }
-    sim::FrameFilter enter;
-    enter.dataType = DT_SYSTEM;
-    enter.channelId = IAP_ENTER;
-    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, enter), 1, kSyncTimeoutMs);
-    sim::Faults silent;
-    silent.dropReplies = 1000;
-    sim::setFaults(0, silent);
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, systemFrame(FT_WRITE, IAP_ENTER)), 1, kSyncTimeoutMs);
+    const int connectsBefore = harness->connects();
+    sim::Faults f;
+    (writesFail ? f.failWrites : f.dropReplies) = 1000;
+    sim::setFaults(0, f);
     QVERIFY(ended.wait(kLostUpgradeBoundMs));
     QCOMPARE(ended.first().first().toBool(), false);
+    QCOMPARE(sendErrorsAtEnd, 0);
+    QCOMPARE(connectsAtEnd, connectsBefore);
+    sim::setFaults(0, sim::Faults());
     QVERIFY(!gMac.var.isUpgrading);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    QVERIFY(gMac.sendQueue.isEmpty());
+    QVERIFY(!hasUpgradeFrameQueued());
+    QTest::qWait(1000);
+    QVERIFY(!hasUpgradeFrameQueued());
+    if (harness->connects() > connectsBefore)
+        QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kSyncTimeoutMs);
+}
+
+// Two acknowledgements of one package are lost. The boot loader would append a
+// package sent again unseen by the end check, so it is not sent again: the
+// upgrade fails and the unit stays in its boot loader.
+void TestLink::lostPackageAcknowledgementFailsTheUpgrade()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.bootLoaderMs = 300;
+    sim::setTiming(t);
+    startConnected();
+    sim::Faults f;
+    f.target = systemFrame(FT_WRITE, IAP_PACKAGE);
+    f.sequence = {sim::ReplyFault::None, sim::ReplyFault::Drop, sim::ReplyFault::Drop};
+    sim::setFaults(0, f);
+    QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.var.firmwareData = QByteArray(480, 'p');
+        syncProgramPackage(IAP_PACKAGE);
+    }
+    QVERIFY(ended.wait(kLostUpgradeBoundMs));
+    QCOMPARE(ended.first().first().toBool(), false);
+    QCOMPARE(sim::framesReceived(0, f.target), 2);
+    QCOMPARE(sim::framesReceived(0, systemFrame(FT_WRITE, IAP_END)), 0);
+    const sim::UnitState s = sim::state(0);
+    QVERIFY(s.mode == sim::Mode::BootLoader);
+    QVERIFY(s.firmware != std::vector<uint8_t>(480, 'p'));
+    QVERIFY(!gMac.var.isUpgrading);
+    QVERIFY(!hasUpgradeFrameQueued());
 }
 
 // Unplugs the amplifier for a moment; the link must come back and read it again.

@@ -38,6 +38,8 @@ private slots:
     void outputDefaults();
     void inputDefaults();
     void systemDefaults();
+    void headerLimits_data();
+    void headerLimits();
     void sceneHeaderDefaultsCarryNotes();
     void sceneHeaderDefaultTexts();
 
@@ -51,6 +53,8 @@ private slots:
     void copyOutputEqKeepsCrossoverOfPairedOutput();
     void applyOutputLinkStaysInGroup();
 
+    void speakerTypeTable_data();
+    void speakerTypeTable();
     void speakerPairs();
     void speakerTypeLookupsAreBounded();
     void setOutputTypeResetsCrossover();
@@ -128,6 +132,42 @@ void TestModel::systemDefaults()
     QCOMPARE(int(gMac.outputCount), 10);
     QCOMPARE(int(gMac.groupCount), 10);
     QCOMPARE(gMac.version, QString("1.0.260116.0"));
+}
+
+void TestModel::headerLimits_data()
+{
+    initGlobalData();
+    QTest::addColumn<int>("actual");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("groupCount") << int(gMac.groupCount) << 10;
+    QTest::newRow("deviceId") << int(gMac.deviceId) << 1;
+    QTest::newRow("inputCount") << int(gMac.inputCount) << 16;
+    QTest::newRow("inputBandCount") << int(gMac.inputBandCount) << 7;
+    QTest::newRow("inGainRange") << int(gMac.inGainRange) << 240;
+    QTest::newRow("inGainSpan") << int(gMac.inGainSpan) << 180;
+    QTest::newRow("inGainMax") << int(gMac.inGainMax) << 720;
+    QTest::newRow("inGainMin") << int(gMac.inGainMin) << 480;
+    QTest::newRow("inDelayMax") << int(gMac.inDelayMax) << 480;
+    QTest::newRow("masterVolMax") << int(gMac.masterVolMax) << 60;
+    QTest::newRow("outVolMax") << int(gMac.outVolMax) << 600;
+    QTest::newRow("mixGainMax") << int(gMac.mixGainMax) << 660;
+    QTest::newRow("spareLimit") << int(gMac.spareLimit) << 660;
+    QTest::newRow("delayMax") << int(gMac.delayMax) << 960;
+    QTest::newRow("outputCount") << int(gMac.outputCount) << 10;
+    QTest::newRow("outputSlots") << int(gMac.outputSlots) << 16;
+    QTest::newRow("outputBandCount") << int(gMac.outputBandCount) << 31;
+    QTest::newRow("outputBandSlots") << int(gMac.outputBandSlots) << 31;
+    QTest::newRow("gainRange") << int(gMac.gainRange) << 240;
+    QTest::newRow("gainSpan") << int(gMac.gainSpan) << 180;
+    QTest::newRow("gainMax") << int(gMac.gainMax) << 660;
+    QTest::newRow("gainMin") << int(gMac.gainMin) << 480;
+}
+
+void TestModel::headerLimits()
+{
+    QFETCH(int, actual);
+    QFETCH(int, expected);
+    QCOMPARE(actual, expected);
 }
 
 void TestModel::sceneHeaderDefaultsCarryNotes()
@@ -292,6 +332,74 @@ void TestModel::applyOutputLinkStaysInGroup()
     gMac.data.output[0].band[11].gain = 500;
     applyOutputLink();
     QCOMPARE(gMac.data.output[1].band[11].gain, uint16_t(600));
+}
+
+void TestModel::speakerTypeTable_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<int>("partner");
+    QTest::addColumn<int>("hpFreq");
+    QTest::addColumn<int>("lpFreq");
+    QTest::newRow("0") << 0 << QString::fromUtf8("空") << QString("Null") << 0 << 20 << 20000;
+    QTest::newRow("1") << 1 << QString::fromUtf8("前置左高频") << QString("FL Treble") << 6 << 4000 << 20000;
+    QTest::newRow("2") << 2 << QString::fromUtf8("前置左中频") << QString("FL Midrange") << 7 << 600 << 3150;
+    QTest::newRow("3") << 3 << QString::fromUtf8("前置左中低频") << QString("FL Mid Bass") << 8 << 80 << 500;
+    QTest::newRow("4") << 4 << QString::fromUtf8("前置左低频") << QString("FL Bass") << 9 << 20 << 500;
+    QTest::newRow("5") << 5 << QString::fromUtf8("前置左全频") << QString("FL Fullrange") << 10 << 20 << 20000;
+    QTest::newRow("6") << 6 << QString::fromUtf8("前置右高频") << QString("FR Treble") << 1 << 4000 << 20000;
+    QTest::newRow("7") << 7 << QString::fromUtf8("前置右中频") << QString("FR Midrange") << 2 << 600 << 3150;
+    QTest::newRow("8") << 8 << QString::fromUtf8("前置右中低频") << QString("FR Mid Bass") << 3 << 80 << 500;
+    QTest::newRow("9") << 9 << QString::fromUtf8("前置右低频") << QString("FR Bass") << 4 << 20 << 500;
+    QTest::newRow("10") << 10 << QString::fromUtf8("前置右全频") << QString("FR Fullrange") << 5 << 20 << 20000;
+    QTest::newRow("11") << 11 << QString::fromUtf8("后置左高频") << QString("RL Treble") << 16 << 4000 << 20000;
+    QTest::newRow("12") << 12 << QString::fromUtf8("后置左中频") << QString("RL Midrange") << 17 << 600 << 3150;
+    QTest::newRow("13") << 13 << QString::fromUtf8("后置左中低频") << QString("RL Mid Bass") << 18 << 80 << 500;
+    QTest::newRow("14") << 14 << QString::fromUtf8("后置左低频") << QString("RL Bass") << 19 << 20 << 500;
+    QTest::newRow("15") << 15 << QString::fromUtf8("后置左全频") << QString("RL Fullrange") << 20 << 20 << 20000;
+    QTest::newRow("16") << 16 << QString::fromUtf8("后置右高频") << QString("RR Treble") << 11 << 4000 << 20000;
+    QTest::newRow("17") << 17 << QString::fromUtf8("后置右中频") << QString("RR Midrange") << 12 << 600 << 3150;
+    QTest::newRow("18") << 18 << QString::fromUtf8("后置右中低频") << QString("RR Mid Bass") << 13 << 80 << 500;
+    QTest::newRow("19") << 19 << QString::fromUtf8("后置右低频") << QString("RR Bass") << 14 << 20 << 500;
+    QTest::newRow("20") << 20 << QString::fromUtf8("后置右全频") << QString("RR Fullrange") << 15 << 20 << 20000;
+    QTest::newRow("21") << 21 << QString::fromUtf8("前中置高频") << QString("FC Treble") << 0 << 4000 << 20000;
+    QTest::newRow("22") << 22 << QString::fromUtf8("前中置中频") << QString("FC Midrange") << 0 << 600 << 3150;
+    QTest::newRow("23") << 23 << QString::fromUtf8("前中置全频") << QString("FC Fullrange") << 0 << 20 << 20000;
+    QTest::newRow("24") << 24 << QString::fromUtf8("后中置高频") << QString("RC Treble") << 0 << 4000 << 20000;
+    QTest::newRow("25") << 25 << QString::fromUtf8("后中置中频") << QString("RC Midrange") << 0 << 600 << 3150;
+    QTest::newRow("26") << 26 << QString::fromUtf8("后中置全频") << QString("RC Fullrange") << 0 << 20 << 20000;
+    QTest::newRow("27") << 27 << QString::fromUtf8("左超低1") << QString("L SUBW 1") << 28 << 20 << 60;
+    QTest::newRow("28") << 28 << QString::fromUtf8("右超低1") << QString("R SUBW 1") << 27 << 20 << 60;
+    QTest::newRow("29") << 29 << QString::fromUtf8("左超低2") << QString("L SUBW 2") << 30 << 20 << 60;
+    QTest::newRow("30") << 30 << QString::fromUtf8("右超低2") << QString("R SUBW 2") << 29 << 20 << 60;
+    QTest::newRow("31") << 31 << QString::fromUtf8("超低") << QString("SUBW") << 0 << 20 << 60;
+    QTest::newRow("32") << 32 << QString::fromUtf8("前左环绕") << QString("FL SURR") << 33 << 315 << 20000;
+    QTest::newRow("33") << 33 << QString::fromUtf8("前右环绕") << QString("FR SURR") << 32 << 315 << 20000;
+    QTest::newRow("34") << 34 << QString::fromUtf8("后左环绕") << QString("RL SURR") << 35 << 315 << 20000;
+    QTest::newRow("35") << 35 << QString::fromUtf8("后右环绕") << QString("RR SURR") << 34 << 315 << 20000;
+}
+
+// Every row of the speaker-type table: names in both languages (German uses
+// the English ones), the left/right partner and the default crossover corners.
+void TestModel::speakerTypeTable()
+{
+    QFETCH(int, type);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    QFETCH(int, partner);
+    QFETCH(int, hpFreq);
+    QFETCH(int, lpFreq);
+    gMac.var.language = 0;
+    QCOMPARE(speakerTypeName(type), chinese);
+    gMac.var.language = 1;
+    QCOMPARE(speakerTypeName(type), english);
+    gMac.var.language = 2;
+    QCOMPARE(speakerTypeName(type), english);
+    QCOMPARE(int(speakerPairTable[type][0]), type);
+    QCOMPARE(int(speakerPairTable[type][1]), partner);
+    QCOMPARE(int(crossoverClassOf(type).hpFreq), hpFreq);
+    QCOMPARE(int(crossoverClassOf(type).lpFreq), lpFreq);
 }
 
 void TestModel::speakerPairs()

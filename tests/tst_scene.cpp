@@ -303,6 +303,8 @@ private:
 
 void TestScene::init()
 {
+    // The debug copies these tests look at are written only on request.
+    qputenv(kSceneDebugCopyVariable, "1");
     for (QString &n : gMac.var.noteArr)
         n.clear();
     gMac.var.noteCar.clear();
@@ -558,11 +560,11 @@ void TestScene::handBuiltCompleteFile()
     QByteArray system;
     for (int i = 0; i < 45; ++i)
         system += char(i * 5);
-    // Group 0: 20 inputs of 72 numbers, 11 outputs of 300 and a short GBK name; group 1 has no name.
+    // Group 0: 20 inputs of 72 numbers, 11 outputs of 300 and a short GBK name; group 1's name is no array.
     const QByteArray group0 = "{\"output\":{\"output\":" + handRecords(11, 300, 100) + "},\"music\":{\"music\":"
         + handRecords(20, 72, 0) + "},\"group_name\":[196,227,186,195]}";
     const QByteArray group1 = "{\"music\":{\"music\":" + handRecords(16, 288, 30) + "},\"output\":{\"output\":"
-        + handRecords(10, 296, 60) + "}}";
+        + handRecords(10, 296, 60) + "},\"group_name\":\"one\"}";
     const QByteArray text = "{\"system\":" + numbers(system) + ",\"data\":[" + group0 + "," + group1
         + "],\"data_info\":{\"noteArr\":[\"front\",\"rear\",7],\"noteCar\":\"van\",\"data_head_data\":7,"
           "\"data_user_name\":\"Ana\",\"unknown\":[]},\"client\":{\"company_brand\":\"C\"},\"more\":true}";
@@ -651,6 +653,7 @@ void TestScene::malformedFileChangesNothing_data()
     single("output byte as text", onOutput(-1, setNumber(7, 290, "12")));
     single("output byte null", onOutput(-1, setNumber(0, 0, QJsonValue())));
     single("name byte 300", onGroup(-1, [](QJsonObject &g) { g["group_name"] = QJsonArray{65, 300}; }));
+    single("no group_name", onGroup(-1, [](QJsonObject &g) { g.remove("group_name"); }));
 
     whole("no system", [](QJsonObject &t) { t.remove("system"); });
     whole("system is an object", [](QJsonObject &t) { t["system"] = QJsonObject(); });
@@ -674,6 +677,7 @@ void TestScene::malformedFileChangesNothing_data()
     whole("group 3 lacks music", onGroup(3, [](QJsonObject &g) { g.remove("music"); }));
     whole("group 4 with 9 outputs", onOutput(4, keepRecords(9)));
     whole("group 10 output byte 1000", onOutput(10, setNumber(15, 0, 1000)));
+    whole("group 2 lacks group_name", onGroup(2, [](QJsonObject &g) { g.remove("group_name"); }));
 }
 
 void TestScene::malformedFileChangesNothing()
@@ -724,6 +728,8 @@ void TestScene::refusedFileLogsWhy_data()
     single("input byte as text", onGroup(-1, onRecords("music", setNumber(1, 2, "7"))), "Music return false");
     whole("group 2 output byte as text", onGroup(2, onRecords("output", setNumber(9, 0, "7"))),
           "2 ->output return false");
+    single("no group_name", onGroup(-1, removeKey("group_name")), "get group_name return false");
+    whole("group 2 lacks group_name", onGroup(2, removeKey("group_name")), "2 ->get group_name return false");
     whole("group 1 name byte as text", onGroup(1, [](QJsonObject &g) { g["group_name"] = QJsonArray{65, "B"}; }),
           "1 ->group_name return false");
     whole("system byte as text", [](QJsonObject &t) {
@@ -916,6 +922,11 @@ void TestScene::applyCompleteSceneWritesEveryGroup()
     QFETCH(bool, connected);
     QFETCH(int, frames);
     const QByteArray text = edited(goldenTexts().complete, [groups](QJsonObject &t) {
+        // Live outputs beyond those the amplifier is sent must reach the working copy too.
+        onGroup(0, onRecords("output", [](QJsonArray &records) {
+                    for (int c = 10; c < 16; ++c)
+                        setNumber(c, 250, 40 + c)(records);
+                }))(t);
         QJsonArray a = t["data"].toArray();
         while (a.size() > groups)
             a.removeLast();
@@ -932,8 +943,10 @@ void TestScene::applyCompleteSceneWritesEveryGroup()
 
     QByteArray wire;
     QCOMPARE(encodeRecord(DT_SYSTEM, 0, wire), raw(file->sysImage, kSystemImageLen));
-    for (int c = 0; c < 10; ++c)
-        QCOMPARE(raw(&gMac.data.output[c], 296), raw(&file->presets[0].output[c], 296));
+    for (int c = 0; c < 16; ++c)
+        QCOMPARE(raw(&gMac.data.output[c], 296), raw(&gMac.sceneComplete.presets[0].output[c], 296));
+    for (int c = 10; c < 16; ++c)
+        QCOMPARE(int(gMac.data.output[c].volume & 0xff), 40 + c);
     for (int c = 0; c < 16; ++c)
         QCOMPARE(encodeRecord(DT_INPUT, c, wire), raw(&file->presets[0].input[c], 72));
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -36,6 +37,30 @@ private slots:
 
         Setting::remove(SETTINGS_LANGUAGE);
         QCOMPARE(fileText(), QString("[General]\nSETTINGS_NOTE32=Sub links\n"));
+    }
+
+    void handEditedValueReadsBack_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QByteArray("Sub left") << "Sub left";
+        QTest::newRow("comma") << QByteArray("Front, left") << "Front, left";
+        QTest::newRow("commas without spaces") << QByteArray("a,b,c") << "a, b, c";
+        QTest::newRow("quoted comma") << QByteArray("\"Rear, right\"") << "Rear, right";
+    }
+    void handEditedValueReadsBack()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, value);
+        QVERIFY(QDir().mkpath(QFileInfo(Setting::filePath()).path()));
+        QFile file(Setting::filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nSETTINGS_NOTE3=" + line + "\n");
+        file.close();
+        QCOMPARE(Setting::value(Setting::noteKey(3)), value);
+        // What the program writes itself reads back unchanged.
+        Setting::setValue(Setting::noteKey(4), value);
+        QCOMPARE(Setting::value(Setting::noteKey(4)), value);
     }
 
     void fileDialogStartFolder_data()
