@@ -31,6 +31,18 @@
 
 namespace {
 
+// Counts the times a widget was shown: a batch the link finishes at once
+// shows the overlay and hides it again before a test could look.
+struct ShowCounter : QObject {
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
 constexpr int kLossMs = 15000;
 constexpr uint8_t kGainLow = 0x33;
 
@@ -378,10 +390,12 @@ void TestMainWindow::connectButtonDisconnectsAndResumes()
     QVERIFY(h.dismissMessage());
 
     const int seen = h.syncs();
+    ShowCounter progress;
+    h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(gMac.var.isConnected);
     QVERIFY(!gMac.var.isLinkPaused);
-    QVERIFY(h.find<QWidget>("RateOfProgressQW")->isVisible());
+    QCOMPARE(progress.shows, 1);
     QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
     QCOMPARE(versionReads(), 2);
@@ -592,9 +606,11 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     Chooser chooser;
     chooser.path = workDir.filePath("car.qfxa");
     QVERIFY(setGainSent(4, 1, 650));
+    ShowCounter progress;
+    h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
     QCOMPARE(chooser.lastSuffix, QString("qfxa"));
-    QVERIFY(h.find<QWidget>("RateOfProgressQW")->isVisible());
+    QCOMPARE(progress.shows, 1);
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Save success!"), kLossMs);
     QVERIFY(QFile::exists(chooser.path));
     QVERIFY(h.dismissMessage());
