@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <iterator>
 
 #include "MacState.h"
 #include "RecordHelpers.h"
@@ -41,4 +42,38 @@ int stepWithin(int value, bool up, int min, int max)
     if (value <= min)
         return min;
     return value <= max + 1 ? value - 1 : max;
+}
+
+namespace {
+
+constexpr uint64_t typeRange(int first, int last)
+{
+    uint64_t bits = 0;
+    for (int t = first; t <= last; ++t)
+        bits |= uint64_t(1) << t;
+    return bits;
+}
+
+// The groups of each mode; the groups of one mode do not overlap.
+struct ModeGroups {
+    uint64_t group[4];
+};
+constexpr ModeGroups kModeGroups[] = {
+    {{typeRange(1, 5), typeRange(6, 10)}},
+    {{typeRange(11, 15), typeRange(16, 20)}},
+    {{typeRange(25, 26)}},
+    {{typeRange(1, 5) | typeRange(11, 15), typeRange(6, 10) | typeRange(16, 20), typeRange(21, 24), typeRange(25, 27)}},
+};
+
+} // namespace
+
+uint64_t speakerDelayGroup(int mode, int type)
+{
+    if (mode < 0 || mode >= int(std::size(kModeGroups)))
+        return 0;
+    for (uint64_t group : kModeGroups[mode].group) {
+        if (isInSpeakerGroup(group, type))
+            return group;
+    }
+    return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Delay edits shared by the delay pages; the caller holds gMac.modelMutex
 // where a function reads the model.
 
@@ -18,3 +20,11 @@ void moveDelayGroup(int ch, int delta);
 // One step of a bounded value: up stops at `max`; down stops at `min` and pulls
 // a value above max + 1 back to max.
 int stepWithin(int value, bool up, int min, int max);
+
+// The delay-group modes of the channel settings dialog (delayGroupMode).
+enum DelayGroupMode { kFrontStage, kRearStage, kSubwoofers, kWholeStage, kNoGroup };
+
+// The speaker types that share a delay with `type` in `mode`, as bit t for
+// type t (type itself included); 0 when type has no group in that mode.
+uint64_t speakerDelayGroup(int mode, int type);
+inline bool isInSpeakerGroup(uint64_t group, int type) { return type >= 0 && type < 64 && (group >> type & 1) != 0; }

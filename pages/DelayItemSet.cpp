@@ -1,9 +1,9 @@
 #include "DelayItemSet.h"
 
+#include "SpeakerButtons.h"
 #include "UIDelayItemI.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
-#include "model/SpeakerTypes.h"
 
 #include <mutex>
 
@@ -108,12 +108,7 @@ void DelayItemSet::selectSpeakerType(int type)
 {
     if (type == 0)
         return;
-    int ch;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        ch = outputIndexOfType(type);
-        gMac.var.outCh = uint16_t(ch);
-    }
+    const int ch = selectOutputOfType(type);
     drawSpeakers();
     selectChannel(ch);
 }

@@ -7,12 +7,13 @@
 
 #include <mutex>
 
+#include "model/DelayEdits.h"
 #include "model/MacState.h"
 #include "model/SpeakerTypes.h"
 
 namespace {
 
-constexpr char kTransparentButton[] = "background-color:#0012171B;color:#00ffffff;border-width:0px;";
+constexpr char kTransparentButton[] = "background-color:#0012171B;color:#00ffffff;border:none;";
 constexpr char kCarPicture[] = ":images/delayset_mcar.png";
 
 const char *familyName(ArrowFamily family)
@@ -99,15 +100,33 @@ void SpeakerButtons::drawOutputs(const SpeakerState &state)
     setIcon(state.type[state.current], true, state.soundOn[state.current]);
 }
 
+void SpeakerButtons::pressGroup(const SpeakerState &state)
+{
+    const uint64_t group = speakerDelayGroup(state.groupMode, state.type[state.current]);
+    for (int i = 0; i < state.outputs; ++i) {
+        if (isInSpeakerGroup(group, state.type[i]))
+            setIcon(state.type[i], true, state.soundOn[i]);
+    }
+}
+
 SpeakerState readSpeakerState()
 {
     SpeakerState s;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     s.outputs = std::min<int>(gMac.outputCount, kChannelSlots);
+    s.groupMode = gMac.outSettingsGroup;
     s.current = isChannelIndex(gMac.var.outCh) ? gMac.var.outCh : 0;
     for (int i = 0; i < kChannelSlots; ++i) {
         s.type[i] = uint8_t(outputTypeOf(i));
         s.soundOn[i] = gMac.data.output[i].soundOn != 0;
     }
     return s;
+}
+
+int selectOutputOfType(int type)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    const int ch = outputIndexOfType(type);
+    gMac.var.outCh = uint16_t(ch);
+    return ch;
 }

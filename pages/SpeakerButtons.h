@@ -20,9 +20,12 @@ struct SpeakerState {
     bool soundOn[kChannelSlots] = {};
     int current = 0;
     int outputs = 0;
+    int groupMode = 0;  // delayGroupMode of the channel settings dialog
 };
 // Read in one hold of gMac.modelMutex.
 SpeakerState readSpeakerState();
+// Makes the lowest output carrying `type` current (output 0 when none does) and returns it.
+int selectOutputOfType(int type);
 
 // One speaker position on a car picture: the button speakN of speaker type N.
 struct SpeakerSpot {
@@ -51,6 +54,8 @@ public:
     // Shows the button of every output's type, plain and muted or not (a later
     // output wins a shared button), then presses the current output's.
     void drawOutputs(const SpeakerState &state);
+    // Presses the buttons of the current output's delay group in the state's group mode.
+    void pressGroup(const SpeakerState &state);
 
 private:
     QVector<QPushButton *> buttons;

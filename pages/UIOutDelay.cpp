@@ -1,5 +1,6 @@
 #include "UIOutDelay.h"
 
+#include "PageLook.h"
 #include "app/LangTable.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
@@ -13,14 +14,6 @@ constexpr char kPanelStyle[] =
     "background-color:#333333;color:#cbcbcb;border-color:#aaaaaa;border-width:1px;border-style:solid;"
     "border-radius:3px;";
 constexpr char kClearLabel[] = "background-color:#00000000;border-width:0px;";
-constexpr char kSliderStyle[] =
-    "QSlider::groove:vertical{background:#cbcbcb;width:6px;border-radius:1px;padding-left:-1px;"
-    "padding-right:-1px;padding-top:-1px;padding-bottom:-1px;}"
-    "QSlider::sub-page:vertical{background:#cbcbcb;border-radius:2px;}"
-    "QSlider::add-page:vertical{background:rgb(56,200,41);width:10px;border-radius:2px;}"
-    "QSlider::handle:vertical{border-image:url(:/images/sbeq.png);height:16px;margin-top:1px;"
-    "margin-bottom:1px;margin-left:-5px;margin-right:-5px;}";
-
 } // namespace
 
 UIOutDelay::UIOutDelay(QWidget *parent) : QWidget(parent), ui(new Ui::UIOutDelay)
@@ -30,7 +23,7 @@ UIOutDelay::UIOutDelay(QWidget *parent) : QWidget(parent), ui(new Ui::UIOutDelay
     ui->qwDelay->setStyleSheet(kPanelStyle);
     for (QWidget *label : {ui->lbDelayMS, ui->lbUnitMS, ui->lbDelayCM, ui->lbUnitCM, ui->lbDelayInch, ui->lbUnitInch})
         label->setStyleSheet(kClearLabel);
-    ui->vsDelay->setStyleSheet(kSliderStyle);
+    ui->vsDelay->setStyleSheet(kVerticalSliderStyle);
     ui->vsDelay->setRange(0, gMac.delayMax);
     ui->vsDelay->setSingleStep(1);
     ui->vsDelay->setPageStep(1);

@@ -109,6 +109,45 @@ void warningLine(QPainter &p, int s)
     p.drawEllipse(QPointF(s * 0.5, s * 0.72), s * 0.045, s * 0.045);
 }
 
+void chainLinks(QPainter &p, int s, const QColor &colour)
+{
+    p.setPen(QPen(colour, s / 11.0, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.save();
+    p.translate(s * 0.5, s * 0.5);
+    p.rotate(-45);
+    p.drawRoundedRect(QRectF(-s * 0.42, -s * 0.13, s * 0.46, s * 0.26), s * 0.13, s * 0.13);
+    p.drawRoundedRect(QRectF(-s * 0.04, -s * 0.13, s * 0.46, s * 0.26), s * 0.13, s * 0.13);
+    p.restore();
+}
+
+void padlock(QPainter &p, int s, const QColor &colour, bool closed)
+{
+    p.setPen(QPen(colour, s / 11.0, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath shackle;
+    shackle.moveTo(s * 0.32, s * 0.46);
+    shackle.lineTo(s * 0.32, s * 0.3);
+    shackle.arcTo(QRectF(s * 0.32, s * 0.12, s * 0.36, s * 0.36), 180, -180);
+    shackle.lineTo(s * 0.68, closed ? s * 0.46 : s * 0.3);
+    p.drawPath(shackle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(s * 0.2, s * 0.46, s * 0.6, s * 0.42), s * 0.06, s * 0.06);
+    p.setBrush(kTitle);
+    p.drawEllipse(QPointF(s * 0.5, s * 0.64), s * 0.06, s * 0.06);
+}
+
+void resetArrow(QPainter &p, int s)
+{
+    p.setPen(QPen(kGlyph, s / 11.0, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), 60 * 16, 280 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGlyph);
+    p.drawPolygon(QPolygonF({{s * 0.5, s * 0.06}, {s * 0.72, s * 0.2}, {s * 0.5, s * 0.34}}));
+}
+
 const ImageRegistration outputImages({
     {"index_up.png", kIconSize, [](QPainter &p, int s) { arrow(p, s, true); }},
     {"index_down.png", kIconSize, [](QPainter &p, int s) { arrow(p, s, false); }},
@@ -120,6 +159,11 @@ const ImageRegistration outputImages({
     {"sb_press.png", kHandleSize, [](QPainter &p, int s) { sliderHandle(p, s, true); }},
     {"main_vol60.png", kScaleSize, volumeScale},
     {"alarmline.png", kIconSize, warningLine},
+    {"outlinknormal.png", kIconSize, [](QPainter &p, int s) { chainLinks(p, s, kGlyph); }},
+    {"outlinkpress.png", kIconSize, [](QPainter &p, int s) { chainLinks(p, s, kGold); }},
+    {"outlocknormal.png", kIconSize, [](QPainter &p, int s) { padlock(p, s, kGlyph, false); }},
+    {"outlockpress.png", kIconSize, [](QPainter &p, int s) { padlock(p, s, kGold, true); }},
+    {"outreset.png", kIconSize, resetArrow},
 });
 
 } // namespace

@@ -60,6 +60,7 @@ struct Faults {
     // while entries are left they decide instead of the counts above.
     std::vector<ReplyFault> sequence;
     int lateCopyMs = 100;         // how long after the reply its late copy arrives
+    int failOpens = 0;            // hid_open_path of this unit returns NULL
 };
 
 struct LinkStats {

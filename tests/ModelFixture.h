@@ -4,7 +4,6 @@
 #include "model/MacState.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -27,7 +26,7 @@ inline void resetModel()
     std::fill(&gMac.savedInGains[0][0], &gMac.savedInGains[0][0] + sizeof gMac.savedInGains / sizeof(int32_t), 0);
     std::fill(std::begin(gMac.statusBytes), std::end(gMac.statusBytes), 0);
     std::fill(std::begin(gMac.statusFlags), std::end(gMac.statusFlags), 0);
-    // No default is written into the effect block; the program starts with it all 0.
-    std::memset(gMac.data.effectBlock, 0, sizeof gMac.data.effectBlock);
+    // The defaults fill only the channels in use; records beyond them start empty.
+    gMac.data = gMac.dataSent = gMac.dataDefault = gMac.dataSpare = MacData{};
     initGlobalData();
 }

@@ -1,5 +1,6 @@
 #include "LinkHarness.h"
 #include "ModelFixture.h"
+#include "PageTestUtil.h"
 #include "link/USBThread.h"
 #include "model/LimiterFields.h"
 #include "model/RecordHelpers.h"
@@ -26,65 +27,9 @@ namespace {
 
 constexpr int kSyncTimeoutMs = 10000;
 
-void editModel(const std::function<void()> &edit)
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    edit();
-}
-
-OutputChannel output(int ch)
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return gMac.data.output[ch];
-}
-
-int delayOf(int ch) { return output(ch).delay; }
-
-// Every byte of data that can travel or that the pages keep: the effect
-// block, the channel records and the system blocks.
-QByteArray recordBytes()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    const MacData &d = gMac.data;
-    QByteArray out(reinterpret_cast<const char *>(&d.effectBlock), sizeof d.effectBlock);
-    out.append(reinterpret_cast<const char *>(&d.input), sizeof d.input);
-    out.append(reinterpret_cast<const char *>(&d.output), sizeof d.output);
-    out.append(reinterpret_cast<const char *>(&d.inputSourceData), kSystemImageLen);
-    return out;
-}
-
-template <class T>
-T *child(QWidget *parent, const QString &name)
-{
-    T *w = parent->findChild<T *>(name);
-    if (!w)
-        qFatal("no child %s", qPrintable(name));
-    return w;
-}
-
 UIDelayItemI *item(QWidget *page, int ch) { return child<UIDelayItemI>(page, QString("delayCH_%1").arg(ch + 1)); }
 
 bool isMarked(UIDelayItemI *item) { return child<QGroupBox>(item, "gbCon")->styleSheet().contains("#22CBAF87"); }
-
-QImage iconImage(const QIcon &icon) { return icon.pixmap(QSize(40, 40)).toImage(); }
-QImage fileImage(const QString &path) { return iconImage(QIcon(path)); }
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-void sendWheel(QWidget *target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    const QPoint at(target->width() / 2, target->height() / 2);
-    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &wheel);
-}
 
 // Drives a widget by a short script: "type EDIT TEXT", "click BUTTON",
 // "slide SLIDER VALUE", "key EDIT up|down", "wheel DELTA".
@@ -101,21 +46,6 @@ void perform(QWidget *w, const QString &action)
         QTest::keyClick(child<QLineEdit>(w, words[1]), words[2] == "up" ? Qt::Key_Up : Qt::Key_Down);
     else
         sendWheel(w, words[1].toInt());
-}
-
-QStringList visibleSpeakers(QWidget *page, int count)
-{
-    QStringList shown;
-    for (int n = 1; n <= count; ++n) {
-        if (!child<QPushButton>(page, QString("speak%1").arg(n))->isHidden())
-            shown << QString("speak%1").arg(n);
-    }
-    return shown;
-}
-
-QImage speakerImage(QWidget *page, int type)
-{
-    return iconImage(child<QPushButton>(page, QString("speak%1").arg(type))->icon());
 }
 
 } // namespace
@@ -704,45 +634,25 @@ private slots:
             }
             gMac.data.output[0].encryptBytes[0] = 0;
         });
-        const QByteArray before = recordBytes();
-        std::unique_ptr<QWidget> w;
-        if (widget == "UIDelayItemI") {
-            auto *delayItem = new UIDelayItemI;
-            w.reset(delayItem);
-            delayItem->setChannel(2);
-            delayItem->updateUI();
-            delayItem->updateDelay();
-            delayItem->setSelected(true);
-        } else if (widget == "UIMDelay") {
-            auto *page = new UIMDelay;
-            w.reset(page);
-            page->updateUI();
-            page->updateUI();
-            page->updateSelection();
-            page->updateItemIndicators();
-        } else if (widget == "DialogDelayI") {
-            auto *dialog = new DialogDelayI;
-            w.reset(dialog);
-            dialog->updateUI();
-            dialog->updateSelection();
-        } else {
-            w.reset(new UIOutDelay);
-        }
-        w->show();
-        QCoreApplication::processEvents();
-        QCOMPARE(recordBytes(), before);
+        const WidgetBuilds builds = {
+            {"UIDelayItemI", [] {
+                 return built<UIDelayItemI>([](UIDelayItemI &i) { i.setChannel(2); i.updateUI(); i.updateDelay(); i.setSelected(true); });
+             }},
+            {"UIMDelay", [] {
+                 return built<UIMDelay>([](UIMDelay &p) { p.updateUI(); p.updateUI(); p.updateSelection(); p.updateItemIndicators(); });
+             }},
+            {"DialogDelayI", [] { return built<DialogDelayI>([](DialogDelayI &d) { d.updateUI(); d.updateSelection(); }); }},
+            {"UIOutDelay", [] { return built<UIOutDelay>([](UIOutDelay &) {}); }},
+        };
+        QVERIFY(refreshKeepsData(builds.at(widget)));
     }
 
     // --- end to end on the simulated amplifier
 
     void editsReachTheAmplifier()
     {
-        sim::reset(1);
-        sim::setTiming(sim::Timing::ideal());
-        LinkHarness harness;
-        QSignalSpy sync(&harness, &LinkHarness::syncDone);
-        harness.start();
-        QVERIFY(sync.wait(kSyncTimeoutMs));
+        const std::unique_ptr<LinkHarness> harness = connectedHarness();
+        QVERIFY(harness);
 
         editModel([] { gMac.var.delayGroup[2] = gMac.var.delayGroup[3] = 5; });
         UIMDelay page;
@@ -762,7 +672,7 @@ private slots:
         writes.dataType = DT_OUTPUT;
         writes.dataId = 31;
         QCOMPARE(sim::framesReceived(0, writes), 3);
-        QVERIFY(harness.stop());
+        QVERIFY(harness->stop());
     }
 };
 

@@ -1,12 +1,15 @@
-// The output strips and the master volume on the simulated amplifier: every
-// edit reaches it as the writes of exactly the items it changed.
-#include "LinkHarness.h"
-#include "ModelFixture.h"
+// The output strips and the master volume in the main window on the simulated
+// amplifier: every edit reaches it as the writes of exactly the items it changed.
 #include "OutputsTestUtil.h"
+#include "WindowHarness.h"
+#include "app/MainWindow.h"
 #include "outputs/UIGroupLinkABC.h"
 #include "outputs/UIMainVol.h"
+#include "outputs/UIOutHLFilter.h"
+#include "inputs/DialogMixI.h"
 #include "sim/SimControl.h"
 
+#include <QComboBox>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QtTest>
@@ -15,7 +18,6 @@
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
 constexpr int kWriteTimeoutMs = 5000;
 // Time for the change sync to send anything it would still send.
 constexpr int kSettleMs = 300;
@@ -66,43 +68,45 @@ private slots:
 
     void volumeStepWritesItsGroupOnly();
     void typedVolumeMovesGroupByTheSameStep();
+    void unitButtonCyclesEveryStrip();
     void muteAndPhaseAndLinkFlagReachTheAmplifier();
     void leavingAndRejoiningGroup();
     void masterVolumeTypedMutedAndWheeled();
     void masterVolumeIgnoresEditsDuringBatch();
 
+    void typedHighPassWritesItsGroup();
+    void shownLinkwitzRewriteReachesTheAmplifier();
+    void stripSelectionRefreshesTheEditorOnce();
+    void graphHandleRefreshesTheEditor();
+    void delayUnitButtonsReshowEveryStrip();
+    void mixButtonOpensAndRefreshesItsDialog();
+
 private:
-    std::unique_ptr<LinkHarness> harness;
-    std::unique_ptr<UIOutCh> panel;
+    std::unique_ptr<WindowHarness> harness;
+    UIOutCh *panel = nullptr;
     UIOutChItem *strip(int ch) { return stripOf(*panel, ch); }
     QPushButton *button(int ch, const char *name) { return childOf<QPushButton>(strip(ch), name); }
-    UIMainVol *master() { return childOf<UIMainVol>(panel.get(), "mainVOlWG"); }
+    UIMainVol *master() { return childOf<UIMainVol>(panel, "mainVOlWG"); }
+    UIOutHLFilter *editor() { return harness->find<UIOutHLFilter>("OutHLFilterQW"); }
+    QLineEdit *highPassField() { return childOf<QLineEdit>(editor(), "leFreqH"); }
     void settle();
 };
 
 void TestOutputsLink::init()
 {
-    sim::reset(1);
-    sim::setTiming(sim::Timing::ideal());
-    resetModel();
     gMac.fontPixelSize = 12;
     gMac.var.language = 1;
-    harness = std::make_unique<LinkHarness>();
-    QSignalSpy sync(harness.get(), &LinkHarness::syncDone);
-    harness->start();
-    QVERIFY(sync.wait(kSyncTimeoutMs));
-    panel = std::make_unique<UIOutCh>(nullptr);
-    panel->resize(1300, 280);
-    panel->show();
-    QVERIFY(QTest::qWaitForWindowActive(panel.get()));
-    panel->updateUI();
+    harness = std::make_unique<WindowHarness>();
+    QVERIFY(QTest::qWaitForWindowActive(harness->window()));
+    QVERIFY(harness->connectAndSync());
+    panel = harness->find<UIOutCh>("OutCHQW");
+    QVERIFY(panel);
     QCOMPARE(outputWrites(), 0);
 }
 
 void TestOutputsLink::cleanup()
 {
-    panel.reset();
-    QVERIFY(harness->stop());
+    panel = nullptr;
     harness.reset();
 }
 
@@ -129,12 +133,29 @@ void TestOutputsLink::typedVolumeMovesGroupByTheSameStep()
 {
     editOutput(3, [](OutputChannel &o) { o.volume = 580; });
     QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 580, kWriteTimeoutMs);
-    panel->updateUI();
+    harness->window()->refreshAll();
     typeAndReturn(childOf<QLineEdit>(strip(2), "leOutVol"), "-10");
     QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 480, kWriteTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(ampVolume(2), 500, kWriteTimeoutMs);
     settle();
     QCOMPARE(outputWrites(), 3);
+}
+
+void TestOutputsLink::unitButtonCyclesEveryStrip()
+{
+    editOutput(9, [](OutputChannel &o) { o.delay = 960; });
+    harness->window()->refreshAll();
+    const char *shown[][2] = {{"cm", "692"}, {"inch", "273"}, {"ms", "20.000"}};
+    for (const auto &step : shown) {
+        QTest::mouseClick(button(0, "btnDelayType"), Qt::LeftButton);
+        for (int ch = 0; ch < 10; ++ch)
+            QCOMPARE(button(ch, "btnDelayType")->text(), QString(step[0]));
+        QCOMPARE(childOf<QLineEdit>(strip(9), "leDelayVal")->text(), QString(step[1]));
+    }
+    // The unit is no parameter of the amplifier.
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[9][252]), 960 & 0xFF, kWriteTimeoutMs);
+    settle();
+    QCOMPARE(outputWrites(), 1);
 }
 
 void TestOutputsLink::muteAndPhaseAndLinkFlagReachTheAmplifier()
@@ -213,6 +234,92 @@ void TestOutputsLink::masterVolumeIgnoresEditsDuringBatch()
     gMac.isProgressShown = false;
     QTest::keyClick(edit, Qt::Key_Down);
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 59, kWriteTimeoutMs);
+}
+
+void TestOutputsLink::typedHighPassWritesItsGroup()
+{
+    // Factory groups: outputs 2 and 3 form group B.
+    QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
+    typeAndReturn(highPassField(), "500");
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(3, 256) | ampByte(3, 257) << 8, 500, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(2, 256) | ampByte(2, 257) << 8, 500, kWriteTimeoutMs);
+    settle();
+    QCOMPARE(writesTo(DT_OUTPUT, 2, 32), 1);
+    QCOMPARE(writesTo(DT_OUTPUT, 3, 32), 1);
+    QCOMPARE(outputWrites(), 2);
+}
+
+void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
+{
+    // A recalled preset holds Linkwitz-Riley with the 6 dB code, which that type lacks.
+    sim::editState(0, [](sim::UnitState &s) { s.live.output[4][258] = 0; s.live.output[4][259] = 0; });
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[4].crossover.hpType = 0;
+        gMac.data.output[4].crossover.hpSlope = 0;
+        gMac.dataSent.output[4].crossover = gMac.data.output[4].crossover;
+    }
+    QTest::mouseClick(button(4, "btnCH"), Qt::LeftButton);
+    QCOMPARE(childOf<QComboBox>(editor(), "cbDBH")->currentText(), QString("12dB/Oct"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 259)), 1, kWriteTimeoutMs);
+    QCOMPARE(int(ampByte(4, 258)), 0);
+    settle();
+    QCOMPARE(writesTo(DT_OUTPUT, 4, 32), 1);
+    QCOMPARE(outputWrites(), 1);
+}
+
+void TestOutputsLink::stripSelectionRefreshesTheEditorOnce()
+{
+    editOutput(5, [](OutputChannel &o) { o.crossover.hpFreq = 80; });
+    QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
+    QCOMPARE(highPassField()->text(), QString("80Hz"));
+    // The same strip again costs nothing: the editor keeps what it showed.
+    editOutput(5, [](OutputChannel &o) { o.crossover.hpFreq = 90; });
+    QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
+    QCOMPARE(highPassField()->text(), QString("80Hz"));
+    QTest::mouseClick(button(6, "btnCH"), Qt::LeftButton);
+    QCOMPARE(highPassField()->text(), QString("20Hz"));
+}
+
+void TestOutputsLink::graphHandleRefreshesTheEditor()
+{
+    QTest::mouseClick(button(7, "btnCH"), Qt::LeftButton);
+    editOutput(7, [](OutputChannel &o) { o.crossover.hpFreq = 315; });
+    // What the EQ graph reports after a drag of its high-pass handle.
+    QVERIFY(QMetaObject::invokeMethod(harness->find<QWidget>("OutEQQW"), "sendEQGraphHLPassDataChange"));
+    QCOMPARE(highPassField()->text(), QString("315Hz"));
+}
+
+void TestOutputsLink::delayUnitButtonsReshowEveryStrip()
+{
+    editOutput(8, [](OutputChannel &o) { o.delay = 48; });
+    harness->window()->refreshAll();
+    QVERIFY(QMetaObject::invokeMethod(editor(), "on_btnINCH_clicked"));
+    QCOMPARE(childOf<QLineEdit>(strip(8), "leDelayVal")->text(), QString("14"));
+    for (int ch = 0; ch < 10; ++ch)
+        QCOMPARE(button(ch, "btnDelayType")->text(), QString("inch"));
+}
+
+void TestOutputsLink::mixButtonOpensAndRefreshesItsDialog()
+{
+    auto *mix = editor()->findChild<DialogMixI *>();
+    QVERIFY(mix->isHidden());
+    QTest::mouseClick(childOf<QPushButton>(editor(), "btnMixer"), Qt::LeftButton);
+    QVERIFY(mix->isVisible());
+    QVERIFY(mix->isModal());
+    QComboBox *source = childOf<QComboBox>(mix, "cbInputSource");
+    const int shown = source->currentIndex();
+    // Shown already: the button only refreshes it.
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.inputSourceData.inputSource = uint8_t(shown == 3 ? 1 : 3);
+    }
+    QTest::mouseClick(childOf<QPushButton>(editor(), "btnMixer"), Qt::LeftButton);
+    QCOMPARE(source->currentIndex(), shown == 3 ? 1 : 3);
+    mix->close();
+    QTest::mouseClick(childOf<QPushButton>(editor(), "btnMixer"), Qt::LeftButton);
+    QVERIFY(mix->isVisible());
+    mix->close();
 }
 
 QTEST_MAIN(TestOutputsLink)

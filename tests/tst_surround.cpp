@@ -44,14 +44,6 @@ UIInputMixerItem *item(QWidget *page, int ch)
     return page->findChild<UIInputMixerItem *>(QString("lyCH%1").arg(ch + 1));
 }
 
-template <class T> T *child(QWidget *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(name);
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 bool isLit(QPushButton *button)
 {
     return button->styleSheet().contains("background-color:#CBAF87");
@@ -193,7 +185,7 @@ void TestSurround::itemVolumeEntry()
     speaker.updateUI();
     QVERIFY(showActive(&speaker));
     auto *entry = child<QLineEdit>(&speaker, "leOutVol");
-    typeAndReturn(entry, typed);
+    typeInto(entry, typed);
     QCOMPARE(int(speakerOf(2).volume), volume);
     QCOMPARE(entry->text(), shown);
     QCOMPARE(child<QSlider>(&speaker, "sbOutVol")->value(), volume);
@@ -227,7 +219,7 @@ void TestSurround::itemDelayEntry()
     QVERIFY(showActive(&speaker));
     auto *entry = child<QLineEdit>(&speaker, "leDelayVal");
     QSignalSpy reports(&speaker, &UIInputMixerItem::sendVexilItem_singals_Update);
-    typeAndReturn(entry, typed);
+    typeInto(entry, typed);
     QCOMPARE(entry->text(), shown);
     const int delay = speakerOf(4).delay;
     bool ok = false;
@@ -369,10 +361,10 @@ void TestSurround::stripToggleCommitAndWrap()
     QCOMPARE(int(effectByte(other + 4)), 0);
 
     auto *first = child<QLineEdit>(&strip, "leVal_1");
-    typeAndReturn(first, "150");
+    typeInto(first, "150");
     QCOMPARE(int(effectByte(base)), 100);
     QCOMPARE(first->text(), QString("100"));
-    typeAndReturn(first, "");
+    typeInto(first, "");
     QCOMPARE(int(effectByte(base)), 100);
     QCOMPARE(first->text(), QString("100"));
 
@@ -398,7 +390,7 @@ void TestSurround::stripFocusOutCommitKeepsClickedStripCurrent()
     auto *first = child<QLineEdit>(&strip, "leVal_1");
     auto *fourth = child<QLineEdit>(&strip, "leVal_4");
     QTest::mouseClick(first, Qt::LeftButton);
-    typeInto(first, "7");
+    typeText(first, "7");
     QTest::mouseClick(fourth, Qt::LeftButton);
     QCOMPARE(int(effectByte(56)), 7);
     // The arrow keys now act on the clicked strip.
@@ -435,8 +427,8 @@ void TestSurround::levelBarsLitByLevel()
     bars.setIndex(1);
     int litTreble = 0, litBass = 0;
     for (int n = 1; n <= 10; ++n) {
-        litTreble += isLit(child<QPushButton>(&bars, qPrintable(QString("btnSigH_%1").arg(n))));
-        litBass += isLit(child<QPushButton>(&bars, qPrintable(QString("btnSigL_%1").arg(n))));
+        litTreble += isLit(child<QPushButton>(&bars, QString("btnSigH_%1").arg(n)));
+        litBass += isLit(child<QPushButton>(&bars, QString("btnSigL_%1").arg(n)));
     }
     QCOMPARE(litTreble, lit);
     QCOMPARE(litBass, 0);
@@ -499,8 +491,8 @@ void TestSurround::subwooferCommit()
     UIMSKYVEXIL &page = *subwooferPage;
     page.updateUI();
     QVERIFY(showActive(&page));
-    auto *edit = child<QLineEdit>(&page, qPrintable(entry));
-    typeAndReturn(edit, typed);
+    auto *edit = child<QLineEdit>(&page, entry);
+    typeInto(edit, typed);
     QCOMPARE(int(effectByte(offset)), stored);
     QCOMPARE(edit->text(), shown);
     // Leaving commits the entry once more; done here, so the next row starts clean.

@@ -1,11 +1,14 @@
-// The delay and speaker pages.
+// The delay and speaker pages, the channel settings dialog and the single-control widgets.
 #include "ShotRegistry.h"
 
 #include "model/LimiterFields.h"
 #include "model/MacState.h"
 #include "pages/DialogDelayI.h"
+#include "pages/DialogOutSettings.h"
 #include "pages/UIMDelay.h"
 #include "pages/UIOutDelay.h"
+#include "pages/UIOutPhaseVol.h"
+#include "pages/UIOutSpeakerDelay.h"
 
 #include <mutex>
 
@@ -27,6 +30,8 @@ void tuneModel()
     gMac.var.outCh = 1;
     gMac.var.delayGroup[1] = gMac.var.delayGroup[3] = 2;
     gMac.statusFlags[4] = 1;
+    gMac.data.output[1].volume = 545;
+    gMac.outSettingsGroup = 0;
 }
 
 const ShotRegistration delayShots({
@@ -48,6 +53,27 @@ const ShotRegistration delayShots({
      [] {
          tuneModel();
          return std::unique_ptr<QWidget>(std::make_unique<UIOutDelay>(nullptr));
+     }},
+    {"DialogOutSettings",
+     [] {
+         tuneModel();
+         auto dialog = std::make_unique<DialogOutSettings>(nullptr);
+         dialog->updateLanguage();
+         return std::unique_ptr<QWidget>(std::move(dialog));
+     }},
+    {"UIOutSpeakerDelay",
+     [] {
+         tuneModel();
+         auto panel = std::make_unique<UIOutSpeakerDelay>(nullptr);
+         panel->updateUI();
+         return std::unique_ptr<QWidget>(std::move(panel));
+     }},
+    {"UIOutPhaseVol",
+     [] {
+         tuneModel();
+         auto widget = std::make_unique<UIOutPhaseVol>(nullptr);
+         widget->resize(300, 211);
+         return std::unique_ptr<QWidget>(std::move(widget));
      }},
 });
 

@@ -4,9 +4,11 @@
 
 #include "model/MacState.h"
 #include "outputs/DialogOutLink.h"
+#include "outputs/OutputLook.h"
 #include "outputs/DialogOutSpeakType.h"
 #include "outputs/UIGroupLinkABC.h"
 #include "outputs/UIOutCh.h"
+#include "outputs/UIOutHLFilter.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -46,6 +48,28 @@ const ShotRegistration outputShots({
          QApplication::processEvents();
          panel->findChild<QWidget *>("lyCH3")->findChild<QPushButton *>("btnLinkGroup")->click();
          return std::unique_ptr<QWidget>(std::move(panel));
+     }},
+    {"UIOutHLFilter",
+     [] {
+         {
+             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             gMac.data.output[0].crossover = Crossover{80, 0, 3, 3150, 2, 2};
+         }
+         auto editor = std::make_unique<UIOutHLFilter>(nullptr);
+         editor->setStyleSheet(kBlackPanelStyleSheet);  // as the page container sets it
+         editor->resize(150, 629);
+         editor->updateUI();
+         return std::unique_ptr<QWidget>(std::move(editor));
+     }},
+    // The channel tools the running program keeps hidden, shown here for review.
+    {"UIOutHLFilter-tools",
+     [] {
+         auto editor = std::make_unique<UIOutHLFilter>(nullptr);
+         editor->setStyleSheet(kBlackPanelStyleSheet);
+         editor->resize(150, 900);
+         for (const char *box : {"gbDelay", "gbO"})
+             editor->findChild<QWidget *>(box)->show();
+         return std::unique_ptr<QWidget>(std::move(editor));
      }},
     {"UIGroupLinkABC",
      [] {

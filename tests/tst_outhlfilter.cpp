@@ -1,0 +1,544 @@
+#include "ModelFixture.h"
+#include "OutputsTestUtil.h"
+#include "dialogs/DialogACK.h"
+#include "dialogs/DialogShowMsg.h"
+#include "eq/FreqGrid.h"
+#include "outputs/DialogOutLink.h"
+#include "outputs/DialogOutSpeakType.h"
+#include "outputs/UIOutHLFilter.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+Crossover crossoverOf(int ch)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.output[ch].crossover;
+}
+
+void editCrossover(int ch, const std::function<void(Crossover &)> &edit)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    edit(gMac.data.output[ch].crossover);
+}
+
+void setSpeakerTypes(std::initializer_list<int> types)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), uint8_t(0));
+    int ch = 0;
+    for (int t : types)
+        gMac.data.speakerType[ch++] = uint8_t(t);
+}
+
+constexpr int kModalBoundMs = 5000;
+
+// Runs `act` on the next modal window once it shows; a window still open a
+// while later is closed, so a test that fails never hangs in its modal run.
+void whenModalShows(const std::function<void(QWidget *)> &act)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QWidget> shown(modal);
+        act(modal);
+        QTimer::singleShot(kModalBoundMs, [shown] {
+            if (auto *dialog = qobject_cast<QDialog *>(shown.data()); dialog && dialog->isVisible())
+                dialog->done(-1);
+        });
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+class TestOutHLFilter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void init();
+    void cleanup();
+
+    void typedFrequency_data();
+    void typedFrequency();
+    void leavingEditedFieldCommitsAgain();
+    void emptyFieldRestoresStoredValue();
+    void gridSteps_data();
+    void gridSteps();
+    void stepsHeldAtTheOtherFilter();
+    void wheelAndKeysNeedTheArmedField();
+    void linkwitzSlopeList_data();
+    void linkwitzSlopeList();
+    void typeChangeKeepsOrRaisesSlope();
+    void shownEvenLinkwitzCodeIsRewritten();
+    void editFollowsLinkGroup();
+    void relabelsOnce();
+
+    void linkPairsBySpeakerType_data();
+    void linkPairsBySpeakerType();
+    void linkWithoutPairsShowsMessage();
+    void lockAndUnlockAsk_data();
+    void lockAndUnlockAsk();
+    void lockNeedsTypedOutput();
+    void resetRunsTheResetDialog_data();
+    void resetRunsTheResetDialog();
+    void delayUnitButtons();
+
+private:
+    std::unique_ptr<UIOutHLFilter> editor;
+    QLineEdit *field(bool high) { return childOf<QLineEdit>(editor.get(), high ? "leFreqH" : "leFreqL"); }
+    QComboBox *combo(const char *name) { return childOf<QComboBox>(editor.get(), name); }
+    void invoke(const char *slot) { QVERIFY(QMetaObject::invokeMethod(editor.get(), slot)); }
+};
+
+void TestOutHLFilter::init()
+{
+    resetModel();
+    gMac.fontPixelSize = 12;
+    gMac.var.language = 1;
+    gMac.var.outCh = 2;
+    for (int ch = 0; ch < kChannelSlots; ++ch)
+        editOutput(ch, [](OutputChannel &o) { o.linkGroup = 0; });
+    editor = std::make_unique<UIOutHLFilter>(nullptr);
+    editor->resize(150, 629);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+}
+
+void TestOutHLFilter::cleanup()
+{
+    editor.reset();
+}
+
+void TestOutHLFilter::typedFrequency_data()
+{
+    QTest::addColumn<bool>("high");
+    QTest::addColumn<int>("other");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("high 500") << true << 20000 << "500" << 500;
+    QTest::newRow("high with unit") << true << 20000 << "640Hz" << 640;
+    QTest::newRow("high 0") << true << 20000 << "0" << 20;
+    QTest::newRow("high 99999") << true << 20000 << "99999" << 20000;
+    QTest::newRow("high 9999999") << true << 20000 << "9999999" << 20000;
+    QTest::newRow("high above low") << true << 2000 << "5000" << 2000;
+    QTest::newRow("low below high") << false << 300 << "100" << 300;
+    QTest::newRow("low equal to high") << false << 300 << "300" << 300;
+    QTest::newRow("low 25000") << false << 20 << "25000" << 20000;
+}
+
+void TestOutHLFilter::typedFrequency()
+{
+    QFETCH(bool, high);
+    QFETCH(int, other);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    editCrossover(2, [&](Crossover &x) { (high ? x.lpFreq : x.hpFreq) = uint16_t(other); });
+    editor->updateUI();
+    QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
+    typeAndReturn(field(high), typed);
+    const Crossover x = crossoverOf(2);
+    QCOMPARE(int(high ? x.hpFreq : x.lpFreq), stored);
+    QCOMPARE(int(high ? x.lpFreq : x.hpFreq), other);
+    QCOMPARE(field(high)->text(), QString("%1Hz").arg(stored));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(int(gMac.var.curPage), 3);
+}
+
+void TestOutHLFilter::leavingEditedFieldCommitsAgain()
+{
+    QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
+    typeAndReturn(field(true), "500");
+    field(false)->setFocus();
+    QCOMPARE(int(crossoverOf(2).hpFreq), 500);
+    QCOMPARE(changed.count(), 2);
+    // Typed without Return, then left.
+    QTest::mouseClick(field(false), Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClicks(field(false), "8000");
+    field(true)->setFocus();
+    QCOMPARE(int(crossoverOf(2).lpFreq), 8000);
+}
+
+void TestOutHLFilter::emptyFieldRestoresStoredValue()
+{
+    const int stored = crossoverOf(2).hpFreq;
+    QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
+    QTest::mouseClick(field(true), Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClick(field(true), Qt::Key_Delete);
+    QTest::keyClick(field(true), Qt::Key_Return);
+    QCOMPARE(changed.count(), 0);
+    field(false)->setFocus();
+    QCOMPARE(field(true)->text(), QString("%1Hz").arg(stored));
+    QCOMPARE(int(crossoverOf(2).hpFreq), stored);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestOutHLFilter::gridSteps_data()
+{
+    QTest::addColumn<bool>("high");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("1000 up") << true << 1000 << int(Qt::Key_Up) << 1030;
+    QTest::newRow("1000 right") << true << 1000 << int(Qt::Key_Right) << 1030;
+    QTest::newRow("1000 down") << true << 1000 << int(Qt::Key_Down) << 972;
+    QTest::newRow("1000 left") << true << 1000 << int(Qt::Key_Left) << 972;
+    QTest::newRow("21 arms 20.9, up drops the fraction") << true << 21 << int(Qt::Key_Up) << 21;
+    QTest::newRow("bottom stays") << true << 20 << int(Qt::Key_Down) << 20;
+    QTest::newRow("top stays") << false << 20000 << int(Qt::Key_Up) << 20000;
+    QTest::newRow("low 1000 down") << false << 1000 << int(Qt::Key_Down) << 972;
+}
+
+void TestOutHLFilter::gridSteps()
+{
+    QFETCH(bool, high);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, stored);
+    editCrossover(2, [&](Crossover &x) {
+        x.hpFreq = high ? uint16_t(start) : 20;
+        x.lpFreq = high ? 20000 : uint16_t(start);
+    });
+    editor->updateUI();
+    QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
+    QTest::mouseClick(field(high), Qt::LeftButton);
+    QTest::keyClick(field(high), Qt::Key(key));
+    const Crossover x = crossoverOf(2);
+    QCOMPARE(int(high ? x.hpFreq : x.lpFreq), stored);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestOutHLFilter::stepsHeldAtTheOtherFilter()
+{
+    editCrossover(2, [](Crossover &x) { x.hpFreq = 841; x.lpFreq = 1000; });
+    editor->updateUI();
+    QTest::mouseClick(field(true), Qt::LeftButton);
+    QList<int> up;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(field(true), Qt::Key_Up);
+        up << crossoverOf(2).hpFreq;
+    }
+    QCOMPARE(up, (QList<int>{866, 891, 917, 944, 972, 1000, 1000, 1000}));
+    QList<int> down;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(field(true), Qt::Key_Down);
+        down << crossoverOf(2).hpFreq;
+    }
+    QCOMPARE(down, (QList<int>{1000, 1000, 972}));
+}
+
+void TestOutHLFilter::wheelAndKeysNeedTheArmedField()
+{
+    editCrossover(2, [](Crossover &x) { x.hpFreq = 1000; x.lpFreq = 20000; });
+    editor->updateUI();
+    turnWheel(editor.get(), 120);
+    QCOMPARE(int(crossoverOf(2).hpFreq), 1000);
+    QTest::mouseClick(field(true), Qt::LeftButton);
+    // The wheel steps the armed field wherever the mouse is.
+    turnWheel(editor.get(), 120);
+    QCOMPARE(int(crossoverOf(2).hpFreq), 1030);
+    turnWheel(editor.get(), -120, Qt::ControlModifier);
+    QCOMPARE(int(crossoverOf(2).hpFreq), 1030);
+    // An output strip took the keys.
+    gMac.var.curPage = 4;
+    turnWheel(editor.get(), -120);
+    QTest::keyClick(field(true), Qt::Key_Down);
+    QCOMPARE(int(crossoverOf(2).hpFreq), 1030);
+    QCOMPARE(int(crossoverOf(2).lpFreq), 20000);
+}
+
+void TestOutHLFilter::linkwitzSlopeList_data()
+{
+    QTest::addColumn<bool>("high");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("code");
+    const QString names[] = {"12dB/Oct", "24dB/Oct", "36dB/Oct", "48dB/Oct", "OFF"};
+    const int codes[] = {1, 3, 5, 7, 8};
+    for (int i = 0; i < 5; ++i) {
+        QTest::addRow("LR high %s", qPrintable(names[i])) << true << 0 << i << codes[i];
+        QTest::addRow("LR low %s", qPrintable(names[i])) << false << 0 << i << codes[i];
+    }
+    QTest::newRow("Bessel 18dB") << true << 1 << 2 << 2;
+    QTest::newRow("Bessel off") << false << 1 << 8 << 8;
+    QTest::newRow("Butterworth 6dB") << true << 2 << 0 << 0;
+}
+
+void TestOutHLFilter::linkwitzSlopeList()
+{
+    QFETCH(bool, high);
+    QFETCH(int, type);
+    QFETCH(int, entry);
+    QFETCH(int, code);
+    QTest::mouseClick(field(high), Qt::LeftButton);
+    QComboBox *types = combo(high ? "cbTypeH" : "cbTypeL");
+    QComboBox *slopes = combo(high ? "cbDBH" : "cbDBL");
+    types->setCurrentIndex((type + 1) % 3);
+    types->setCurrentIndex(type);
+    QCOMPARE(slopes->count(), type == 0 ? 5 : 9);
+    slopes->setCurrentIndex(entry == 0 ? 1 : 0);
+    QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
+    slopes->setCurrentIndex(entry);
+    const Crossover x = crossoverOf(2);
+    QCOMPARE(int(high ? x.hpSlope : x.lpSlope), code);
+    QCOMPARE(int(high ? x.hpType : x.lpType), type);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestOutHLFilter::typeChangeKeepsOrRaisesSlope()
+{
+    editCrossover(2, [](Crossover &x) { x.hpType = 2; x.hpSlope = 2; });
+    editor->updateUI();
+    QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
+    combo("cbTypeH")->setCurrentIndex(0);
+    QCOMPARE(int(crossoverOf(2).hpSlope), 3);
+    QCOMPARE(combo("cbDBH")->currentText(), QString("24dB/Oct"));
+    combo("cbTypeH")->setCurrentIndex(2);
+    QCOMPARE(int(crossoverOf(2).hpType), 2);
+    QCOMPARE(int(crossoverOf(2).hpSlope), 3);
+    QCOMPARE(combo("cbDBH")->currentText(), QString("24dB/Oct"));
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestOutHLFilter::shownEvenLinkwitzCodeIsRewritten()
+{
+    editCrossover(5, [](Crossover &x) { x.hpType = 0; x.hpSlope = 0; x.lpType = 0; x.lpSlope = 6; });
+    editCrossover(6, [](Crossover &x) { x.hpType = 1; x.hpSlope = 12; });
+    const OutputChannel neighbour = outputOf(4);
+    QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
+    gMac.var.outCh = 5;
+    editor->updateUI();
+    QCOMPARE(int(crossoverOf(5).hpSlope), 1);
+    QCOMPARE(int(crossoverOf(5).lpSlope), 7);
+    QCOMPARE(combo("cbDBH")->currentText(), QString("12dB/Oct"));
+    QCOMPARE(combo("cbDBL")->currentText(), QString("48dB/Oct"));
+    QCOMPARE(changed.count(), 0);
+    // Nothing else is written; a code the list lacks is kept.
+    const OutputChannel after = outputOf(4);
+    QCOMPARE(std::memcmp(&neighbour, &after, sizeof neighbour), 0);
+    gMac.var.outCh = 6;
+    editor->updateUI();
+    QCOMPARE(int(crossoverOf(6).hpSlope), 12);
+    QCOMPARE(combo("cbDBH")->currentIndex(), -1);
+}
+
+void TestOutHLFilter::editFollowsLinkGroup()
+{
+    editOutput(2, [](OutputChannel &o) { o.linkGroup = 2; });
+    editOutput(7, [](OutputChannel &o) { o.linkGroup = 2; });
+    typeAndReturn(field(true), "250");
+    QCOMPARE(int(crossoverOf(7).hpFreq), 250);
+    QCOMPARE(int(crossoverOf(6).hpFreq), 20);
+}
+
+void TestOutHLFilter::relabelsOnce()
+{
+    QLabel *type = childOf<QLabel>(editor.get(), "lbHT");
+    QCOMPARE(type->text(), QString("Type"));
+    QCOMPARE(combo("cbTypeH")->itemText(2), QString(" Butter-W"));
+    gMac.var.language = 2;
+    editor->updateUI();
+    QCOMPARE(type->text(), QString("Typ"));
+    QCOMPARE(combo("cbDBL")->itemText(combo("cbDBL")->count() - 1), QString("AUS"));
+    type->setText("kept");
+    editor->updateUI();
+    QCOMPARE(type->text(), QString("kept"));
+}
+
+void TestOutHLFilter::linkPairsBySpeakerType_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<QList<int>>("partners");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QList<int>>("copiedTo");
+    // FL Treble (1) pairs with FR Treble (6).
+    QTest::newRow("left to right") << 0 << QList<int>{1, 6} << QList<int>{1, 0} << 0 << QList<int>{1};
+    QTest::newRow("right to left") << 1 << QList<int>{1, 6} << QList<int>{1, 0} << 1 << QList<int>{0};
+    QTest::newRow("duplicate right, left to right")
+        << 0 << QList<int>{1, 6, 6} << QList<int>{2, 0, 0} << 0 << QList<int>{1, 2};
+    // Right to left: output 1, then output 2 is copied into 0, which ends with output 2's settings.
+    QTest::newRow("duplicate right, right to left")
+        << 1 << QList<int>{1, 6, 6} << QList<int>{2, 0, 0} << 2 << QList<int>{0};
+}
+
+void TestOutHLFilter::linkPairsBySpeakerType()
+{
+    QFETCH(int, direction);
+    QFETCH(QList<int>, types);
+    QFETCH(QList<int>, partners);
+    QFETCH(int, source);
+    QFETCH(QList<int>, copiedTo);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), uint8_t(0));
+        for (int ch = 0; ch < types.size(); ++ch) {
+            gMac.data.speakerType[ch] = uint8_t(types[ch]);
+            gMac.data.output[ch].band[4].gain = uint16_t(500 + ch);
+            gMac.data.output[ch].crossover.hpFreq = uint16_t(100 + ch);
+        }
+    }
+    QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
+    // The dialog shows without a nested event loop.
+    invoke("on_btnLink_clicked");
+    DialogOutLink *dialog = editor->findChild<DialogOutLink *>();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isModal());
+    QTest::mouseClick(childOf<QRadioButton>(dialog, direction == 0 ? "rbL" : "rbR"), Qt::LeftButton);
+    QTest::mouseClick(childOf<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QVERIFY(dialog->isHidden());
+    QVERIFY(gMac.var.isChannelLinked);
+    QVERIFY(gMac.var.isOutputLocked);
+    for (int ch = 0; ch < partners.size(); ++ch) {
+        QCOMPARE(gMac.var.linkPairs[ch].partner, partners[ch]);
+        QCOMPARE(int(gMac.var.linkPairs[ch].active), 1);
+    }
+    QCOMPARE(int(gMac.var.linkPairs[5].active), 0);
+    for (int ch : copiedTo) {
+        QCOMPARE(int(outputOf(ch).band[4].gain), 500 + source);
+        QCOMPARE(int(outputOf(ch).crossover.hpFreq), 100 + source);
+    }
+    QCOMPARE(int(outputOf(source).band[4].gain), 500 + source);
+    // Lock, link, copies.
+    QCOMPARE(changed.count(), 3);
+
+    // The button ends the link and unlocks.
+    invoke("on_btnLink_clicked");
+    QVERIFY(!gMac.var.isChannelLinked);
+    QVERIFY(!gMac.var.isOutputLocked);
+    QCOMPARE(gMac.var.linkPairs[0].partner, 0);
+}
+
+void TestOutHLFilter::linkWithoutPairsShowsMessage()
+{
+    // Centre speakers and the single subwoofer have no partner.
+    setSpeakerTypes({21, 22, 23, 31});
+    QString shown;
+    whenModalShows([&shown](QWidget *modal) {
+        shown = childOf<QLabel>(modal, "lbMsg")->text();
+        modal->hide();
+    });
+    invoke("on_btnLink_clicked");
+    QCOMPARE(shown, QString("Output configuration could not be locked(All output configuration is empty)"));
+    QVERIFY(!gMac.var.isChannelLinked);
+    QVERIFY(editor->findChild<DialogOutLink *>()->isHidden());
+}
+
+void TestOutHLFilter::lockAndUnlockAsk_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QString>("answerButton");
+    QTest::addColumn<bool>("lockedAfter");
+    QTest::newRow("lock, OK") << false << "btnOK" << true;
+    QTest::newRow("lock, cancel") << false << "btnCancel" << false;
+    QTest::newRow("unlock while linked, OK") << true << "btnOK" << false;
+    QTest::newRow("unlock, cancel") << true << "btnCancel" << true;
+}
+
+void TestOutHLFilter::lockAndUnlockAsk()
+{
+    QFETCH(bool, linked);
+    QFETCH(QString, answerButton);
+    QFETCH(bool, lockedAfter);
+    setSpeakerTypes({5});
+    gMac.var.isChannelLinked = linked;
+    gMac.var.isOutputLocked = linked;
+    QString question;
+    const QByteArray button = answerButton.toLatin1();
+    whenModalShows([&question, button](QWidget *modal) {
+        question = childOf<QLabel>(modal, "lbMsg")->text();
+        QTest::mouseClick(childOf<QPushButton>(modal, button.constData()), Qt::LeftButton);
+    });
+    invoke("on_btnLock_clicked");
+    // The table's English of the two questions is swapped; it is kept as it is.
+    QCOMPARE(question, linked ? QString("Are you sure you wan't to lock the output configuration?")
+                              : QString("Are you sure you wan't to unlock the output configuration?"));
+    QCOMPARE(bool(gMac.var.isOutputLocked), lockedAfter);
+    QCOMPARE(bool(gMac.var.isChannelLinked), linked && lockedAfter);
+    if (lockedAfter != linked)
+        QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), lockedAfter ? QString("Lock") : QString("Locked"));
+}
+
+void TestOutHLFilter::lockNeedsTypedOutput()
+{
+    setSpeakerTypes({});
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.speakerType[12] = 5;  // beyond the outputs in use
+    }
+    QString shown;
+    whenModalShows([&shown](QWidget *modal) {
+        shown = childOf<QLabel>(modal, "lbMsg")->text();
+        modal->hide();
+    });
+    invoke("on_btnLock_clicked");
+    QCOMPARE(shown, QString("Output configuration could not be locked(All output configuration is empty)"));
+    QVERIFY(!gMac.var.isOutputLocked);
+}
+
+void TestOutHLFilter::resetRunsTheResetDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("signalCount");
+    QTest::newRow("clear") << "btnClean" << 2;
+    QTest::newRow("cancel") << "btnCannel" << 1;
+}
+
+void TestOutHLFilter::resetRunsTheResetDialog()
+{
+    QFETCH(QString, button);
+    QFETCH(int, signalCount);
+    setSpeakerTypes({1, 6, 3});
+    editCrossover(1, [](Crossover &x) { x.hpFreq = 4000; });
+    QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
+    QString message;
+    const QByteArray name = button.toLatin1();
+    whenModalShows([&message, name](QWidget *modal) {
+        message = childOf<QLabel>(modal, "lbMsg")->text();
+        QTest::mouseClick(childOf<QPushButton>(modal, name.constData()), Qt::LeftButton);
+    });
+    invoke("on_btnReset_clicked");
+    QCOMPARE(message, QString("Empty the configuration?"));
+    QCOMPARE(changed.count(), signalCount);
+    const bool cleared = button == "btnClean";
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QCOMPARE(int(gMac.data.speakerType[1]), cleared ? 0 : 6);
+    QCOMPARE(int(gMac.data.output[1].crossover.hpFreq), cleared ? 20 : 4000);
+}
+
+void TestOutHLFilter::delayUnitButtons()
+{
+    QSignalSpy unit(editor.get(), &UIOutHLFilter::sendUIOutHLFilter_singals_Update);
+    const char *buttons[] = {"btnINCH", "btnCM", "btnMS"};
+    const int units[] = {2, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        invoke(qPrintable(QString("on_%1_clicked").arg(buttons[i])));
+        QCOMPARE(int(gMac.var.delayUnit), units[i]);
+        for (const char *other : buttons)
+            QCOMPARE(childOf<QPushButton>(editor.get(), other)->styleSheet().contains("#CBAF87"), other == buttons[i]);
+    }
+    QCOMPARE(unit.count(), 3);
+    QCOMPARE(unit[0][0].toInt(), 3);
+    QCOMPARE(unit[0][1].toInt(), 2);
+}
+
+QTEST_MAIN(TestOutHLFilter)
+#include "tst_outhlfilter.moc"
