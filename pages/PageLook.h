@@ -15,7 +15,9 @@ constexpr char kChosenButtonStyle[] =
 constexpr char kUnchosenButtonStyle[] =
     "QPushButton{color:#000000;background-color:#F2F2F2;border-radius:5px;padding-left:0px;padding-right:0px;}";
 
-// A channel button of the surround and input pages; the selected one in gold.
+// Looks shared by the surround and input pages.
+
+// A channel button; the selected one in gold.
 inline const char *channelButtonLook(bool selected)
 {
     return selected ? "QPushButton{background-color:#333333;color:#CBAF87;border:1px solid #CBAF87;border-radius:3px;}"

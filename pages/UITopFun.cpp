@@ -14,6 +14,8 @@
 #include "model/SpeakerTypes.h"
 #include "outputs/DialogOutLink.h"
 #include "outputs/DialogOutSpeakType.h"
+#include "AssistSourceDialog.h"
+#include "DialogMixCh.h"
 #include "ui_UITopFun.h"
 
 namespace {
@@ -37,8 +39,10 @@ UITopFun::UITopFun(QWidget *parent) : QWidget(parent), ui(new Ui::UITopFun)
     iconMuted = QIcon(":/images/mutenormal.png");
     iconHover = QIcon(":/images/mutemove.png");
     inputSourceDialog = new InputSourceDialog(this);
+    assistSourceDialog = new AssistSourceDialog(this);
     effCallDialog = new DialogEffCall(this);
     effSaveDialog = new DialogEffSave(this);
+    mixDialog = new DialogMixCh(this);
     ackDialog = new DialogACK(this);
     speakTypeDialog = new DialogOutSpeakType(this);
     outLinkDialog = new DialogOutLink(this);
@@ -47,6 +51,7 @@ UITopFun::UITopFun(QWidget *parent) : QWidget(parent), ui(new Ui::UITopFun)
     connect(speakTypeDialog, &DialogOutSpeakType::send_Signals_Fun_SpeakTypeChange, this,
             &UITopFun::recDialogOutSpeakType_Signals_Fun_SpeakTypeChange);
     connect(inputSourceDialog, &InputSourceDialog::updateSource, this, &UITopFun::updateMainSource);
+    connect(assistSourceDialog, &AssistSourceDialog::updateSource, this, &UITopFun::updateMixSource);
     connect(effCallDialog, &DialogEffCall::callGroup, this, &UITopFun::recCallEff);
     connect(effSaveDialog, &DialogEffSave::saveGroup, this, &UITopFun::recSaveEff);
 
@@ -99,8 +104,10 @@ void UITopFun::updateUI()
     ui->btnReset->setText(langText("加密"));
     showLock(locked);
     inputSourceDialog->updateUI();
+    assistSourceDialog->updateUI();
     effCallDialog->updateUI();
     effSaveDialog->updateUI();
+    mixDialog->updateUI();
 }
 
 void UITopFun::on_hsMainVol_valueChanged(int value)
@@ -263,5 +270,7 @@ void UITopFun::recSaveEff(int group)
     emit saveEff(group);
 }
 
-// A source chosen in the source dialog changes nothing on the bar.
+// A source chosen in the source dialogs changes nothing on the bar.
 void UITopFun::updateMainSource() {}
+
+void UITopFun::updateMixSource() {}

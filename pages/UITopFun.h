@@ -3,9 +3,11 @@
 #include <QIcon>
 #include <QWidget>
 
+class AssistSourceDialog;
 class DialogACK;
 class DialogEffCall;
 class DialogEffSave;
+class DialogMixCh;
 class DialogOutLink;
 class DialogOutSpeakType;
 class InputSourceDialog;
@@ -49,6 +51,7 @@ private slots:
     void recCallEff(int group);
     void recSaveEff(int group);
     void updateMainSource();
+    void updateMixSource();
 
 private:
     void setLockState(bool on);
@@ -61,8 +64,10 @@ private:
     QIcon iconMuted;
     QIcon iconHover;
     InputSourceDialog *inputSourceDialog;
+    AssistSourceDialog *assistSourceDialog;
     DialogEffCall *effCallDialog;
     DialogEffSave *effSaveDialog;
+    DialogMixCh *mixDialog;
     DialogACK *ackDialog;
     DialogOutSpeakType *speakTypeDialog;
     DialogOutLink *outLinkDialog;

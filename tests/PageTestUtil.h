@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QWidget>
 #include <QWheelEvent>
 
 #include <functional>
@@ -48,7 +49,7 @@ inline QByteArray recordBytes()
 }
 
 template <class T>
-T *child(QWidget *parent, const QString &name)
+T *child(QObject *parent, const QString &name)
 {
     T *w = parent->findChild<T *>(name);
     if (!w)
@@ -58,15 +59,6 @@ T *child(QWidget *parent, const QString &name)
 
 inline QImage iconImage(const QIcon &icon) { return icon.pixmap(QSize(40, 40)).toImage(); }
 inline QImage fileImage(const QString &path) { return iconImage(QIcon(path)); }
-
-inline void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
 
 inline void sendWheel(QWidget *target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -90,7 +82,6 @@ inline QImage speakerImage(QWidget *page, int type)
 {
     return iconImage(child<QPushButton>(page, QString("speak%1").arg(type))->icon());
 }
-
 
 // How a test builds and refreshes one widget, by its class name.
 using WidgetBuild = std::function<std::unique_ptr<QWidget>()>;
@@ -127,8 +118,10 @@ inline std::unique_ptr<LinkHarness> connectedHarness()
     return sync.wait(kSyncTimeoutMs) ? std::move(harness) : nullptr;
 }
 
-// Replaces the entry's text as a user would (select all, type), without Return.
-inline void typeText(QLineEdit *entry, const QString &text)
+// Event helpers for the page tests: the user's clicks, typing and wheel turns.
+
+// Replaces the entry's text as a user would (select all, type) without committing.
+inline void typeInto(QLineEdit *entry, const QString &text)
 {
     entry->setFocus(Qt::MouseFocusReason);
     entry->selectAll();
@@ -138,13 +131,19 @@ inline void typeText(QLineEdit *entry, const QString &text)
         QTest::keyClicks(entry, text);
 }
 
-// A wheel turn as from the window system: it travels up to the parents until
-// one takes it, and its modifiers become the application's (sendEvent would do neither).
+inline void typeAndReturn(QLineEdit *entry, const QString &text)
+{
+    typeInto(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
+}
+
 inline void turnWheel(QWidget *target, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPoint at = target->rect().center();
     QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
+    // As from the window system: it travels up to the parents until one takes
+    // it, and its modifiers become the application's (sendEvent would do neither).
     QSpontaneKeyEvent::setSpontaneous(&event);
     qApp->notify(target, &event);
 }
@@ -156,3 +155,4 @@ inline bool showActive(QWidget *top)
     QApplication::setActiveWindow(top);
     return QTest::qWaitForWindowActive(top);
 }
+

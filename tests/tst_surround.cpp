@@ -185,7 +185,7 @@ void TestSurround::itemVolumeEntry()
     speaker.updateUI();
     QVERIFY(showActive(&speaker));
     auto *entry = child<QLineEdit>(&speaker, "leOutVol");
-    typeInto(entry, typed);
+    typeAndReturn(entry, typed);
     QCOMPARE(int(speakerOf(2).volume), volume);
     QCOMPARE(entry->text(), shown);
     QCOMPARE(child<QSlider>(&speaker, "sbOutVol")->value(), volume);
@@ -219,7 +219,7 @@ void TestSurround::itemDelayEntry()
     QVERIFY(showActive(&speaker));
     auto *entry = child<QLineEdit>(&speaker, "leDelayVal");
     QSignalSpy reports(&speaker, &UIInputMixerItem::sendVexilItem_singals_Update);
-    typeInto(entry, typed);
+    typeAndReturn(entry, typed);
     QCOMPARE(entry->text(), shown);
     const int delay = speakerOf(4).delay;
     bool ok = false;
@@ -361,10 +361,10 @@ void TestSurround::stripToggleCommitAndWrap()
     QCOMPARE(int(effectByte(other + 4)), 0);
 
     auto *first = child<QLineEdit>(&strip, "leVal_1");
-    typeInto(first, "150");
+    typeAndReturn(first, "150");
     QCOMPARE(int(effectByte(base)), 100);
     QCOMPARE(first->text(), QString("100"));
-    typeInto(first, "");
+    typeAndReturn(first, "");
     QCOMPARE(int(effectByte(base)), 100);
     QCOMPARE(first->text(), QString("100"));
 
@@ -390,7 +390,7 @@ void TestSurround::stripFocusOutCommitKeepsClickedStripCurrent()
     auto *first = child<QLineEdit>(&strip, "leVal_1");
     auto *fourth = child<QLineEdit>(&strip, "leVal_4");
     QTest::mouseClick(first, Qt::LeftButton);
-    typeText(first, "7");
+    typeInto(first, "7");
     QTest::mouseClick(fourth, Qt::LeftButton);
     QCOMPARE(int(effectByte(56)), 7);
     // The arrow keys now act on the clicked strip.
@@ -492,7 +492,7 @@ void TestSurround::subwooferCommit()
     page.updateUI();
     QVERIFY(showActive(&page));
     auto *edit = child<QLineEdit>(&page, entry);
-    typeInto(edit, typed);
+    typeAndReturn(edit, typed);
     QCOMPARE(int(effectByte(offset)), stored);
     QCOMPARE(edit->text(), shown);
     // Leaving commits the entry once more; done here, so the next row starts clean.

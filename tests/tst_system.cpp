@@ -561,7 +561,7 @@ void TestSystem::noiseCommit()
     page->updateNoise();
     QVERIFY(showActive(page.get()));
     auto *noise = child<QLineEdit>(page.get(), "leNoise");
-    typeInto(noise, typed);
+    typeAndReturn(noise, typed);
     QCOMPARE(int(gMac.data.masterData.noiseGate), code);
     QCOMPARE(noise->text(), shown);
 }
@@ -596,7 +596,7 @@ void TestSystem::noiseSteps()
     gMac.isProgressShown = false;
 
     // Typed and left without Return: committed on leaving.
-    typeText(noise, "-60");
+    typeInto(noise, "-60");
     child<QPushButton>(page.get(), "btnAdvFun_4")->setFocus();
     QCOMPARE(int(gMac.data.masterData.noiseGate), 85);
     QCOMPARE(int(gMac.var.curPage), int(kPageSystem));

@@ -7,6 +7,7 @@
 #include "pages/QTitleBar.h"
 #include "pages/UITopFun.h"
 #include "pages/UIMSKYVEXIL.h"
+#include "pages/UIMinput.h"
 #include "pages/UIMSYS.h"
 #include "pages/ViewEFFName.h"
 #include "pages/ViewParamI.h"
@@ -57,6 +58,16 @@ const ShotRegistration systemShots({
      [] {
          fillSurround();
          auto page = std::make_unique<UIMSKYVEXIL>(nullptr);
+         page->updateUI();
+         return std::unique_ptr<QWidget>(std::move(page));
+     }},
+    {"UIMinput",
+     [] {
+         {
+             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             gMac.data.inputSourceData.inputSource = 3;
+         }
+         auto page = std::make_unique<UIMinput>(nullptr);
          page->updateUI();
          return std::unique_ptr<QWidget>(std::move(page));
      }},
