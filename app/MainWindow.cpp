@@ -1073,6 +1073,16 @@ void showModal(Dialog *dialog, void (Dialog::*refresh)())
     (dialog->*refresh)();
 }
 
+// Runs a lock dialog in `mode` (0 the data lock, 1 the device lock); its result.
+template <class Dialog>
+int runLockDialog(Dialog *dialog, int mode, const char *title, const char *prompt)
+{
+    dialog->setModal(true);
+    dialog->show();
+    dialog->setMode(mode, langText(title), langText(prompt));
+    return dialog->exec();
+}
+
 } // namespace
 
 void MainWindow::encryptionMenu()
@@ -1084,18 +1094,8 @@ void MainWindow::encryptionMenu()
 
 void MainWindow::openEncryptionDialog(bool locked)
 {
-    int result;
-    if (locked) {
-        mDialogDeciphering->setModal(true);
-        mDialogDeciphering->show();
-        mDialogDeciphering->setMode(0, langText("输入解密密码"), langText("请输入6位数字密码解密！"));
-        result = mDialogDeciphering->exec();
-    } else {
-        mDialogEncryption->setModal(true);
-        mDialogEncryption->show();
-        mDialogEncryption->setMode(0, langText("输入加密密码"), langText("请输入6位数字密码！"));
-        result = mDialogEncryption->exec();
-    }
+    const int result = locked ? runLockDialog(mDialogDeciphering, 0, "输入解密密码", "请输入6位数字密码解密！")
+                              : runLockDialog(mDialogEncryption, 0, "输入加密密码", "请输入6位数字密码！");
     if (result != (locked ? DialogDeciphering::kDataUnlocked : DialogEncryption::kDataLockSet))
         return;
     queueEncryptionItem();
@@ -1112,18 +1112,8 @@ void MainWindow::deviceLockMenu()
         const uint8_t *code = gMac.data.deviceLockCode;
         locked = std::any_of(code, code + kLockPasswordLen, [](uint8_t b) { return b != 0; });
     }
-    int result;
-    if (locked) {
-        mDialogDeciphering->setModal(true);
-        mDialogDeciphering->show();
-        mDialogDeciphering->setMode(1, langText("输入解锁密码"), langText("请输入6位数字密码！"));
-        result = mDialogDeciphering->exec();
-    } else {
-        mDialogEncryption->setModal(true);
-        mDialogEncryption->show();
-        mDialogEncryption->setMode(1, langText("输入锁定密码"), langText("请输入6位数字密码！"));
-        result = mDialogEncryption->exec();
-    }
+    const int result = locked ? runLockDialog(mDialogDeciphering, 1, "输入解锁密码", "请输入6位数字密码！")
+                              : runLockDialog(mDialogEncryption, 1, "输入锁定密码", "请输入6位数字密码！");
     if (result != (locked ? DialogDeciphering::kDeviceUnlocked : DialogEncryption::kDeviceLockSet))
         return;
     {

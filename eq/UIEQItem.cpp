@@ -1,62 +1,33 @@
 #include "UIEQItem.h"
 
 #include <QDebug>
-#include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <mutex>
 
-#include "BandEditing.h"
 #include "EqLook.h"
-#include "app/AppFont.h"
 #include "model/MacState.h"
 #include "ui_UIEQItem.h"
 
 namespace {
 
 constexpr int kOwnerBandEditor = 1;
-constexpr int kFieldFreq = 1;
-constexpr int kFieldQ = 2;
-constexpr int kFieldGain = 3;
 constexpr int kFactoryQIndex = 7;
-constexpr int kFieldFontPx = 10;
+constexpr int kSliderHandleTop = -18;
 
 } // namespace
 
-UIEQItem::UIEQItem(QWidget *parent) : QWidget(parent), ui(new Ui::UIEQItem)
+UIEQItem::UIEQItem(QWidget *parent)
+    : EQBandEditor(parent, ":/images/eq_reset_press.png", ":/images/eq_reset_normal.png"), ui(new Ui::UIEQItem),
+      iconAllPass(":/images/eq_reset_APnormal.png")
 {
     ui->setupUi(this);
-    iconPress = QIcon(":/images/eq_reset_press.png");
-    iconNormal = QIcon(":/images/eq_reset_normal.png");
-    iconAllPass = QIcon(":/images/eq_reset_APnormal.png");
-
-    const QFont font = appFont(kFieldFontPx);
-    for (QWidget *w : {static_cast<QWidget *>(ui->lbId), static_cast<QWidget *>(ui->leF),
-                       static_cast<QWidget *>(ui->leQ), static_cast<QWidget *>(ui->leG)})
-        w->setFont(font);
-    ui->leF->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]+$"), this));
-    ui->leQ->setValidator(new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this));
-    ui->leG->setValidator(new QRegularExpressionValidator(QRegularExpression("[-.0-9]+$"), this));
-    ui->sbG->setRange(0, 240);
+    bindFields(kSliderHandleTop);
     // A thin frame without the platform's inner margins, so five digits fit a column.
     ui->gbCon->setStyleSheet(kEditorFrameStyle);
     ui->cbType->setStyleSheet(kTypeComboStyle);
-    ui->sbG->setStyleSheet(gainSliderStyle(-18));
-    for (QWidget *w : {static_cast<QWidget *>(ui->leF), static_cast<QWidget *>(ui->leQ),
-                       static_cast<QWidget *>(ui->leG), static_cast<QWidget *>(ui->sbG)})
-        w->installEventFilter(this);
-    for (QLineEdit *field : {ui->leF, ui->leQ, ui->leG})
-        field->setContextMenuPolicy(Qt::NoContextMenu);
-
-    connect(ui->leF, &QLineEdit::returnPressed, this, &UIEQItem::leF_returnPress);
-    connect(ui->leQ, &QLineEdit::returnPressed, this, &UIEQItem::leQ_returnPress);
-    connect(ui->leG, &QLineEdit::returnPressed, this, &UIEQItem::leG_returnPress);
-    connect(ui->leF, &QLineEdit::textChanged, this, &UIEQItem::leF_textChanged);
-    connect(ui->leQ, &QLineEdit::textChanged, this, &UIEQItem::leQ_textChanged);
-    connect(ui->leG, &QLineEdit::textChanged, this, &UIEQItem::leG_textChanged);
-    setMouseTracking(true);
 }
 
 UIEQItem::~UIEQItem()
@@ -67,12 +38,6 @@ UIEQItem::~UIEQItem()
 void UIEQItem::setChannel(int ch)
 {
     channel = isChannelIndex(ch) ? ch : 0;
-}
-
-void UIEQItem::setId(int bandId)
-{
-    id = bandId >= 0 && bandId < kBandSlots ? bandId : 0;
-    ui->lbId->setText(QString::number(bandId + 1));
 }
 
 UIEQItem::View UIEQItem::read() const
@@ -86,6 +51,11 @@ UIEQItem::View UIEQItem::read() const
 EqBand &UIEQItem::band()
 {
     return gMac.data.output[channel].band[id];
+}
+
+int UIEQItem::qType() const
+{
+    return read().band.type;
 }
 
 void UIEQItem::takeKeys()
@@ -107,74 +77,36 @@ void UIEQItem::updateValues()
     showGain();
 }
 
-void UIEQItem::showFreq()
-{
-    const QString text = freqText(read().band.freq);
-    // Five digits fit a column only a size smaller.
-    const int px = text.size() > 4 ? kFieldFontPx - 1 : kFieldFontPx;
-    if (ui->leF->font().pixelSize() != px)
-        ui->leF->setFont(appFont(px));
-    showText(ui->leF, text);
-}
-
 void UIEQItem::showQ()
 {
-    const EqBand b = read().band;
-    showText(ui->leQ, qText(b.type, b.qIndex));
-}
-
-void UIEQItem::showQFixed()
-{
-    showText(ui->leQ, qText(0, read().band.qIndex));
+    showQText(qType());
 }
 
 void UIEQItem::showGainText()
 {
     const EqBand b = read().band;
-    setStyleIfChanged(ui->leG, b.type == kAllPassType ? kStyleAllPass : b.gain == kZeroGain ? kStyleNormal : kStyleChanged);
-    showText(ui->leG, gainText(b.gain));
-}
-
-void UIEQItem::showGainSlider()
-{
-    const View v = read();
-    const int pos = sliderPosition(v.band.gain, v.gainMin, v.gainSpan, v.gainRange);
-    if (ui->sbG->value() != pos) {
-        const QSignalBlocker block(ui->sbG);
-        ui->sbG->setValue(pos);
-    }
-}
-
-void UIEQItem::showResetIcon()
-{
-    const QIcon &icon = read().band.gain == kZeroGain ? iconNormal : iconPress;
-    if (shownIcon != &icon) {
-        shownIcon = &icon;
-        ui->btnRG->setIcon(icon);
-    }
+    setStyleIfChanged(leG, b.type == kAllPassType ? kStyleAllPass : b.gain == kZeroGain ? kStyleNormal : kStyleChanged);
+    showText(leG, gainText(b.gain));
 }
 
 void UIEQItem::showAllPassGain(bool bypassClicked)
 {
     // Only moves a focus the gain field holds: a refresh never pulls it.
-    if (ui->leG->hasFocus())
-        ui->leF->setFocus();
+    if (leG->hasFocus())
+        leF->setFocus();
     if (!bypassClicked) {
         // An all-pass band holds 0 dB, also when it is only being shown.
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         if (band().gain != kZeroGain)
             band().gain = kZeroGain;
     }
-    if (shownIcon != &iconAllPass) {
-        shownIcon = &iconAllPass;
-        ui->btnRG->setIcon(iconAllPass);
-    }
+    showIcon(iconAllPass);
     if (!bypassClicked) {
         showGainText();
         showGainSlider();
     }
-    ui->sbG->setEnabled(false);
-    ui->leG->setEnabled(false);
+    sbG->setEnabled(false);
+    leG->setEnabled(false);
 }
 
 void UIEQItem::showGain()
@@ -183,96 +115,14 @@ void UIEQItem::showGain()
         showAllPassGain(false);
         return;
     }
-    ui->sbG->setEnabled(true);
-    ui->leG->setEnabled(true);
+    sbG->setEnabled(true);
+    leG->setEnabled(true);
     showGainText();
     showGainSlider();
     showResetIcon();
 }
 
 // --- edits
-
-// A commit clears the field's edited flag, so the focus loss that follows
-// a Return does not commit (and report) the same text a second time.
-void UIEQItem::leF_returnPress()
-{
-    fEdited = false;
-    takeKeys();
-    const View v = read();
-    if (!v.graphic) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        band().freq = uint16_t(typedFreq(ui->leF->text(), band().freq));
-    }
-    showFreq();
-    if (!v.graphic)
-        emit sendEQItem_singals_Update(1, id);
-}
-
-void UIEQItem::leQ_returnPress()
-{
-    qEdited = false;
-    takeKeys();
-    if (read().graphic) {
-        showQFixed();
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        band().qIndex = uint16_t(typedQIndex(ui->leQ->text(), band().type, band().qIndex));
-    }
-    showQ();
-    emit sendEQItem_singals_Update(2, id);
-}
-
-void UIEQItem::leG_returnPress()
-{
-    gEdited = false;
-    takeKeys();
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        band().gain = uint16_t(typedGain(ui->leG->text(), band().gain, gMac.gainMin, gMac.gainMax, GainRounding::HalfAway));
-    }
-    showGain();
-    emit sendEQItem_singals_Update(3, id);
-}
-
-void UIEQItem::leF_textChanged(QString edit)
-{
-    qDebug().noquote() << "leF_textChanged:" << edit;
-    fEdited = true;
-}
-
-void UIEQItem::leQ_textChanged(QString edit)
-{
-    qDebug().noquote() << "leQ_textChanged:" << edit;
-    qEdited = true;
-}
-
-void UIEQItem::leG_textChanged(QString edit)
-{
-    qDebug().noquote() << "leG_textChanged:" << edit;
-    gEdited = true;
-}
-
-void UIEQItem::announceIfNotCurrent()
-{
-    if (read().curBand != id)
-        emit sendEQItem_singals_Update(0, id);
-}
-
-void UIEQItem::on_sbG_valueChanged(int value)
-{
-    takeKeys();
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        band().gain = uint16_t(gainAtSlider(value, gMac.gainMin, gMac.gainSpan, gMac.gainRange));
-    }
-    showGainText();
-    showGainSlider();
-    showResetIcon();
-    announceIfNotCurrent();
-    emit sendEQItem_singals_Update(3, id);
-}
 
 void UIEQItem::on_btnRG_clicked()
 {
@@ -319,40 +169,10 @@ void UIEQItem::on_cbType_currentIndexChanged(int index)
     emit sendEQItem_singals_Update(0, id);
 }
 
-// --- steps
-
-void UIEQItem::stepFreq(bool up)
+// Up widens the band: a lower Q, whichever table the band uses.
+bool UIEQItem::qStepsUp(bool up) const
 {
-    takeKeys();
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        band().freq = uint16_t(steppedFreq(band().freq, up));
-    }
-    showFreq();
-    emit sendEQItem_singals_Update(1, id);
-}
-
-void UIEQItem::stepQ(bool up)
-{
-    takeKeys();
-    {
-        // Up widens the band: a lower Q, whichever table the band uses.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        const bool allPass = band().type == kAllPassType;
-        band().qIndex = uint16_t(steppedQIndex(std::min<int>(band().qIndex, kMaxQIndex), allPass != up));
-    }
-    showQ();
-    emit sendEQItem_singals_Update(2, id);
-}
-
-void UIEQItem::stepGain(bool up)
-{
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        band().gain = uint16_t(steppedGain(band().gain, up, gMac.gainMin, gMac.gainSpan));
-    }
-    showGain();
-    emit sendEQItem_singals_Update(3, id);
+    return (read().band.type == kAllPassType) != up;
 }
 
 void UIEQItem::wheelEvent(QWheelEvent *event)
@@ -365,35 +185,12 @@ void UIEQItem::wheelEvent(QWheelEvent *event)
     if (v.field == kFieldFreq && !v.graphic)
         stepFreq(up);
     else if (v.field == kFieldQ && !v.graphic)
-        stepQ(up);
+        stepQ(qStepsUp(up));
     else if (v.field == kFieldGain)
         stepGain(up);
 }
 
-// --- keys, presses and focus
-
-bool UIEQItem::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched != ui->sbG)
-            handleKey(watched, static_cast<QKeyEvent *>(event)->key());
-        break;
-    case QEvent::MouseButtonPress:
-        handlePress(watched);
-        break;
-    case QEvent::FocusOut:
-        handleFocusOut(watched);
-        break;
-    case QEvent::Wheel:
-        if (watched == ui->sbG)
-            return true;
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
+// --- keys, presses and focus: only while the band editors own the keys
 
 void UIEQItem::handleKey(QObject *watched, int key)
 {
@@ -407,17 +204,7 @@ void UIEQItem::handleKey(QObject *watched, int key)
         qDebug().noquote() << "Not in PAGE_FUN_OUTPUT!->" << page;
         return;
     }
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        const bool up = key == Qt::Key_Up;
-        if (watched == ui->leF && !v.graphic)
-            stepFreq(up);
-        else if (watched == ui->leQ && !v.graphic)
-            stepQ(up);
-        else if (watched == ui->leG)
-            stepGain(up);
-        return;
-    }
-    if (key != Qt::Key_Left && key != Qt::Key_Right)
+    if (stepByArrow(watched, key, v.graphic) || (key != Qt::Key_Left && key != Qt::Key_Right))
         return;
     // Past either end of the row the active field moves on, so Left and
     // Right walk through every field of every band.
@@ -445,14 +232,14 @@ void UIEQItem::handlePress(QObject *watched)
     const View v = read();
     QLineEdit *field = nullptr;
     int fieldCode = 0;
-    if (watched == ui->leF && !v.graphic) {
-        field = ui->leF;
+    if (watched == leF && !v.graphic) {
+        field = leF;
         fieldCode = kFieldFreq;
-    } else if (watched == ui->leQ && !v.graphic) {
-        field = ui->leQ;
+    } else if (watched == leQ && !v.graphic) {
+        field = leQ;
         fieldCode = kFieldQ;
-    } else if ((watched == ui->leG || watched == ui->sbG) && v.band.type != kAllPassType) {
-        field = ui->leG;
+    } else if ((watched == leG || watched == sbG) && v.band.type != kAllPassType) {
+        field = leG;
         fieldCode = kFieldGain;
     }
     if (!field)
@@ -462,22 +249,14 @@ void UIEQItem::handlePress(QObject *watched)
         gMac.outBandField = fieldCode;
         gMac.keyOwner = kOwnerBandEditor;
     }
-    selectAllWhenIdle(field);
-    field->setFocus();
+    focusAndSelectAll(field);
     emit sendEQItem_singals_Update(0, id);
 }
 
 void UIEQItem::handleFocusOut(QObject *watched)
 {
-    const View v = read();
-    if (v.keyOwner != kOwnerBandEditor)
-        return;
-    if (watched == ui->leF && fEdited && !v.graphic)
-        leF_returnPress();
-    else if (watched == ui->leQ && qEdited && !v.graphic)
-        leQ_returnPress();
-    else if (watched == ui->leG && gEdited)
-        leG_returnPress();
+    if (read().keyOwner == kOwnerBandEditor)
+        EQBandEditor::handleFocusOut(watched);
 }
 
 // --- selection look
@@ -488,33 +267,33 @@ void UIEQItem::setSelected(bool selected)
     const bool allPass = v.band.type == kAllPassType;
     const bool owner = v.keyOwner == kOwnerBandEditor;
     if (v.graphic) {
-        setStyleIfChanged(ui->leF, kStyleDim);
-        setStyleIfChanged(ui->leQ, kStyleDim);
-        ui->leF->setEnabled(false);
-        ui->leQ->setEnabled(false);
+        setStyleIfChanged(leF, kStyleDim);
+        setStyleIfChanged(leQ, kStyleDim);
+        leF->setEnabled(false);
+        leQ->setEnabled(false);
         ui->cbType->setEnabled(true);
+        setStyleIfChanged(leG, selected ? kStyleActive : kStyleNormal);
         if (selected) {
-            setStyleIfChanged(ui->leG, kStyleActive);
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
-            gMac.outBandField = kFieldGain;
-        } else {
-            setStyleIfChanged(ui->leG, kStyleNormal);
+            {
+                std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                gMac.outBandField = kFieldGain;
+            }
+            if (owner)
+                focusAndSelectAll(leG);
         }
-        if (selected && owner)
-            focusAndSelectAll(ui->leG);
         return;
     }
-    ui->leF->setEnabled(true);
-    ui->leQ->setEnabled(true);
+    leF->setEnabled(true);
+    leQ->setEnabled(true);
     if (!selected) {
         if (allPass) {
-            setStyleIfChanged(ui->leF, kStyleAllPass);
-            setStyleIfChanged(ui->leQ, kStyleAllPass);
-            setStyleIfChanged(ui->leG, kStyleDim);
+            setStyleIfChanged(leF, kStyleAllPass);
+            setStyleIfChanged(leQ, kStyleAllPass);
+            setStyleIfChanged(leG, kStyleDim);
         } else {
-            setStyleIfChanged(ui->leF, v.band.freq == standardBandFreq(id) ? kStyleNormal : kStyleChanged);
-            setStyleIfChanged(ui->leG, v.band.gain == kZeroGain ? kStyleNormal : kStyleChanged);
-            setStyleIfChanged(ui->leQ, v.band.qIndex == kFactoryQIndex ? kStyleNormal : kStyleChanged);
+            setStyleIfChanged(leF, v.band.freq == standardBandFreq(id) ? kStyleNormal : kStyleChanged);
+            setStyleIfChanged(leG, v.band.gain == kZeroGain ? kStyleNormal : kStyleChanged);
+            setStyleIfChanged(leQ, v.band.qIndex == kFactoryQIndex ? kStyleNormal : kStyleChanged);
         }
         clearSelections(this);
         return;
@@ -528,27 +307,27 @@ void UIEQItem::setSelected(bool selected)
     int field = v.field;
     if (field == kFieldFreq) {
         styleF = active;
-        focus = owner ? ui->leF : nullptr;
+        focus = owner ? leF : nullptr;
     } else if (field == kFieldQ) {
         styleQ = active;
-        focus = owner ? ui->leQ : nullptr;
+        focus = owner ? leQ : nullptr;
     } else if (allPass && field == kFieldGain) {
         // The gain of an all-pass band cannot be edited: the frequency field takes over.
         field = kFieldFreq;
         styleF = kStyleActiveAllPass;
-        focus = owner || ui->leG->hasFocus() ? ui->leF : nullptr;
+        focus = owner || leG->hasFocus() ? leF : nullptr;
     } else {
         field = kFieldGain;
         styleG = kStyleActive;
-        focus = owner ? ui->leG : nullptr;
+        focus = owner ? leG : nullptr;
     }
     if (field != v.field) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.outBandField = field;
     }
-    setStyleIfChanged(ui->leF, styleF);
-    setStyleIfChanged(ui->leQ, styleQ);
-    setStyleIfChanged(ui->leG, styleG);
+    setStyleIfChanged(leF, styleF);
+    setStyleIfChanged(leQ, styleQ);
+    setStyleIfChanged(leG, styleG);
     if (focus)
         focusAndSelectAll(focus);
 }

@@ -9,6 +9,7 @@
 #include "dialogs/DialogLook.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
+#include "UIEQInput.h"
 #include "ui_DialogInputEQ.h"
 
 #include <QDebug>
@@ -249,8 +250,10 @@ void DialogInputEQ::selectRow(int row)
     selectedRow = row;
     updateChButtons();
     const int input = inputOfShownRow(row);
-    if (input >= 0)
-        setCurrentInput(input);
+    if (input < 0)
+        return;
+    setCurrentInput(input);
+    ui->OutEQQW->updateUI();
 }
 
 void DialogInputEQ::markEdited(int row, const QString &edit)

@@ -53,6 +53,8 @@ DialogDelayI::DialogDelayI(QWidget *parent) : QDialog(parent), ui(new Ui::Dialog
         [this] { updateSpeakerButtons(); });
     items->bind();
     for (UIDelayItemI *item : items->all()) {
+        // Five items a column leave each too little height for its limiter block.
+        item->setLimiterShown(false);
         connect(item, &UIDelayItemI::sendDelayItem_Signals_Fun_UpdateChannelUI, this,
                 &DialogDelayI::recDelayItem_Slots_Fun_UpdateChannelUI);
         connect(item, &UIDelayItemI::sendDelayItem_Signals_Fun_UpdateChannelData, this,

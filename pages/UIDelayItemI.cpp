@@ -302,6 +302,11 @@ void UIDelayItemI::updateIndicator()
     ui->btnLED->setIcon(QIcon(on ? kLedOn : kLedOff));
 }
 
+void UIDelayItemI::setLimiterShown(bool shown)
+{
+    ui->gbPress->setVisible(shown);
+}
+
 bool UIDelayItemI::isCurrentChannel() const
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -555,6 +560,9 @@ void UIDelayItemI::wheelEvent(QWheelEvent *event)
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         field = gMac.delayItemField;
     }
+    // A limiter value nobody can see must not move.
+    if (field >= kThreshold && ui->gbPress->isHidden())
+        return;
     if (field >= 0 && field < kFieldCount)
         step(Field(field), event->angleDelta().y() > 0);
 }

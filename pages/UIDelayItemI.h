@@ -28,6 +28,9 @@ public:
     // Delay texts and slider only, for the other members of a group.
     void updateDelay();
     void updateIndicator();
+    // Leaves the limiter block out where the owner has no room for it; the
+    // wheel then leaves the limiter values alone too.
+    void setLimiterShown(bool shown);
 
 signals:
     void sendDelayItem_Signals_Fun_UpdateChannelUI(int ch);

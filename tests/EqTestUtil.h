@@ -4,6 +4,8 @@
 // pointer events sent straight to a widget.
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -54,4 +56,14 @@ inline bool sendWheel(QWidget *target, QPoint pos, int delta, Qt::KeyboardModifi
     event.setAccepted(false);
     QApplication::sendEvent(target, &event);
     return event.isAccepted();
+}
+
+// A press in the field, then its text replaced by typing (nothing typed for an empty text).
+inline void typeInto(QLineEdit *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -40,30 +41,46 @@ OutputChannel busyOutput(int seed)
     return o;
 }
 
-// Median time per call in microseconds over `rounds` rounds of `calls` calls.
-double medianUs(const std::function<void()> &fn, int calls, int rounds = 15)
+// Wall and processor time of one call, in microseconds. On a loaded machine
+// the processor time says what the work costs; the wall time what it took.
+struct Figure {
+    double wallUs;
+    double cpuUs;
+};
+
+double cpuUsNow()
+{
+    return double(std::clock()) * 1e6 / CLOCKS_PER_SEC;
+}
+
+// Median over `rounds` rounds of `calls` calls.
+Figure medianUs(const std::function<void()> &fn, int calls, int rounds = 15)
 {
     fn();
-    std::vector<double> t;
+    std::vector<double> wall, cpu;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
+        const double c0 = cpuUsNow();
         for (int i = 0; i < calls; ++i)
             fn();
-        t.push_back(timer.nsecsElapsed() / 1000.0 / calls);
+        cpu.push_back((cpuUsNow() - c0) / calls);
+        wall.push_back(timer.nsecsElapsed() / 1000.0 / calls);
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 // QBENCHMARK runs a benchmark function more than once; each figure is printed once.
-void report(const char *name, double us, double goalUs)
+void report(const char *name, Figure f, double goalUs)
 {
     static QSet<QByteArray> printed;
     if (printed.contains(name))
         return;
     printed.insert(name);
-    std::printf("%-52s %10.2f us   goal %8.1f us   ratio %.2f\n", name, us, goalUs, us / goalUs);
+    std::printf("%-56s cpu %9.1f us (ratio %.2f)   wall %9.1f us (ratio %.2f)   goal %7.1f us\n", name, f.cpuUs,
+                f.cpuUs / goalUs, f.wallUs, f.wallUs / goalUs, goalUs);
     std::fflush(stdout);
 }
 
@@ -150,29 +167,33 @@ void dragOnThePage(bool wholePage)
     pressAt(graph, from);
     constexpr int kSteps = 200;
     const int span = graph->width() - 60;
-    std::vector<double> t;
+    std::vector<double> wall, cpu;
     QLoggingCategory::setFilterRules("default.debug=true");
     SideEffects effects;
     for (int i = 0; i < kSteps; ++i) {
         const QPoint to(40 + (i * 7) % span, 20 + (i * 13) % (graph->height() - 40));
         QElapsedTimer timer;
         timer.start();
+        const double c0 = cpuUsNow();
         moveTo(graph, to);
         if (wholePage)
             page.repaint();
         QCoreApplication::processEvents();
-        t.push_back(timer.nsecsElapsed() / 1000.0);
+        cpu.push_back(cpuUsNow() - c0);
+        wall.push_back(timer.nsecsElapsed() / 1000.0);
     }
     const double styles = double(effects.styleChanges) / kSteps;
     const double lines = double(SideEffects::debugLines()) / kSteps;
     QLoggingCategory::setFilterRules("default.debug=false");
     releaseAt(graph, from);
-    std::sort(t.begin(), t.end());
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
     const char *what = wholePage ? "whole page repainted" : "changed parts repainted";
-    report(qPrintable(QString("page drag step, %1, median").arg(what)), t[t.size() / 2], 8000);
-    report(qPrintable(QString("page drag step, %1, 90th percentile").arg(what)), t[t.size() * 9 / 10], 8000);
-    std::printf("%-52s %10.2f per step\n", "style changes during a drag", styles);
-    std::printf("%-52s %10.2f per step\n", "debug lines during a drag", lines);
+    report(qPrintable(QString("page drag step, %1, median").arg(what)), {wall[kSteps / 2], cpu[kSteps / 2]}, 8000);
+    report(qPrintable(QString("page drag step, %1, 90th pct").arg(what)), {wall[kSteps * 9 / 10], cpu[kSteps * 9 / 10]},
+           8000);
+    std::printf("%-56s %9.2f per step\n", "style changes during a drag", styles);
+    std::printf("%-56s %9.2f per step\n", "debug lines during a drag", lines);
 }
 
 } // namespace

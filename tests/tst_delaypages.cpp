@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -30,6 +31,24 @@ constexpr int kSyncTimeoutMs = 10000;
 UIDelayItemI *item(QWidget *page, int ch) { return child<UIDelayItemI>(page, QString("delayCH_%1").arg(ch + 1)); }
 
 bool isMarked(UIDelayItemI *item) { return child<QGroupBox>(item, "gbCon")->styleSheet().contains("#22CBAF87"); }
+
+// The controls of an item that are shown but squeezed by their parents to
+// less than half their height.
+QStringList collapsedControls(UIDelayItemI *item)
+{
+    QStringList collapsed;
+    for (QWidget *w : item->findChildren<QWidget *>()) {
+        if (!w->isVisible() || (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QLineEdit *>(w)
+                                && !qobject_cast<QSlider *>(w) && !qobject_cast<QLabel *>(w)))
+            continue;
+        QRect r = w->rect();
+        for (QWidget *p = w; p != item && !r.isEmpty(); p = p->parentWidget())
+            r = r.translated(p->pos()) & p->parentWidget()->rect();
+        if (r.isEmpty() || 2 * r.height() < w->height())
+            collapsed << w->objectName();
+    }
+    return collapsed;
+}
 
 // Drives a widget by a short script: "type EDIT TEXT", "click BUTTON",
 // "slide SLIDER VALUE", "key EDIT up|down", "wheel DELTA".
@@ -59,6 +78,8 @@ private slots:
         resetModel();
         gMac.var.language = 1;
     }
+
+    void cleanupTestCase() { markingPage.reset(); }
 
     // --- delay item
 
@@ -414,10 +435,13 @@ private slots:
             for (int ch : grouped)
                 gMac.var.delayGroup[ch] = 2;
         });
-        UIMDelay page;
-        page.updateUI();
+        // One page for every case: a refresh redoes the whole marking, and
+        // building the page is what makes this test slow under the sanitizers.
+        if (!markingPage)
+            markingPage = std::make_unique<UIMDelay>();
+        markingPage->updateUI();
         for (int ch = 0; ch < 8; ++ch)
-            QCOMPARE(isMarked(item(&page, ch)), marked.contains(ch));
+            QCOMPARE(isMarked(item(markingPage.get(), ch)), marked.contains(ch));
     }
 
     void pageSpeakersFollowItsOwnTable()
@@ -503,6 +527,50 @@ private slots:
     }
 
     // --- delay dialog
+
+    // Five items a side leave no room for the limiter blocks: the dialog leaves
+    // them out rather than squeeze them to an empty bar.
+    void itemsShowWhatFits_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("page") << "UIMDelay";
+        QTest::newRow("dialog") << "DialogDelayI";
+    }
+    void itemsShowWhatFits()
+    {
+        QFETCH(QString, owner);
+        std::unique_ptr<QWidget> w;
+        if (owner == "UIMDelay")
+            w = std::make_unique<UIMDelay>();
+        else
+            w = std::make_unique<DialogDelayI>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const int items = owner == "UIMDelay" ? 8 : 10;
+        for (int ch = 0; ch < items; ++ch) {
+            const QStringList collapsed = collapsedControls(item(w.get(), ch));
+            QVERIFY2(collapsed.isEmpty(), qPrintable(QString("OUT%1: %2").arg(ch + 1).arg(collapsed.join(' '))));
+        }
+        QCOMPARE(child<QGroupBox>(item(w.get(), 0), "gbPress")->isHidden(), owner == "DialogDelayI");
+    }
+
+    // A limiter the dialog does not show cannot be turned by the wheel either.
+    void dialogWheelLeavesTheHiddenLimiter()
+    {
+        editModel([] {
+            gMac.data.output[8].delay = 100;
+            setLimiterAttack(gMac.data.output[8], 20);
+            gMac.delayItemField = UIDelayItemI::kAttack;
+        });
+        DialogDelayI dialog;
+        dialog.updateUI();
+        const QByteArray before = recordBytes();
+        sendWheel(item(&dialog, 8), 120);
+        QCOMPARE(recordBytes(), before);
+        editModel([] { gMac.delayItemField = UIDelayItemI::kCm; });
+        sendWheel(item(&dialog, 8), 120);
+        QCOMPARE(delayOf(8), 101);
+    }
 
     void dialogSpeakersFromTheStoredTypes()
     {
@@ -674,6 +742,9 @@ private slots:
         QCOMPARE(sim::framesReceived(0, writes), 3);
         QVERIFY(harness->stop());
     }
+
+private:
+    std::unique_ptr<UIMDelay> markingPage;
 };
 
 QTEST_MAIN(TestDelayPages)

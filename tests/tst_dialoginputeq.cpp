@@ -248,6 +248,25 @@ private slots:
         QVERIFY(isGold(rowButton(dialog, 4)));
     }
 
+    // The EQ page beside the rows shows the selected input, which it edits in
+    // parametric mode.
+    void selectedRowIsShownOnTheEqPage()
+    {
+        setInputSource(3);
+        DialogInputEQ dialog(nullptr);
+        const auto eqMode = [](int input) {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            return int(gMac.data.input[input].eqMode);
+        };
+        QCOMPARE(eqMode(6), 1);
+        dialog.updateUI();
+        QCOMPARE(eqMode(6), 0);
+        QCOMPARE(eqMode(8), 1);
+        QTest::mouseClick(rowButton(dialog, 3), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.curInCh), 8);
+        QCOMPARE(eqMode(8), 0);
+    }
+
     void relabelsOnlyWhenTheLanguageChanged()
     {
         DialogInputEQ dialog(nullptr);

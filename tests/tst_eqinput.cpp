@@ -35,15 +35,7 @@ struct Editor {
         QApplication::setActiveWindow(&item);
     }
     QLineEdit *field(const char *name) { return item.findChild<QLineEdit *>(name); }
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *f = field(name);
-        QTest::mouseClick(f, Qt::LeftButton);
-        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(f, Qt::Key_Delete);
-        if (!text.isEmpty())
-            QTest::keyClicks(f, text);
-    }
+    void type(const char *name, const QString &text) { typeInto(field(name), text); }
     UIEQItemIN item{nullptr};
 };
 

@@ -28,16 +28,7 @@ struct Editor {
     QSlider *slider() { return item.findChild<QSlider *>("sbG"); }
     QComboBox *type() { return item.findChild<QComboBox *>("cbType"); }
     QPushButton *bypass() { return item.findChild<QPushButton *>("btnRG"); }
-    // A press in the field, then the text replaced by typing.
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *f = field(name);
-        QTest::mouseClick(f, Qt::LeftButton);
-        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(f, Qt::Key_Delete);
-        if (!text.isEmpty())
-            QTest::keyClicks(f, text);
-    }
+    void type(const char *name, const QString &text) { typeInto(field(name), text); }
     UIEQItem item{nullptr};
 };
 

@@ -101,9 +101,9 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(int(sim::state(0).live.input[7][61]), 0);
         QCOMPARE(writesTo(DT_INPUT, 7, 7), 1);
-        // Besides the low-level source chosen above, nothing else.
-        QCOMPARE(writesTo(DT_INPUT, -1, -1), 1);
-        QCOMPARE(writesTo(-1, -1, -1), 2);
+        QCOMPARE(writesTo(DT_INPUT, 7, -1), 1);
+        // Besides input 6, which the EQ page shows first and so makes parametric.
+        QCOMPARE(writesTo(DT_INPUT, -1, -1), 1 + writesTo(DT_INPUT, 6, -1));
     }
 
 private:

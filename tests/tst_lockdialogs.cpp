@@ -1,21 +1,17 @@
 #include "DialogTestUtil.h"
-#include "LinkHarness.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
 #include "model/DataLock.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEncryption.h"
-#include "sim/SimControl.h"
 
 #include <QLoggingCategory>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <cstring>
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
 constexpr int kNoRun = -1;  // the run was still open when the test ended it
 
 const QString kPrompt = "Please enter password (6-digit)";
@@ -76,27 +72,6 @@ void setStoredLockCode(const char *code)
     std::memcpy(gMac.data.deviceLockCode, code, std::strlen(code));
 }
 
-// What the main window does after a lock dialog succeeded: item 36 of output
-// 0 goes out at once; the change sync sends the password pairs of item 35.
-void queueLockItem()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    std::memcpy(outputItem(gMac.dataSent.output[0], kLockItem), outputItem(gMac.data.output[0], kLockItem), kItemSize);
-    queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemSize);
-    gMac.var.isEncrypted = isDataLocked(gMac.data);
-}
-
-QList<QPair<int, int>> lockWritesOnAmplifier()
-{
-    QList<QPair<int, int>> writes;
-    for (const sim::FrameHeader &h : sim::stats(0).frames) {
-        if (h.frameType == FT_WRITE && h.dataType == DT_OUTPUT && h.userId == 0
-            && (h.dataId == kLockItem || h.dataId == kPasswordPairItem))
-            writes << qMakePair(int(h.channelId), int(h.dataId));
-    }
-    return writes;
-}
-
 } // namespace
 
 class TestLockDialogs : public QObject {
@@ -121,7 +96,6 @@ private slots:
     void cancelChangesNothing();
     void passwordsNeverReachTheLog();
     void setModeRelabelsAfterLanguageSwitch();
-    void lockComesBackAfterReconnect();
 };
 
 void TestLockDialogs::lockTakesSixDigitsTwice_data()
@@ -289,53 +263,6 @@ void TestLockDialogs::setModeRelabelsAfterLanguageSwitch()
     lock.findChild<QPushButton *>("BtnOK")->setText("unchanged");
     lock.setMode(0, "t", "p");
     QCOMPARE(textOf(&lock, "BtnOK"), QString("unchanged"));
-}
-
-// Lock on the amplifier, reconnect, find the lock reported back, open it with
-// the password typed at the start.
-void TestLockDialogs::lockComesBackAfterReconnect()
-{
-    sim::reset(1);
-    sim::setTiming(sim::Timing::ideal());
-    gMac.var.isConnected = false;
-    LinkHarness harness;
-    QSignalSpy sync(&harness, &LinkHarness::syncDone);
-    harness.start();
-    QVERIFY(sync.wait(kSyncTimeoutMs));
-    QVERIFY(!gMac.var.isEncrypted);
-
-    QWidget window;
-    DialogEncryption lock(&window);
-    QCOMPARE(runWith(lock, {"246810", "246810"}, 0).result, DialogEncryption::kDataLockSet);
-    queueLockItem();
-    QTRY_COMPARE_WITH_TIMEOUT(lockWritesOnAmplifier().size(), 4, kSyncTimeoutMs);
-    QCOMPARE(lockWritesOnAmplifier(),
-             (QList<QPair<int, int>>{{0, kLockItem}, {0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}}));
-    const sim::OutputRecord locked = sim::state(0).live.output[0];
-    QCOMPARE(int(locked[sim::kLockFlagAt]), 0);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&locked[sim::kPasswordAt]), 6), QByteArray("246810"));
-
-    // The program forgets the password; the amplifier brings it back.
-    {
-        std::lock_guard<std::mutex> guard(gMac.modelMutex);
-        gMac.encryptPasswordText.clear();
-    }
-    harness.pressConnect();
-    harness.pressConnect();
-    QVERIFY(sync.wait(kSyncTimeoutMs));
-    QVERIFY(gMac.var.isEncrypted);
-    QCOMPARE(gMac.encryptPasswordText, QString("246810"));
-
-    DialogDeciphering unlock(&window);
-    QCOMPARE(runWith(unlock, {"24681"}, 0).result, kNoRun);
-    QCOMPARE(runWith(unlock, {"246810"}, 0).result, DialogDeciphering::kDataUnlocked);
-    queueLockItem();
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kSyncTimeoutMs);
-    harness.pressConnect();
-    harness.pressConnect();
-    QVERIFY(sync.wait(kSyncTimeoutMs));
-    QVERIFY(!gMac.var.isEncrypted);
-    QVERIFY(harness.stop());
 }
 
 QTEST_MAIN(TestLockDialogs)

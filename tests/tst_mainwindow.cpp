@@ -274,6 +274,8 @@ private slots:
     void dialogsOfTheMenus_data();
     void dialogsOfTheMenus();
     void presetButtonsOpenTheirDialogs();
+    void deviceLockThroughDialogs();
+    void systemPageSlots();
 
 private:
     QTemporaryDir configHome;
@@ -938,6 +940,49 @@ void TestMainWindow::presetButtonsOpenTheirDialogs()
     QTest::mouseClick(panel->findChild<QPushButton *>("btnEffectSave"), Qt::LeftButton);
     QVERIFY(panel->findChild<QDialog *>("DialogEffSave")->isHidden());
     gMac.var.isUpgrading = false;
+}
+
+void TestMainWindow::deviceLockThroughDialogs()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    uint8_t shutdownDelay;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        shutdownDelay = gMac.data.masterData.shutdownDelay;
+    }
+    answerLockDialog(h.window(), "DialogEncryption", "654321");
+    h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 1, kLossMs);
+    answerLockDialog(h.window(), "DialogDeciphering", "654321");
+    h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLossMs);
+    QVERIFY(h.waitForIdle());
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QCOMPARE(gMac.data.masterData.shutdownDelay, shutdownDelay);  // the shutdown delay is no lock flag
+    QCOMPARE(int(gMac.data.deviceLockCode[0]), 0);
+}
+
+void TestMainWindow::systemPageSlots()
+{
+    WindowHarness h(0);
+    gMac.var.language = 2;
+    gMac.var.languageAuto = 1;
+    h.call("recUIMSYS_Signals_Fun_UpdateLanguage");
+    QCOMPARE(Setting::value(SETTINGS_LANGUAGE), QString("2"));
+    QCOMPARE(Setting::value(SETTINGS_LANGUAGEAUTO), QString("1"));
+    QCOMPARE(h.find<QPushButton>("btnFile")->text(), QString("Datei"));
+    gMac.var.language = 1;
+    h.call("recUITopFunSignalsUpdateCh");
+    QCOMPARE(h.find<QPushButton>("btnFile")->text(), QString("File"));
+
+    Chooser chooser;
+    for (int funId : {0, 2, 4})  // the single-preset load and save work offline; 4 is no command
+        h.call("recUIMSYS_Signals_Fun_EFFFILEOPT", Q_ARG(int, funId));
+    QCOMPARE(chooser.asked, 2);
+    h.call("recUIMSYS_Signals_Fun_EFFFILEOPT", Q_ARG(int, 1));
+    QCOMPARE(h.messageText(), QString(kNotConnected));
+    QCOMPARE(chooser.asked, 2);
 }
 
 QTEST_MAIN(TestMainWindow)

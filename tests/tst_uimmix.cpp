@@ -59,16 +59,23 @@ class TestUIMMIX : public QObject {
     Q_OBJECT
 
 private slots:
-    // A page costs seconds to build: the cases that do not look at the state
-    // construction leaves share one.
+    // A page costs seconds to build, minutes under the sanitizers: the tests
+    // share one, and the first looks at what its construction left.
     void initTestCase()
     {
         initScreenTests();
+        resetScreenTest();
+        gMac.var.outCh = 5;
+        gMac.var.curMixSource = 9;
         shared = new UIMMIX(nullptr);
+        builtOutCh = gMac.var.outCh;
+        builtSource = gMac.var.curMixSource;
     }
     void cleanupTestCase() { delete shared; }
     void init()
     {
+        if (QTest::currentTestFunction() == QByteArray("constructionShowsTenRowsByEightColumns"))
+            return;
         resetScreenTest();
         // Forget the last selection, so each case's first report goes through.
         select(*shared, -2, -2);
@@ -76,9 +83,7 @@ private slots:
 
     void constructionShowsTenRowsByEightColumns()
     {
-        gMac.var.outCh = 5;
-        gMac.var.curMixSource = 9;
-        UIMMIX page(nullptr);
+        UIMMIX &page = *shared;
         int visible = 0;
         for (UIMixItemI *cell : page.findChildren<UIMixItemI *>())
             visible += cell->isVisibleTo(&page) ? 1 : 0;
@@ -90,8 +95,8 @@ private slots:
         QVERIFY(!page.findChild<QLabel *>("lbch_9")->isVisibleTo(&page));
         QVERIFY(!page.findChild<QPushButton *>("btnOCSelect")->isVisibleTo(&page));
         QVERIFY(!page.findChild<QLabel *>("lbCol")->isVisibleTo(&page));
-        QCOMPARE(int(gMac.var.outCh), 0);
-        QCOMPARE(int(gMac.var.curMixSource), 0);
+        QCOMPARE(builtOutCh, 0);
+        QCOMPARE(builtSource, 0);
         QCOMPARE(selectedCells(page), QList<UIMixItemI *>{cellAt(page, 1, 1)});
         QCOMPARE(highlighted(page), (QStringList{"btnMCH_1", "lbch_1"}));
         QCOMPARE(page.findChild<QPushButton *>("btnMCH_23")->text(), QString("天空声道前左"));
@@ -190,7 +195,7 @@ private slots:
         QCOMPARE(highlighted(page), (QStringList{"btnMCH_4", "lbch_6"}));
     }
 
-    // The first refresh relabels the rows, in any language; a second one in
+    // A refresh after a language change relabels the rows; a second one in
     // the same language sets no text.
     void rowTextsFollowTheLanguage()
     {
@@ -201,9 +206,10 @@ private slots:
         };
         const QList<Case> cases = {{0, 17, "低电平左"}, {1, 5, "AUX1"}, {1, 9, "Bt-L"}, {1, 23, "Vexil FL"},
                                    {2, 21, "SPDIF L\nSPDIF Koax L"}, {2, 29, ""}};
-        for (const int language : {0, 1, 2}) {
+        UIMMIX &page = *shared;
+        page.updateUI();
+        for (const int language : {2, 0, 1}) {
             gMac.var.language = uint16_t(language);
-            UIMMIX page(nullptr);
             page.updateUI();
             for (const Case &c : cases) {
                 if (c.language == language)
@@ -252,6 +258,8 @@ private slots:
 
 private:
     UIMMIX *shared = nullptr;
+    int builtOutCh = -1;
+    int builtSource = -1;
 };
 
 QTEST_MAIN(TestUIMMIX)

@@ -1,16 +1,13 @@
 #include "DialogTestUtil.h"
-#include "LinkHarness.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
 #include "app/Setting.h"
 #include "dialogs/DialogUpgrade.h"
 #include "dialogs/FirmwareFile.h"
 #include "link/COMThread.h"
-#include "sim/SimControl.h"
 
 #include <QFileDialog>
 #include <QLoggingCategory>
-#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -18,12 +15,10 @@
 
 namespace {
 
-constexpr int kUpgradeTimeoutMs = 20000;
 const QByteArray kHeader = hex("574d435508005000");
 
 const QString kNotLoaded = "The program is not loaded!";
 const QString kBadFile = "Bin file error! ";
-const QString kLongUpgrade = "Upgrade time is longer, do not cut the power off! ";
 const QString kFailure = "Upgrade failure!";
 const QString kSuccess = "Upgrade success! ";
 
@@ -119,7 +114,6 @@ private slots:
     void progressCountsAnsweredFrames();
     void stepRepliesAreReported_data();
     void stepRepliesAreReported();
-    void upgradeEndsOnTheAmplifier();
 
 private:
     QTemporaryDir configHome;
@@ -312,73 +306,6 @@ void TestUpgradeDialog::stepRepliesAreReported()
     QCOMPARE(textOf(&upgrade, "lbp"), percent);
     QCOMPARE(seen, line == kSuccess || line == kFailure ? QStringList{line} : QStringList());
     QCOMPARE(bool(gMac.var.isUpgrading), !ends);
-}
-
-// The dialog as the main window drives it: the link's replies reach it while
-// an upgrade runs; a refused end package fails visibly, and the next attempt
-// with the file loaded again succeeds.
-void TestUpgradeDialog::upgradeEndsOnTheAmplifier()
-{
-    sim::reset(1);
-    // USB full-speed report timing: step replies reach the window while the
-    // upgrade still runs, as they do from a real amplifier.
-    sim::Timing t;
-    t.eraseMs = 100;
-    t.bootLoaderMs = 300;
-    t.rebootMs = 300;
-    sim::setTiming(t);
-    gMac.var.isConnected = false;
-    LinkHarness harness;
-    QSignalSpy sync(&harness, &LinkHarness::syncDone);
-    harness.start();
-    QVERIFY(sync.wait(kUpgradeTimeoutMs));
-
-    QWidget window;
-    DialogUpgrade upgrade(&window);
-    connect(harness.link(), &COMThread::update, &upgrade,
-            [&upgrade](ushort type, ushort ft, ushort user, ushort dt, ushort ch, ushort id) {
-                if ((type == UPDATE_REPLY && (gMac.var.isUpgrading || ch == IAP_END || ch == DSP_END))
-                    || type == UPDATE_UPGRADE_FAILED)
-                    upgrade.showUpgradeStatus(type, ft, user, dt, ch, id);
-            });
-    QSignalSpy ended(&harness, &LinkHarness::upgradeEnded);
-    upgrade.show();
-    QTemporaryDir dir;
-    const QString path = writeFile(dir, "fw.bin", kHeader + image(1000));
-
-    for (const bool corrupt : {true, false}) {
-        messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, path); });
-        ended.clear();
-        const QStringList started = messagesDuring(&upgrade, [&] {
-            QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
-            if (corrupt) {
-                // Spoil the end package's checksum while the link waits for the boot loader.
-                std::lock_guard<std::mutex> lock(gMac.modelMutex);
-                QByteArray &end = gMac.sendQueue.last();
-                end[kPayloadOffset] = char(end[kPayloadOffset] ^ 0xff);
-                end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
-            }
-        });
-        QCOMPARE(started, QStringList{kLongUpgrade});
-        const QString result = corrupt ? kFailure : kSuccess;
-        const QStringList outcome = messagesDuring(&upgrade, [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(infoLines(&upgrade).last() == result, kUpgradeTimeoutMs);
-        });
-        QCOMPARE(outcome, QStringList{result});
-        QCOMPARE(ended.count(), 1);
-        QVERIFY(!gMac.var.isUpgrading);
-        const QStringList lines = infoLines(&upgrade);
-        QVERIFY2(lines.contains("Start Updates... ") && lines.contains("Updating... "), qPrintable(lines.join('|')));
-        if (!corrupt) {
-            QCOMPARE(textOf(&upgrade, "lbp"), QString("100%"));
-            QCOMPARE(progressBar(&upgrade)->value(), 100);
-        }
-        // The image went out once; it cannot be sent again without loading the file.
-        QVERIFY(loadedImage().isEmpty());
-    }
-    const sim::UnitState s = sim::state(0);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())).left(1000), image(1000));
-    QVERIFY(harness.stop());
 }
 
 QTEST_MAIN(TestUpgradeDialog)

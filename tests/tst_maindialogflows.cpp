@@ -1,0 +1,260 @@
+// The preset, lock and upgrade flows through the main window on the simulated
+// amplifier, driven by clicks on the window's own controls.
+#include "DialogTestUtil.h"
+#include "LinkTestUtil.h"
+#include "WindowHarness.h"
+#include "app/MainWindow.h"
+#include "app/MenuCodes.h"
+#include "app/Setting.h"
+#include "dialogs/DialogDeciphering.h"
+#include "dialogs/DialogEffCall.h"
+#include "dialogs/DialogEffSave.h"
+#include "dialogs/DialogEncryption.h"
+#include "dialogs/DialogInputStr.h"
+#include "dialogs/DialogUpgrade.h"
+#include "model/DataLock.h"
+#include "sim/SimControl.h"
+
+#include <QFileDialog>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+
+constexpr int kFlowTimeoutMs = 20000;
+
+QPushButton *presetButton(QWidget *dialog, int n)
+{
+    return dialog->findChild<QPushButton *>(QString("btnEFF_%1").arg(n));
+}
+
+// Presses a button of the window that opens a modal dialog and runs `act` on it.
+template <typename D>
+void pressAndAnswer(QPushButton *button, const std::function<void(D *)> &act)
+{
+    whenShown<D>(act);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void typeAndConfirm(QDialog *dialog, const QStringList &entries)
+{
+    const char *edits[] = {"lePW", "lePW_2"};
+    for (int i = 0; i < entries.size(); ++i)
+        typeText(dialog->findChild<QLineEdit *>(edits[i]), entries[i]);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
+}
+
+QByteArray simBytes(const uint8_t *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); }
+
+QList<QPair<int, int>> lockWritesOnAmplifier()
+{
+    QList<QPair<int, int>> writes;
+    for (const sim::FrameHeader &h : sim::stats(0).frames) {
+        if (h.frameType == FT_WRITE && h.dataType == DT_OUTPUT && h.userId == 0
+            && (h.dataId == kLockItem || h.dataId == kPasswordPairItem))
+            writes << qMakePair(int(h.channelId), int(h.dataId));
+    }
+    return writes;
+}
+
+} // namespace
+
+class TestMainDialogFlows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(configHome.isValid());
+        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+        QLoggingCategory::setFilterRules("default.debug=false");
+        gMac.fontPixelSize = 12;
+    }
+    void init() { gMac.var.language = 1; }
+
+    void recallLoadsThePreset();
+    void storeWritesNameAndSettings();
+    void lockComesBackAfterReconnect();
+    void failedUpgradeCanBeRepeated();
+
+private:
+    // Disconnects with the connect button and connects again: the connect-time read runs anew.
+    void reconnect(WindowHarness &w);
+
+    QTemporaryDir configHome;
+};
+
+void TestMainDialogFlows::reconnect(WindowHarness &w)
+{
+    QTest::mouseClick(w.find<QPushButton>("btnConnect"), Qt::LeftButton);
+    QVERIFY(!gMac.var.isConnected);
+    QVERIFY(w.dismissMessage());
+    const int seen = w.syncs();
+    QTest::mouseClick(w.find<QPushButton>("btnConnect"), Qt::LeftButton);
+    QVERIFY(w.waitForSync(seen, kFlowTimeoutMs));
+    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+}
+
+void TestMainDialogFlows::recallLoadsThePreset()
+{
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) {
+            s.preset[3].output[1][250] = 0x44;
+            s.preset[3].output[1][251] = 0x02;
+        });
+    });
+    QVERIFY(w.connectAndSync());
+    QTest::mouseClick(w.find<QPushButton>("btnEffectCall"), Qt::LeftButton);
+    auto *recall = visibleWindow<DialogEffCall>();
+    QVERIFY(recall);
+    const int seen = w.syncs();
+    QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
+    QVERIFY(w.waitForSync(seen, kFlowTimeoutMs));
+    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+
+    QCOMPARE(int(sim::state(0).currentPreset), 3);
+    QCOMPARE(gMac.var.curGroup, 3);
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QCOMPARE(int(gMac.data.output[1].volume), 0x0244);
+    QCOMPARE(int(gMac.data.masterData.masterOn), int(sim::state(0).master[6]));
+    QVERIFY(recall->isVisible());
+}
+
+void TestMainDialogFlows::storeWritesNameAndSettings()
+{
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[2].delay = 123;
+    }
+    QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
+    auto *store = visibleWindow<DialogEffSave>();
+    QVERIFY(store);
+    QTest::mouseClick(presetButton(store, 4), Qt::LeftButton);
+    auto *input = visibleWindow<DialogInputStr>();
+    QVERIFY(input);
+    typeText(input->findChild<QLineEdit *>("leStr"), QString::fromUtf8("低音Bass"));
+    QTest::keyClick(input->findChild<QLineEdit *>("leStr"), Qt::Key_Return);
+    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(simBytes(s.name[4].data(), kGroupNameLen), hex("b5cdd2f4426173730000000000000000"));
+    QCOMPARE(int(s.preset[4].output[2][252] | s.preset[4].output[2][253] << 8), 123);
+    QCOMPARE(textOf(store, "btnEFF_4"), QString::fromUtf8("低音Bass"));
+
+    // The name comes back from the amplifier with the next connection.
+    reconnect(w);
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
+}
+
+// Lock with the top panel's button, reconnect and find the lock the amplifier
+// reports, then open it with the password typed at the start.
+void TestMainDialogFlows::lockComesBackAfterReconnect()
+{
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    QVERIFY(!gMac.var.isEncrypted);
+    auto *lockButton = w.find<QPushButton>("btnEncrypt");
+    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"246810", "246810"}); });
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kFlowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("246810"),
+                              kFlowTimeoutMs);
+    // The lock item first, then the password pairs.
+    QCOMPARE(lockWritesOnAmplifier(),
+             (QList<QPair<int, int>>{{0, kLockItem}, {0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}}));
+
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.encryptPasswordText.clear();
+    }
+    reconnect(w);
+    QVERIFY(gMac.var.isEncrypted);
+    QCOMPARE(gMac.encryptPasswordText, QString("246810"));
+
+    // A prefix is refused and the lock stays; the whole password opens it.
+    pressAndAnswer<DialogDeciphering>(lockButton, [](DialogDeciphering *d) { typeAndConfirm(d, {"24681"}); });
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(w.dismissMessage());
+    pressAndAnswer<DialogDeciphering>(lockButton, [](DialogDeciphering *d) { typeAndConfirm(d, {"246810"}); });
+    QVERIFY(!gMac.var.isEncrypted);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kFlowTimeoutMs);
+    reconnect(w);
+    QVERIFY(!gMac.var.isEncrypted);
+}
+
+// A refused end package fails visibly; the next attempt, with the file loaded
+// again, succeeds.
+void TestMainDialogFlows::failedUpgradeCanBeRepeated()
+{
+    WindowHarness w(1, [] {
+        sim::Timing t;
+        t.eraseMs = 100;
+        t.bootLoaderMs = 300;
+        t.rebootMs = 300;
+        sim::setTiming(t);
+    });
+    QVERIFY(w.connectAndSync(kFlowTimeoutMs));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fw.bin");
+    QByteArray image(500, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 11 + 1);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(hex("574d435508005000") + image);
+    }
+    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
+    auto *upgrade = visibleWindow<DialogUpgrade>();
+    QVERIFY(upgrade);
+
+    // Its messages run modally; close each as soon as it shows.
+    QStringList seen;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        DialogShowMsg *box = msgBoxOf(upgrade);
+        if (box && box->isVisible()) {
+            seen << box->findChild<QLabel *>("lbMsg")->text();
+            box->hide();
+        }
+    });
+    closer.start(5);
+    for (const bool corrupt : {true, false}) {
+        whenShown<QFileDialog>([path](QFileDialog *chooser) {
+            chooser->selectFile(path);
+            QMetaObject::invokeMethod(chooser, "accept");
+        });
+        QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+        seen.clear();
+        QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+        QCOMPARE(seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
+        if (corrupt) {
+            // Spoil the end package's checksum while the link waits for the boot loader.
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            QByteArray &end = gMac.sendQueue.last();
+            end[kPayloadOffset] = char(end[kPayloadOffset] ^ 0xff);
+            end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
+        }
+        const QString result = corrupt ? "Upgrade failure!" : "Upgrade success! ";
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kFlowTimeoutMs);
+        QVERIFY(!gMac.var.isUpgrading);
+        const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
+        QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains(result),
+                 qPrintable(info));
+        // The image went out once; another upgrade needs the file again.
+        seen.clear();
+        QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+        QCOMPARE(seen, QStringList{"The program is not loaded!"});
+    }
+    QCOMPARE(textOf(upgrade, "lbp"), QString("100%"));
+    QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())).left(500), image);
+}
+
+QTEST_MAIN(TestMainDialogFlows)
+#include "tst_maindialogflows.moc"
