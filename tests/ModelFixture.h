@@ -4,7 +4,6 @@
 #include "model/MacState.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <new>
 

@@ -88,6 +88,10 @@ private slots:
     void pageRefreshWritesNothing();
     void outOfRangeEffectIsNotStored();
     void itemReportMovesSelection();
+    void cleanupTestCase() { subwooferPage.reset(); }
+
+private:
+    std::unique_ptr<UIMSKYVEXIL> subwooferPage;
 };
 
 void TestSurround::effectFieldsSitAtTheirOffsets()
@@ -176,14 +180,15 @@ void TestSurround::itemVolumeEntry()
     QFETCH(int, volume);
     QFETCH(QString, shown);
     storeSpeaker(2, SurroundSpeaker{uint16_t(stored), 0, 0, 1, {}});
-    UIMSKYVEXIL page(nullptr);
-    page.updateUI();
-    QVERIFY(showActive(&page));
-    auto *entry = child<QLineEdit>(item(&page, 2), "leOutVol");
+    UIInputMixerItem speaker(nullptr);
+    speaker.setChannel(2);
+    speaker.updateUI();
+    QVERIFY(showActive(&speaker));
+    auto *entry = child<QLineEdit>(&speaker, "leOutVol");
     typeAndReturn(entry, typed);
     QCOMPARE(int(speakerOf(2).volume), volume);
     QCOMPARE(entry->text(), shown);
-    QCOMPARE(child<QSlider>(item(&page, 2), "sbOutVol")->value(), volume);
+    QCOMPARE(child<QSlider>(&speaker, "sbOutVol")->value(), volume);
 }
 
 void TestSurround::itemDelayEntry_data()
@@ -208,11 +213,12 @@ void TestSurround::itemDelayEntry()
     QFETCH(QString, shown);
     gMac.var.delayUnit = uint16_t(unit);
     storeSpeaker(4, SurroundSpeaker{600, 5, 0, 1, {}});
-    UIMSKYVEXIL page(nullptr);
-    page.updateUI();
-    QVERIFY(showActive(&page));
-    auto *entry = child<QLineEdit>(item(&page, 4), "leDelayVal");
-    QSignalSpy reports(item(&page, 4), &UIInputMixerItem::sendVexilItem_singals_Update);
+    UIInputMixerItem speaker(nullptr);
+    speaker.setChannel(4);
+    speaker.updateUI();
+    QVERIFY(showActive(&speaker));
+    auto *entry = child<QLineEdit>(&speaker, "leDelayVal");
+    QSignalSpy reports(&speaker, &UIInputMixerItem::sendVexilItem_singals_Update);
     typeAndReturn(entry, typed);
     QCOMPARE(entry->text(), shown);
     const int delay = speakerOf(4).delay;
@@ -226,10 +232,13 @@ void TestSurround::itemDelayEntry()
     // The largest delay whose shown value does not exceed the typed one.
     QVERIFY(samplesToUnit(delay, unit) <= value);
     QVERIFY(delay == gMac.delayMax || samplesToUnit(delay + 1, unit) > value);
-    // Committed on Return, and once more as the page moves the focus to the volume entry.
-    QVERIFY(!reports.isEmpty());
-    for (const QList<QVariant> &report : reports)
-        QCOMPARE(report, QList<QVariant>({1, 4}));
+    // Reported in every case, also for the selected channel.
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first(), QList<QVariant>({1, 4}));
+    // Leaving the entry after Return commits the same text once more.
+    child<QLineEdit>(&speaker, "leOutVol")->setFocus();
+    QCOMPARE(int(speakerOf(4).delay), delay);
+    QCOMPARE(reports.count(), 2);
 }
 
 void TestSurround::itemArrowKeysFollowCurPage_data()
@@ -418,8 +427,8 @@ void TestSurround::levelBarsLitByLevel()
     bars.setIndex(1);
     int litTreble = 0, litBass = 0;
     for (int n = 1; n <= 10; ++n) {
-        litTreble += isLit(child<QPushButton>(&bars, qPrintable(QString("btnSigH_%1").arg(n))));
-        litBass += isLit(child<QPushButton>(&bars, qPrintable(QString("btnSigL_%1").arg(n))));
+        litTreble += isLit(child<QPushButton>(&bars, QString("btnSigH_%1").arg(n)));
+        litBass += isLit(child<QPushButton>(&bars, QString("btnSigL_%1").arg(n)));
     }
     QCOMPARE(litTreble, lit);
     QCOMPARE(litBass, 0);
@@ -476,13 +485,18 @@ void TestSurround::subwooferCommit()
     QFETCH(int, offset);
     QFETCH(int, stored);
     QFETCH(QString, shown);
-    UIMSKYVEXIL page(nullptr);
+    // One page serves the whole table (a page is slow to build under the sanitizers).
+    if (!subwooferPage)
+        subwooferPage = std::make_unique<UIMSKYVEXIL>(nullptr);
+    UIMSKYVEXIL &page = *subwooferPage;
     page.updateUI();
     QVERIFY(showActive(&page));
-    auto *edit = child<QLineEdit>(&page, qPrintable(entry));
+    auto *edit = child<QLineEdit>(&page, entry);
     typeAndReturn(edit, typed);
     QCOMPARE(int(effectByte(offset)), stored);
     QCOMPARE(edit->text(), shown);
+    // Leaving commits the entry once more; done here, so the next row starts clean.
+    edit->clearFocus();
 }
 
 void TestSurround::pageWheelFollowsLastClickedEntry()

@@ -253,7 +253,7 @@ void TestSystem::languageButtons()
     gMac.var.language = uint16_t(languageBefore);
     UIMSYS::systemLocaleName = [locale] { return locale; };
     QSignalSpy relabel(page.get(), &UIMSYS::sendUIMSYS_Signals_Fun_UpdateLanguage);
-    QTest::mouseClick(child<QPushButton>(page.get(), qPrintable(button)), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(page.get(), button), Qt::LeftButton);
     UIMSYS::systemLocaleName = [] { return QLocale::system().name(); };
     QCOMPARE(int(gMac.var.language), language);
     QCOMPARE(int(gMac.var.languageAuto), autoAfter);
@@ -292,7 +292,7 @@ void TestSystem::presetCommandsQueue()
 {
     QFETCH(QString, mode);
     QFETCH(int, frames);
-    QTest::mouseClick(child<QPushButton>(page.get(), qPrintable(mode)), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(page.get(), mode), Qt::LeftButton);
     if (mode == "btnEffDelete")
         answerNextQuestion(true);
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_3"), Qt::LeftButton);
@@ -421,7 +421,7 @@ void TestSystem::refusedSceneFiles()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[0].volume = 123;
     }
-    QTest::mouseClick(child<QPushButton>(page.get(), qPrintable(button)), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(page.get(), button), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText(message));
     QCOMPARE(queued(), 0);
     QVERIFY(!gMac.isProgressShown);
@@ -665,29 +665,27 @@ void TestSystem::disconnectionFreesThePage()
 
 namespace {
 
-// Plays the page's host: the link harness connects, and the page's progress
-// follows the frames sent, as the main window does for its own overlay.
+// Plays the page's host: a connected link, and the page's progress following
+// the frames sent, as the main window does for its own overlay.
 struct Host {
-    LinkHarness harness;
-    explicit Host(UIMSYS *page)
-    {
-        QObject::connect(harness.link(), &COMThread::update, page,
-                         [page](ushort type, ushort remaining, ushort, ushort, ushort, ushort) {
-                             if (type != UPDATE_PROGRESS)
-                                 return;
-                             const int total = qMax(1, gMac.var.cmdTotal);
-                             page->setProgress((total - remaining) * 100 / total);
-                         });
-    }
-    // A fresh simulated amplifier, connected and read.
+    std::unique_ptr<LinkHarness> harness;
+    UIMSYS *page;
+    explicit Host(UIMSYS *page) : page(page) {}
     bool connect()
     {
         gMac.var.isConnected = false;
-        sim::reset(1);
-        sim::setTiming(sim::Timing::ideal());
-        QSignalSpy sync(&harness, &LinkHarness::syncDone);
-        harness.start();
-        return sync.wait(kSyncTimeoutMs);
+        harness = connectedHarness();
+        if (!harness)
+            return false;
+        UIMSYS *shown = page;
+        QObject::connect(harness->link(), &COMThread::update, shown,
+                         [shown](ushort type, ushort remaining, ushort, ushort, ushort, ushort) {
+                             if (type != UPDATE_PROGRESS)
+                                 return;
+                             const int total = qMax(1, gMac.var.cmdTotal);
+                             shown->setProgress((total - remaining) * 100 / total);
+                         });
+        return true;
     }
 };
 
@@ -712,7 +710,7 @@ void TestSystem::presetStoreOnTheAmplifier()
     names.userId = 2;
     QCOMPARE(sim::framesReceived(0, names), 1 + 16 + 10);
     QCOMPARE(child<QSlider>(page.get(), "hsProgress")->value(), 100);
-    QVERIFY(host.harness.stop());
+    QVERIFY(host.harness->stop());
 }
 
 void TestSystem::singleSceneRoundTrip()
@@ -752,7 +750,7 @@ void TestSystem::singleSceneRoundTrip()
     QCOMPARE(int(s.live.output[3][249]), 1);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[3].volume), 555);
-    QVERIFY(host.harness.stop());
+    QVERIFY(host.harness->stop());
 }
 
 void TestSystem::wholeSaveReportsItsOutcome()
@@ -764,7 +762,7 @@ void TestSystem::wholeSaveReportsItsOutcome()
     QTRY_VERIFY_WITH_TIMEOUT(msgBox(*page)->isVisible(), kSyncTimeoutMs);
     QCOMPARE(shownMsg(*page), langText("保存成功！"));
     QVERIFY(QFileInfo(chosenPath).size() > 0);
-    QVERIFY(host.harness.stop());
+    QVERIFY(host.harness->stop());
 }
 
 QTEST_MAIN(TestSystem)

@@ -4,7 +4,10 @@
 #include "model/EffectFields.h"
 #include "model/MacState.h"
 #include "pages/DialogDebug.h"
+#include "pages/QTitleBar.h"
+#include "pages/UITopFun.h"
 #include "pages/UIMSKYVEXIL.h"
+#include "pages/UIMinput.h"
 #include "pages/UIMSYS.h"
 #include "pages/ViewEFFName.h"
 #include "pages/ViewParamI.h"
@@ -58,12 +61,43 @@ const ShotRegistration systemShots({
          page->updateUI();
          return std::unique_ptr<QWidget>(std::move(page));
      }},
+    {"UIMinput",
+     [] {
+         {
+             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             gMac.data.inputSourceData.inputSource = 3;
+         }
+         auto page = std::make_unique<UIMinput>(nullptr);
+         page->updateUI();
+         return std::unique_ptr<QWidget>(std::move(page));
+     }},
     {"DialogDebug",
      [] {
          auto debug = std::make_unique<DialogDebug>(nullptr);
          debug->addLine("fileSize: 270336");
          debug->addLine("<frame> 5A A5 01 00 02 03 00 08");
          return std::unique_ptr<QWidget>(std::move(debug));
+     }},
+    {"UITopFun",
+     [] {
+         {
+             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             gMac.data.masterData.masterVolume = 42;
+             gMac.data.masterData.masterOn = 1;
+         }
+         return std::unique_ptr<QWidget>(std::make_unique<UITopFun>(nullptr));
+     }},
+    {"QTitleBar",
+     [] {
+         auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+         window->resize(480, 120);
+         window->setStyleSheet("background-color:#26282b;");
+         auto *bar = new QTitleBar(window.get());
+         bar->setGeometry(0, 0, 480, QTitleBar::kHeight);
+         window->installEventFilter(bar);
+         window->setWindowTitle("Tessaly");
+         window->setWindowIcon(QIcon(":/images/appss.ico"));
+         return window;
      }},
     {"ViewEFFName", [] { return std::unique_ptr<QWidget>(std::make_unique<ViewEFFName>(nullptr)); }},
     {"ViewParamI", [] { return std::unique_ptr<QWidget>(std::make_unique<ViewParamI>(nullptr)); }},
