@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "BatchInputGuard.h"
 #include "MenuCodes.h"
 #include "RateOfProgressQW.h"
 #include "UIMEQ.h"
@@ -10,6 +11,12 @@
 #include "app/LangTable.h"
 #include "app/Setting.h"
 #include "dialogs/DialogACK.h"
+#include "dialogs/DialogAboutUs.h"
+#include "dialogs/DialogDeciphering.h"
+#include "dialogs/DialogEncryption.h"
+#include "dialogs/DialogNoiseT.h"
+#include "dialogs/DialogShutDownDelay.h"
+#include "dialogs/DialogUpgrade.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
@@ -20,6 +27,14 @@
 #include "model/Defaults.h"
 #include "model/MacState.h"
 #include "model/WireIds.h"
+#include "scene/SceneApply.h"
+#include "scene/SceneFormat.h"
+#include "scene/SceneWriter.h"
+#include "link/ChangeSync.h"
+#include "link/Frame.h"
+#include "link/WholeDeviceRead.h"
+#include "model/RecordHelpers.h"
+#include "outputs/DialogOutLink.h"
 #include "ui_MainWindow.h"
 
 #include <QDebug>
@@ -29,6 +44,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -52,6 +69,7 @@ constexpr int kOverlayInset = 3;  // from the right and bottom edges
 constexpr int kOverlayEncrypted = 1;
 constexpr int kProgressDx = 11;
 constexpr int kProgressDy = 56;
+constexpr int kItemLen = 8;
 
 constexpr char kWindowStyleSheet[] =
     "background-color:#000000;color:#ffffff;border-radius:0px;border-width:0px;border-style: solid;";
@@ -110,6 +128,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     mTimer.start(kHousekeepingMs);
     threadStartTicks = 1;
     mBlurEffect = new QGraphicsBlurEffect(this);
+    new BatchInputGuard(mPageStack, [this] { return !mProgress->isHidden(); }, this);
     curPageNo = kPageNumberEq;
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setFocusPolicy(Qt::NoFocus);
@@ -154,6 +173,8 @@ void MainWindow::connectPanels()
             SLOT(rec_UIMMainVol_Signals_To_UpdateFuns(int)));
     connect(mMainVol, SIGNAL(send_Signals_Connect()), this, SLOT(recUITitleBar_Signals_Connect()));
     connect(mMainVol, SIGNAL(send_Signals_InputSourceChange()), this, SLOT(rec_Signals_InputSourceChange()));
+    connect(mMainVol, SIGNAL(callEff(int)), this, SLOT(recCallEff(int)));
+    connect(mMainVol, SIGNAL(saveEff(int)), this, SLOT(recSaveEff(int)));
     mMainVol->updateUI();
 
     mPageEQ->setStyleSheet(kPageStyleSheet);
@@ -162,14 +183,26 @@ void MainWindow::connectPanels()
 
 void MainWindow::createDialogs()
 {
+    mDialogEncryption = new DialogEncryption(this);
+    connect(mDialogEncryption, SIGNAL(sendSignals_ShowMsg(int,QString,QString)), this,
+            SLOT(RecSignals_ShowMsg(int,QString,QString)));
+    mDialogDeciphering = new DialogDeciphering(this);
+    connect(mDialogDeciphering, SIGNAL(sendSignals_ShowMsg(int,QString,QString)), this,
+            SLOT(RecSignals_ShowMsg(int,QString,QString)));
+    mDialogUpgrade = new DialogUpgrade(this);
+    mDialogAboutUs = new DialogAboutUs(this);
     msg = std::make_unique<MsgCountdown>(this);
     mDialogShowMsg = msg->box();
     mDialogACK = new DialogACK(this);
+    mDialogShutDownDelay = new DialogShutDownDelay(this);
     mDialogUSBDevSelect = new UIUSBDevSelect(this);
     connect(mDialogUSBDevSelect, SIGNAL(usbDevSelected()), this, SLOT(recUsbDevSelected()));
     mDialogUSBDevSelect->hide();
     mProgress = new RateOfProgressQW(this);
     mProgress->hide();
+    mDialogOutLink = new DialogOutLink(this);
+    connect(mDialogOutLink, SIGNAL(sendClickOK()), this, SLOT(recDialogOutLinkRes()));
+    mDialogNoiseT = new DialogNoiseT(this);
 }
 
 void MainWindow::createLink()
@@ -193,6 +226,7 @@ void MainWindow::createOverlay()
     mOverlay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     mOverlay->setContentsMargins(kOverlayMargin, kOverlayMargin, kOverlayMargin, kOverlayMargin);
     mOverlay->hide();
+    connect(mOverlay, SIGNAL(clicked()), this, SLOT(onENPageClicked()));
 }
 
 void MainWindow::timeoutSlot()
@@ -220,6 +254,7 @@ void MainWindow::timeoutSlot()
         reconnectTicks = 0;
     }
     updateCursor();
+    reportWholeDeviceSave();
 }
 
 void MainWindow::placeOverlay()
@@ -237,6 +272,7 @@ void MainWindow::updateCursor()
 
 void MainWindow::showMsg(int type, const QString &title, const QString &text)
 {
+    qDebug().noquote() << "showMsg:" << title << text;
     msg->showMsg(type, title, text);
 }
 
@@ -247,6 +283,7 @@ void MainWindow::retranslate()
     lastLanguage = gMac.var.language;
     if (!mOverlay->isHidden() && gMac.var.isEncrypted)
         mOverlay->setText(langText("数据已加密!"));
+    mDialogAboutUs->updateUI();
     mProgress->updateLanguage();
 }
 
@@ -256,6 +293,8 @@ void MainWindow::refreshAll()
     flashCurPage();
     mTitleBar->updateLanguage();
     mMainVol->updateUI();
+    if (mDialogUpgrade->isVisible())
+        mDialogUpgrade->updateLanguage();
 }
 
 void MainWindow::flashCurPage()
@@ -428,16 +467,44 @@ void MainWindow::showProgress()
         lastLanguage = gMac.var.language;
         mProgress->setText(langText("数据传输......"));
     }
+    bool drained;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.var.cmdTotal = gMac.sendQueue.size();
+        drained = gMac.sendQueue.isEmpty();
     }
     mProgress->setValue(0);
+    // A batch sent before the overlay came up reports no progress: it is done.
+    if (drained)
+        endProgress();
+}
+
+void MainWindow::endProgress()
+{
+    mProgress->setValue(100);
+    mProgress->hide();
+    gMac.isProgressShown = false;
 }
 
 void MainWindow::showLinkLost()
 {
     showMsg(kMsgConnection, langText("提示"), langText("USB连接已断开!"));
+}
+
+// A read of every preset cut by the link's loss writes no file and says so.
+void MainWindow::linkLost()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    if (gMac.isReadAllGroups)
+        failWholeDeviceRead("连接已断开");
+}
+
+// The upgrade dialog reports the failure and the window leaves the upgrading state.
+void MainWindow::upgradeFailed()
+{
+    qDebug().noquote() << "本次升级失败！";
+    reportUpgradeFailure();
+    gMac.var.isUpgrading = false;
 }
 
 void MainWindow::usbconnect(QString dev_str)
@@ -457,6 +524,7 @@ void MainWindow::usbsenderror()
         showLinkLost();
     setDisconnectedState();
     gMac.var.isLinkPaused = false;
+    linkLost();
     qDebug().noquote() << "USB发送失败";
 }
 
@@ -467,19 +535,24 @@ void MainWindow::usbdisconnect()
         showLinkLost();
     setDisconnectedState();
     gMac.var.isLinkPaused = false;
+    linkLost();
 }
 
-void MainWindow::updateUI(ushort Type, ushort FrameType, ushort, ushort DataType, ushort ChannelID, ushort)
+void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort DataType, ushort ChannelID,
+                          ushort DataID)
 {
     switch (Type) {
     case UPDATE_COMM_FAILED:
         qDebug().noquote() << "2：通信失败";
-        if (gMac.var.isUpgrading)
+        if (gMac.var.isUpgrading) {
+            upgradeFailed();
             return;
+        }
         if (gMac.var.isConnected)
             showLinkLost();
         gMac.var.isLinkPaused = true;
         setDisconnectedState();
+        linkLost();
         break;
     case UPDATE_CONNECTED:
         setConnectedState();
@@ -491,14 +564,14 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort, ushort DataType
         refreshAll();
         break;
     case UPDATE_REPLY:
+        if (gMac.var.isUpgrading || ChannelID == IAP_END || ChannelID == DSP_END)
+            showUpgradeStatus(Type, FrameType, UserID, DataType, ChannelID, DataID);
         if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == RESTORE_FACTORY_DEVICE)
             showMsg(kMsgResult, langText("提示"), langText("恢复出厂设置成功！等待重启，重新连接！"));
         break;
     case UPDATE_PROGRESS:
         if (FrameType == 0) {
-            mProgress->setValue(100);
-            mProgress->hide();
-            gMac.isProgressShown = false;
+            endProgress();
         } else if (gMac.var.cmdTotal != 0) {
             const double done = double(gMac.var.cmdTotal - queuedFrames()) / gMac.var.cmdTotal * 100.0;
             mProgress->setValue(qBound(0, int(done), 100));
@@ -522,6 +595,10 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort, ushort DataType
         gMac.var.isLinkPaused = true;
         setDisconnectedState();
         showLinkLost();
+        linkLost();
+        break;
+    case UPDATE_UPGRADE_FAILED:
+        upgradeFailed();
         break;
     default:
         break;
@@ -530,7 +607,7 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort, ushort DataType
 
 void MainWindow::recUITitleBar_Signals_Connect()
 {
-    if (msg->isCounting())
+    if (msg->isCounting() || refuseWhileUpgrading())
         return;
     if (gMac.var.isConnected) {
         gMac.var.isLinkPaused = true;
@@ -585,16 +662,395 @@ void MainWindow::recUsbDevSelected()
 void MainWindow::recUITitleBar_Signals_MenuOpt(int opt)
 {
     switch (opt) {
+    case kMenuEncrypt:
+        encryptionMenu();
+        break;
+    case kMenuFactoryReset:
+        factoryResetMenu();
+        break;
+    case kMenuShutDownDelay:
+        showShutDownDelayDialog();
+        break;
+    case kMenuFirmwareUpdate:
+        showUpgradeDialog();
+        break;
     case kMenuChinese:
+        setLanguageZh();
+        break;
     case kMenuEnglish:
+        setLanguageEn();
+        break;
     case kMenuGerman:
-        gMac.var.language = uint16_t(opt - kMenuChinese);
-        Setting::setValue(SETTINGS_LANGUAGE, QString::number(gMac.var.language));
-        refreshAll();
+        setLanguageDe();
+        break;
+    case kMenuAbout:
+        showAboutDialog();
+        break;
+    case kMenuNoiseGate:
+        showNoiseGateDialog();
+        break;
+    case kMenuChannelLink:
+        showChannelLinkDialog();
+        break;
+    case kMenuLoadSingle:
+        loadSingleScene();
+        break;
+    case kMenuSaveSingle:
+        saveSingleScene();
+        break;
+    case kMenuLoadComplete:
+        loadCompleteScene();
+        break;
+    case kMenuSaveComplete:
+        saveCompleteScene();
         break;
     default:
         break;
     }
+}
+
+bool MainWindow::refuseWhenDisconnected()
+{
+    if (gMac.var.isConnected)
+        return false;
+    showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"));
+    return true;
+}
+
+// The firmware stream must not be cut by frames of another command.
+bool MainWindow::refuseWhileUpgrading()
+{
+    if (!gMac.var.isUpgrading)
+        return false;
+    showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
+    return true;
+}
+
+bool MainWindow::isBatchRunning() const
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.isProgressShown || gMac.isReadAllGroups || !gMac.sendQueue.isEmpty();
+}
+
+// A scene file is never read or written while another batch fills or empties the queue.
+bool MainWindow::refuseDuringBatch()
+{
+    if (!isBatchRunning())
+        return false;
+    showMsg(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
+    return true;
+}
+
+void MainWindow::factoryResetMenu()
+{
+    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+        return;
+    mDialogACK->setModal(true);
+    mDialogACK->show();
+    mDialogACK->setMsg(kMsgQuestion, langText("提示"), langText("是否恢复出厂设置? 所有数据会丢失！"));
+    if (mDialogACK->exec() != QDialog::Accepted)
+        return;
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    sendFactoryReset();
+}
+
+void MainWindow::setLanguage(uint16_t language)
+{
+    gMac.var.language = language;
+    Setting::setValue(SETTINGS_LANGUAGE, QString::number(language));
+    refreshAll();
+}
+
+void MainWindow::setLanguageZh()
+{
+    setLanguage(0);
+}
+
+void MainWindow::setLanguageEn()
+{
+    setLanguage(1);
+}
+
+void MainWindow::setLanguageDe()
+{
+    setLanguage(2);
+}
+
+void MainWindow::queueEncryptionItem()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    uint8_t *sent = gMac.dataSent.output[0].encryptBytes;
+    std::memcpy(sent, gMac.data.output[0].encryptBytes, sizeof gMac.data.output[0].encryptBytes);
+    queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemLen);
+    gMac.var.isEncrypted = isDataLocked(gMac.dataSent);
+}
+
+void MainWindow::recCallEff(int group)
+{
+    qDebug().noquote() << "音效调用:" << group;
+    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.var.curGroup = group;
+        recallPreset(group);
+    }
+    showProgress();
+}
+
+void MainWindow::recSaveEff(int group)
+{
+    qDebug().noquote() << "音效调用:" << group;
+    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        storePreset(group);
+    }
+    showProgress();
+}
+
+void MainWindow::showChannelLinkDialog()
+{
+    bool linked;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        linked = gMac.var.isChannelLinked;
+    }
+    if (linked)
+        setLinkState(false);
+    else
+        openChannelLinkDialog();
+}
+
+void MainWindow::setLinkState(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.var.isChannelLinked = on;
+        gMac.var.isOutputLocked = on;
+        if (!on) {
+            for (int ch = 0; ch < gMac.outputCount && ch < kChannelSlots; ++ch)
+                gMac.var.linkPairs[ch].partner = 0;
+        }
+    }
+    mTitleBar->setLinkState(on);
+    mPageEQ->updateUI();
+}
+
+void MainWindow::recDialogOutLinkRes()
+{
+    setLinkState(true);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        const bool leftToRight = gMac.var.linkDirection == 0;
+        for (int pair = 0; pair < gMac.outputCount / 2; ++pair) {
+            const int left = 2 * pair;
+            if (leftToRight)
+                copyOutputEq(left, left + 1);
+            else
+                copyOutputEq(left + 1, left);
+        }
+    }
+    mPageEQ->updateUI();
+}
+
+// --- scene files
+
+QString MainWindow::chooseSceneFile(FileChoice choice, const char *caption, const char *suffix)
+{
+    const QString folder = Setting::fileDialogStartFolder();
+    if (choice == FileChoice::Open && std::strcmp(suffix, kSceneExtSingle) == 0)
+        qDebug().noquote() << "fileRoot:" << folder;
+    const QString path = chooseFile(this, choice, langText(caption), folder, suffix);
+    if (!path.isEmpty())
+        Setting::rememberChosenFile(path);
+    return path;
+}
+
+void MainWindow::showOpenFailure()
+{
+    showMsg(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
+}
+
+// Chooses, reads, parses and applies a scene file; false, with the message
+// said, when the file cannot be read or is no scene of that kind.
+bool MainWindow::loadScene(SceneKind kind)
+{
+    const bool single = kind == SceneKind::Single;
+    const QString path = chooseSceneFile(FileChoice::Open, single ? "加载本地场景" : "加载整机场景",
+                                         single ? kSceneExtSingle : kSceneExtComplete);
+    if (path.isEmpty())
+        return false;
+    if (single)
+        qDebug().noquote() << "filename->" << path;
+    QByteArray plain;
+    switch (loadSceneFile(path, kind, plain)) {
+    case SceneLoad::Loaded:
+        break;
+    case SceneLoad::TooLarge:
+        showMsg(kMsgResult, langText("提示"), langText("加载失败！"));
+        return false;
+    case SceneLoad::CannotOpen:
+        showOpenFailure();
+        return false;
+    }
+    bool loaded;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        loaded = single ? readSingleScene(plain) : readCompleteScene(plain);
+        if (loaded && single)
+            applySingleScene();
+        else if (loaded)
+            applyCompleteScene();
+    }
+    if (!loaded)
+        showMsg(kMsgResult, langText("提示"), langText("加载失败！"));
+    return loaded;
+}
+
+void MainWindow::loadSingleScene()
+{
+    if (refuseWhileUpgrading() || refuseDuringBatch() || !loadScene(SceneKind::Single))
+        return;
+    refreshAll();
+    showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
+}
+
+void MainWindow::saveSingleScene()
+{
+    if (refuseWhileUpgrading() || refuseDuringBatch())
+        return;
+    const QString path = chooseSceneFile(FileChoice::Save, "保存本地场景", kSceneExtSingle);
+    if (path.isEmpty())
+        return;
+    qDebug().noquote() << "保存本地场景:" << path;
+    bool written;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        written = writeSingleScene(path);
+    }
+    if (written)
+        showMsg(kMsgResult, langText("提示"), langText("保存成功！"));
+    else
+        showOpenFailure();
+}
+
+void MainWindow::loadCompleteScene()
+{
+    if (refuseWhileUpgrading() || refuseWhenDisconnected() || refuseDuringBatch() || !loadScene(SceneKind::Complete))
+        return;
+    refreshAll();
+    showProgress();
+}
+
+void MainWindow::saveCompleteScene()
+{
+    if (refuseWhileUpgrading() || refuseWhenDisconnected() || refuseDuringBatch())
+        return;
+    const QString path = chooseSceneFile(FileChoice::Save, "保存整机场景", kSceneExtComplete);
+    if (path.isEmpty())
+        return;
+    qDebug().noquote() << "保存整机场景:" << path;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.completeFilePath = path;
+        readAllGroups();
+    }
+    isWholeSaveWatched = true;
+    showProgress();
+}
+
+// Shows what became of the running whole-device save, once the link knows it.
+void MainWindow::reportWholeDeviceSave()
+{
+    const WholeDeviceSave outcome = gMac.wholeDeviceSave;
+    if (!isWholeSaveWatched || outcome == WholeDeviceSave::Pending)
+        return;
+    isWholeSaveWatched = false;
+    if (outcome == WholeDeviceSave::Written)
+        showMsg(kMsgResult, langText("提示"), langText("保存成功！"));
+    else
+        showOpenFailure();
+}
+
+// --- slots that nothing in the window reaches
+
+void MainWindow::recEncryptionCleanMsg()
+{
+    qDebug().noquote() << "清除加密数据，配置默认";
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        for (int ch = 0; ch < gMac.outputCount && ch < kChannelSlots; ++ch)
+            gMac.data.output[ch] = gMac.dataDefault.output[ch];
+    }
+    gMac.var.isEncrypted = false;
+    refreshAll();
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        syncChangedParams(false);
+    }
+    recSaveEff(0);
+}
+
+void MainWindow::recUITopFunSignalsUpdateCh()
+{
+    refreshAll();
+}
+
+void MainWindow::recUIMSYS_Signals_Fun_EFFFILEOPT(int funId)
+{
+    switch (funId) {
+    case 0:
+        loadSingleScene();
+        break;
+    case 1:
+        loadCompleteScene();
+        break;
+    case 2:
+        saveSingleScene();
+        break;
+    case 3:
+        saveCompleteScene();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::recUIMSYS_Signals_Fun_UpdateLanguage()
+{
+    Setting::setValue(SETTINGS_LANGUAGE, QString::number(gMac.var.language));
+    Setting::setValue(SETTINGS_LANGUAGEAUTO, QString::number(gMac.var.languageAuto));
+    refreshAll();
+}
+
+void MainWindow::recUIMSYS_Signals_Fun_MenuOPT(int funId)
+{
+    switch (funId) {
+    case kMenuEncrypt:
+        encryptionMenu();
+        break;
+    case kMenuFactoryReset:
+        factoryResetMenu();
+        break;
+    case kMenuDeviceLock:
+        deviceLockMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::onENPageClicked()
+{
+    if (gMac.var.isEncrypted)
+        encryptionMenu();
+}
+
+void MainWindow::RecSignals_ShowMsg(int type, QString title, QString text)
+{
+    showMsg(type, title, text);
 }
 
 void MainWindow::rec_UIMMainVol_Signals_To_UpdateFuns(int) {}
@@ -602,4 +1058,119 @@ void MainWindow::rec_UIMMainVol_Signals_To_UpdateFuns(int) {}
 void MainWindow::rec_Signals_InputSourceChange()
 {
     mMainVol->updateMainSourceNow();
+}
+
+// --- the dialogs of the other areas
+
+namespace {
+
+// A long-lived dialog made modal and shown without waiting; `refresh` runs after it shows.
+template <class Dialog>
+void showModal(Dialog *dialog, void (Dialog::*refresh)())
+{
+    dialog->setModal(true);
+    dialog->show();
+    (dialog->*refresh)();
+}
+
+} // namespace
+
+void MainWindow::encryptionMenu()
+{
+    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+        return;
+    openEncryptionDialog(outputZeroLocked());
+}
+
+void MainWindow::openEncryptionDialog(bool locked)
+{
+    int result;
+    if (locked) {
+        mDialogDeciphering->setModal(true);
+        mDialogDeciphering->show();
+        mDialogDeciphering->setMode(0, langText("输入解密密码"), langText("请输入6位数字密码解密！"));
+        result = mDialogDeciphering->exec();
+    } else {
+        mDialogEncryption->setModal(true);
+        mDialogEncryption->show();
+        mDialogEncryption->setMode(0, langText("输入加密密码"), langText("请输入6位数字密码！"));
+        result = mDialogEncryption->exec();
+    }
+    if (result != (locked ? DialogDeciphering::kDataUnlocked : DialogEncryption::kDataLockSet))
+        return;
+    queueEncryptionItem();
+    refreshAll();
+}
+
+// The device lock is the code of SYSTEM_SUPER_PASSWORD; set while any of its
+// bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
+void MainWindow::deviceLockMenu()
+{
+    bool locked;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        const uint8_t *code = gMac.data.deviceLockCode;
+        locked = std::any_of(code, code + kLockPasswordLen, [](uint8_t b) { return b != 0; });
+    }
+    int result;
+    if (locked) {
+        mDialogDeciphering->setModal(true);
+        mDialogDeciphering->show();
+        mDialogDeciphering->setMode(1, langText("输入解锁密码"), langText("请输入6位数字密码！"));
+        result = mDialogDeciphering->exec();
+    } else {
+        mDialogEncryption->setModal(true);
+        mDialogEncryption->show();
+        mDialogEncryption->setMode(1, langText("输入锁定密码"), langText("请输入6位数字密码！"));
+        result = mDialogEncryption->exec();
+    }
+    if (result != (locked ? DialogDeciphering::kDeviceUnlocked : DialogEncryption::kDeviceLockSet))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        std::memcpy(gMac.dataSent.deviceLockCode, gMac.data.deviceLockCode, sizeof gMac.data.deviceLockCode);
+        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
+    }
+    flashCurPage();
+}
+
+void MainWindow::showUpgradeDialog()
+{
+    if (refuseWhenDisconnected())
+        return;
+    showModal(mDialogUpgrade, &DialogUpgrade::updateLanguage);
+}
+
+void MainWindow::showAboutDialog()
+{
+    showModal(mDialogAboutUs, &DialogAboutUs::updateUI);
+}
+
+void MainWindow::showShutDownDelayDialog()
+{
+    if (refuseWhenDisconnected())
+        return;
+    showModal(mDialogShutDownDelay, &DialogShutDownDelay::updateUI);
+}
+
+void MainWindow::showNoiseGateDialog()
+{
+    showModal(mDialogNoiseT, &DialogNoiseT::updateUI);
+}
+
+void MainWindow::openChannelLinkDialog()
+{
+    showModal(mDialogOutLink, &DialogOutLink::updateLanguage);
+}
+
+void MainWindow::reportUpgradeFailure()
+{
+    mDialogUpgrade->showUpgradeStatus(UPDATE_UPGRADE_FAILED, 0, 0, 0, 0, 0);
+}
+
+void MainWindow::showUpgradeStatus(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
+                                   ushort dataId)
+{
+    mDialogUpgrade->showUpgradeStatus(type, frameType & 0xFF, userId & 0xFF, dataType & 0xFF, channelId & 0xFF,
+                                      dataId & 0xFF);
 }

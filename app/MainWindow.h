@@ -8,11 +8,20 @@
 #include <cstdint>
 #include <memory>
 
+#include "FileChooser.h"
 #include "dialogs/MsgCountdown.h"
+#include "scene/SceneReader.h"
 
 class COMThread;
 class DialogACK;
+class DialogAboutUs;
+class DialogDeciphering;
+class DialogEncryption;
+class DialogNoiseT;
+class DialogOutLink;
 class DialogShowMsg;
+class DialogShutDownDelay;
+class DialogUpgrade;
 class QGraphicsBlurEffect;
 class QPushButton;
 class QStackedWidget;
@@ -48,6 +57,28 @@ public:
     void showOverlay(bool on, int type);
     void retranslate();
     void updateCursor();
+    // Shows and resets the progress overlay for the frames now queued.
+    void showProgress();
+    void showUsbDevSelectDialog();
+
+    // Commands of the menus and the top panel.
+    void encryptionMenu();
+    void factoryResetMenu();
+    void showShutDownDelayDialog();
+    void showUpgradeDialog();
+    void setLanguageZh();
+    void setLanguageEn();
+    void setLanguageDe();
+    void showAboutDialog();
+    void showNoiseGateDialog();
+    void showChannelLinkDialog();
+    void setLinkState(bool on);
+    void deviceLockMenu();
+    void loadSingleScene();
+    void saveSingleScene();
+    void loadCompleteScene();
+    void saveCompleteScene();
+    void queueEncryptionItem();
 
     // The region of `global` on a window whose frame is `frame`, and the frame
     // a drag of that region to `global` gives, never narrower or lower than `minimum`.
@@ -66,18 +97,45 @@ private slots:
     void usbsenderror();
     void updateUI(ushort Type, ushort FrameType, ushort UserID, ushort DataType, ushort ChannelID, ushort DataID);
     void recUsbDevSelected();
+    void recCallEff(int group);
+    void recSaveEff(int group);
+    void recEncryptionCleanMsg();
+    void recUITopFunSignalsUpdateCh();
     void timeoutSlot();
+    void onENPageClicked();
     void recUITitleBar_Signals_Connect();
     void recUITitleBar_Signals_MenuOpt(int opt);
     void rec_UIMMainVol_Signals_To_UpdateFuns(int funId);
     void rec_Signals_InputSourceChange();
+    void recUIMSYS_Signals_Fun_EFFFILEOPT(int funId);
+    void recUIMSYS_Signals_Fun_UpdateLanguage();
+    void recUIMSYS_Signals_Fun_MenuOPT(int funId);
+    void recDialogOutLinkRes();
+    void RecSignals_ShowMsg(int type, QString title, QString msg);
 
 private:
     void setConnectedState();
     void setDisconnectedState();
-    void showProgress();
-    void showUsbDevSelectDialog();
     void showLinkLost();
+    void endProgress();
+    void linkLost();
+    void setLanguage(uint16_t language);
+    bool refuseWhenDisconnected();
+    bool refuseWhileUpgrading();
+    bool refuseDuringBatch();
+    bool isBatchRunning() const;
+    QString chooseSceneFile(FileChoice choice, const char *caption, const char *suffix);
+    bool loadScene(SceneKind kind);
+    void showOpenFailure();
+    void reportWholeDeviceSave();
+    void upgradeFailed();
+
+    // The dialogs of other areas, opened or told here.
+    void openEncryptionDialog(bool locked);
+    void openChannelLinkDialog();
+    void reportUpgradeFailure();
+    void showUpgradeStatus(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
+                           ushort dataId);
     void placeOverlay();
     void buildLayout();
     void connectPanels();
@@ -89,8 +147,15 @@ private:
     COMThread *mComThread = nullptr;
     QGraphicsBlurEffect *mBlurEffect = nullptr;
     RateOfProgressQW *mProgress = nullptr;
+    DialogEncryption *mDialogEncryption = nullptr;
+    DialogDeciphering *mDialogDeciphering = nullptr;
+    DialogUpgrade *mDialogUpgrade = nullptr;
+    DialogAboutUs *mDialogAboutUs = nullptr;
     DialogShowMsg *mDialogShowMsg = nullptr;
     DialogACK *mDialogACK = nullptr;
+    DialogShutDownDelay *mDialogShutDownDelay = nullptr;
+    DialogOutLink *mDialogOutLink = nullptr;
+    DialogNoiseT *mDialogNoiseT = nullptr;
     QStackedWidget *mPageStack = nullptr;
     UITitleBar *mTitleBar = nullptr;
     UIMMainVol *mMainVol = nullptr;
@@ -108,4 +173,6 @@ private:
     bool isMousePressed = false;
     QPoint dragOffset;
     int32_t resizeRegion = kInside;
+    // A whole-device save runs; its outcome is shown once the link knows it.
+    bool isWholeSaveWatched = false;
 };

@@ -3,7 +3,10 @@
 #include "MenuCodes.h"
 #include "WindowLook.h"
 #include "app/LangTable.h"
+#include "dialogs/DialogEffCall.h"
+#include "dialogs/DialogEffSave.h"
 #include "dialogs/DialogLook.h"
+#include "inputs/InputSourceDialog.h"
 #include "model/MacState.h"
 #include "ui_UIMMainVol.h"
 
@@ -61,6 +64,10 @@ UIMMainVol::UIMMainVol(QWidget *parent)
     ui->lbCurEFFName->setStyleSheet(kNameStyleSheet);
     for (QPushButton *button : {ui->btnEffectCall, ui->btnEffectSave, ui->btnEncrypt})
         button->setStyleSheet(kGreyButtonStyleSheet);
+    presetRecall = new DialogEffCall(this);
+    presetStore = new DialogEffSave(this);
+    connect(presetRecall, SIGNAL(callGroup(int)), this, SLOT(recCallEff(int)));
+    connect(presetStore, SIGNAL(saveGroup(int)), this, SLOT(recSaveEff(int)));
     for (QWidget *hidden : {static_cast<QWidget *>(ui->lbMainVol), static_cast<QWidget *>(ui->sbMainVol),
                             static_cast<QWidget *>(ui->btnMainVolTitle), static_cast<QWidget *>(ui->btnMainVol)})
         hidden->hide();
@@ -74,6 +81,9 @@ UIMMainVol::UIMMainVol(QWidget *parent)
     btOffIcon = QIcon(":/images/switch1_normal.png");
     for (QPushButton *button : {ui->btnEffectCall, ui->btnEffectSave, ui->btnEncrypt})
         button->installEventFilter(this);
+    // Kept for the whole run and never shown: the source is chosen in the combo.
+    sourceChooser = new InputSourceDialog(this);
+    connect(sourceChooser, SIGNAL(updateSource()), this, SLOT(updateMainSource()));
     updateUI();
     timer = new QTimer(this);
     connect(timer, SIGNAL(timeout()), this, SLOT(timeoutSlot()));
@@ -204,14 +214,31 @@ void UIMMainVol::on_btnConnect_clicked()
 
 void UIMMainVol::on_btnEffectCall_clicked()
 {
-    if (refuseWhenDisconnected())
+    if (refuseWhileUpgrading() || refuseWhenDisconnected())
         return;
+    presetStore->hide();
+    presetRecall->setModal(true);
+    presetRecall->show();
+    presetRecall->updateUI();
 }
 
 void UIMMainVol::on_btnEffectSave_clicked()
 {
-    if (refuseWhenDisconnected())
+    if (refuseWhileUpgrading() || refuseWhenDisconnected())
         return;
+    presetRecall->hide();
+    presetStore->setModal(true);
+    presetStore->show();
+    presetStore->updateUI();
+}
+
+// The preset dialogs also delete presets: none of that may cut a firmware stream.
+bool UIMMainVol::refuseWhileUpgrading()
+{
+    if (!gMac.var.isUpgrading)
+        return false;
+    showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
+    return true;
 }
 
 void UIMMainVol::on_btnEncrypt_clicked()

@@ -7,6 +7,9 @@
 
 #include "dialogs/MsgCountdown.h"
 
+class DialogEffCall;
+class DialogEffSave;
+class InputSourceDialog;
 class QTimer;
 
 namespace Ui {
@@ -58,10 +61,14 @@ private:
     void relabel();
     void showMsg(int type, const QString &title, const QString &msg);
     bool refuseWhenDisconnected();
+    bool refuseWhileUpgrading();
 
     Ui::UIMMainVol *ui;
     QTimer *timer;
     MsgCountdown msg;
+    DialogEffCall *presetRecall = nullptr;
+    DialogEffSave *presetStore = nullptr;
+    InputSourceDialog *sourceChooser = nullptr;
     QString connectedStyleSheet;
     QString disconnectedStyleSheet;
     int32_t lastLanguage = 255;

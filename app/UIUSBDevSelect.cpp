@@ -30,6 +30,9 @@ void UIUSBDevSelect::updateDevList()
     setWindowTitle(langText("USB 设备"));
     ui->lbMsg->setText(langText("请选择要连接的USB设备"));
     ui->lbT->setText(langText("设备"));
+    // The buttons too: a Chinese caption would be the only one in the chooser.
+    ui->btnOK->setText(langText("确认"));
+    ui->btnCanncel->setText(langText("取消"));
     int count;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

@@ -10,20 +10,12 @@
 
 #include <cstring>
 
-DialogDeciphering::DialogDeciphering(QWidget *parent) : QDialog(parent), ui(new Ui::DialogDeciphering)
+DialogDeciphering::DialogDeciphering(QWidget *parent) : PasswordDialog(parent), ui(new Ui::DialogDeciphering)
 {
     ui->setupUi(this);
     setDialogFrame(this, ui->titleBar);
     ui->titleBar->setTitle(langText("输入解密密码"));
-    setStyleSheet(kDialogStyleSheet);
-    ui->gbCon->setStyleSheet(kPanelStyleSheet);
-    ui->lePW->setStyleSheet(kEditStyleSheet);
-    ui->lePW->setEchoMode(QLineEdit::Password);
-    ui->lePW->setMaxLength(kLockPasswordLen);
-    ui->lePW->setFocus();
-    connect(ui->lePW, &QLineEdit::returnPressed, this, &DialogDeciphering::lePW_returnPress);
-    ui->BtnCannel->setStyleSheet(buttonStyleSheet);
-    ui->BtnOK->setStyleSheet(buttonStyleSheet);
+    setUpEntries(ui->gbCon, {ui->lePW}, ui->BtnCannel, ui->BtnOK);
     relabel();
     ui->lbMsg->setText(langText("请输入6位数字密码！"));
     ui->lbMsg->setWordWrap(true);
@@ -46,10 +38,8 @@ void DialogDeciphering::setMode(int m, const QString &title, const QString &prom
     ui->titleBar->setTitle(title);
     ui->lbMsg->setText(prompt);
     ui->lePW->clear();
-    if (gMac.var.language != lastLanguage) {
-        lastLanguage = gMac.var.language;
+    if (languageChanged())
         relabel();
-    }
 }
 
 // Changes the model for a matching entry; the log never sees either password.
@@ -86,14 +76,4 @@ void DialogDeciphering::on_BtnOK_clicked()
         return;
     }
     done(mode == 0 ? kDataUnlocked : kDeviceUnlocked);
-}
-
-void DialogDeciphering::on_BtnCannel_clicked()
-{
-    done(QDialog::Rejected);
-}
-
-void DialogDeciphering::lePW_returnPress()
-{
-    on_BtnOK_clicked();
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
-#include <cstdint>
+#include "PasswordDialog.h"
 
 namespace Ui {
 class DialogDeciphering;
@@ -12,7 +10,7 @@ class DialogDeciphering;
 // password the amplifier reported (the run ends with kDataUnlocked), mode 1
 // the device lock with its stored code (kDeviceUnlocked). Any entry is tried,
 // so a lock set by other software still opens; there is no master code.
-class DialogDeciphering : public QDialog {
+class DialogDeciphering : public PasswordDialog {
     Q_OBJECT
 
 public:
@@ -25,19 +23,10 @@ public:
     // Title and prompt come already translated.
     void setMode(int mode, const QString &title, const QString &prompt);
 
-signals:
-    void sendSignals_ShowMsg(int type, QString title, QString msg);
-
-private slots:
-    void on_BtnOK_clicked();
-    void on_BtnCannel_clicked();
-    void lePW_returnPress();
-
 private:
+    void on_BtnOK_clicked() override;
     void relabel();
     bool unlock(const QString &entry);
 
     Ui::DialogDeciphering *ui;
-    int32_t mode = 0;
-    int32_t lastLanguage = 255;
 };

@@ -1,31 +1,22 @@
 #include "DialogEffCall.h"
 
 #include "DialogLook.h"
-#include "PresetGrid.h"
 #include "app/LangTable.h"
 #include "model/MacState.h"
 #include "ui_DialogEffCall.h"
 
 #include <QDebug>
 
-namespace {
-constexpr int kTimerMs = 100;
-}
-
-DialogEffCall::DialogEffCall(QWidget *parent) : QDialog(parent), ui(new Ui::DialogEffCall)
+DialogEffCall::DialogEffCall(QWidget *parent) : PresetDialog(parent), ui(new Ui::DialogEffCall)
 {
     ui->setupUi(this);
     setDialogFrame(this, ui->titleBar);
     ui->titleBar->setTitle(langText("调用音效"));
-    presets = std::make_unique<PresetGrid>(
-        this, ui->gBa, ui->groupBox,
-        std::array<QPushButton *, kPresetButtonCount>{ui->btnEFF_1, ui->btnEFF_2, ui->btnEFF_3, ui->btnEFF_4,
-                                                      ui->btnEFF_5, ui->btnEFF_6, ui->btnEFF_7, ui->btnEFF_8,
-                                                      ui->btnEFF_9, ui->btnEFF_10});
+    setUpPresets(ui->gBa, ui->groupBox,
+                 {ui->btnEFF_1, ui->btnEFF_2, ui->btnEFF_3, ui->btnEFF_4, ui->btnEFF_5, ui->btnEFF_6, ui->btnEFF_7,
+                  ui->btnEFF_8, ui->btnEFF_9, ui->btnEFF_10});
     for (QPushButton *button : ui->groupBox->findChildren<QPushButton *>())
         button->installEventFilter(this);
-    connect(&timer, &QTimer::timeout, this, &DialogEffCall::timeoutSlot);
-    timer.start(kTimerMs);
 }
 
 DialogEffCall::~DialogEffCall()
@@ -43,37 +34,12 @@ void DialogEffCall::updateUI()
     ui->titleBar->setTitle(langText("调用音效"));
     ui->lbIndex->setText(langText("*鼠标右键可删除预置音效"));
     ui->lbIndex->setStyleSheet("border-width:0px;");
-    presets->showNames();
-}
-
-void DialogEffCall::showMsg(int type, const QString &title, const QString &msg)
-{
-    presets->showMsg(type, title, msg);
-}
-
-void DialogEffCall::highlightPreset(int n)
-{
-    presets->highlightPreset(n);
-}
-
-int DialogEffCall::presetAt(int x, int y) const
-{
-    return presets->presetAt(x, y);
+    showNames();
 }
 
 bool DialogEffCall::eventFilter(QObject *watched, QEvent *event)
 {
-    return QDialog::eventFilter(watched, event);
-}
-
-void DialogEffCall::mouseReleaseEvent(QMouseEvent *event)
-{
-    presets->handleRelease(event, [this] { updateUI(); });
-}
-
-void DialogEffCall::timeoutSlot()
-{
-    presets->tick();
+    return PresetDialog::eventFilter(watched, event);
 }
 
 // The connection is the main window's to check: it refuses the recall itself.

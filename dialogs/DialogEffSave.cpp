@@ -2,7 +2,6 @@
 
 #include "DialogInputStr.h"
 #include "DialogLook.h"
-#include "PresetGrid.h"
 #include "PresetName.h"
 #include "app/LangTable.h"
 #include "model/MacState.h"
@@ -10,24 +9,16 @@
 
 #include <QDebug>
 
-namespace {
-constexpr int kTimerMs = 100;
-}
-
-DialogEffSave::DialogEffSave(QWidget *parent) : QDialog(parent), ui(new Ui::DialogEffSave)
+DialogEffSave::DialogEffSave(QWidget *parent) : PresetDialog(parent), ui(new Ui::DialogEffSave)
 {
     ui->setupUi(this);
     setDialogFrame(this, ui->titleBar);
     ui->titleBar->setTitle(langText("保存音效"));
-    presets = std::make_unique<PresetGrid>(
-        this, ui->gBa, ui->groupBox,
-        std::array<QPushButton *, kPresetButtonCount>{ui->btnEFF_1, ui->btnEFF_2, ui->btnEFF_3, ui->btnEFF_4,
-                                                      ui->btnEFF_5, ui->btnEFF_6, ui->btnEFF_7, ui->btnEFF_8,
-                                                      ui->btnEFF_9, ui->btnEFF_10});
+    setUpPresets(ui->gBa, ui->groupBox,
+                 {ui->btnEFF_1, ui->btnEFF_2, ui->btnEFF_3, ui->btnEFF_4, ui->btnEFF_5, ui->btnEFF_6, ui->btnEFF_7,
+                  ui->btnEFF_8, ui->btnEFF_9, ui->btnEFF_10});
     nameInput = new DialogInputStr(this);
     connect(nameInput, &DialogInputStr::sendOKMsg, this, &DialogEffSave::recInputStr);
-    connect(&timer, &QTimer::timeout, this, &DialogEffSave::timeoutSlot);
-    timer.start(kTimerMs);
 }
 
 DialogEffSave::~DialogEffSave()
@@ -40,32 +31,7 @@ void DialogEffSave::updateUI()
     ui->titleBar->setTitle(langText("保存音效"));
     ui->lbIndex->setText(langText("*鼠标右键可删除预置音效"));
     ui->lbIndex->setStyleSheet("border-width:0px;");
-    presets->showNames();
-}
-
-void DialogEffSave::showMsg(int type, const QString &title, const QString &msg)
-{
-    presets->showMsg(type, title, msg);
-}
-
-void DialogEffSave::highlightPreset(int n)
-{
-    presets->highlightPreset(n);
-}
-
-int DialogEffSave::presetAt(int x, int y) const
-{
-    return presets->presetAt(x, y);
-}
-
-void DialogEffSave::mouseReleaseEvent(QMouseEvent *event)
-{
-    presets->handleRelease(event, [this] { updateUI(); });
-}
-
-void DialogEffSave::timeoutSlot()
-{
-    presets->tick();
+    showNames();
 }
 
 void DialogEffSave::presetClicked(int n)

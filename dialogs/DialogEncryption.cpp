@@ -6,22 +6,12 @@
 #include "model/MacState.h"
 #include "ui_DialogEncryption.h"
 
-DialogEncryption::DialogEncryption(QWidget *parent) : QDialog(parent), ui(new Ui::DialogEncryption)
+DialogEncryption::DialogEncryption(QWidget *parent) : PasswordDialog(parent), ui(new Ui::DialogEncryption)
 {
     ui->setupUi(this);
     setDialogFrame(this, ui->titleBar);
     ui->titleBar->setTitle(langText("输入加密密码"));
-    setStyleSheet(kDialogStyleSheet);
-    ui->gbCon->setStyleSheet(kPanelStyleSheet);
-    for (QLineEdit *edit : {ui->lePW, ui->lePW_2}) {
-        edit->setStyleSheet(kEditStyleSheet);
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setMaxLength(kLockPasswordLen);
-        connect(edit, &QLineEdit::returnPressed, this, &DialogEncryption::lePW_returnPress);
-    }
-    ui->BtnCannel->setStyleSheet(buttonStyleSheet);
-    ui->BtnOK->setStyleSheet(buttonStyleSheet);
-    ui->lePW->setFocus();
+    setUpEntries(ui->gbCon, {ui->lePW, ui->lePW_2}, ui->BtnCannel, ui->BtnOK);
     relabel();
 }
 
@@ -46,10 +36,8 @@ void DialogEncryption::setMode(int m, const QString &title, const QString &promp
     ui->lbMsg->setWordWrap(true);
     ui->lePW->clear();
     ui->lePW_2->clear();
-    if (gMac.var.language != lastLanguage) {
-        lastLanguage = gMac.var.language;
+    if (languageChanged())
         relabel();
-    }
 }
 
 // Only six digits are taken: the amplifier reports the password back as those
@@ -75,14 +63,4 @@ void DialogEncryption::on_BtnOK_clicked()
             result = kDeviceLockSet;
     }
     done(result);
-}
-
-void DialogEncryption::on_BtnCannel_clicked()
-{
-    done(QDialog::Rejected);
-}
-
-void DialogEncryption::lePW_returnPress()
-{
-    on_BtnOK_clicked();
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
-#include <cstdint>
+#include "PasswordDialog.h"
 
 namespace Ui {
 class DialogEncryption;
@@ -11,7 +9,7 @@ class DialogEncryption;
 // Takes a new six-digit password, typed twice. Mode 0 locks the data (the run
 // ends with kDataLockSet), mode 1 sets the device lock code (kDeviceLockSet).
 // Only the model changes; the caller queues the frames.
-class DialogEncryption : public QDialog {
+class DialogEncryption : public PasswordDialog {
     Q_OBJECT
 
 public:
@@ -24,18 +22,9 @@ public:
     // Title and prompt come already translated.
     void setMode(int mode, const QString &title, const QString &prompt);
 
-signals:
-    void sendSignals_ShowMsg(int type, QString title, QString msg);
-
-private slots:
-    void on_BtnOK_clicked();
-    void on_BtnCannel_clicked();
-    void lePW_returnPress();
-
 private:
+    void on_BtnOK_clicked() override;
     void relabel();
 
     Ui::DialogEncryption *ui;
-    int32_t mode = 0;
-    int32_t lastLanguage = 255;
 };

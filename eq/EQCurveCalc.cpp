@@ -23,9 +23,10 @@ constexpr double kAnglePerHz = 6.544985e-05;
 constexpr double kGridTwoPi = 6.2831852;
 constexpr double kSampleRate = 96000;
 constexpr double kHalfLn2 = 0.34657359;
-// Products between these bounds cannot over- or underflow when multiplied once more.
-constexpr double kFoldLow = 1e-100;
-constexpr double kFoldHigh = 1e100;
+// A product of power ratios outside these bounds may have lost its precision
+// on the way (or be 0, inf or NaN); it is summed as logarithms instead.
+constexpr double kFoldLow = 1e-280;
+constexpr double kFoldHigh = 1e280;
 
 struct ShelfShape {
     double angleFactor;
@@ -74,9 +75,11 @@ const Sections &sectionsOf(bool highPass, int type, int slope)
     return highPass ? kButterworthHigh[slope] : kButterworthLow[slope];
 }
 
-// cos and sin of w and 2w at every grid point, for |H| of a biquad.
+// cos and sin of w and 2w at every grid point, for |H| of a biquad; padded
+// to a whole number of vector lanes, so the compiler vectorises the loops.
+constexpr int kPaddedPoints = (kGridPoints + 3) / 4 * 4;
 struct GridAngles {
-    std::array<double, kGridPoints> c1, s1, c2, s2;
+    std::array<double, kPaddedPoints> c1{}, s1{}, c2{}, s2{};
     GridAngles()
     {
         for (int j = 0; j < kGridPoints; ++j) {
@@ -104,7 +107,7 @@ double bounded(double db)
 
 } // namespace
 
-EQCurveCalc::EQCurveCalc() : bandCount(kBandSlots), bands{}, crossover{}, total{}, highPass{}, lowPass{}, bandsAcc{}
+EQCurveCalc::EQCurveCalc() : bandCount(kBandSlots), bands{}, crossover{}, total{}, highPass{}, lowPass{}, bandCascade{}
 {
 }
 
@@ -139,7 +142,7 @@ EqCurve EQCurveCalc::compute(bool allPeaking, uint8_t *apTriggers)
 {
     highPassCurve();
     lowPassCurve();
-    start(bandsAcc);
+    bandCascade.count = 0;
     for (int i = 0; i < bandCount; ++i) {
         if (allPeaking || bands[i].type == 0) {
             peakingCurve(i);
@@ -154,46 +157,69 @@ EqCurve EQCurveCalc::compute(bool allPeaking, uint8_t *apTriggers)
             shelfCurve(i);
         }
     }
-    toDb(bandsAcc, total);
+    toDb(bandCascade, total);
     for (int j = 0; j < kGridPoints; ++j)
         total[j] = bounded(total[j] + highPass[j] + lowPass[j]);
     return total;
 }
 
-void EQCurveCalc::start(Accumulator &acc)
+void EQCurveCalc::add(Cascade &cascade, const Biquad &f)
 {
-    acc.ratio.fill(1.0);
-    acc.log10Sum.fill(0.0);
+    cascade.filters[cascade.count++] = f;
 }
 
-void EQCurveCalc::multiply(Accumulator &acc, const Biquad &f)
+namespace {
+
+double powerRatio(const GridAngles &g, int j, double b0, double b1, double b2, double a0, double a1, double a2)
 {
+    const double nr = b0 + b1 * g.c1[j] + b2 * g.c2[j];
+    const double ni = b1 * g.s1[j] + b2 * g.s2[j];
+    const double dr = a0 + a1 * g.c1[j] + a2 * g.c2[j];
+    const double di = a1 * g.s1[j] + a2 * g.s2[j];
+    return (nr * nr + ni * ni) / (dr * dr + di * di);
+}
+
+} // namespace
+
+void EQCurveCalc::toDb(const Cascade &cascade, EqCurve &curve)
+{
+    if (cascade.count == 0) {
+        curve.fill(0.0);
+        return;
+    }
     const GridAngles &g = gridAngles();
-    for (int j = 0; j < kGridPoints; ++j) {
-        const double nr = f.b0 + f.b1 * g.c1[j] + f.b2 * g.c2[j];
-        const double ni = f.b1 * g.s1[j] + f.b2 * g.s2[j];
-        const double dr = f.a0 + f.a1 * g.c1[j] + f.a2 * g.c2[j];
-        const double di = f.a1 * g.s1[j] + f.a2 * g.s2[j];
-        const double r = (nr * nr + ni * ni) / (dr * dr + di * di);
-        if (r > kFoldLow && r < kFoldHigh) {
-            const double p = acc.ratio[j] * r;
-            if (p > kFoldLow && p < kFoldHigh) {
-                acc.ratio[j] = p;
-            } else {
-                acc.log10Sum[j] += std::log10(p);
-                acc.ratio[j] = 1.0;
-            }
-        } else {
-            // 0, inf and NaN end up here and carry through to the sum.
-            acc.log10Sum[j] += std::log10(r);
+    // A local product, which the compiler knows aliases nothing, vectorises.
+    double ratio[kPaddedPoints];
+    std::fill(std::begin(ratio), std::end(ratio), 1.0);
+    const double *c1 = g.c1.data();
+    const double *s1 = g.s1.data();
+    const double *c2 = g.c2.data();
+    const double *s2 = g.s2.data();
+    for (int k = 0; k < cascade.count; ++k) {
+        const Biquad f = cascade.filters[k];
+        for (int j = 0; j < kPaddedPoints; ++j) {
+            const double nr = f.b0 + f.b1 * c1[j] + f.b2 * c2[j];
+            const double ni = f.b1 * s1[j] + f.b2 * s2[j];
+            const double dr = f.a0 + f.a1 * c1[j] + f.a2 * c2[j];
+            const double di = f.a1 * s1[j] + f.a2 * s2[j];
+            ratio[j] *= (nr * nr + ni * ni) / (dr * dr + di * di);
         }
     }
-}
-
-void EQCurveCalc::toDb(const Accumulator &acc, EqCurve &curve)
-{
-    for (int j = 0; j < kGridPoints; ++j)
-        curve[j] = bounded(10.0 * (acc.log10Sum[j] + std::log10(acc.ratio[j])));
+    for (int j = 0; j < kGridPoints; ++j) {
+        const double r = ratio[j];
+        if (r > kFoldLow && r < kFoldHigh) {
+            curve[j] = 10.0 * std::log10(r);
+            continue;
+        }
+        // The product left the safe range (or a filter gave 0, inf or NaN):
+        // sum the filters' logarithms at this point instead.
+        double sum = 0;
+        for (int k = 0; k < cascade.count; ++k) {
+            const Biquad &f = cascade.filters[k];
+            sum += std::log10(powerRatio(g, j, f.b0, f.b1, f.b2, f.a0, f.a1, f.a2));
+        }
+        curve[j] = bounded(10.0 * sum);
+    }
 }
 
 void EQCurveCalc::peakingCurve(int i)
@@ -209,7 +235,7 @@ void EQCurveCalc::peakingCurve(int i)
     const double sn = std::sin(w0);
     const double alpha = sn * std::sinh(kHalfLn2 * bandwidth * w0 / sn);
     const double c = -2 * std::cos(w0);
-    multiply(bandsAcc, {1 + alpha * a, c, 1 - alpha * a, 1 + alpha / a, c, 1 - alpha / a});
+    add(bandCascade, {1 + alpha * a, c, 1 - alpha * a, 1 + alpha / a, c, 1 - alpha / a});
 }
 
 void EQCurveCalc::shelfCurve(int i)
@@ -224,10 +250,10 @@ void EQCurveCalc::shelfCurve(int i)
     const double c = std::cos(w0);
     const double k = 2 * std::sqrt(a) * alpha;
     if (b.type == kHighShelf) {
-        multiply(bandsAcc, {a * ((a + 1) + (a - 1) * c + k), -2 * a * ((a - 1) + (a + 1) * c), a * ((a + 1) + (a - 1) * c - k),
+        add(bandCascade, {a * ((a + 1) + (a - 1) * c + k), -2 * a * ((a - 1) + (a + 1) * c), a * ((a + 1) + (a - 1) * c - k),
                             (a + 1) - (a - 1) * c + k, 2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - k});
     } else {
-        multiply(bandsAcc, {a * ((a + 1) - (a - 1) * c + k), 2 * a * ((a - 1) - (a + 1) * c), a * ((a + 1) - (a - 1) * c - k),
+        add(bandCascade, {a * ((a + 1) - (a - 1) * c + k), 2 * a * ((a - 1) - (a + 1) * c), a * ((a + 1) - (a - 1) * c - k),
                             (a + 1) + (a - 1) * c + k, -2 * ((a - 1) + (a + 1) * c), (a + 1) + (a - 1) * c - k});
     }
 }
@@ -260,8 +286,7 @@ void EQCurveCalc::crossoverCurve(bool high, EqCurve &curve)
     const double sn = std::sin(w0);
     const Sections &p = sectionsOf(high, type, slope);
 
-    Accumulator acc;
-    start(acc);
+    Cascade cascade;
     for (int k = 0; k < int(p.size()); ++k) {
         if (p[k] == 0)
             continue;
@@ -277,7 +302,7 @@ void EQCurveCalc::crossoverCurve(bool high, EqCurve &curve)
         }
         if (f.a0 == 0)
             f.a0 = 1e-10;
-        multiply(acc, f);
+        add(cascade, f);
     }
-    toDb(acc, curve);
+    toDb(cascade, curve);
 }

@@ -31,14 +31,13 @@ public:
     static int freqToIndex(double freq);
 
 private:
-    // Running product of the power ratios at every point, folded into a
-    // logarithm before it can over- or underflow.
-    struct Accumulator {
-        std::array<double, kGridPoints> ratio;
-        std::array<double, kGridPoints> log10Sum;
-    };
     struct Biquad {
         double b0, b1, b2, a0, a1, a2;
+    };
+    // The filters of one part of the response: the bands, the high-pass or the low-pass.
+    struct Cascade {
+        Biquad filters[kBandSlots];
+        int count = 0;
     };
 
     EqCurve compute(bool allPeaking, uint8_t *apTriggers);
@@ -47,9 +46,8 @@ private:
     void crossoverCurve(bool highPass, EqCurve &curve);
     void peakingCurve(int i);
     void shelfCurve(int i);
-    static void multiply(Accumulator &acc, const Biquad &f);
-    static void toDb(const Accumulator &acc, EqCurve &curve);
-    static void start(Accumulator &acc);
+    static void add(Cascade &cascade, const Biquad &f);
+    static void toDb(const Cascade &cascade, EqCurve &curve);
 
     int bandCount;
     EqBand bands[kBandSlots];
@@ -57,5 +55,5 @@ private:
     EqCurve total;
     EqCurve highPass;
     EqCurve lowPass;
-    Accumulator bandsAcc;
+    Cascade bandCascade;
 };

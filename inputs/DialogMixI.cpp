@@ -133,15 +133,9 @@ void DialogMixI::updateUI()
 
 void DialogMixI::on_cbInputSource_currentIndexChanged(int index)
 {
-    if (index >= 0 && index < kSourceComboItems) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.data.inputSourceData.inputSource = uint8_t(index);
-    }
+    storeSourceChoice(index);
     updateUI();
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.var.isSourceChanged = true;
-    }
+    raiseSourceChanged();
     emit send_Signals_InputSourceChange();
 }
 

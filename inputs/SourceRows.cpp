@@ -1,9 +1,12 @@
 #include "SourceRows.h"
 
 #include "app/LangTable.h"
+#include "model/MacState.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
+
+#include <mutex>
 
 namespace {
 
@@ -56,4 +59,18 @@ void showSourceInCombo(QComboBox *combo, int inputSource)
         return;
     const QSignalBlocker blocker(combo);
     combo->setCurrentIndex(index);
+}
+
+void storeSourceChoice(int index)
+{
+    if (index < 0 || index >= kSourceComboItems)
+        return;
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.data.inputSourceData.inputSource = uint8_t(index);
+}
+
+void raiseSourceChanged()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.var.isSourceChanged = true;
 }

@@ -36,3 +36,8 @@ void setSourceComboTexts(QComboBox *combo);
 // Shows `inputSource` without running the combo's handler: showing the source
 // never writes it back (a stored USB drive shows as coaxial and stays 5).
 void showSourceInCombo(QComboBox *combo, int inputSource);
+
+// A source chosen in a combo: indices 0 to 4 are stored, anything else is not.
+void storeSourceChoice(int index);
+// Tells the main window's timer to show the changed source on the top panel.
+void raiseSourceChanged();

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kLevelMax = 100;
-constexpr char kClearStyleSheet[] = "background-color:#00000000;border-width:0px;";
 constexpr char kSelectedFrame[] =
     "#groupBox{background-color:#000000;color:#ffffff;border-color:#CBAF87;border-radius:5px;border-width:1px;"
     "border-style: solid;}";
@@ -28,7 +27,12 @@ constexpr char kOnFrame[] =
 constexpr char kOffFrame[] =
     "#groupBox{background-color:#333333;color:#ffffff;border-color:#aaaaaa;border-radius:5px;border-width:1px;"
     "border-style: solid;}";
-constexpr char kSliderStyleSheet[] =
+// One sheet for the cell's field, switch and slider: hundreds of cells are
+// built at once, and each sheet set re-polishes its widget.
+constexpr char kCellStyleSheet[] =
+    "#leVal, #btnSW {background-color:#00000000;border-width:0px;}"
+    // The inner boxes let the frame's on/off colour through whatever page hosts the cell.
+    "#groupBox_2, #groupBox_3, #groupBox_4, #groupBox_5 {background-color:#00000000;border-width:0px;}"
     "QSlider::groove:vertical {background: #666666;width: 5px;border-radius: 1px;padding-left:-1px;"
     "padding-right:-1px;padding-top:-1px;padding-bottom:-1px;}"
     "QSlider::sub-page:vertical {background: #666666;border-radius: 2px;}"
@@ -63,21 +67,18 @@ UIMixItemI::UIMixItemI(QWidget *parent) : QWidget(parent), ui(new Ui::UIMixItemI
 
     ui->leVal->setFrame(false);
     ui->leVal->setContextMenuPolicy(Qt::NoContextMenu);
-    ui->leVal->setStyleSheet(kClearStyleSheet);
     ui->leVal->setMaxLength(3);
     ui->leVal->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]+$"), this));
     ui->leVal->installEventFilter(this);
     ui->leVal->setFont(font);
     ui->leVal->setCursor(Qt::IBeamCursor);
 
-    ui->btnSW->setStyleSheet(kClearStyleSheet);
-    ui->btnSW->setIcon(QIcon(kSwitchOff));
     ui->btnSW->setFont(font);
 
     ui->sbVal->setRange(0, kLevelMax);
     ui->sbVal->setSingleStep(1);
     ui->sbVal->setPageStep(1);
-    ui->sbVal->setStyleSheet(kSliderStyleSheet);
+    setStyleSheet(kCellStyleSheet);
 
     connect(ui->leVal, &QLineEdit::returnPressed, this, &UIMixItemI::leVal_returnPress);
     connect(ui->leVal, &QLineEdit::textChanged, this, &UIMixItemI::leVal_textChanged);
@@ -126,22 +127,33 @@ void UIMixItemI::updateUI()
 void UIMixItemI::setSelected(bool selected)
 {
     if (!selected) {
-        ui->groupBox->setStyleSheet(kOffFrame);
         updateUI();
         return;
     }
     const int value = level();
-    ui->groupBox->setStyleSheet(kSelectedFrame);
+    showLook(kSelectedFrame, value > 0 ? kSwitchOn : kSwitchSelectedOff);
     setValueText(value);
     setSliderValue(value);
-    ui->btnSW->setIcon(QIcon(value > 0 ? kSwitchOn : kSwitchSelectedOff));
     ui->leVal->setFocus(Qt::OtherFocusReason);
 }
 
 void UIMixItemI::showLevelState(int value)
 {
-    ui->btnSW->setIcon(QIcon(value > 0 ? kSwitchOn : kSwitchOff));
-    ui->groupBox->setStyleSheet(value > 0 ? kOnFrame : kOffFrame);
+    showLook(value > 0 ? kOnFrame : kOffFrame, value > 0 ? kSwitchOn : kSwitchOff);
+}
+
+// A matrix restyles hundreds of cells on every selection; restyling a frame
+// re-polishes all its children, so only a changed look is applied.
+void UIMixItemI::showLook(const char *frame, const char *switchImage)
+{
+    if (frame != shownFrame) {
+        shownFrame = frame;
+        ui->groupBox->setStyleSheet(frame);
+    }
+    if (switchImage != shownSwitch) {
+        shownSwitch = switchImage;
+        ui->btnSW->setIcon(QIcon(switchImage));
+    }
 }
 
 void UIMixItemI::setValueText(int value)

@@ -43,6 +43,7 @@ private:
     void setValueText(int value);
     void setSliderValue(int value);
     void showLevelState(int value);
+    void showLook(const char *frame, const char *switchImage);
     void stepLevel(int step);
     void moveCurrentCell(int step);
 
@@ -50,4 +51,6 @@ private:
     int ch = 0;
     int id = 0;
     bool isEdited = false;
+    const char *shownFrame = nullptr;
+    const char *shownSwitch = nullptr;
 };

@@ -49,9 +49,9 @@ int fileGroups()
 
 int slotOutputs(int group) { return qBound(0, gMac.sceneComplete.presets[group].outputCount, outputs()); }
 
-// The live settings of a loaded file (slot 0) into data: every input record and
-// the first `outputRecords` output records; the mirror follows without sending.
-void decodeLiveSlot(int outputRecords)
+// The live settings of a loaded file (slot 0) into data, every record of it,
+// also those the amplifier is not sent; the mirror follows without sending.
+void decodeLiveSlot()
 {
     const SceneGroup &live = gMac.sceneComplete.presets[0];
     const uint8_t *block = gMac.sceneComplete.sysImage;
@@ -61,7 +61,7 @@ void decodeLiveSlot(int outputRecords)
     }
     for (int c = 0; c < kChannelSlots; ++c)
         decodeRecord(DT_INPUT, c, bytesOf(&live.input[c]), DT_INPUT_LEN_Q7M2);
-    for (int c = 0; c < outputRecords; ++c)
+    for (int c = 0; c < kChannelSlots; ++c)
         decodeRecord(DT_OUTPUT, c, bytesOf(&live.output[c]), DT_OUTPUT_LEN);
     syncChangedParams(false);
 }
@@ -166,14 +166,13 @@ void applyCompleteFile()
         qDebug().noquote() << "整机文件没有数据组:" << gMac.sceneComplete.fileGroupCount;
         return;
     }
-    // Every output record of the live settings is kept, also those the amplifier is not sent.
-    decodeLiveSlot(kChannelSlots);
+    decodeLiveSlot();
     if (!gMac.var.isConnected)
         return;
     qDebug().noquote() << "maxGroup:" << groups;
     writeFileSlots(groups);
     // The mirror held every slot in turn; give it the live settings again.
-    decodeLiveSlot(qBound(0, gMac.sceneComplete.presets[0].outputCount, kChannelSlots));
+    decodeLiveSlot();
     for (int cmd : kSystemImageBlocks)
         writeSystem(0, cmd, kSystemBlockLen);
 }

@@ -14,3 +14,12 @@ constexpr char kChosenButtonStyle[] =
     "QPushButton{color:#ffffff;background-color:#40A8FF;border-radius:5px;padding-left:0px;padding-right:0px;}";
 constexpr char kUnchosenButtonStyle[] =
     "QPushButton{color:#000000;background-color:#F2F2F2;border-radius:5px;padding-left:0px;padding-right:0px;}";
+
+// Looks shared by the surround and input pages.
+
+// A channel button; the selected one in gold.
+inline const char *channelButtonLook(bool selected)
+{
+    return selected ? "QPushButton{background-color:#333333;color:#CBAF87;border:1px solid #CBAF87;border-radius:3px;}"
+                    : "QPushButton{background-color:#333333;color:#ffffff;border:1px solid #ffffff;border-radius:3px;}";
+}

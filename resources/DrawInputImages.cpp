@@ -76,7 +76,6 @@ void switchOff(QPainter &p, int s) { drawSwitch(p, s, kOff, QColor("#bbbbbb"), f
 void switchOn(QPainter &p, int s) { drawSwitch(p, s, kGold, kGlyph, true); }
 void switchSelectedOff(QPainter &p, int s) { drawSwitch(p, s, kOff, kGold, false); }
 
-// The slider handle: a flat bar with a groove line across.
 const ImageRegistration inputImages({
     {"mainvol.png", kIconSize, speakerIcon},
     {"online_bt.png", kIconSize, bluetoothIcon},

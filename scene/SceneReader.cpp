@@ -407,6 +407,9 @@ QString debugCopyPath(SceneKind kind)
 
 void writeDebugCopy(const QByteArray &plain, SceneKind kind, const QString &loadedPath)
 {
+    // The copy holds a customer's tuning in clear: written only on request.
+    if (qEnvironmentVariableIsEmpty(kSceneDebugCopyVariable))
+        return;
     const QString copyPath = debugCopyPath(kind);
     const QFileInfo copyInfo(copyPath);
     if (copyInfo.exists() && copyInfo.canonicalFilePath() == QFileInfo(loadedPath).canonicalFilePath()) {

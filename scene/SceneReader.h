@@ -21,9 +21,13 @@ enum class SceneLoad {
 // The largest real file is about 270 KB.
 constexpr qint64 kMaxSceneFileSize = 4 * 1024 * 1024;
 
-// Reads the scene file at `path` into `plain`, descrambled, and replaces the
-// plain debug copy in the working folder ("single.qfxs" or "whole.qfxa") with
-// the password characters masked. Needs no lock; `plain` is empty unless Loaded.
+// Set (to any text) to have the loader keep plain debug copies.
+constexpr char kSceneDebugCopyVariable[] = "TESSALY_SCENE_DEBUG_COPY";
+
+// Reads the scene file at `path` into `plain`, descrambled. When
+// kSceneDebugCopyVariable is set, it also replaces the plain debug copy in the
+// working folder ("single.qfxs" or "whole.qfxa") with the password characters
+// masked. Needs no lock; `plain` is empty unless Loaded.
 SceneLoad loadSceneFile(const QString &path, SceneKind kind, QByteArray &plain);
 
 // The plain text in compact form with the password characters of every group

@@ -115,7 +115,11 @@ HID_API_EXPORT hid_device *hid_open_path(const char *path)
     std::lock_guard<std::mutex> lock(b.mutex);
     advance(b, Clock::now());
     for (int id = 0; path && id < kMaxUnits; ++id) {
-        const Unit &u = b.units[size_t(id)];
+        Unit &u = b.units[size_t(id)];
+        if (u.present && u.attached && u.path == path && u.faults.failOpens > 0) {
+            --u.faults.failOpens;
+            break;
+        }
         if (u.present && u.attached && u.path == path) {
             auto h = std::make_unique<Handle>();
             h->unit = id;

@@ -38,7 +38,8 @@ struct FrameFilter {
     int dataId = -1;
 };
 
-// What happens to one reply.
+// What happens to one reply. A late copy is queued like any reply: replies
+// to frames sent after it come after it.
 enum class ReplyFault {
     None,
     Drop,
@@ -52,14 +53,15 @@ struct Faults {
     int errorReplies = 0;         // answer FT_ERROR with no payload instead
     int badChecksumReplies = 0;
     int badTailReplies = 0;
-    int replyDelayMs = 0;         // added to every reply while set
-    int failWrites = 0;           // hid_write returns -1
+    int replyDelayMs = 0;         // added to every reply to a target frame while set
+    int failWrites = 0;           // hid_write returns -1, whatever the frame
     // Only replies to frames matching it suffer the reply faults and use them up.
     FrameFilter target;
     // Faults of the next replies to target frames, one entry each and in order;
     // while entries are left they decide instead of the counts above.
     std::vector<ReplyFault> sequence;
     int lateCopyMs = 100;         // how long after the reply its late copy arrives
+    int failOpens = 0;            // hid_open_path of this unit returns NULL
 };
 
 struct LinkStats {

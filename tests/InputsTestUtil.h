@@ -3,7 +3,10 @@
 // Helpers shared by the tests of the input and mix screens.
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QLoggingCategory>
 #include <QTest>
 #include <QWheelEvent>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "ModelFixture.h"
 #include "model/MacState.h"
 
 // Once per test program: quiet debug lines, and the base font size the program sets at start-up.
@@ -20,6 +24,28 @@ inline void initScreenTests()
     gMac.fontPixelSize = 12;
 }
 
+// Before each case: the start-up model, shown in English.
+inline void resetScreenTest()
+{
+    resetModel();
+    gMac.var.language = 1;
+}
+
+// Number (1 to 5) of the radio button radioButton_N that is on, 0 for none.
+inline int checkedRow(QWidget &dialog)
+{
+    for (int i = 1; i <= 5; ++i) {
+        if (dialog.findChild<QRadioButton *>(QString("radioButton_%1").arg(i))->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+inline void click(QWidget &dialog, const QString &name)
+{
+    QTest::mouseClick(dialog.findChild<QAbstractButton *>(name), Qt::LeftButton);
+}
+
 // One notch of the wheel over `target` (delta 0 for a wheel event without a turn).
 inline void sendWheel(QWidget *target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -27,6 +53,16 @@ inline void sendWheel(QWidget *target, int delta, Qt::KeyboardModifiers modifier
     QWheelEvent event(local, QPointF(target->mapToGlobal(local.toPoint())), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+}
+
+// Moves a combo to `index` with the arrow keys, as a user would.
+inline void chooseWithKeys(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
 }
 
 // Types `text` into an emptied field and presses Return.

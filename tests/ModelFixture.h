@@ -4,6 +4,7 @@
 #include "model/MacState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -26,5 +27,7 @@ inline void resetModel()
     std::fill(&gMac.savedInGains[0][0], &gMac.savedInGains[0][0] + sizeof gMac.savedInGains / sizeof(int32_t), 0);
     std::fill(std::begin(gMac.statusBytes), std::end(gMac.statusBytes), 0);
     std::fill(std::begin(gMac.statusFlags), std::end(gMac.statusFlags), 0);
+    // The defaults fill only the channels in use; records beyond them start empty.
+    gMac.data = gMac.dataSent = gMac.dataDefault = gMac.dataSpare = MacData{};
     initGlobalData();
 }

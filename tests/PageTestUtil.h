@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QWidget>
 #include <QWheelEvent>
 
 #include <functional>
@@ -47,7 +49,7 @@ inline QByteArray recordBytes()
 }
 
 template <class T>
-T *child(QWidget *parent, const QString &name)
+T *child(QObject *parent, const QString &name)
 {
     T *w = parent->findChild<T *>(name);
     if (!w)
@@ -57,15 +59,6 @@ T *child(QWidget *parent, const QString &name)
 
 inline QImage iconImage(const QIcon &icon) { return icon.pixmap(QSize(40, 40)).toImage(); }
 inline QImage fileImage(const QString &path) { return iconImage(QIcon(path)); }
-
-inline void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
 
 inline void sendWheel(QWidget *target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -89,7 +82,6 @@ inline QImage speakerImage(QWidget *page, int type)
 {
     return iconImage(child<QPushButton>(page, QString("speak%1").arg(type))->icon());
 }
-
 
 // How a test builds and refreshes one widget, by its class name.
 using WidgetBuild = std::function<std::unique_ptr<QWidget>()>;
@@ -125,3 +117,42 @@ inline std::unique_ptr<LinkHarness> connectedHarness()
     harness->start();
     return sync.wait(kSyncTimeoutMs) ? std::move(harness) : nullptr;
 }
+
+// Event helpers for the page tests: the user's clicks, typing and wheel turns.
+
+// Replaces the entry's text as a user would (select all, type) without committing.
+inline void typeInto(QLineEdit *entry, const QString &text)
+{
+    entry->setFocus(Qt::MouseFocusReason);
+    entry->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(entry, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(entry, text);
+}
+
+inline void typeAndReturn(QLineEdit *entry, const QString &text)
+{
+    typeInto(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
+}
+
+inline void turnWheel(QWidget *target, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPoint at = target->rect().center();
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    // As from the window system: it travels up to the parents until one takes
+    // it, and its modifiers become the application's (sendEvent would do neither).
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(target, &event);
+}
+
+// Shows the top-level widget and makes it the active window, so focus moves for real.
+inline bool showActive(QWidget *top)
+{
+    top->show();
+    QApplication::setActiveWindow(top);
+    return QTest::qWaitForWindowActive(top);
+}
+

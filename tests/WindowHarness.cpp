@@ -20,10 +20,12 @@ constexpr int kMessageTicks = 20;
 
 } // namespace
 
-WindowHarness::WindowHarness(int units)
+WindowHarness::WindowHarness(int units, const std::function<void()> &prepare)
 {
     sim::reset(units);
     sim::setTiming(sim::Timing::ideal());
+    if (prepare)
+        prepare();
     const uint16_t language = gMac.var.language;
     resetModel();
     gMac.var.language = language;
@@ -70,16 +72,16 @@ void WindowHarness::startLink()
 
 bool WindowHarness::connectAndSync(int ms)
 {
+    const int seen = syncs();
     startLink();
-    return waitForSync(ms) && waitForIdle(ms);
+    return waitForSync(seen, ms) && waitForIdle(ms);
 }
 
-bool WindowHarness::waitForSync(int ms)
+bool WindowHarness::waitForSync(int seen, int ms)
 {
-    const int before = linkEvents(UPDATE_SYNC_DONE);
     QElapsedTimer clock;
     clock.start();
-    while (linkEvents(UPDATE_SYNC_DONE) == before) {
+    while (syncs() <= seen) {
         if (clock.elapsed() > ms)
             return false;
         QTest::qWait(5);
@@ -121,6 +123,11 @@ bool WindowHarness::dismissMessage()
     for (int i = 0; i < kMessageTicks && isMessageShown(); ++i)
         tick();
     return !isMessageShown();
+}
+
+int WindowHarness::syncs() const
+{
+    return linkEvents(UPDATE_SYNC_DONE);
 }
 
 int WindowHarness::linkEvents(ushort type) const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class COMThread;
@@ -18,7 +19,9 @@ class MainWindow;
 // as it does in the program; the harness gives those ticks at once.
 class WindowHarness {
 public:
-    explicit WindowHarness(int units = 1);
+    // `prepare` runs after the simulator is reset and before the window (and
+    // its receiving thread) exists: the place to give a unit faults or state.
+    explicit WindowHarness(int units = 1, const std::function<void()> &prepare = {});
     ~WindowHarness();
 
     MainWindow *window() const { return mainWindow.get(); }
@@ -32,8 +35,10 @@ public:
     // Starts the link and waits until the connect-time read has ended and the
     // progress overlay is gone; false when that did not happen within `ms`.
     bool connectAndSync(int ms = 10000);
-    // Waits for the next end of a read batch (UPDATE_SYNC_DONE).
-    bool waitForSync(int ms = 10000);
+    // Waits until more than `seen` read batches have ended (UPDATE_SYNC_DONE);
+    // take `seen` from syncs() before the command that starts the batch.
+    bool waitForSync(int seen, int ms = 10000);
+    int syncs() const;
     // Waits until the queue is empty and no progress overlay shows.
     bool waitForIdle(int ms = 10000);
 
@@ -45,6 +50,12 @@ public:
     bool dismissMessage();
 
     int linkEvents(ushort type) const;
+    // Calls a slot or invokable of the main window by name, e.g. call("recCallEff", Q_ARG(int, 3)).
+    template <class... Args>
+    void call(const char *member, Args... args) const
+    {
+        QMetaObject::invokeMethod(windowWidget(), member, args...);
+    }
 
     // The first widget of that object name in the window.
     template <class T>

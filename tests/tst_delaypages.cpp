@@ -37,7 +37,7 @@ void perform(QWidget *w, const QString &action)
 {
     const QStringList words = action.split(' ');
     if (words[0] == "type")
-        typeInto(child<QLineEdit>(w, words[1]), words.value(2));
+        typeAndReturn(child<QLineEdit>(w, words[1]), words.value(2));
     else if (words[0] == "click")
         QTest::mouseClick(child<QPushButton>(w, words[1]), Qt::LeftButton);
     else if (words[0] == "slide")
@@ -87,7 +87,7 @@ private slots:
         delayItem.setChannel(2);
         QSignalSpy data(&delayItem, &UIDelayItemI::sendDelayItem_Signals_Fun_UpdateChannelData);
         QLineEdit *target = child<QLineEdit>(&delayItem, edit);
-        typeInto(target, typed);
+        typeAndReturn(target, typed);
         QCOMPARE(delayOf(2), stored);
         QCOMPARE(data.count(), typed.isEmpty() ? 0 : 1);
         if (typed.isEmpty()) {

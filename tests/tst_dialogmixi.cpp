@@ -44,15 +44,6 @@ int shownRowCount(QWidget &dialog)
     return n;
 }
 
-// Which combo index the user reaches with the arrow keys from where it stands.
-void chooseWithKeys(QComboBox *combo, int index)
-{
-    combo->setFocus();
-    while (combo->currentIndex() < index)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > index)
-        QTest::keyClick(combo, Qt::Key_Up);
-}
 
 } // namespace
 
@@ -61,11 +52,7 @@ class TestDialogMixI : public QObject {
 
 private slots:
     void initTestCase() { initScreenTests(); }
-    void init()
-    {
-        resetModel();
-        gMac.var.language = 1;
-    }
+    void init() { resetScreenTest(); }
 
     // The rows of each mode, their labels and the bytes their cells edit.
     void rowsBySource_data()

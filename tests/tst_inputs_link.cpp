@@ -3,6 +3,7 @@
 #include "InputsTestUtil.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
+#include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
 #include "inputs/UIMixItemI.h"
 #include "link/Frame.h"
@@ -10,6 +11,7 @@
 #include "sim/SimControl.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -40,8 +42,7 @@ private slots:
     {
         sim::reset(1);
         sim::setTiming(sim::Timing::ideal());
-        resetModel();
-        gMac.var.language = 1;
+        resetScreenTest();
         harness = new LinkHarness;
         QSignalSpy sync(harness, &LinkHarness::syncDone);
         harness->start();
@@ -85,6 +86,24 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(writesTo(DT_SYSTEM, INPUT_SOURCE_DATA, -1), 1);
         QCOMPARE(writesTo(-1, -1, -1), 1);
+    }
+
+    // A delay typed in the second low-level row goes to input 7, item 7 only.
+    void typedDelayWritesItsInput()
+    {
+        setInputSource(3);
+        DialogInputEQ dialog(nullptr);
+        dialog.show();
+        dialog.updateUI();
+        typeAndReturn(dialog.findChild<QLineEdit *>("leDelay_2"), "5");
+        // Item 7 holds the delay in its bytes 4 and 5: wire bytes 60 and 61.
+        QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.input[7][60]), 240, kWriteTimeoutMs);
+        QTest::qWait(200);
+        QCOMPARE(int(sim::state(0).live.input[7][61]), 0);
+        QCOMPARE(writesTo(DT_INPUT, 7, 7), 1);
+        // Besides the low-level source chosen above, nothing else.
+        QCOMPARE(writesTo(DT_INPUT, -1, -1), 1);
+        QCOMPARE(writesTo(-1, -1, -1), 2);
     }
 
 private:

@@ -9,20 +9,7 @@
 
 namespace {
 
-// Number (1 to 5) of the radio button that is on, 0 for none.
-int checkedRow(QWidget &dialog)
-{
-    for (int i = 1; i <= 5; ++i) {
-        if (dialog.findChild<QRadioButton *>(QString("radioButton_%1").arg(i))->isChecked())
-            return i;
-    }
-    return 0;
-}
 
-void click(QWidget &dialog, const QString &name)
-{
-    QTest::mouseClick(dialog.findChild<QAbstractButton *>(name), Qt::LeftButton);
-}
 
 } // namespace
 
@@ -31,17 +18,13 @@ class TestInputSource : public QObject {
 
 private slots:
     void initTestCase() { initScreenTests(); }
-    void init()
-    {
-        resetModel();
-        gMac.var.language = 1;
-    }
+    void init() { resetScreenTest(); }
 
     void showsAndStoresTheSource_data()
     {
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("click");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<int>("result");
         QTest::newRow("Bluetooth kept") << 2 << 2 << "" << 2;
         QTest::newRow("coaxial has no row, kept") << 4 << 0 << "" << 4;
@@ -54,16 +37,16 @@ private slots:
     {
         QFETCH(int, stored);
         QFETCH(int, row);
-        QFETCH(QString, click);
+        QFETCH(QString, button);
         QFETCH(int, result);
         setInputSource(stored);
         InputSourceDialog dialog(nullptr);
         QCOMPARE(checkedRow(dialog), row);
         dialog.show();
         QSignalSpy updated(&dialog, &InputSourceDialog::updateSource);
-        if (!click.isEmpty())
-            ::click(dialog, click);
-        ::click(dialog, "BtnOK");
+        if (!button.isEmpty())
+            click(dialog, button);
+        click(dialog, "BtnOK");
         QCOMPARE(inputSource(), result);
         QCOMPARE(updated.count(), 1);
         QVERIFY(dialog.isHidden());

@@ -1,9 +1,11 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -156,6 +158,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(sim::FrameFilter)
+
 class TestLink : public QObject {
     Q_OBJECT
 
@@ -172,6 +176,8 @@ private slots:
     void recallLoadsThePreset();
     void storeWritesLatestEdits();
     void wholeDeviceReadReportsEachAnswer();
+    void wholeDeviceReadWithRefusals_data();
+    void wholeDeviceReadWithRefusals();
     void droppedReplyIsResent();
     void threeLostAnswersFailOnce();
     void unansweredSendsAreCountedAndSpaced();
@@ -179,6 +185,7 @@ private slots:
     void errorAnswersAreResent();
     void recallWithErrorAnswersLoadsThePreset();
     void unitInBootLoaderIsAFirmwareMismatch();
+    void lateDuplicateAnswersNoOtherFrame_data();
     void lateDuplicateAnswersNoOtherFrame();
     void cutFrameDoesNotSwallowLaterAnswers();
     void wrongVersionIsReported();
@@ -401,6 +408,48 @@ void TestLink::wholeDeviceReadReportsEachAnswer()
     QCOMPARE(reported(), sent);
 }
 
+void TestLink::wholeDeviceReadWithRefusals_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a name refused twice") << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 2 << true;
+    // The last frame of the read: no later reply can tell that it is missing.
+    QTest::newRow("last record refused on every send") << int(DT_OUTPUT) << -1 << 1000 << false;
+}
+
+// A refused read of the whole device is sent again; refused on its last send
+// too, the read ends as failed and no file is written, the link stays up.
+void TestLink::wholeDeviceReadWithRefusals()
+{
+    QFETCH(int, dataType);
+    QFETCH(int, channel);
+    QFETCH(int, errors);
+    QFETCH(bool, written);
+    startConnected();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    sim::Faults f;
+    f.errorReplies = errors;
+    f.target = {FT_READ, gMac.groupCount, dataType, channel < 0 ? gMac.outputCount - 1 : channel, -1};
+    sim::setFaults(0, f);
+    // The connect-time read asked for the names too.
+    const int sentBefore = sim::framesReceived(0, f.target);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.completeFilePath = dir.filePath("whole.qfxa");
+        readAllGroups();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(gMac.wholeDeviceSave != WholeDeviceSave::Pending, kFailTimeoutMs);
+    QCOMPARE(gMac.wholeDeviceSave.load(), written ? WholeDeviceSave::Written : WholeDeviceSave::Failed);
+    QCOMPARE(QFileInfo::exists(gMac.completeFilePath), written);
+    QVERIFY(!gMac.isReadAllGroups);
+    QCOMPARE(sim::framesReceived(0, f.target) - sentBefore, 3);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    QVERIFY(gMac.var.isConnected);
+}
+
 void TestLink::droppedReplyIsResent()
 {
     sim::Faults f;
@@ -437,40 +486,52 @@ void TestLink::threeLostAnswersFailOnce()
 // spaced by at least their answer limits, the poll's shorter than the frame's.
 void TestLink::unansweredSendsAreCountedAndSpaced()
 {
+    constexpr int kLost = 1000;
     startConnected();
-    // Arrivals of the target frames when the failure is reported, taken on the
-    // sending thread before it can start another round.
+    // What the unit saw when the failure is reported, taken on the sending
+    // thread before it can start another round: the arrivals of the target
+    // frames and how many of their answers it dropped.
+    // The harness may see the failure before this handler has run: wait for `taken`.
     sim::Faults f;
     std::vector<int64_t> atFailure;
-    connect(harness->link(), &COMThread::update, this, [&](ushort type) {
-        if (type == UPDATE_COMM_FAILED)
-            atFailure = sim::framesReceivedAtMs(0, f.target);
+    int dropped = -1;
+    std::atomic<bool> taken{false};
+    const QMetaObject::Connection onFailure = connect(harness->link(), &COMThread::update, this, [&](ushort type) {
+        if (type != UPDATE_COMM_FAILED || taken)
+            return;
+        atFailure = sim::framesReceivedAtMs(0, f.target);
+        dropped = kLost - sim::faults(0).dropReplies;
+        taken = true;
     }, Qt::DirectConnection);
-    f.dropReplies = 1000;
+    const auto disconnectAtEnd = qScopeGuard([&] { disconnect(onFailure); });
+    f.dropReplies = kLost;
     f.target = systemFrame(FT_READ, LED_DATA);
     QSignalSpy failed(harness, &LinkHarness::failed);
     sim::setFaults(0, f);
     QVERIFY(failed.wait(kFailTimeoutMs));
+    QTRY_VERIFY_WITH_TIMEOUT(taken, kFailTimeoutMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
-    // The polls before the fault were answered at once; the lost ones are the last three.
+    // Every poll from the fault on lost its answer: they are the last ones.
+    QCOMPARE(dropped, 3);
     const std::vector<int64_t> polls = atFailure;
     QVERIFY(polls.size() >= 3);
     const std::vector<int64_t> pollGaps = gaps({polls.end() - 3, polls.end()});
-    if (polls.size() > 3)
-        QVERIFY(polls[polls.size() - 3] - polls[polls.size() - 4] < kPollResendGapMs);
 
     sim::setFaults(0, sim::Faults());
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->pressConnect();
     QVERIFY(sync.wait(kSyncTimeoutMs));
     f.target = systemFrame(FT_WRITE, USER_GROUP_NAME);
+    taken = false;
     sim::setFaults(0, f);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         clearPreset(2);
     }
     QVERIFY(failed.wait(kFailTimeoutMs));
+    QTRY_VERIFY_WITH_TIMEOUT(taken, kFailTimeoutMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 2);
+    QCOMPARE(dropped, 3);
     QCOMPARE(int(atFailure.size()), 3);
     const std::vector<int64_t> sendGaps = gaps(atFailure);
     for (size_t i = 0; i < 2; ++i) {
@@ -551,19 +612,55 @@ void TestLink::unitInBootLoaderIsAFirmwareMismatch()
     QVERIFY(firstOf(UPDATE_FIRMWARE_MISMATCH) < firstOf(UPDATE_SYNC_DONE));
 }
 
-// The answer to output 3's read is lost while a late copy of output 2's
-// answer arrives: the copy answers nothing, output 3 is read again.
+void TestLink::lateDuplicateAnswersNoOtherFrame_data()
+{
+    QTest::addColumn<sim::FrameFilter>("target");
+    QTest::addColumn<int>("lateAt");
+    QTest::addColumn<sim::FrameFilter>("resent");
+    QTest::addColumn<bool>("afterConnect");
+    // Each pair of frames differs from the next in one echoed field only.
+    QTest::newRow("another channel") << sim::FrameFilter{FT_READ, -1, DT_OUTPUT, -1, -1} << 2
+                                     << sim::FrameFilter{FT_READ, 0, DT_OUTPUT, 3, -1} << false;
+    QTest::newRow("another preset") << systemFrame(FT_READ, USER_GROUP_NAME) << 2
+                                    << sim::FrameFilter{FT_READ, 4, DT_SYSTEM, USER_GROUP_NAME, -1} << false;
+    // Two items of output 2, as the change sync sends them.
+    QTest::newRow("another item") << sim::FrameFilter{FT_WRITE, 0, DT_OUTPUT, 2, -1} << 0
+                                  << sim::FrameFilter{FT_WRITE, 0, DT_OUTPUT, 2, 6} << true;
+}
+
+// The answer to one frame is lost while a late copy of the answer to the frame
+// before it arrives: the copy answers nothing, the frame is sent again.
 void TestLink::lateDuplicateAnswersNoOtherFrame()
 {
+    QFETCH(sim::FrameFilter, target);
+    QFETCH(int, lateAt);
+    QFETCH(sim::FrameFilter, resent);
+    QFETCH(bool, afterConnect);
     editAmplifier(0);
     sim::Faults f;
-    f.target = {FT_READ, -1, DT_OUTPUT, -1, -1};
-    f.sequence = {sim::ReplyFault::None, sim::ReplyFault::None, sim::ReplyFault::LateCopy, sim::ReplyFault::Drop};
-    sim::setFaults(0, f);
-    startConnected();
-    QCOMPARE(sim::framesReceived(0, {FT_READ, -1, DT_OUTPUT, 3, -1}), 2);
-    QVERIFY(modelEqualsAmplifier());
-    QCOMPARE(harness->count(UPDATE_REPLY), 45);
+    f.target = target;
+    f.sequence.assign(size_t(lateAt), sim::ReplyFault::None);
+    f.sequence.push_back(sim::ReplyFault::LateCopy);
+    f.sequence.push_back(sim::ReplyFault::Drop);
+    if (afterConnect) {
+        startConnected();
+        sim::setFaults(0, f);
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[2].band[5].gain = 555;
+        gMac.data.output[2].band[6].gain = 556;
+    } else {
+        sim::setFaults(0, f);
+        startConnected();
+        QCOMPARE(harness->count(UPDATE_REPLY), 45);
+    }
+    // A lost acknowledgement leaves the write in the unit: wait for the resend, not for the value.
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, resent), 2, kFailTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(modelEqualsAmplifier(), kFailTimeoutMs);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    if (resent.channelId == USER_GROUP_NAME) {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.groupName[4], QString("Rock"));
+    }
 }
 
 // A late copy of a long answer, cut after its first report, arrives while the

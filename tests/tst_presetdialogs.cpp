@@ -161,19 +161,15 @@ void TestPresetDialogs::emptySaveShakesAndStaysOpen()
     input.show();
     input.setGroup(2);
     const QPoint start = input.pos();
-    QList<QPoint> moves;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (moves.isEmpty() || moves.last() != input.pos())
-            moves << input.pos();
-    });
-    probe.start(5);
     QTest::mouseClick(input.findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(moves.size(), 7, 2000);
-    QTest::qWait(200);
-    QCOMPARE(moves.size(), 7);
+    // The 50 ms shake ticks, given one by one.
+    QList<QPoint> moves;
+    for (int tick = 0; tick < 8; ++tick) {
+        QMetaObject::invokeMethod(&input, "shake");
+        moves << input.pos();
+    }
     const QPoint up = start + QPoint(-5, -5);
-    QCOMPARE(moves, (QList<QPoint>{start, up, start, up, start, up, start}));
+    QCOMPARE(moves, (QList<QPoint>{up, start, up, start, up, start, start, start}));
     QVERIFY(input.isVisible());
     QCOMPARE(sent.count(), 0);
 }

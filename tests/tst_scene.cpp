@@ -303,6 +303,8 @@ private:
 
 void TestScene::init()
 {
+    // The debug copies these tests look at are written only on request.
+    qputenv(kSceneDebugCopyVariable, "1");
     for (QString &n : gMac.var.noteArr)
         n.clear();
     gMac.var.noteCar.clear();

@@ -139,6 +139,7 @@ QString enumeratedProduct(int unit)
 
 Q_DECLARE_METATYPE(Request)
 Q_DECLARE_METATYPE(sim::Faults)
+Q_DECLARE_METATYPE(sim::ReplyFault)
 
 class TestSim : public QObject {
     Q_OBJECT
@@ -165,6 +166,10 @@ private slots:
     void dspUpgradeEndsByChecksum();
     void replyFaults_data();
     void replyFaults();
+    void targetedFaultsRunInSequence();
+    void lateCopies_data();
+    void lateCopies();
+    void arrivalTimesFollowTheSends();
     void failedWritesAndPathChange();
     void frontPanelAndVersionAreReported();
     void recordWriteTakesFiveReportTimes();
@@ -594,6 +599,88 @@ void TestSim::replyFaults()
     const Reply next = exchange(m_dev, version);
     QCOMPARE(next.type(), kData);
     QVERIFY(next.checksumOk && next.tailOk);
+}
+
+// Link tests lean on these controls to show that a resend or an ignored reply
+// happened; a control that silently did nothing would let them pass unseen.
+void TestSim::targetedFaultsRunInSequence()
+{
+    sim::Faults f;
+    f.target = {kRead, -1, kOutput, 3, -1};
+    f.errorReplies = 1;
+    f.sequence = {sim::ReplyFault::Drop, sim::ReplyFault::None};
+    sim::setFaults(0, f);
+    const Request other{kRead, 0, kOutput, 2, kAll, {}};
+    const Request target{kRead, 0, kOutput, 3, kAll, {}};
+    // Another frame is answered and uses up nothing.
+    QCOMPARE(exchange(m_dev, other).type(), kData);
+    // The sequence decides first, in order; the counts wait until it is used up.
+    QVERIFY(send(m_dev, target));
+    QVERIFY(nothingToRead(m_dev));
+    QCOMPARE(exchange(m_dev, target).type(), kData);
+    QCOMPARE(exchange(m_dev, target).type(), kError);
+    QCOMPARE(exchange(m_dev, target).type(), kData);
+    QCOMPARE(exchange(m_dev, other).type(), kData);
+}
+
+void TestSim::lateCopies_data()
+{
+    QTest::addColumn<sim::ReplyFault>("fault");
+    QTest::addColumn<int>("copyReports");
+    // A 296-byte record reply spans five reports.
+    QTest::newRow("whole copy") << sim::ReplyFault::LateCopy << 5;
+    QTest::newRow("cut copy") << sim::ReplyFault::LateCutCopy << 1;
+}
+
+void TestSim::lateCopies()
+{
+    QFETCH(sim::ReplyFault, fault);
+    QFETCH(int, copyReports);
+    sim::Faults f;
+    f.target = {kRead, -1, kOutput, 3, -1};
+    f.sequence = {fault};
+    f.lateCopyMs = 200;
+    sim::setFaults(0, f);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(send(m_dev, {kRead, 0, kOutput, 3, kAll, {}}));
+    const Reply reply = readReply(m_dev);
+    QVERIFY(reply.received && reply.checksumOk && reply.tailOk);
+    // The copy comes late; with ideal timing all of its reports are readable at once.
+    QByteArray copy;
+    unsigned char buf[kReport];
+    QCOMPARE(hid_read_timeout(m_dev, buf, kReport, kWaitMs), kReport);
+    QVERIFY2(clock.elapsed() >= f.lateCopyMs, qPrintable(QString::number(clock.elapsed())));
+    do
+        copy.append(reinterpret_cast<const char *>(buf), kReport);
+    while (hid_read_timeout(m_dev, buf, kReport, 0) == kReport);
+    QCOMPARE(copy.size(), copyReports * kReport);
+    QCOMPARE(copy.mid(4, 10), reply.header);
+    QCOMPARE(copy.mid(14, kReport - 14), reply.payload.left(kReport - 14));
+    // Used up: the next reply comes once.
+    QVERIFY(exchange(m_dev, {kRead, 0, kOutput, 3, kAll, {}}).received);
+    QTest::qWait(f.lateCopyMs + 100);
+    QVERIFY(nothingToRead(m_dev));
+}
+
+// The arrival times lie between what the client saw before and after each send.
+void TestSim::arrivalTimesFollowTheSends()
+{
+    const Request version{kRead, 0, kSystem, 4, 0, filled(8, 0)};
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(exchange(m_dev, version).type(), kData);
+    const qint64 firstDone = clock.elapsed();
+    QThread::msleep(300);
+    const qint64 secondStart = clock.elapsed();
+    QCOMPARE(exchange(m_dev, version).type(), kData);
+    const qint64 secondDone = clock.elapsed();
+    const std::vector<int64_t> at = sim::framesReceivedAtMs(0, {kRead, -1, kSystem, 4, -1});
+    QCOMPARE(int(at.size()), 2);
+    const int64_t gap = at[1] - at[0];
+    // Whole milliseconds on both sides: one either way.
+    QVERIFY2(gap >= secondStart - firstDone - 1, qPrintable(QString::number(gap)));
+    QVERIFY2(gap <= secondDone + 1, qPrintable(QString::number(gap)));
 }
 
 void TestSim::failedWritesAndPathChange()

@@ -92,7 +92,7 @@ private slots:
         r.setChannel(3);
         QSignalSpy channel(&r, &UIOSCH::send_Signals_Fun_ChannelChange);
         QLineEdit *vol = child<QLineEdit>(&r, "leVol");
-        typeInto(vol, typed);
+        typeAndReturn(vol, typed);
         QCOMPARE(volumeOf(3), stored);
         QCOMPARE(vol->text(), shown);
         QCOMPARE(channel.count(), stored == 500 ? 0 : 1);
@@ -202,7 +202,7 @@ private slots:
         DialogOutSettings dialog;
         child<QComboBox>(&dialog, "cbDelayUnit")->setCurrentIndex(unit);
         QSignalSpy delay(&dialog, &DialogOutSettings::send_Signals_Fun_DelayChange);
-        typeInto(delayEdit(&dialog, 1), typed);
+        typeAndReturn(delayEdit(&dialog, 1), typed);
         QCOMPARE(delayOf(6), stored);
         QCOMPARE(delayEdit(&dialog, 1)->text(), shown);
         QCOMPARE(delay.count(), stored == 50 ? 0 : 1);
@@ -250,7 +250,7 @@ private slots:
         // Choosing a mode copies nothing by itself.
         for (int i = 0; i < types.size(); ++i)
             QCOMPARE(delayOf(i), 10);
-        typeInto(delayEdit(&dialog, typed), "5");
+        typeAndReturn(delayEdit(&dialog, typed), "5");
         for (int i = 0; i < types.size(); ++i) {
             const bool expected = types[i] == typed || moved.contains(types[i]);
             QCOMPARE(delayOf(i), expected ? 240 : 10);
@@ -410,7 +410,7 @@ private slots:
         QSignalSpy channel(&dialog, &DialogOutSettings::send_Signals_Fun_ChannelChange);
         QSignalSpy vol(&dialog, &DialogOutSettings::send_Signals_Fun_VolChange);
         QSignalSpy phase(&dialog, &DialogOutSettings::send_Signals_Fun_PhaseChange);
-        typeInto(delayEdit(&dialog, 12), "2");
+        typeAndReturn(delayEdit(&dialog, 12), "2");
         QCOMPARE(delayOf(1), 96);
         QCOMPARE(gMac.outSettingsGroup, 4);
         QCOMPARE(int(gMac.var.outCh), 1);
@@ -484,7 +484,7 @@ private slots:
         editModel([] { gMac.var.outCh = 2; gMac.outSettingsGroup = 4; });
         QSignalSpy delay(&panel, &UIOutSpeakerDelay::send_Fun_DelayChange);
         QSignalSpy vol(&panel, &UIOutSpeakerDelay::send_Fun_VolChange);
-        typeInto(delayEdit(dialog, 15), "3");  // output 2 carries RL Fullrange
+        typeAndReturn(delayEdit(dialog, 15), "3");  // output 2 carries RL Fullrange
         editModel([] { gMac.var.outCh = 5; });
         QTest::keyClick(delayEdit(dialog, 15), Qt::Key_Return);
         QCOMPARE(delay.count(), 2);
@@ -643,9 +643,9 @@ private slots:
         panel.updateUI();
         auto *dialog = panel.findChild<DialogOutSettings *>();
         closeWhenModal(dialog, [dialog] {
-            typeInto(delayEdit(dialog, 1), "5");   // output 6, FL Treble; its front-stage group: output 7, FL Mid Bass
+            typeAndReturn(delayEdit(dialog, 1), "5");   // output 6, FL Treble; its front-stage group: output 7, FL Mid Bass
             QTest::mouseClick(child<QPushButton>(row(dialog, 2), "btnPhase"), Qt::LeftButton);
-            typeInto(child<QLineEdit>(row(dialog, 5), "leVol"), "-12");
+            typeAndReturn(child<QLineEdit>(row(dialog, 5), "leVol"), "-12");
         });
         QTest::mouseClick(child<QPushButton>(&panel, "speak1"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[5][250] == uint8_t(480 & 0xff), kSyncTimeoutMs);

@@ -12,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -95,7 +94,9 @@ class TestUpgradeDialog : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // A settings file of its own: other tests running at the same time keep theirs.
+        QVERIFY(configHome.isValid());
+        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
         QLoggingCategory::setFilterRules("default.debug=false");
     }
     void init()
@@ -119,6 +120,9 @@ private slots:
     void stepRepliesAreReported_data();
     void stepRepliesAreReported();
     void upgradeEndsOnTheAmplifier();
+
+private:
+    QTemporaryDir configHome;
 };
 
 void TestUpgradeDialog::firmwareFileRules_data()

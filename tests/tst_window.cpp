@@ -139,11 +139,15 @@ private slots:
     void startsWithoutAmplifier_data();
     void startsWithoutAmplifier();
     void closeFadesAndEndsThreads();
+
+private:
+    QTemporaryDir configHome;
 };
 
 void TestWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // A settings folder of this test alone: other test programs may run at the same time.
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     // Closing the window ends the program, not the test.
     QApplication::setQuitOnLastWindowClosed(false);
     QLoggingCategory::setFilterRules("default.debug=false");
@@ -458,8 +462,10 @@ void TestWindow::containerRefreshesOncePerChannel()
     auto *strips = h.find<UIOutCh>("OutCHQW");
     auto *crossover = h.find<UIOutHLFilter>("OutHLFilterQW");
     auto *eq = h.find<UIEQ>("OutEQQW");
-    if (refreshes(crossover) < 0 || refreshes(eq) < 0 || refreshes(strips) < 0)
+    if (refreshes(crossover) < 0 || refreshes(eq) < 0)
         QSKIP("the real editors count no refreshes");
+    // The strips count only while they are stood in for.
+    const bool stripsCount = refreshes(strips) >= 0;
     const auto selectStrip = [strips](int ch) {
         {
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -476,19 +482,22 @@ void TestWindow::containerRefreshesOncePerChannel()
     selectStrip(3);
     QCOMPARE(refreshes(crossover), crossoverBefore + 2);
     QCOMPARE(refreshes(eq), eqBefore + 2);
-    QCOMPARE(refreshes(strips), stripsBefore);
+    if (stripsCount)
+        QCOMPARE(refreshes(strips), stripsBefore);
 
     QMetaObject::invokeMethod(crossover, "sendUIOutHLFilter_singals_Update", Q_ARG(int, 3), Q_ARG(int, 3));
     QCOMPARE(refreshes(eq), eqBefore + 2);
     QMetaObject::invokeMethod(crossover, "sendDataChange");
     QCOMPARE(refreshes(eq), eqBefore + 3);
-    QCOMPARE(refreshes(strips), stripsBefore + 1);
+    if (stripsCount)
+        QCOMPARE(refreshes(strips), stripsBefore + 1);
     QMetaObject::invokeMethod(eq, "sendEQGraphHLPassDataChange");
     QCOMPARE(refreshes(crossover), crossoverBefore + 3);
     QMetaObject::invokeMethod(strips, "sendUIOutCh_Signals_Fun_UpdateChannelData");
     QCOMPARE(refreshes(crossover), crossoverBefore + 4);
     QCOMPARE(refreshes(eq), eqBefore + 4);
-    QCOMPARE(refreshes(strips), stripsBefore + 2);
+    if (stripsCount)
+        QCOMPARE(refreshes(strips), stripsBefore + 2);
 }
 
 void TestWindow::startsWithoutAmplifier_data()

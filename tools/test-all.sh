@@ -26,12 +26,14 @@ run_suite() {
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-run_suite build
-run_suite build-asan -DTESSALY_SANITIZE=address,undefined
+# Line tables are all the stack traces need; full debug information would
+# double the compile time.
+run_suite build "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+run_suite build-asan -DTESSALY_SANITIZE=address,undefined "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
 # The tests whose threads share the model and the device.
 threaded_tests=(tst_link tst_sim)
-cmake -S . -B build-tsan -DTESSALY_SANITIZE=thread >/dev/null
+cmake -S . -B build-tsan -DTESSALY_SANITIZE=thread "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build build-tsan -j"$jobs" --target "${threaded_tests[@]}"
 threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan-qt.supp" QT_QPA_PLATFORM=offscreen \

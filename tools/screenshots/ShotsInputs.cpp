@@ -1,6 +1,7 @@
 // The input settings, main-source chooser and mix dialogs.
 #include "ShotRegistry.h"
 
+#include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
 #include "inputs/InputSourceDialog.h"
 #include "model/MacState.h"
@@ -15,17 +16,20 @@ void setSource(int source)
     gMac.data.inputSourceData.inputSource = uint8_t(source);
 }
 
-std::unique_ptr<QWidget> mixDialog(int source)
+template <class Dialog>
+std::unique_ptr<QWidget> shownIn(int source)
 {
     setSource(source);
-    auto dialog = std::make_unique<DialogMixI>(nullptr);
+    auto dialog = std::make_unique<Dialog>(nullptr);
     dialog->updateUI();
     return dialog;
 }
 
 const ShotRegistration inputShots({
-    {"DialogMixI-highlevel", [] { return mixDialog(1); }},
-    {"DialogMixI-bluetooth", [] { return mixDialog(2); }},
+    {"DialogInputEQ-highlevel", [] { return shownIn<DialogInputEQ>(1); }},
+    {"DialogInputEQ-bluetooth", [] { return shownIn<DialogInputEQ>(2); }},
+    {"DialogMixI-highlevel", [] { return shownIn<DialogMixI>(1); }},
+    {"DialogMixI-bluetooth", [] { return shownIn<DialogMixI>(2); }},
     {"InputSourceDialog",
      [] {
          setSource(2);

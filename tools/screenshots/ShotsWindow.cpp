@@ -1,12 +1,74 @@
-// The main window.
+// The main window, its lock and progress overlays and the device chooser.
 #include "ShotRegistry.h"
 
 #include "app/MainWindow.h"
+#include "app/RateOfProgressQW.h"
+#include "app/UIUSBDevSelect.h"
+#include "link/UsbDevTable.h"
+#include "model/MacState.h"
+#include "sim/SimControl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <mutex>
 
 namespace {
 
+constexpr int kConnectMs = 5000;
+
+// The window starts from the factory defaults with no amplifier plugged in;
+// a locked amplifier's data come after.
+std::unique_ptr<QWidget> mainWindow(bool locked)
+{
+    sim::reset(0);
+    auto window = std::make_unique<MainWindow>();
+    if (locked) {
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            gMac.data.output[0].encryptBytes[0] = '1';
+        }
+        gMac.var.isEncrypted = true;
+        window->refreshAll();
+    }
+    return window;
+}
+
+// On the simulated amplifier, once the connect-time read is done.
+std::unique_ptr<QWidget> connectedWindow()
+{
+    sim::reset(1);
+    sim::setTiming(sim::Timing::ideal());
+    auto window = std::make_unique<MainWindow>();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(gMac.var.isSyncDone && !gMac.isProgressShown) && clock.elapsed() < kConnectMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return window;
+}
+
 const ShotRegistration windowShots({
-    {"MainWindow", [] { return std::unique_ptr<QWidget>(std::make_unique<MainWindow>()); }},
+    {"MainWindow", [] { return mainWindow(false); }},
+    {"MainWindow-connected", connectedWindow},
+    {"MainWindow-locked", [] { return mainWindow(true); }},
+    {"MainWindow-progress",
+     [] {
+         auto window = mainWindow(false);
+         auto *main = static_cast<MainWindow *>(window.get());
+         main->showProgress();
+         main->findChild<RateOfProgressQW *>()->setValue(42);
+         return window;
+     }},
+    {"UIUSBDevSelect",
+     [] {
+         {
+             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             usbDevCount = 3;
+         }
+         auto chooser = std::make_unique<UIUSBDevSelect>(nullptr);
+         chooser->updateDevList();
+         return std::unique_ptr<QWidget>(std::move(chooser));
+     }},
 });
 
 } // namespace

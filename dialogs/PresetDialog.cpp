@@ -1,4 +1,4 @@
-#include "PresetGrid.h"
+#include "PresetDialog.h"
 
 #include "DialogACK.h"
 #include "DialogLook.h"
@@ -7,13 +7,13 @@
 #include "model/MacState.h"
 
 #include <QDebug>
-#include <QDialog>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
 
+constexpr int kTimerMs = 100;
 constexpr int kNoPreset = 255;
 // The title bar sits above the preset area, which the hit test counts from.
 constexpr int kTitleBarHeight = 30;
@@ -33,16 +33,23 @@ constexpr char kPresetFrameStyleSheet[] =
 
 } // namespace
 
-PresetGrid::PresetGrid(QDialog *dialog, QGroupBox *frame, QGroupBox *groupBox, const std::array<QPushButton *, kPresetButtonCount> &buttons)
-    : groupBox(groupBox), buttons(buttons), messages(dialog), question(new DialogACK(dialog))
+PresetDialog::PresetDialog(QWidget *parent) : QDialog(parent), messages(this), question(new DialogACK(this))
 {
+    connect(&timer, &QTimer::timeout, this, &PresetDialog::timeoutSlot);
+    timer.start(kTimerMs);
+}
+
+void PresetDialog::setUpPresets(QGroupBox *frame, QGroupBox *groupBox,
+                                const std::array<QPushButton *, kPresetButtonCount> &presetButtons)
+{
+    buttons = presetButtons;
     groupBox->setStyleSheet(kPresetAreaStyleSheet);
     frame->setStyleSheet(kPresetFrameStyleSheet);
     for (QPushButton *button : buttons)
         button->setStyleSheet(kPresetStyleSheet);
 }
 
-void PresetGrid::showNames()
+void PresetDialog::showNames()
 {
     QString names[kPresetButtonCount + 1];
     int current;
@@ -57,7 +64,7 @@ void PresetGrid::showNames()
     highlightPreset(current);
 }
 
-void PresetGrid::highlightPreset(int n)
+void PresetDialog::highlightPreset(int n)
 {
     for (QPushButton *button : buttons)
         button->setStyleSheet(kPresetStyleSheet);
@@ -65,7 +72,7 @@ void PresetGrid::highlightPreset(int n)
         buttons[n - 1]->setStyleSheet(kPresetHighlightStyleSheet);
 }
 
-int PresetGrid::presetAt(int x, int y) const
+int PresetDialog::presetAt(int x, int y) const
 {
     const int w = buttons[0]->width();
     const int h = buttons[0]->height();
@@ -78,12 +85,17 @@ int PresetGrid::presetAt(int x, int y) const
     return kNoPreset;
 }
 
-void PresetGrid::showMsg(int type, const QString &title, const QString &msg)
+void PresetDialog::showMsg(int type, const QString &title, const QString &msg)
 {
     messages.showMsg(type, title, msg);
 }
 
-void PresetGrid::handleRelease(QMouseEvent *event, const std::function<void()> &refresh)
+void PresetDialog::timeoutSlot()
+{
+    messages.tick();
+}
+
+void PresetDialog::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!gMac.var.isConnected) {
         showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"));
@@ -111,5 +123,5 @@ void PresetGrid::handleRelease(QMouseEvent *event, const std::function<void()> &
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         clearPreset(k);
     }
-    refresh();
+    updateUI();
 }

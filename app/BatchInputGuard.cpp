@@ -1,0 +1,46 @@
+#include "BatchInputGuard.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+BatchInputGuard::BatchInputGuard(QWidget *area, std::function<bool()> isBatchRunning, QObject *parent)
+    : QObject(parent), area(area), isBatchRunning(std::move(isBatchRunning))
+{
+    qApp->installEventFilter(this);
+}
+
+bool BatchInputGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isInput(event->type()) || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget != area && !area->isAncestorOf(widget))
+        return false;
+    return isBatchRunning();
+}

@@ -1,0 +1,39 @@
+#include "FileChooser.h"
+
+#include <QFileDialog>
+
+namespace {
+
+QString fileDialog(QWidget *parent, FileChoice choice, const QString &caption, const QString &folder,
+                   const QString &suffix)
+{
+    QFileDialog dialog(parent, caption, folder, QString::asprintf("*.%s", qPrintable(suffix)));
+    if (choice == FileChoice::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(suffix);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+FileChooserFunction &currentChooser()
+{
+    static FileChooserFunction chooser = fileDialog;
+    return chooser;
+}
+
+} // namespace
+
+QString chooseFile(QWidget *parent, FileChoice choice, const QString &caption, const QString &folder,
+                   const QString &suffix)
+{
+    return currentChooser()(parent, choice, caption, folder, suffix);
+}
+
+void setFileChooser(FileChooserFunction chooser)
+{
+    currentChooser() = chooser ? std::move(chooser) : FileChooserFunction(fileDialog);
+}

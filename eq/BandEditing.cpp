@@ -1,0 +1,135 @@
+#include "BandEditing.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/Defaults.h"
+#include "model/RecordHelpers.h"
+
+int standardBandFreq(int b)
+{
+    static const OutputChannel factory = outputDefault(0);
+    return b >= 0 && b < kBandSlots ? factory.band[b].freq : 0;
+}
+
+QString freqText(int freq)
+{
+    return QString::number(freq);
+}
+
+QString qText(int type, int qIndex)
+{
+    return QString::asprintf("%.1f", qOfBand(type, qIndex));
+}
+
+QString gainText(int gain)
+{
+    return QString::asprintf("%.1f", (gain - kZeroGain) / 10.0);
+}
+
+int typedFreq(const QString &text, int freq)
+{
+    if (text.isEmpty())
+        return freq;
+    bool ok = false;
+    const int f = text.toInt(&ok);
+    if (!ok)
+        return freq;
+    return std::clamp(f, kMinFreq, kMaxFreq);
+}
+
+int typedQIndex(const QString &text, int type, int qIndex)
+{
+    if (text.isEmpty() || text == qText(type, qIndex))
+        return qIndex;
+    bool ok = false;
+    const double q = text.toDouble(&ok);
+    if (!ok)
+        return qIndex;
+    if (type == kAllPassType) {
+        if (q > kMaxTypedQ)
+            return kMaxQIndex;
+        if (q < kMinTypedQ)
+            return 0;
+        return qToIndexAllPass(q);
+    }
+    if (q < kMinTypedQ)
+        return kMaxQIndex;
+    if (q > kMaxTypedQ)
+        return 0;
+    return qToIndex(q);
+}
+
+int typedGain(const QString &text, int gain, int gainMin, int gainMax, GainRounding rounding)
+{
+    if (text.isEmpty())
+        return gain;
+    bool ok = false;
+    double db = text.toDouble(&ok);
+    if (!ok || !std::isfinite(db))
+        db = 0;
+    if (db < (gainMin - kZeroGain) / 10.0)
+        return gainMin;
+    if (db > (gainMax - kZeroGain) / 10.0)
+        return gainMax;
+    // The small bias keeps a typed 2.3 from becoming 22.999.. tenths.
+    const double tenths = db * 10;
+    const long r = rounding == GainRounding::HalfAway ? std::lround(tenths)
+                                                      : long(std::trunc(tenths + std::copysign(1e-9, tenths)));
+    return int(r) + kZeroGain;
+}
+
+int sliderPosition(int gain, int gainMin, int gainSpan, int gainRange)
+{
+    return gainSpan > 0 ? (gain - gainMin) * gainRange / gainSpan : 0;
+}
+
+int gainAtSlider(int position, int gainMin, int gainSpan, int gainRange)
+{
+    return gainMin + std::min(gainSpan, gainRange > 0 ? position * gainSpan / gainRange : 0);
+}
+
+int steppedFreq(int freq, bool up)
+{
+    return up ? std::min(freq + 1, kMaxFreq) : std::max(freq - 1, kMinFreq);
+}
+
+int steppedQIndex(int qIndex, bool higher)
+{
+    return higher ? std::min(qIndex + 1, kMaxQIndex) : std::max(qIndex - 1, 0);
+}
+
+int steppedGain(int gain, bool up, int gainMin, int gainSpan)
+{
+    const int d = gain - gainMin;
+    return gainMin + (up ? std::min(d + 1, gainSpan) : std::max(d - 1, 0));
+}
+
+void showText(QLineEdit *field, const QString &text)
+{
+    if (field->text() == text)
+        return;
+    const QSignalBlocker block(field);
+    field->setText(text);
+}
+
+void selectAllWhenIdle(QLineEdit *field)
+{
+    QTimer::singleShot(0, field, &QLineEdit::selectAll);
+}
+
+void focusAndSelectAll(QLineEdit *field)
+{
+    field->setFocus();
+    selectAllWhenIdle(field);
+}
+
+void clearSelections(QWidget *editor)
+{
+    for (QLineEdit *field : editor->findChildren<QLineEdit *>())
+        field->deselect();
+}

@@ -1,0 +1,16 @@
+#include "ViewEFFName.h"
+
+#include "ui_ViewEFFName.h"
+
+ViewEFFName::ViewEFFName(QWidget *parent) : QWidget(parent), ui(new Ui::ViewEFFName)
+{
+    ui->setupUi(this);
+    ui->leName->setStyleSheet("background-color:#00000000;border:0px;");
+    ui->gbCon->setStyleSheet(
+        "QGroupBox{background-color:#25303C;color:#ffffff;border:1px solid #496376;border-radius:10px;}");
+}
+
+ViewEFFName::~ViewEFFName()
+{
+    delete ui;
+}

@@ -1,0 +1,133 @@
+#include "InputsTestUtil.h"
+#include "LinkTestUtil.h"
+#include "ModelFixture.h"
+#include "link/ChangeSync.h"
+#include "pages/AssistSourceDialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+void setAux(int source, int attenuation)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.data.auxSourceData.auxSource = uint8_t(source);
+    gMac.data.auxSourceData.mainAttenuation = uint8_t(attenuation);
+}
+
+QPair<int, int> aux()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return {gMac.data.auxSourceData.auxSource, gMac.data.auxSourceData.mainAttenuation};
+}
+
+
+
+} // namespace
+
+class TestAssistSource : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initScreenTests(); }
+    void init() { resetScreenTest(); }
+
+    void showsAndStoresTheChoice_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("attenuation");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("newSource");
+        QTest::addColumn<int>("newAttenuation");
+        QTest::newRow("factory bytes written back") << 0 << 0 << 0 << 0 << "" << -1 << 0 << 0;
+        QTest::newRow("100 % kept") << 2 << 100 << 2 << 4 << "" << -1 << 2 << 100;
+        QTest::newRow("40 % kept") << 4 << 40 << 4 << 0 << "" << -1 << 4 << 40;
+        QTest::newRow("off and 80 % chosen") << 1 << 0 << 1 << 0 << "radioButton_5" << 3 << 255 << 80;
+        QTest::newRow("player chosen") << 255 << 30 << 5 << 1 << "radioButton_4" << -1 << 4 << 30;
+    }
+    void showsAndStoresTheChoice()
+    {
+        QFETCH(int, source);
+        QFETCH(int, attenuation);
+        QFETCH(int, row);
+        QFETCH(int, index);
+        QFETCH(QString, radio);
+        QFETCH(int, item);
+        QFETCH(int, newSource);
+        QFETCH(int, newAttenuation);
+        setAux(source, attenuation);
+        AssistSourceDialog dialog(nullptr);
+        dialog.show();
+        QCOMPARE(checkedRow(dialog), row);
+        auto *combo = dialog.findChild<QComboBox *>("cbTypeL");
+        QCOMPARE(combo->currentIndex(), index);
+        if (!radio.isEmpty())
+            click(dialog, radio);
+        if (item >= 0)
+            chooseWithKeys(combo, item);
+        QSignalSpy updated(&dialog, &AssistSourceDialog::updateSource);
+        click(dialog, "BtnOK");
+        QCOMPARE(aux(), qMakePair(newSource, newAttenuation));
+        QCOMPARE(updated.count(), 1);
+        QVERIFY(dialog.isHidden());
+    }
+
+    void cancelWritesNothing()
+    {
+        setAux(3, 50);
+        AssistSourceDialog dialog(nullptr);
+        dialog.show();
+        click(dialog, "radioButton_2");
+        QSignalSpy updated(&dialog, &AssistSourceDialog::updateSource);
+        click(dialog, "BtnCannel");
+        QCOMPARE(aux(), qMakePair(3, 50));
+        QCOMPARE(updated.count(), 0);
+        dialog.updateUI();
+        QCOMPARE(checkedRow(dialog), 3);
+    }
+
+    // The change sync sends the edited block as system item 8.
+    void confirmedChoiceIsQueued()
+    {
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            syncChangedParams(false);
+        }
+        AssistSourceDialog dialog(nullptr);
+        dialog.show();
+        click(dialog, "radioButton_3");
+        click(dialog, "BtnOK");
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.var.isConnected = true;
+        syncChangedParams(true);
+        QCOMPARE(queuedHeads(), QList<QByteArray>{head(FT_WRITE, 0, DT_SYSTEM, AUX_SOURCE_DATA, 0, 8)});
+        QCOMPARE(int(gMac.dataSent.auxSourceData.auxSource), 3);
+    }
+
+    void textsFollowTheLanguage()
+    {
+        AssistSourceDialog dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QString("Mix source"));
+        QCOMPARE(dialog.findChild<QLabel *>("lbTitle")->text(), QString("Message"));
+        QCOMPARE(dialog.findChild<QPushButton *>("pushButton_5")->text(), QString("OFF"));
+        auto *label = dialog.findChild<QLabel *>("label_5");
+        label->setText("marker");
+        dialog.updateUI();
+        QCOMPARE(label->text(), QString("marker"));
+        gMac.var.language = 2;
+        dialog.updateUI();
+        QCOMPARE(label->text(), QString("Dämpfung der Hauptquelle"));
+        QCOMPARE(dialog.findChild<QPushButton *>("pushButton_4")->text(), QString("Player"));
+    }
+};
+
+QTEST_MAIN(TestAssistSource)
+#include "tst_assistsource.moc"

@@ -1,0 +1,269 @@
+#include "InputsTestUtil.h"
+#include "inputs/DialogInputEQ.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QLineEdit *field(QWidget &dialog, int row) { return dialog.findChild<QLineEdit *>(QString("leDelay_%1").arg(row)); }
+QPushButton *rowButton(QWidget &dialog, int row)
+{
+    return dialog.findChild<QPushButton *>(QString("btnCh_%1").arg(row));
+}
+
+bool isGold(QPushButton *button) { return button->styleSheet().contains("color:#CBAF87"); }
+
+int shownRowCount(QWidget &dialog)
+{
+    int n = 0;
+    for (int r = 1; r <= DialogInputEQ::kRows; ++r)
+        n += dialog.findChild<QGroupBox *>(QString("gbLy_%1").arg(r))->isVisibleTo(&dialog) ? 1 : 0;
+    return n;
+}
+
+void setDelay(int input, int samples)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.data.input[input].delay = uint16_t(samples);
+}
+
+int delayOf(int input)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.input[input].delay;
+}
+
+QByteArray inputRecords()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return QByteArray(reinterpret_cast<const char *>(gMac.data.input), int(sizeof gMac.data.input));
+}
+
+
+void sendEvent(QWidget *target, QEvent::Type type)
+{
+    QEvent event(type);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TestDialogInputEQ : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initScreenTests(); }
+    void init()
+    {
+        resetScreenTest();
+        for (int i = 0; i < kChannelSlots; ++i)
+            setDelay(i, i * 10);
+    }
+
+    void rowsBySource_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<int>("firstInput");
+        QTest::newRow("high-level")
+            << 1 << QStringList{"Hi.Level 1", "Hi.Level 2", "Hi.Level 3", "Hi.Level 4", "Hi.Level 5", "Hi.Level 6"}
+            << 0;
+        QTest::newRow("low-level") << 3 << QStringList{"AUX1", "AUX2", "AUX3", "AUX4", "AUX5", "AUX6"} << 6;
+        QTest::newRow("Bluetooth") << 2 << QStringList{"Bt-L", "Bt-R"} << 14;
+        QTest::newRow("optical") << 0 << QStringList{"SPDIF L\nSPDIF Coax L", "SPDIF R\nSPDIF Coax R"} << 12;
+        QTest::newRow("coaxial") << 4 << QStringList{"SPDIF L\nSPDIF Coax L", "SPDIF R\nSPDIF Coax R"} << 12;
+        QTest::newRow("USB drive") << 5 << QStringList{"SPDIF L\nSPDIF Coax L", "SPDIF R\nSPDIF Coax R"} << 12;
+    }
+    void rowsBySource()
+    {
+        QFETCH(int, source);
+        QFETCH(QStringList, labels);
+        QFETCH(int, firstInput);
+        setInputSource(source);
+        DialogInputEQ dialog(nullptr);
+        dialog.updateUI();
+        QCOMPARE(shownRowCount(dialog), labels.size());
+        for (int r = 0; r < labels.size(); ++r) {
+            QCOMPARE(rowButton(dialog, r + 1)->text(), labels[r]);
+            QCOMPARE(field(dialog, r + 1)->text(), QString::asprintf("%.3f", (firstInput + r) * 10 / 48.0));
+            QCOMPARE(isGold(rowButton(dialog, r + 1)), r == 0);
+        }
+        QCOMPARE(int(gMac.var.curInCh), firstInput);
+        // Showing the source never rewrites it.
+        QCOMPARE(inputSource(), source);
+        QVERIFY(!gMac.var.isSourceChanged);
+        QCOMPARE(dialog.findChild<QComboBox *>("cbInputSource")->currentIndex(), std::min(source, 4));
+    }
+
+    void typedDelayPerUnit_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("10 ms") << 0 << "10" << 480 << "10.000";
+        QTest::newRow("11 ms is the limit") << 0 << "11" << 480 << "10.000";
+        QTest::newRow("9.99 ms") << 0 << "9.99" << 479 << "9.979";
+        QTest::newRow("0 ms") << 0 << "0" << 0 << "0.000";
+        QTest::newRow("1 ms") << 0 << "1" << 48 << "1.000";
+        QTest::newRow("not a number") << 0 << "1.2.3" << 70 << "1.458";
+        QTest::newRow("346 cm is the limit") << 1 << "346" << 480 << "346";
+        QTest::newRow("35 cm") << 1 << "35" << 49 << "35";
+        QTest::newRow("500 in is the limit") << 2 << "500" << 480 << "136";
+    }
+    void typedDelayPerUnit()
+    {
+        QFETCH(int, unit);
+        QFETCH(QString, text);
+        QFETCH(int, samples);
+        QFETCH(QString, shown);
+        gMac.var.delayUnit = uint16_t(unit);
+        setInputSource(3);
+        DialogInputEQ dialog(nullptr);
+        dialog.updateUI();
+        typeAndReturn(field(dialog, 2), text);
+        QCOMPARE(delayOf(7), samples);
+        QCOMPARE(field(dialog, 2)->text(), shown);
+        QCOMPARE(int(gMac.var.curInCh), 7);
+    }
+
+    void leavingAnEditedFieldCommits()
+    {
+        setInputSource(1);
+        DialogInputEQ dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.updateUI();
+        QTest::mouseClick(field(dialog, 4), Qt::LeftButton);
+        QTRY_COMPARE(field(dialog, 4)->selectedText(), field(dialog, 4)->text());
+        QTest::keyClicks(field(dialog, 4), "2");
+        QTest::mouseClick(field(dialog, 5), Qt::LeftButton);
+        QCOMPARE(delayOf(3), 96);
+        QCOMPARE(field(dialog, 4)->text(), QString("2.000"));
+        QCOMPARE(delayOf(4), 40);
+    }
+
+    void stepsStayWithinTheLimit_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("samples");
+        QTest::newRow("Up") << 100 << int(Qt::Key_Up) << 101;
+        QTest::newRow("Up at the limit") << 480 << int(Qt::Key_Up) << 480;
+        QTest::newRow("Down at 0") << 0 << int(Qt::Key_Down) << 0;
+        QTest::newRow("Up above the limit") << 500 << int(Qt::Key_Up) << 480;
+        QTest::newRow("Down above the limit") << 500 << int(Qt::Key_Down) << 499;
+    }
+    void stepsStayWithinTheLimit()
+    {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, samples);
+        setInputSource(2);
+        setDelay(15, start);
+        DialogInputEQ dialog(nullptr);
+        dialog.updateUI();
+        QCOMPARE(field(dialog, 2)->text(), QString::asprintf("%.3f", start / 48.0));
+        QTest::keyClick(field(dialog, 2), Qt::Key(key));
+        QCOMPARE(delayOf(15), samples);
+        QCOMPARE(int(gMac.var.curInCh), 15);
+    }
+
+    void wheelStepsTheFieldPressedLast()
+    {
+        setInputSource(1);
+        DialogInputEQ dialog(nullptr);
+        dialog.show();
+        dialog.updateUI();
+        const QByteArray before = inputRecords();
+        sendWheel(&dialog, 120);
+        QCOMPARE(inputRecords(), before);
+        QTest::mouseClick(field(dialog, 3), Qt::LeftButton);
+        // A wheel the children do not take reaches the dialog wherever it turns.
+        sendWheel(&dialog, 120);
+        QCOMPARE(delayOf(2), 21);
+        sendWheel(&dialog, -120);
+        sendWheel(&dialog, 0);
+        QCOMPARE(delayOf(2), 19);
+        sendWheel(&dialog, 120, Qt::ControlModifier);
+        QCOMPARE(delayOf(2), 19);
+    }
+
+    // A field pressed in the six-row mode is hidden after a switch to Bluetooth:
+    // its row would stand for input 19, beyond the sixteen records.
+    void hiddenFieldIsNeverStepped()
+    {
+        setInputSource(1);
+        DialogInputEQ dialog(nullptr);
+        dialog.show();
+        dialog.updateUI();
+        QTest::mouseClick(field(dialog, 6), Qt::LeftButton);
+        chooseWithKeys(dialog.findChild<QComboBox *>("cbInputSource"), 2);
+        QCOMPARE(inputSource(), 2);
+        const QByteArray before = inputRecords();
+        const QByteArray outputsBefore = outputRecords();
+        sendWheel(&dialog, 120);
+        sendWheel(&dialog, -120);
+        QCOMPARE(inputRecords(), before);
+        QCOMPARE(outputRecords(), outputsBefore);
+    }
+
+    void choosingBluetoothShowsItsRows()
+    {
+        setInputSource(1);
+        DialogInputEQ dialog(nullptr);
+        dialog.show();
+        dialog.updateUI();
+        QSignalSpy changed(&dialog, &DialogInputEQ::send_Signals_InputSourceChange);
+        chooseWithKeys(dialog.findChild<QComboBox *>("cbInputSource"), 2);
+        QCOMPARE(inputSource(), 2);
+        QVERIFY(gMac.var.isSourceChanged);
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(shownRowCount(dialog), 2);
+        QCOMPARE(int(gMac.var.curInCh), 14);
+        QVERIFY(isGold(rowButton(dialog, 1)));
+    }
+
+    void rowButtonsSelectAndHover()
+    {
+        setInputSource(3);
+        DialogInputEQ dialog(nullptr);
+        dialog.show();
+        dialog.updateUI();
+        QTest::mouseClick(rowButton(dialog, 4), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.curInCh), 9);
+        QVERIFY(isGold(rowButton(dialog, 4)));
+        QVERIFY(!isGold(rowButton(dialog, 1)));
+        sendEvent(rowButton(dialog, 2), QEvent::Enter);
+        QVERIFY(isGold(rowButton(dialog, 2)));
+        sendEvent(rowButton(dialog, 2), QEvent::Leave);
+        QVERIFY(!isGold(rowButton(dialog, 2)));
+        sendEvent(rowButton(dialog, 4), QEvent::Leave);
+        QVERIFY(isGold(rowButton(dialog, 4)));
+    }
+
+    void relabelsOnlyWhenTheLanguageChanged()
+    {
+        DialogInputEQ dialog(nullptr);
+        dialog.updateUI();
+        auto *title = dialog.findChild<QLabel *>("lbDelayTitle_1");
+        QCOMPARE(title->text(), QString("Delay"));
+        title->setText("marker");
+        dialog.updateUI();
+        QCOMPARE(title->text(), QString("marker"));
+        gMac.var.language = 2;
+        dialog.updateUI();
+        QCOMPARE(title->text(), QString("Verzögerung"));
+        QCOMPARE(dialog.findChild<QLabel *>("lbSourceInputTitle")->text(), QString("Quelle"));
+        QCOMPARE(dialog.findChild<QComboBox *>("cbInputSource")->itemText(3), QString("Line-Eingang"));
+    }
+};
+
+QTEST_MAIN(TestDialogInputEQ)
+#include "tst_dialoginputeq.moc"

@@ -1,0 +1,377 @@
+// The input EQ: its graph and band editor where they differ from the output
+// twins, and the input EQ page alone and on the simulated amplifier.
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QtTest>
+
+#include "EqTestUtil.h"
+#include "LinkHarness.h"
+#include "ModelFixture.h"
+#include "eq/EqLook.h"
+#include "eq/UIEQGraphIn.h"
+#include "eq/UIEQItemIN.h"
+#include "inputs/UIEQInput.h"
+#include "sim/SimControl.h"
+
+namespace {
+
+constexpr int kLeft = 40;
+constexpr int kTop = 10;
+constexpr int kZeroY = kTop + 120;
+constexpr int kSyncTimeoutMs = 10000;
+constexpr int kSendTimeoutMs = 5000;
+
+QLabel *bandHandle(QWidget *g, int b) { return g->findChild<QLabel *>(QString("F_%1").arg(b + 1)); }
+QPoint centre(QLabel *h) { return h->pos() + QPoint(8, 8); }
+
+struct Editor {
+    explicit Editor(int band)
+    {
+        item.setId(band);
+        item.updateValues();
+        item.show();
+        QApplication::setActiveWindow(&item);
+    }
+    QLineEdit *field(const char *name) { return item.findChild<QLineEdit *>(name); }
+    void type(const char *name, const QString &text)
+    {
+        QLineEdit *f = field(name);
+        QTest::mouseClick(f, Qt::LeftButton);
+        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f, Qt::Key_Delete);
+        if (!text.isEmpty())
+            QTest::keyClicks(f, text);
+    }
+    UIEQItemIN item{nullptr};
+};
+
+struct Page {
+    Page()
+    {
+        page.resize(1009, 395);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.updateUI();
+    }
+    QPushButton *button(const char *name) { return page.findChild<QPushButton *>(name); }
+    UIEQItemIN *item(int b) { return page.findChild<UIEQItemIN *>(QString("eqItem_%1").arg(b + 1)); }
+    QLineEdit *field(int b, const char *name) { return item(b)->findChild<QLineEdit *>(name); }
+    UIEQGraphIn *graph() { return page.findChild<UIEQGraphIn *>("eqGraph"); }
+    void showInput(int ch)
+    {
+        withModel([ch] { gMac.var.curInCh = uint16_t(ch); });
+        page.updateUI();
+    }
+    UIEQInput page{nullptr};
+};
+
+int inGain(int ch, int b) { return inBand(ch, b).gain; }
+
+int inputWrites(int ch = -1, int id = -1)
+{
+    sim::FrameFilter f;
+    f.frameType = FT_WRITE;
+    f.dataType = DT_INPUT;
+    f.channelId = ch;
+    f.dataId = id;
+    return sim::framesReceived(0, f);
+}
+
+} // namespace
+
+class TestEqInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void init()
+    {
+        resetModel();
+        gMac.var.language = 1;
+    }
+
+    // --- band editor
+
+    void typedGainIsCutTowardZero_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("gain");
+        QTest::newRow("fraction cut off") << "1.25" << 612;
+        QTest::newRow("negative fraction cut off") << "-1.25" << 588;
+        QTest::newRow("a typed tenth stays") << "2.3" << 623;
+        QTest::newRow("above range") << "9" << 660;
+        QTest::newRow("below range") << "-50" << 480;
+    }
+    void typedGainIsCutTowardZero()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, gain);
+        Editor e(2);
+        e.type("leG", text);
+        QTest::keyClick(e.field("leG"), Qt::Key_Return);
+        QCOMPARE(inGain(0, 2), gain);
+    }
+
+    void clearedFieldKeepsTheGainOnFocusLoss()
+    {
+        withModel([] { gMac.data.input[0].band[2].gain = 630; });
+        Editor e(2);
+        auto *other = new QLineEdit(&e.item);
+        other->show();
+        e.type("leG", "");
+        other->setFocus();
+        QCOMPARE(inGain(0, 2), 630);
+    }
+
+    void unchangedQTextKeepsTheQ()
+    {
+        withModel([] { gMac.data.input[0].band[2].qIndex = 8; });
+        Editor e(2);
+        QTest::mouseClick(e.field("leQ"), Qt::LeftButton);
+        QTest::keyClick(e.field("leQ"), Qt::Key_Return);
+        QCOMPARE(int(inBand(0, 2).qIndex), 8);
+    }
+
+    void leftAndRightWrapWithinSevenBands_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("target");
+        QTest::newRow("left from band 0") << 0 << int(Qt::Key_Left) << 6;
+        QTest::newRow("right from band 6") << 6 << int(Qt::Key_Right) << 0;
+        QTest::newRow("right from band 3") << 3 << int(Qt::Key_Right) << 4;
+    }
+    void leftAndRightWrapWithinSevenBands()
+    {
+        QFETCH(int, current);
+        QFETCH(int, key);
+        QFETCH(int, target);
+        withModel([&] { gMac.var.curInBand = uint16_t(current); });
+        Editor e(current);
+        QSignalSpy spy(&e.item, &UIEQItemIN::sendEQItem_singals_Update);
+        QTest::keyClick(e.field("leQ"), Qt::Key(key));
+        QCOMPARE(int(gMac.var.curInBand), target);
+        QCOMPARE(spy.last().at(0).toInt(), 0);
+        QCOMPARE(spy.last().at(1).toInt(), target);
+    }
+
+    void wheelOverAnotherEditorSelectsItFirst()
+    {
+        withModel([] {
+            gMac.var.curInBand = 0;
+            gMac.inBandField = 3;
+        });
+        Editor e(4);
+        QSignalSpy spy(&e.item, &UIEQItemIN::sendEQItem_singals_Update);
+        QVERIFY(sendWheel(&e.item, QPoint(5, 60), 120));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toInt(), 0);
+        QCOMPARE(spy.at(0).at(1).toInt(), 4);
+        QCOMPARE(spy.at(1).at(0).toInt(), 3);
+        QCOMPARE(inGain(0, 4), 601);
+        sendWheel(&e.item, QPoint(5, 60), 120, Qt::ControlModifier);
+        QCOMPARE(inGain(0, 4), 601);
+    }
+
+    void editorsFollowTheCurrentInput()
+    {
+        withModel([] { gMac.data.input[5].band[3] = EqBand{777, 640, 60, 0, 0}; });
+        Editor e(3);
+        QCOMPARE(e.field("leF")->text(), QString("632"));
+        withModel([] { gMac.var.curInCh = 5; });
+        e.item.updateValues();
+        QCOMPARE(e.field("leF")->text(), QString("777"));
+        QCOMPARE(e.field("leG")->text(), QString("4.0"));
+    }
+
+    // --- graph
+
+    void hiddenHandlesDoNotReact()
+    {
+        UIEQGraphIn graph(nullptr);
+        graph.show();
+        graph.resize(1010, 275);
+        graph.updateCurve();
+        QSignalSpy chosen(&graph, SIGNAL(sendEQGraphChChangeFun()));
+        // Band slot 17 (1000 Hz in the output default) and the crossover handles are hidden.
+        for (QLabel *h : {bandHandle(&graph, 17), graph.findChild<QLabel *>("PassH"), graph.findChild<QLabel *>("PassL")}) {
+            QVERIFY(h->isHidden());
+            pressAt(&graph, centre(h));
+            moveTo(&graph, centre(h) + QPoint(30, -30));
+            releaseAt(&graph, centre(h));
+        }
+        QCOMPARE(chosen.count(), 0);
+        QVERIFY(gMac.var.curInBand <= 6);
+        QCOMPARE(int(inBand(0, 17).gain), 0);
+    }
+
+    void graphicModeDragsOnlyTheGainWithTheVerticalCursor()
+    {
+        withModel([] { gMac.data.input[0].eqMode = 1; });
+        UIEQGraphIn graph(nullptr);
+        graph.show();
+        graph.resize(1010, 275);
+        graph.updateCurve();
+        QLabel *h = bandHandle(&graph, 3);
+        const int x = h->x();
+        moveTo(&graph, centre(h), false);
+        QCOMPARE(graph.cursor().shape(), Qt::SizeVerCursor);
+        pressAt(&graph, centre(h));
+        moveTo(&graph, QPoint(kLeft + 700, kZeroY - 30));
+        QCOMPARE(int(inBand(0, 3).freq), 632);
+        QCOMPARE(int(inBand(0, 3).gain), 630);
+        QCOMPARE(h->x(), x);
+    }
+
+    void narrowPlotRightEdgeIs20kHz()
+    {
+        withModel([] { gMac.data.input[0].eqMode = 0; });
+        UIEQGraphIn graph(nullptr);
+        graph.show();
+        graph.resize(530, 275);
+        pressAt(&graph, centre(bandHandle(&graph, 6)));
+        QCOMPARE(int(gMac.var.curInBand), 6);
+        moveTo(&graph, QPoint(600, kZeroY));
+        QCOMPARE(int(inBand(0, 6).freq), 20000);
+    }
+
+    // A drag on an input still runs the output link: the outputs of the
+    // current output's group take its EQ.
+    void inputDragCopiesTheCurrentOutputToItsGroup()
+    {
+        withModel([] {
+            gMac.data.output[0].band[5].gain = 650;
+            gMac.data.input[0].eqMode = 0;
+        });
+        UIEQGraphIn graph(nullptr);
+        graph.show();
+        graph.resize(1010, 275);
+        pressAt(&graph, centre(bandHandle(&graph, 2)));
+        moveTo(&graph, centre(bandHandle(&graph, 2)) + QPoint(0, -20));
+        QCOMPARE(int(outBand(1, 5).gain), 650);
+        QCOMPARE(int(outBand(2, 5).gain), 600);
+    }
+
+    // --- page
+
+    void showingAnInputMakesItParametric()
+    {
+        QCOMPARE(int(gMac.data.input[0].eqMode), 1);
+        Page p;
+        QCOMPARE(int(gMac.data.input[0].eqMode), 0);
+        for (int b = 0; b < 31; ++b)
+            QCOMPARE(p.item(b)->isHidden(), b >= 7);
+        QCOMPARE(p.field(6, "leF")->text(), QString("5023"));
+        QCOMPARE(p.button("BtnResetGain")->text(), QString("All Bypass"));
+        QCOMPARE(p.button("BtnResetGain")->styleSheet(), QString(kPlainButtonStyle));
+        QVERIFY(p.button("RBGEQ")->isHidden() && p.button("BtnResetEQ")->isHidden());
+    }
+
+    void bypassAndRestorePerInput()
+    {
+        withModel([] {
+            gMac.data.input[0].band[2].gain = 650;
+            gMac.data.input[1].band[4].gain = 560;
+        });
+        Page p;
+        QCOMPARE(p.button("BtnResetGain")->text(), QString("All Bypass"));
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(inGain(0, 2), 600);
+        QCOMPARE(p.button("BtnResetGain")->text(), QString("Restore"));
+        p.showInput(1);
+        QCOMPARE(p.button("BtnResetGain")->text(), QString("All Bypass"));
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(inGain(1, 4), 600);
+        p.showInput(0);
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(inGain(0, 2), 650);
+        QCOMPARE(inGain(0, 4), 600);
+        p.showInput(1);
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(inGain(1, 4), 560);
+        QCOMPARE(inGain(1, 2), 600);
+    }
+
+    void dragAfterBypassNeverRestoresStaleGains()
+    {
+        withModel([] { gMac.data.input[0].band[2].gain = 650; });
+        Page p;
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(p.button("BtnResetGain")->text(), QString("Restore"));
+        QLabel *h = bandHandle(p.graph(), 5);
+        pressAt(p.graph(), centre(h));
+        moveTo(p.graph(), centre(h) + QPoint(0, -25));
+        releaseAt(p.graph(), centre(h));
+        const int dragged = inGain(0, 5);
+        QVERIFY(dragged > 600);
+        // The button offers the bypass again: pressing it flattens, it does not restore.
+        QCOMPARE(p.button("BtnResetGain")->text(), QString("All Bypass"));
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(inGain(0, 5), 600);
+        QCOMPARE(inGain(0, 2), 600);
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(inGain(0, 5), dragged);
+        QCOMPARE(inGain(0, 2), 600);
+    }
+
+    void editorReportTypes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("selects");
+        QTest::newRow("become current") << 0 << true;
+        QTest::newRow("gain changed") << 3 << false;
+    }
+    void editorReportTypes()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, selects);
+        Page p;
+        emit p.item(4)->sendEQItem_singals_Update(type, 4);
+        QCOMPARE(int(gMac.var.curInBand), 4);
+        QCOMPARE(p.field(4, "leG")->styleSheet() == kStyleActive, selects);
+    }
+
+    void noOutputIsTouched()
+    {
+        Page p;
+        const QByteArray before(reinterpret_cast<const char *>(gMac.data.output), sizeof gMac.data.output);
+        QTest::mouseClick(p.field(1, "leG"), Qt::LeftButton);
+        QTest::keyClick(p.field(1, "leG"), Qt::Key_Up);
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(gMac.data.output), sizeof gMac.data.output), before);
+    }
+
+    void typedGainReachesTheAmplifierAsOneWrite()
+    {
+        sim::reset(1);
+        sim::setTiming(sim::Timing::ideal());
+        gMac.var.isLinkPaused = false;
+        LinkHarness harness;
+        QSignalSpy sync(&harness, &LinkHarness::syncDone);
+        harness.start();
+        QVERIFY(sync.wait(kSyncTimeoutMs));
+        Page p;
+        // Showing the input switched it to parametric mode: item 7 goes out once.
+        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 7), 1, kSendTimeoutMs);
+
+        QLineEdit *g = p.field(3, "leG");
+        QTest::mouseClick(g, Qt::LeftButton);
+        QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(g, "-2.5");
+        QTest::keyClick(g, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 3), 1, kSendTimeoutMs);
+        const sim::UnitState s = sim::state(0);
+        QCOMPARE(int(s.live.input[0][3 * 8 + 2] | s.live.input[0][3 * 8 + 3] << 8), 575);
+        QCOMPARE(inputWrites(), 2);
+        sim::FrameFilter outputs;
+        outputs.frameType = FT_WRITE;
+        outputs.dataType = DT_OUTPUT;
+        QCOMPARE(sim::framesReceived(0, outputs), 0);
+        QVERIFY(harness.stop());
+    }
+};
+
+QTEST_MAIN(TestEqInput)
+#include "tst_eqinput.moc"

@@ -1,0 +1,267 @@
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstring>
+
+#include "EqTestUtil.h"
+#include "ModelFixture.h"
+#include "eq/EqLook.h"
+#include "eq/UIEQ.h"
+#include "eq/UIEQGraph.h"
+#include "eq/UIEQItem.h"
+
+namespace {
+
+struct Page {
+    Page()
+    {
+        page.resize(1091, 467);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.updateUI();
+    }
+    QPushButton *button(const char *name) { return page.findChild<QPushButton *>(name); }
+    QString text(const char *name)
+    {
+        if (auto *l = page.findChild<QLabel *>(name))
+            return l->text();
+        return button(name)->text();
+    }
+    UIEQItem *item(int b) { return page.findChild<UIEQItem *>(QString("eqItem_%1").arg(b + 1)); }
+    QLineEdit *field(int b, const char *name) { return item(b)->findChild<QLineEdit *>(name); }
+    UIEQGraph *graph() { return page.findChild<UIEQGraph *>("eqGraph"); }
+    UIEQ page{nullptr};
+};
+
+int questionsAsked = 0;
+
+// Answers the next confirmation with OK or Cancel; closes it in any case so nothing hangs.
+void answerNextQuestion(bool ok)
+{
+    QTimer::singleShot(0, [ok] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        ++questionsAsked;
+        if (auto *b = box->findChild<QPushButton *>(ok ? "btnOK" : "btnCancel"))
+            b->click();
+        if (auto *d = qobject_cast<QDialog *>(box); d && d->isVisible())
+            d->done(-1);
+    });
+}
+
+int outGain(int ch, int b) { return outBand(ch, b).gain; }
+
+bool curveDrawn(UIEQGraph *graph, const QColor &colour)
+{
+    QImage image(graph->size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    graph->render(&image);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (QColor(image.pixel(x, y)) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestEqPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void init()
+    {
+        resetModel();
+        gMac.var.language = 1;
+    }
+
+    void editorReportsSelectOnlyForType0_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("selects");
+        QTest::newRow("frequency changed") << 1 << false;
+        QTest::newRow("become current") << 0 << true;
+    }
+    void editorReportsSelectOnlyForType0()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, selects);
+        Page p;
+        emit p.item(7)->sendEQItem_singals_Update(type, 7);
+        QCOMPARE(int(gMac.var.curOutBand), 7);
+        QCOMPARE(p.field(7, "leG")->styleSheet() == kStyleActive, selects);
+        QCOMPARE(p.field(0, "leG")->styleSheet() == kStyleActive, !selects);
+    }
+
+    void bypassAllAndRestore()
+    {
+        withModel([] { gMac.data.output[0].band[2].gain = 630; });
+        Page p;
+        QCOMPARE(p.text("BtnResetGain"), QString("All Bypass"));
+        QCOMPARE(p.button("BtnResetGain")->styleSheet(), QString(kBypassOnStyle));
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        for (int b = 0; b < 31; ++b)
+            QCOMPARE(outGain(0, b), 600);
+        QCOMPARE(p.text("BtnResetGain"), QString("Restore"));
+        QCOMPARE(p.button("BtnResetGain")->styleSheet(), QString(kPlainButtonStyle));
+        QCOMPARE(p.field(2, "leG")->text(), QString("0.0"));
+        // The link group follows: output 1 is in output 0's group.
+        QCOMPARE(outGain(1, 2), 600);
+
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(outGain(0, 2), 630);
+        QCOMPARE(outGain(1, 2), 630);
+        QCOMPARE(p.text("BtnResetGain"), QString("All Bypass"));
+    }
+
+    void movedGainWhileRestoreShows()
+    {
+        withModel([] { gMac.data.output[0].band[2].gain = 630; });
+        Page p;
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(p.text("BtnResetGain"), QString("Restore"));
+        QTest::mouseClick(p.field(4, "leG"), Qt::LeftButton);
+        QTest::keyClick(p.field(4, "leG"), Qt::Key_Up);
+        QCOMPARE(outGain(0, 4), 601);
+        QCOMPARE(p.text("BtnResetGain"), QString("All Bypass"));
+        withModel([] { QCOMPARE(gMac.savedOutGains[0][2], 630); });
+    }
+
+    void languageSwitchKeepsTheRestoreState()
+    {
+        withModel([] { gMac.data.output[0].band[2].gain = 630; });
+        Page p;
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        gMac.var.language = 2;
+        p.page.updateUI();
+        QCOMPARE(p.text("BtnResetGain"), QString("Wiederherstellen"));
+    }
+
+    void labelsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("English") << 1
+                                 << QStringList{"NO.", "Type", "Freq.", "Q Val.", "Gain", "Bypass", "Restore", "+6dB", "-12dB"};
+        QTest::newRow("German") << 2
+                                << QStringList{"Nr.", "Typ", "Freq.", "Q-Wert", QString::fromUtf8("Verstärkung"), "Bypass", "Wiederherstellen", "+6dB", "-12dB"};
+    }
+    void labelsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, texts);
+        gMac.var.language = uint16_t(language);
+        Page p;
+        const char *names[] = {"lbID", "lbType", "lbFreq", "lbQ", "lbG", "lbR", "BtnResetGain", "lbGMax", "lbGMin"};
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(p.text(names[i]), texts[i]);
+    }
+
+    void channelButtonsToggleCurves()
+    {
+        withModel([] { gMac.data.output[2].band[17].gain = 660; });
+        Page p;
+        const QColor colour("#00D1DB");
+        QVERIFY(!curveDrawn(p.graph(), colour));
+        QTest::mouseClick(p.button("BtnEQCH_3"), Qt::LeftButton);
+        QVERIFY(p.button("BtnEQCH_3")->styleSheet().contains("color:#00D1DB"));
+        QVERIFY(curveDrawn(p.graph(), colour));
+        QTest::mouseClick(p.button("BtnEQCH_3"), Qt::LeftButton);
+        QCOMPARE(p.button("BtnEQCH_3")->styleSheet(), QString(kChannelOffStyle));
+        QVERIFY(!curveDrawn(p.graph(), colour));
+        QCOMPARE(int(gMac.var.outCh), 0);
+    }
+
+    void unusedChannelButtonsAreHidden()
+    {
+        Page p;
+        QVERIFY(!p.button("BtnEQCH_10")->isHidden());
+        QVERIFY(p.button("BtnEQCH_11")->isHidden());
+        QVERIFY(p.button("BtnEQCH_16")->isHidden());
+    }
+
+    void modeSwitchAsksFirst_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void modeSwitchAsksFirst()
+    {
+        QFETCH(bool, ok);
+        withModel([] { gMac.data.output[0].band[3] = EqBand{777, 630, 40, 1, 2}; });
+        Page p;
+        questionsAsked = 0;
+        answerNextQuestion(ok);
+        p.button("RBGEQ")->click();
+        QCOMPARE(questionsAsked, 1);
+        withModel([&] {
+            QCOMPARE(int(gMac.data.output[0].eqMode), ok ? 1 : 0);
+            const EqBand b = gMac.data.output[0].band[3];
+            QCOMPARE(int(b.freq), ok ? 40 : 777);
+            QCOMPARE(int(b.gain), ok ? 600 : 630);
+            QCOMPARE(int(b.qIndex), ok ? 7 : 40);
+            QCOMPARE(int(b.type), ok ? 0 : 2);
+        });
+        QCOMPARE(p.field(3, "leF")->isEnabled(), !ok);
+        QCOMPARE(p.field(3, "leF")->styleSheet() == kStyleDim, ok);
+
+        // Asking for the mode already set asks nothing.
+        answerNextQuestion(false);
+        (ok ? p.button("RBGEQ") : p.button("RBPEQ"))->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(questionsAsked, 1);
+    }
+
+    void eqResetAsksFirst()
+    {
+        withModel([] {
+            gMac.data.output[0].band[3] = EqBand{777, 630, 40, 1, 2};
+            gMac.data.output[0].eqMode = 0;
+        });
+        Page p;
+        answerNextQuestion(true);
+        p.button("BtnResetEQ")->click();
+        QCOMPARE(int(outBand(0, 3).freq), 40);
+        QCOMPARE(p.text("BtnResetGain"), QString("Restore"));
+    }
+
+    // The focus leaving a typed field must not make its band current again under the drag.
+    void graphDragAfterTypingMovesThePressedBand()
+    {
+        Page p;
+        QTest::mouseClick(p.field(6, "leG"), Qt::LeftButton);
+        QTest::keyClick(p.field(6, "leG"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(p.field(6, "leG"), "2");
+        QTest::keyClick(p.field(6, "leG"), Qt::Key_Return);
+        QLabel *h = p.graph()->findChild<QLabel *>("F_21");
+        const QPoint from = h->pos() + QPoint(8, 8);
+        pressAt(p.graph(), from);
+        QCOMPARE(int(gMac.var.curOutBand), 20);
+        moveTo(p.graph(), from + QPoint(0, -30));
+        QCOMPARE(int(gMac.var.curOutBand), 20);
+        QVERIFY(outGain(0, 20) > 600);
+        QCOMPARE(outGain(0, 6), 620);
+    }
+
+    void refreshWritesNothing()
+    {
+        Page p;
+        const MacData before = gMac.data;
+        p.page.updateUI();
+        p.page.updateUI();
+        QVERIFY(std::memcmp(&before.output, &gMac.data.output, sizeof before.output) == 0);
+    }
+};
+
+QTEST_MAIN(TestEqPage)
+#include "tst_eqpage.moc"

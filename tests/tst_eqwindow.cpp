@@ -1,0 +1,101 @@
+// The output EQ page inside the main window, on the simulated amplifier.
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QtTest>
+
+#include "EqTestUtil.h"
+#include "WindowHarness.h"
+#include "app/MainWindow.h"
+#include "eq/UIEQ.h"
+#include "eq/UIEQGraph.h"
+#include "eq/UIEQItem.h"
+#include "sim/SimControl.h"
+
+namespace {
+
+constexpr int kSendTimeoutMs = 5000;
+
+int outputWrites(int ch = -1, int id = -1)
+{
+    sim::FrameFilter f;
+    f.frameType = FT_WRITE;
+    f.dataType = DT_OUTPUT;
+    f.channelId = ch;
+    f.dataId = id;
+    return sim::framesReceived(0, f);
+}
+
+int allWrites()
+{
+    sim::FrameFilter f;
+    f.frameType = FT_WRITE;
+    return sim::framesReceived(0, f);
+}
+
+uint16_t ampGain(int ch, int b)
+{
+    const sim::UnitState s = sim::state(0);
+    return uint16_t(s.live.output[ch][b * 8 + 2] | s.live.output[ch][b * 8 + 3] << 8);
+}
+
+QLineEdit *gainField(UIEQ *page, int b)
+{
+    return page->findChild<UIEQItem *>(QString("eqItem_%1").arg(b + 1))->findChild<QLineEdit *>("leG");
+}
+
+} // namespace
+
+class TestEqWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+
+    // Output 3 (index 2) and 4 share link group B in the factory image.
+    void typedGainAndDragReachTheOutputAndItsGroup()
+    {
+        WindowHarness h;
+        QVERIFY(h.connectAndSync());
+        h.window()->show();
+        QApplication::setActiveWindow(h.window());
+        const int writesBefore = allWrites();
+        auto *strip = h.find<QWidget>("lyCH3");
+        QTest::mouseClick(strip->findChild<QPushButton *>("btnCH"), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.outCh), 2);
+        auto *page = h.find<UIEQ>("OutEQQW");
+
+        QLineEdit *g = gainField(page, 6);
+        QTest::mouseClick(g, Qt::LeftButton);
+        QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(g, "-4.5");
+        QTest::keyClick(g, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(ampGain(2, 6), uint16_t(555), kSendTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ampGain(3, 6), uint16_t(555), kSendTimeoutMs);
+
+        auto *graph = page->findChild<UIEQGraph *>("eqGraph");
+        QLabel *h21 = graph->findChild<QLabel *>("F_21");
+        const QPoint from = h21->pos() + QPoint(8, 8);
+        pressAt(graph, from);
+        moveTo(graph, from + QPoint(0, -30));
+        releaseAt(graph, from + QPoint(0, -30));
+        const uint16_t dragged = outBand(2, 20).gain;
+        QVERIFY(dragged > 600);
+        QCOMPARE(gainField(page, 20)->text(), QString::asprintf("%.1f", (dragged - 600) / 10.0));
+        QTRY_COMPARE_WITH_TIMEOUT(ampGain(2, 20), dragged, kSendTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ampGain(3, 20), dragged, kSendTimeoutMs);
+
+        // Exactly the changed items went out, once each.
+        QVERIFY(h.waitForIdle());
+        for (int ch : {2, 3}) {
+            QCOMPARE(outputWrites(ch, 6), 1);
+            QCOMPARE(outputWrites(ch, 20), 1);
+        }
+        QCOMPARE(allWrites() - writesBefore, 4);
+        QCOMPARE(ampGain(0, 6), uint16_t(600));
+    }
+};
+
+QTEST_MAIN(TestEqWindow)
+#include "tst_eqwindow.moc"

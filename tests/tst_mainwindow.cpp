@@ -1,0 +1,944 @@
+// The main window talking to the simulated amplifier: connecting, losing and
+// regaining the link, the progress overlay, the device chooser, the menu
+// commands and the scene files.
+#include "WindowHarness.h"
+
+#include "ModelFixture.h"
+#include "app/FileChooser.h"
+#include "app/MainWindow.h"
+#include "app/Setting.h"
+#include "app/StartUp.h"
+#include "dialogs/DialogACK.h"
+#include "link/COMThread.h"
+#include "link/CommandSequences.h"
+#include "link/UsbDevTable.h"
+#include "model/WireIds.h"
+#include "outputs/UIOutCh.h"
+#include "scene/SceneReader.h"
+#include "sim/SimControl.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QGraphicsBlurEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <mutex>
+
+namespace {
+
+constexpr int kLossMs = 15000;
+constexpr uint8_t kGainLow = 0x33;
+
+const char kNotConnected[] = "The device is not connected !";
+const char kLinkLost[] = "USB disconnected!";
+const char kUpgrading[] = "Upgrade time is longer, do not cut the power off! ";
+const char kBusy[] = "Data transfer in progress, please try again later!";
+const char kOpenFailed[] = "be sorry! Failed to open this file, possibly due to not having sufficient permissions. ";
+
+int framesOf(int unit, int frameType, int dataType, int channelId)
+{
+    sim::FrameFilter f;
+    f.frameType = frameType;
+    f.dataType = dataType;
+    f.channelId = channelId;
+    return sim::framesReceived(unit, f);
+}
+
+int versionReads(int unit = 0)
+{
+    return framesOf(unit, FT_READ, DT_SYSTEM, SOFTWARE_VERSION);
+}
+
+int queued()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.sendQueue.size();
+}
+
+uint16_t gainOf(int ch, int band)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.output[ch].band[band].gain;
+}
+
+void setGain(int ch, int band, uint16_t gain)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.data.output[ch].band[band].gain = gain;
+}
+
+int amplifierGain(int ch, int band)
+{
+    const sim::UnitState s = sim::state(0);
+    return s.live.output[ch][band * 8 + 2] | s.live.output[ch][band * 8 + 3] << 8;
+}
+
+// An edit, and the wait until the change sync has sent it.
+bool setGainSent(int ch, int band, uint16_t gain)
+{
+    setGain(ch, band, gain);
+    QElapsedTimer clock;
+    clock.start();
+    while (amplifierGain(ch, band) != gain) {
+        if (clock.elapsed() > kLossMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// Every message the main window showed while alive, from its debug log.
+class Messages {
+public:
+    Messages()
+    {
+        QLoggingCategory::setFilterRules("default.debug=true");
+        previous = qInstallMessageHandler(&Messages::handler);
+    }
+    ~Messages()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules("default.debug=false");
+        std::lock_guard<std::mutex> lock(mutex());
+        shown().clear();
+    }
+    static bool contains(const QString &text)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return shown().contains(text);
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList &shown()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &line)
+    {
+        static const QString prefix("showMsg: ");
+        if (!line.startsWith(prefix))
+            return;
+        std::lock_guard<std::mutex> lock(mutex());
+        shown() << line.mid(prefix.size());
+    }
+    QtMessageHandler previous;
+};
+
+QByteArray recordBytes()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return QByteArray(reinterpret_cast<const char *>(&gMac.data.input), int(sizeof gMac.data.input))
+        + QByteArray(reinterpret_cast<const char *>(&gMac.data.output), int(sizeof gMac.data.output));
+}
+
+// Answers every file chooser with `path` and counts the questions.
+struct Chooser {
+    QString path;
+    int asked = 0;
+    FileChoice lastChoice = FileChoice::Open;
+    QString lastSuffix;
+    Chooser()
+    {
+        setFileChooser([this](QWidget *, FileChoice choice, const QString &, const QString &, const QString &suffix) {
+            ++asked;
+            lastChoice = choice;
+            lastSuffix = suffix;
+            return path;
+        });
+    }
+    ~Chooser() { setFileChooser({}); }
+};
+
+// Records the input events that reach a widget.
+class InputSpy : public QObject {
+public:
+    explicit InputSpy(QWidget *w) { w->installEventFilter(this); }
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            ++seen;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void sendInput(QWidget *target)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), target->mapToGlobal(QPoint(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(target->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(target, &key);
+}
+
+// Answers the next modal question box with OK, or gives up after a while so nothing hangs.
+void answerQuestionWithOk(MainWindow *w)
+{
+    QTimer::singleShot(50, w, [w] {
+        for (DialogACK *box : w->findChildren<DialogACK *>()) {
+            if (box->isVisible())
+                QTest::mouseClick(box->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        }
+    });
+    QTimer::singleShot(5000, w, [w] {
+        for (DialogACK *box : w->findChildren<DialogACK *>()) {
+            if (box->isVisible())
+                box->done(-1);
+        }
+    });
+}
+
+// Types `password` into the lock dialog `name` once it runs, and presses OK;
+// gives up after a while so nothing hangs.
+void answerLockDialog(MainWindow *w, const char *name, const QString &password)
+{
+    QTimer::singleShot(50, w, [w, name, password] {
+        auto *dialog = w->findChild<QDialog *>(name);
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
+            field->clear();
+            QTest::keyClicks(field, password);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
+    });
+    QTimer::singleShot(5000, w, [w, name] {
+        auto *dialog = w->findChild<QDialog *>(name);
+        if (dialog->isVisible())
+            dialog->done(-1);
+    });
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void autoConnectReadsAndRefreshes();
+    void progressPercent_data();
+    void progressPercent();
+    void connectButtonDisconnectsAndResumes();
+    void connectButtonWithoutAmplifier();
+    void chooserOpensTheChosenUnit();
+    void chooserListsAndCancels();
+    void silenceReopensOnTimer();
+    void unplugResumesSearch();
+    void firmwareMismatchDisconnects();
+    void lockedAmplifierShowsOverlay();
+    void factoryResetReconnects();
+    void languageKeptAcrossRestart();
+    void singleSceneRoundTrip();
+    void wholeDeviceSceneRoundTrip();
+    void refusedSceneFilesChangeNothing_data();
+    void refusedSceneFilesChangeNothing();
+    void cancelledChooserChangesNothing();
+    void offlineCommandsRefuse_data();
+    void offlineCommandsRefuse();
+    void pagesTakeNoInputDuringBatch();
+    void upgradeQueuesNothingElse_data();
+    void upgradeQueuesNothingElse();
+    void sceneCommandsWaitForBatch();
+    void wholeDeviceSaveReportsFailure();
+    void failedUpgradeIsLeft_data();
+    void failedUpgradeIsLeft();
+    void channelLinkCopiesPairs();
+    void presetRecallAndStore();
+    void encryptionItemAndCleaning();
+    void lockAndUnlockThroughDialogs();
+    void dialogsOfTheMenus_data();
+    void dialogsOfTheMenus();
+    void presetButtonsOpenTheirDialogs();
+
+private:
+    QTemporaryDir configHome;
+    QTemporaryDir workDir;
+    QString previousDir;
+};
+
+void TestMainWindow::initTestCase()
+{
+    // A settings folder of this test alone: other test programs may run at the same time.
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    QApplication::setQuitOnLastWindowClosed(false);
+    QLoggingCategory::setFilterRules("default.debug=false");
+    previousDir = QDir::currentPath();
+    QDir::setCurrent(workDir.path());
+}
+
+void TestMainWindow::init()
+{
+    QFile::remove(Setting::filePath());
+    gMac.var.language = 1;
+    qunsetenv(kSceneDebugCopyVariable);
+}
+
+void TestMainWindow::cleanup()
+{
+    QDir::setCurrent(previousDir);
+    QDir::setCurrent(workDir.path());
+}
+
+void TestMainWindow::autoConnectReadsAndRefreshes()
+{
+    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.inputSource[0] = 2; }); });
+    QVERIFY(h.connectAndSync());
+    QCOMPARE(h.linkEvents(UPDATE_REPLY), 45);
+    QCOMPARE(h.linkEvents(UPDATE_SYNC_DONE), 1);
+    auto *progress = h.find<QWidget>("RateOfProgressQW");
+    QVERIFY(progress->isHidden());
+    QCOMPARE(progress->findChild<QLabel *>("lbProgress")->text(), QString("100%"));
+    QCOMPARE(progress->findChild<QSlider *>("hsProgress")->value(), 100);
+    QVERIFY(!h.isMessageShown());
+    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(h.find<QComboBox>("cbInputSource")->currentText(), QString("Bt"));
+    QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect")->text(), QString("Connected"));
+}
+
+void TestMainWindow::progressPercent_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("queuedFrames");
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("30 of 45 left") << 45 << 30 << 30 << "33%" << false;
+    QTest::newRow("none left") << 45 << 30 << 0 << "100%" << true;
+    QTest::newRow("no total") << 0 << 30 << 30 << "0%" << false;
+    QTest::newRow("more left than the total") << 20 << 45 << 45 << "0%" << false;
+}
+
+void TestMainWindow::progressPercent()
+{
+    QFETCH(int, total);
+    QFETCH(int, queuedFrames);
+    QFETCH(int, reported);
+    QFETCH(QString, shown);
+    QFETCH(bool, hidden);
+    WindowHarness h(0);
+    gMac.var.isConnected = true;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        queueConnectSync();
+        while (gMac.sendQueue.size() > queuedFrames)
+            gMac.sendQueue.removeLast();
+    }
+    h.window()->showProgress();
+    gMac.var.cmdTotal = total;
+    h.call("updateUI", Q_ARG(ushort, UPDATE_PROGRESS), Q_ARG(ushort, ushort(reported)), Q_ARG(ushort, 0),
+           Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
+    auto *progress = h.find<QWidget>("RateOfProgressQW");
+    QCOMPARE(progress->findChild<QLabel *>("lbProgress")->text(), shown);
+    QCOMPARE(progress->isHidden(), hidden);
+    gMac.var.isConnected = false;
+}
+
+void TestMainWindow::connectButtonDisconnectsAndResumes()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    QSignalSpy announced(h.link(), &COMThread::usb_connect);
+    auto *button = h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!gMac.var.isConnected);
+    QVERIFY(gMac.var.isLinkPaused);
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString(kLinkLost));
+    QCOMPARE(button->text(), QString("Disconnect"));
+
+    QTest::mouseClick(button, Qt::LeftButton);  // ignored while the message shows
+    QVERIFY(!gMac.var.isConnected);
+    QVERIFY(h.dismissMessage());
+
+    const int seen = h.syncs();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(gMac.var.isConnected);
+    QVERIFY(!gMac.var.isLinkPaused);
+    QVERIFY(h.find<QWidget>("RateOfProgressQW")->isVisible());
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(versionReads(), 2);
+    QCOMPARE(announced.size(), 0);
+    QVERIFY(!h.isMessageShown());
+}
+
+void TestMainWindow::connectButtonWithoutAmplifier()
+{
+    WindowHarness h(0);
+    h.startLink();
+    QTest::qWait(300);
+    QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect"), Qt::LeftButton);
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString("No device connected!"));
+    QVERIFY(!gMac.var.isConnected);
+}
+
+void TestMainWindow::chooserOpensTheChosenUnit()
+{
+    sim::Faults unopenable;
+    unopenable.failOpens = 1000000;
+    WindowHarness h(3, [&] {
+        sim::setFaults(0, unopenable);
+        sim::editState(1, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
+    });
+    h.startLink();
+    QTest::qWait(500);
+    QVERIFY(!gMac.var.isConnected);
+    QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect"), Qt::LeftButton);
+    auto *chooser = h.find<QWidget>("UIUSBDevSelect");
+    QVERIFY(chooser->isVisible());
+    auto *units = chooser->findChild<QComboBox *>("cbCon");
+    QCOMPARE(units->count(), 3);
+    QCOMPARE(units->itemText(1), QString("USB 2"));
+    units->setCurrentIndex(1);
+    const int seen = h.syncs();
+    QTest::mouseClick(chooser->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    QVERIFY(chooser->isHidden());
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(versionReads(1), 1);
+    QCOMPARE(versionReads(2), 0);
+    QCOMPARE(int(gainOf(2, 0) & 0xFF), int(kGainLow));
+}
+
+void TestMainWindow::chooserListsAndCancels()
+{
+    WindowHarness h(0);
+    auto *chooser = h.find<QWidget>("UIUSBDevSelect");
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        usbDevCount = 0;
+        usbDevIndex = 0;
+    }
+    h.window()->showUsbDevSelectDialog();
+    h.window()->showUsbDevSelectDialog();
+    QCOMPARE(chooser->windowTitle(), QString("USB device"));
+    QCOMPARE(chooser->findChild<QComboBox *>("cbCon")->count(), 0);
+    QTest::mouseClick(chooser->findChild<QPushButton *>("btnCanncel"), Qt::LeftButton);
+    QVERIFY(chooser->isHidden());
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(usbDevIndex, 0);
+    }
+    h.window()->showUsbDevSelectDialog();
+    QTest::mouseClick(chooser->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QCOMPARE(usbDevIndex, -1);  // nothing to open
+}
+
+void TestMainWindow::silenceReopensOnTimer()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    sim::Faults silent;
+    silent.dropReplies = 3;  // three unanswered status polls
+    sim::setFaults(0, silent);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_COMM_FAILED) == 1, kLossMs);
+    QTRY_VERIFY(!gMac.var.isConnected);
+    QVERIFY(gMac.var.isLinkPaused);
+    QCOMPARE(h.messageText(), QString(kLinkLost));
+    QVERIFY(h.dismissMessage());
+    const int readsBefore = versionReads();
+    const int seen = h.syncs();
+    h.tick(31);  // the timer's reopen
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(versionReads(), readsBefore + 1);
+}
+
+void TestMainWindow::unplugResumesSearch()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    sim::detach(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kLinkLost), kLossMs);
+    QVERIFY(!gMac.var.isLinkPaused);
+    const int seen = h.syncs();
+    sim::reattach(0);
+    QVERIFY(h.waitForSync(seen, kLossMs));
+    QVERIFY(h.waitForIdle());
+    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(versionReads(), 2);
+}
+
+void TestMainWindow::firmwareMismatchDisconnects()
+{
+    WindowHarness h(1, [] { sim::setVersionText(0, "OTHER-A10V9.9"); });
+    h.startLink();
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_FIRMWARE_MISMATCH) > 0, kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLossMs);
+    QVERIFY(gMac.var.isLinkPaused);
+    QCOMPARE(h.messageText(), QString(kLinkLost));
+    // Reported again while already disconnected, the message still shows.
+    QVERIFY(h.dismissMessage());
+    h.call("updateUI", Q_ARG(ushort, UPDATE_FIRMWARE_MISMATCH), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+           Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
+    QVERIFY(h.isMessageShown());
+}
+
+void TestMainWindow::lockedAmplifierShowsOverlay()
+{
+    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.live.output[0][288] = '1'; }); });
+    QVERIFY(h.connectAndSync());
+    QVERIFY(gMac.var.isEncrypted);
+    QPushButton *overlay = h.find<QPushButton>("mOverlay");
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QString("Data is encrypted!"));
+    auto *blur = qobject_cast<QGraphicsBlurEffect *>(h.window()->findChild<QStackedWidget *>()->graphicsEffect());
+    QCOMPARE(blur->blurRadius(), 5.0);
+    QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt")->text(), QString("Decrypt"));
+}
+
+void TestMainWindow::factoryResetReconnects()
+{
+    WindowHarness h(1, [] {
+        sim::Timing t = sim::Timing::ideal();
+        t.rebootMs = 1000;  // the acknowledgement's message shows before the unit goes
+        sim::setTiming(t);
+        sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
+    });
+    QVERIFY(h.connectAndSync());
+    Messages messages;
+    answerQuestionWithOk(h.window());
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLossMs);
+    // The unit goes at once, so the link's loss soon replaces this message.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Messages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLossMs);
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
+}
+
+void TestMainWindow::languageKeptAcrossRestart()
+{
+    {
+        WindowHarness h(0);
+        QCOMPARE(h.find<QPushButton>("btnFile")->text(), QString("File"));
+        h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 107));
+        QCOMPARE(Setting::value(SETTINGS_LANGUAGE), QString("2"));
+        QCOMPARE(h.find<QPushButton>("btnFile")->text(), QString("Datei"));
+        QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QLabel *>("lbMainS")->text(), QString("Quelle"));
+    }
+    gMac.var.language = 0;
+    readStartupSettings();
+    WindowHarness restarted(0);
+    QCOMPARE(restarted.find<QPushButton>("btnFile")->text(), QString("Datei"));
+    restarted.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 106));
+    QCOMPARE(Setting::value(SETTINGS_LANGUAGE), QString("1"));
+    QCOMPARE(restarted.find<QPushButton>("btnFile")->text(), QString("File"));
+}
+
+void TestMainWindow::singleSceneRoundTrip()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath("tuning.qfxs");
+    QVERIFY(setGainSent(2, 3, 640));
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 201));
+    QCOMPARE(chooser.lastChoice, FileChoice::Save);
+    QCOMPARE(chooser.lastSuffix, QString("qfxs"));
+    QCOMPARE(h.messageText(), QString("Save success!"));
+    QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), chooser.path);
+    QVERIFY(h.dismissMessage());
+
+    QVERIFY(setGainSent(2, 3, 500));
+    const int writesBefore = framesOf(0, FT_WRITE, DT_OUTPUT, 2);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 200));
+    QCOMPARE(chooser.lastChoice, FileChoice::Open);
+    QCOMPARE(h.messageText(), QString("Loading success!"));
+    QCOMPARE(int(gainOf(2, 3)), 640);
+    QVERIFY(h.waitForIdle());
+    QVERIFY(framesOf(0, FT_WRITE, DT_OUTPUT, 2) > writesBefore);
+    QCOMPARE(amplifierGain(2, 3), 640);
+    // Without being asked for, no plain copy of the customer's file.
+    QVERIFY(!QFile::exists(QDir::current().filePath("single.qfxs")));
+}
+
+void TestMainWindow::wholeDeviceSceneRoundTrip()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath("car.qfxa");
+    QVERIFY(setGainSent(4, 1, 650));
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
+    QCOMPARE(chooser.lastSuffix, QString("qfxa"));
+    QVERIFY(h.find<QWidget>("RateOfProgressQW")->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Save success!"), kLossMs);
+    QVERIFY(QFile::exists(chooser.path));
+    QVERIFY(h.dismissMessage());
+
+    QVERIFY(setGainSent(4, 1, 520));
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 202));
+    QCOMPARE(int(gainOf(4, 1)), 650);
+    QVERIFY(h.waitForIdle(kLossMs));
+    QCOMPARE(amplifierGain(4, 1), 650);
+}
+
+void TestMainWindow::refusedSceneFilesChangeNothing_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not JSON") << 200 << "bad.qfxs" << QByteArray("\x01\x02garbage", 9) << "Loading failed!";
+    QTest::newRow("missing file") << 200 << "" << QByteArray() << kOpenFailed;
+    QTest::newRow("whole-device load of a single file") << 202 << "single-typed.qfxa" << QByteArray("single")
+                                                         << "Loading failed!";
+}
+
+void TestMainWindow::refusedSceneFilesChangeNothing()
+{
+    QFETCH(int, code);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    if (content == "single") {
+        chooser.path = workDir.filePath("other.qfxs");
+        h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 201));
+        QVERIFY(h.dismissMessage());
+        QVERIFY(QFile::copy(chooser.path, workDir.filePath(file)));
+        chooser.path = workDir.filePath(file);
+    } else {
+        chooser.path = workDir.filePath(file.isEmpty() ? "absent.qfxs" : file);
+        if (!file.isEmpty()) {
+            QFile out(chooser.path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+    }
+    QVERIFY(setGainSent(1, 1, 611));
+    QVERIFY(h.waitForIdle());
+    const QByteArray before = recordBytes();
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
+    QCOMPARE(h.messageText(), message);
+    QCOMPARE(recordBytes(), before);
+    QCOMPARE(queued(), 0);
+}
+
+void TestMainWindow::cancelledChooserChangesNothing()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Setting::setValue(SETTINGS_FILEPATHLAST, "/somewhere/kept.qfxs");
+    Chooser chooser;  // answers with an empty path
+    for (int code : {200, 201, 202, 203}) {
+        h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
+        QVERIFY(!h.isMessageShown());
+    }
+    QCOMPARE(chooser.asked, 4);
+    QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), QString("/somewhere/kept.qfxs"));
+    QCOMPARE(queued(), 0);
+}
+
+void TestMainWindow::offlineCommandsRefuse_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("argument");
+    QTest::newRow("lock") << "recUITitleBar_Signals_MenuOpt" << 100;
+    QTest::newRow("factory reset") << "recUITitleBar_Signals_MenuOpt" << 101;
+    QTest::newRow("shutdown delay") << "recUITitleBar_Signals_MenuOpt" << 102;
+    QTest::newRow("firmware") << "recUITitleBar_Signals_MenuOpt" << 103;
+    QTest::newRow("load whole device") << "recUITitleBar_Signals_MenuOpt" << 202;
+    QTest::newRow("save whole device") << "recUITitleBar_Signals_MenuOpt" << 203;
+    QTest::newRow("recall") << "recCallEff" << 3;
+    QTest::newRow("store") << "recSaveEff" << 3;
+}
+
+void TestMainWindow::offlineCommandsRefuse()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, argument);
+    WindowHarness h(0);
+    Chooser chooser;
+    h.call(qPrintable(slot), Q_ARG(int, argument));
+    QCOMPARE(h.messageText(), QString(kNotConnected));
+    QCOMPARE(chooser.asked, 0);
+    QCOMPARE(queued(), 0);
+}
+
+void TestMainWindow::pagesTakeNoInputDuringBatch()
+{
+    sim::Timing slow = sim::Timing::ideal();
+    slow.commandUs = 20000;
+    WindowHarness h(1, [&] { sim::setTiming(slow); });
+    auto *strips = h.find<QWidget>("OutCHQW");
+    InputSpy spy(strips);
+    h.startLink();
+    QTRY_VERIFY_WITH_TIMEOUT(h.find<QWidget>("RateOfProgressQW")->isVisible(), kLossMs);
+    sendInput(strips);
+    QCOMPARE(spy.seen, 0);
+    QVERIFY(strips->isEnabled());
+    QVERIFY(h.waitForIdle(kLossMs));
+    sendInput(strips);
+    QCOMPARE(spy.seen, 3);
+}
+
+void TestMainWindow::upgradeQueuesNothingElse_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("argument");
+    QTest::newRow("recall") << "recCallEff" << 3;
+    QTest::newRow("store") << "recSaveEff" << 3;
+    QTest::newRow("lock") << "recUITitleBar_Signals_MenuOpt" << 100;
+    QTest::newRow("factory reset") << "recUITitleBar_Signals_MenuOpt" << 101;
+    for (int code : {200, 201, 202, 203})
+        QTest::newRow(qPrintable(QString("scene %1").arg(code))) << "recUITitleBar_Signals_MenuOpt" << code;
+    QTest::newRow("connect button") << "recUITitleBar_Signals_Connect" << -1;
+}
+
+void TestMainWindow::upgradeQueuesNothingElse()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, argument);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath("never.qfxs");
+    gMac.var.isUpgrading = true;
+    if (argument < 0)
+        h.call(qPrintable(slot));
+    else
+        h.call(qPrintable(slot), Q_ARG(int, argument));
+    QCOMPARE(h.messageText(), QString(kUpgrading));
+    QCOMPARE(queued(), 0);
+    QCOMPARE(chooser.asked, 0);
+    QVERIFY(gMac.var.isConnected);
+    gMac.var.isUpgrading = false;
+}
+
+void TestMainWindow::sceneCommandsWaitForBatch()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    sim::Timing slow = sim::Timing::ideal();
+    slow.commandUs = 20000;
+    sim::setTiming(slow);
+    Chooser chooser;
+    chooser.path = workDir.filePath("never.qfxa");
+    const int seen = h.syncs();
+    h.call("recCallEff", Q_ARG(int, 2));
+    for (int code : {200, 201, 202, 203}) {
+        h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
+        QCOMPARE(h.messageText(), QString(kBusy));
+    }
+    QCOMPARE(chooser.asked, 0);
+    QVERIFY(h.waitForSync(seen, kLossMs));
+    QVERIFY(!QFile::exists(chooser.path));
+}
+
+void TestMainWindow::wholeDeviceSaveReportsFailure()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath("no-such-folder/car.qfxa");
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLossMs);
+    QVERIFY(h.dismissMessage());
+
+    // The link lost during the reads.
+    sim::Timing slow = sim::Timing::ideal();
+    slow.commandUs = 5000;
+    sim::setTiming(slow);
+    chooser.path = workDir.filePath("cut.qfxa");
+    const int repliesBefore = h.linkEvents(UPDATE_REPLY);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > repliesBefore + 20, kLossMs);
+    sim::detach(0);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLossMs);
+    QVERIFY(!QFile::exists(chooser.path));
+}
+
+void TestMainWindow::failedUpgradeIsLeft_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("upgrade abandoned by the link") << int(UPDATE_UPGRADE_FAILED);
+    QTest::newRow("no answer while upgrading") << int(UPDATE_COMM_FAILED);
+}
+
+void TestMainWindow::failedUpgradeIsLeft()
+{
+    QFETCH(int, type);
+    WindowHarness h(0);
+    gMac.var.isUpgrading = true;
+    h.call("updateUI", Q_ARG(ushort, ushort(type)), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+           Q_ARG(ushort, 0), Q_ARG(ushort, 0));
+    QVERIFY(!gMac.var.isUpgrading);
+    auto *info = h.find<QDialog>("DialogUpgrade")->findChild<QTextEdit *>("tbProgramInfo");
+    QVERIFY(info);
+    QVERIFY(info->toPlainText().contains("Upgrade failure!"));
+    // The loss of an upgrading link is no ordinary link loss.
+    QVERIFY(!h.isMessageShown() || h.messageText() != QString(kLinkLost));
+}
+
+void TestMainWindow::channelLinkCopiesPairs()
+{
+    WindowHarness h(0);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        for (int ch = 0; ch < gMac.outputCount; ++ch)
+            gMac.data.output[ch].band[0].gain = uint16_t(600 + ch);
+        gMac.var.linkPairs[3].partner = 2;
+    }
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));
+    auto *linkDialog = h.find<QDialog>("DialogOutLink");
+    QVERIFY(linkDialog->isVisible());
+    QTest::mouseClick(linkDialog->findChild<QWidget *>("rbR"), Qt::LeftButton);
+    QTest::mouseClick(linkDialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    QVERIFY(linkDialog->isHidden());
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QVERIFY(gMac.var.isChannelLinked && gMac.var.isOutputLocked);
+        for (int pair = 0; pair < gMac.outputCount / 2; ++pair) {
+            QCOMPARE(int(gMac.data.output[2 * pair].band[0].gain), 600 + 2 * pair + 1);
+            QCOMPARE(int(gMac.data.output[2 * pair + 1].band[0].gain), 600 + 2 * pair + 1);
+        }
+    }
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));  // a second 111 ends the link
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QVERIFY(!gMac.var.isChannelLinked && !gMac.var.isOutputLocked);
+    QCOMPARE(gMac.var.linkPairs[3].partner, 0);
+}
+
+void TestMainWindow::presetRecallAndStore()
+{
+    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.preset[4].output[1][2] = kGainLow; }); });
+    QVERIFY(h.connectAndSync());
+    const int seen = h.syncs();
+    h.call("recCallEff", Q_ARG(int, 4));
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(int(gainOf(1, 0) & 0xFF), int(kGainLow));
+    QCOMPARE(int(sim::state(0).currentPreset), 4);
+
+    setGain(6, 2, 615);
+    h.call("recSaveEff", Q_ARG(int, 7));
+    QVERIFY(h.waitForIdle());
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(int(s.preset[7].output[6][2 * 8 + 2] | s.preset[7].output[6][2 * 8 + 3] << 8), 615);
+}
+
+void TestMainWindow::encryptionItemAndCleaning()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[0].encryptBytes[0] = '1';
+    }
+    h.window()->queueEncryptionItem();
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(framesOf(0, FT_WRITE, DT_OUTPUT, 0), 1);
+
+    setGain(3, 3, 640);
+    h.call("recEncryptionCleanMsg");
+    QVERIFY(!gMac.var.isEncrypted);
+    QCOMPARE(int(gainOf(3, 3)), 600);
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(amplifierGain(3, 3), 600);
+}
+
+void TestMainWindow::lockAndUnlockThroughDialogs()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    answerLockDialog(h.window(), "DialogEncryption", "123456");
+    QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt"), Qt::LeftButton);
+    QVERIFY(gMac.var.isEncrypted);
+    QPushButton *overlay = h.find<QPushButton>("mOverlay");
+    QVERIFY(overlay->isVisible());
+    QVERIFY(h.waitForIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLossMs);
+
+    answerLockDialog(h.window(), "DialogDeciphering", "123456");
+    QTest::mouseClick(overlay, Qt::LeftButton);
+    QVERIFY(!gMac.var.isEncrypted);
+    QVERIFY(overlay->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLossMs);
+}
+
+void TestMainWindow::dialogsOfTheMenus_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("needsAmplifier");
+    QTest::newRow("about") << 108 << "DialogAboutUs" << false;
+    QTest::newRow("noise gate") << 110 << "DialogNoiseT" << false;
+    QTest::newRow("firmware") << 103 << "DialogUpgrade" << true;
+    QTest::newRow("shutdown delay") << 102 << "DialogShutDownDelay" << true;
+}
+
+void TestMainWindow::dialogsOfTheMenus()
+{
+    QFETCH(int, code);
+    QFETCH(QString, dialog);
+    QFETCH(bool, needsAmplifier);
+    WindowHarness h(needsAmplifier ? 1 : 0);
+    if (needsAmplifier)
+        QVERIFY(h.connectAndSync());
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
+    auto *shown = h.find<QDialog>(qPrintable(dialog));
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QVERIFY(shown->isModal());
+    QVERIFY(!h.isMessageShown());
+    shown->close();
+}
+
+void TestMainWindow::presetButtonsOpenTheirDialogs()
+{
+    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.preset[5].output[0][2] = kGainLow; }); });
+    QVERIFY(h.connectAndSync());
+    QWidget *panel = h.find<QWidget>("UIMMainVol");
+    QTest::mouseClick(panel->findChild<QPushButton *>("btnEffectCall"), Qt::LeftButton);
+    auto *recall = panel->findChild<QDialog *>("DialogEffCall");
+    QVERIFY(recall->isVisible());
+    const int seen = h.syncs();
+    QTest::mouseClick(recall->findChild<QPushButton *>("btnEFF_5"), Qt::LeftButton);
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(int(gainOf(0, 0) & 0xFF), int(kGainLow));
+    recall->close();
+
+    gMac.var.isUpgrading = true;  // no preset dialog while the firmware streams
+    QTest::mouseClick(panel->findChild<QPushButton *>("btnEffectSave"), Qt::LeftButton);
+    QVERIFY(panel->findChild<QDialog *>("DialogEffSave")->isHidden());
+    gMac.var.isUpgrading = false;
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
