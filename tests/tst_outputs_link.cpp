@@ -6,10 +6,10 @@
 #include "outputs/UIGroupLinkABC.h"
 #include "outputs/UIMainVol.h"
 #include "outputs/UIOutHLFilter.h"
-#include "inputs/DialogMixI.h"
 #include "sim/SimControl.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QtTest>
@@ -79,7 +79,8 @@ private slots:
     void stripSelectionRefreshesTheEditorOnce();
     void graphHandleRefreshesTheEditor();
     void delayUnitButtonsReshowEveryStrip();
-    void mixButtonOpensAndRefreshesItsDialog();
+    void dialogButtonsOpenAndRefresh_data();
+    void dialogButtonsOpenAndRefresh();
 
 private:
     std::unique_ptr<WindowHarness> harness;
@@ -300,26 +301,42 @@ void TestOutputsLink::delayUnitButtonsReshowEveryStrip()
         QCOMPARE(button(ch, "btnDelayType")->text(), QString("inch"));
 }
 
-void TestOutputsLink::mixButtonOpensAndRefreshesItsDialog()
+void TestOutputsLink::dialogButtonsOpenAndRefresh_data()
 {
-    auto *mix = editor()->findChild<DialogMixI *>();
-    QVERIFY(mix->isHidden());
-    QTest::mouseClick(childOf<QPushButton>(editor(), "btnMixer"), Qt::LeftButton);
-    QVERIFY(mix->isVisible());
-    QVERIFY(mix->isModal());
-    QComboBox *source = childOf<QComboBox>(mix, "cbInputSource");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::newRow("input settings") << "btnInput" << "DialogInputEQ";
+    QTest::newRow("mix") << "btnMixer" << "DialogMixI";
+}
+
+void TestOutputsLink::dialogButtonsOpenAndRefresh()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, dialogClass);
+    QDialog *dialog = nullptr;
+    for (QDialog *owned : editor()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (dialogClass == owned->metaObject()->className())
+            dialog = owned;
+    }
+    QVERIFY(dialog);
+    QPushButton *open = childOf<QPushButton>(editor(), qPrintable(button));
+    QVERIFY(dialog->isHidden());
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isModal());
+    QComboBox *source = childOf<QComboBox>(dialog, "cbInputSource");
     const int shown = source->currentIndex();
     // Shown already: the button only refreshes it.
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.inputSourceData.inputSource = uint8_t(shown == 3 ? 1 : 3);
     }
-    QTest::mouseClick(childOf<QPushButton>(editor(), "btnMixer"), Qt::LeftButton);
+    QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(source->currentIndex(), shown == 3 ? 1 : 3);
-    mix->close();
-    QTest::mouseClick(childOf<QPushButton>(editor(), "btnMixer"), Qt::LeftButton);
-    QVERIFY(mix->isVisible());
-    mix->close();
+    dialog->close();
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    dialog->close();
 }
 
 QTEST_MAIN(TestOutputsLink)
