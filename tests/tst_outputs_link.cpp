@@ -4,6 +4,7 @@
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "outputs/UIGroupLinkABC.h"
+#include "outputs/DialogOutLink.h"
 #include "outputs/UIMainVol.h"
 #include "outputs/UIOutHLFilter.h"
 #include "sim/SimControl.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLoggingCategory>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -71,6 +73,7 @@ private slots:
     void unitButtonCyclesEveryStrip();
     void muteAndPhaseAndLinkFlagReachTheAmplifier();
     void leavingAndRejoiningGroup();
+    void leftRightCopyWritesOnlyTheCopiedOutputs();
     void masterVolumeTypedMutedAndWheeled();
     void masterVolumeIgnoresEditsDuringBatch();
 
@@ -199,6 +202,28 @@ void TestOutputsLink::leavingAndRejoiningGroup()
     QCOMPARE(writesTo(DT_OUTPUT, 1, 9), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 1, kLinkItem), 2);
     QCOMPARE(outputWrites() - before, 3);
+}
+
+void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
+{
+    for (int ch = 1; ch < 10; ch += 2)
+        editOutput(ch, [ch](OutputChannel &o) { o.band[0].gain = uint16_t(600 + ch); });
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(9, 0), 609, kWriteTimeoutMs);
+    settle();
+    const int before = outputWrites();
+    // The title bar's channel-link command, right to left.
+    QVERIFY(QMetaObject::invokeMethod(harness->window(), "recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111)));
+    auto *dialog = harness->window()->findChild<DialogOutLink *>();
+    QVERIFY(dialog && dialog->isVisible());
+    QTest::mouseClick(childOf<QRadioButton>(dialog, "rbR"), Qt::LeftButton);
+    QTest::mouseClick(childOf<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(8, 0), 609, kWriteTimeoutMs);
+    settle();
+    for (int ch = 0; ch < 10; ch += 2) {
+        QCOMPARE(ampBandGain(ch, 0), 600 + ch + 1);
+        QCOMPARE(writesTo(DT_OUTPUT, ch, 0), 1);
+    }
+    QCOMPARE(outputWrites() - before, 5);
 }
 
 void TestOutputsLink::masterVolumeTypedMutedAndWheeled()
