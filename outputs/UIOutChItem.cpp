@@ -494,23 +494,23 @@ void UIOutChItem::on_btnLinkGroup_clicked()
     selectUnlessCurrent();
 }
 
-void UIOutChItem::recSignals_Update(int ch)
+void UIOutChItem::recSignals_Update(int group)
 {
-    const int group = ch;
     groupPopup->hide();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.data.output[this->ch].linkGroup = uint8_t(group);
+        gMac.data.output[ch].linkGroup = uint8_t(group);
+        // Joining takes the EQ of the group's lowest other member.
         const int count = qMin<int>(gMac.outputCount, kChannelSlots);
         for (int i = 0; group != 0 && i < count; ++i) {
-            if (i != this->ch && gMac.data.output[i].linkGroup == group) {
-                copyOutputEq(i, this->ch);
+            if (i != ch && gMac.data.output[i].linkGroup == group) {
+                copyOutputEq(i, ch);
                 break;
             }
         }
     }
     updateLinkGroup();
-    emit sendOutItem_singals_Update(0, this->ch);
+    emit sendOutItem_singals_Update(0, ch);
 }
 
 bool UIOutChItem::handleKey(QObject *watched, int key)

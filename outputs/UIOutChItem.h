@@ -55,8 +55,8 @@ private slots:
     void on_btnIncVol_clicked();
     void on_btnSubVol_clicked();
     void on_btnLinkGroup_clicked();
-    // Carries the group chosen in the pop-up, 0 to 5.
-    void recSignals_Update(int ch);
+    // The group chosen in the pop-up, 0 to 5.
+    void recSignals_Update(int group);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

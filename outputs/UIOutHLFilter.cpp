@@ -10,6 +10,7 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogShowMsg.h"
 #include "eq/EQCurveCalc.h"
+#include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
@@ -144,6 +145,7 @@ UIOutHLFilter::UIOutHLFilter(QWidget *parent) : QWidget(parent), ui(new Ui::UIOu
     slopeTexts[kSlopeOff] = langText("关闭");
 
     dialogMixI = new DialogMixI(this);
+    dialogInputEQ = new DialogInputEQ(this);
     dialogACK = new DialogACK(this);
     dialogOutLink = new DialogOutLink(this);
     connect(dialogOutLink, SIGNAL(sendClickOK()), this, SLOT(recDialogOutLinkRes()));
@@ -486,6 +488,17 @@ void UIOutHLFilter::wheelEvent(QWheelEvent *event)
     const bool highPass = wheelTarget == 1;
     stepFreq(highPass, event->angleDelta().y() > 0);
     (highPass ? ui->leFreqH : ui->leFreqL)->setFocus();
+}
+
+// Both dialogs block the other windows while open; a click while one is
+// already shown only refreshes it.
+void UIOutHLFilter::on_btnInput_clicked()
+{
+    if (dialogInputEQ->isHidden()) {
+        dialogInputEQ->setModal(true);
+        dialogInputEQ->show();
+    }
+    dialogInputEQ->updateUI();
 }
 
 void UIOutHLFilter::on_btnMixer_clicked()

@@ -10,6 +10,7 @@
 #include "dialogs/MsgCountdown.h"
 
 class DialogACK;
+class DialogInputEQ;
 class DialogMixI;
 class DialogOutLink;
 class DialogOutSpeakType;
@@ -55,6 +56,7 @@ private slots:
     void on_btnMS_clicked();
     void on_btnCM_clicked();
     void on_btnINCH_clicked();
+    void on_btnInput_clicked();
     void on_btnMixer_clicked();
 
 protected:
@@ -94,6 +96,7 @@ private:
     int lpGridIndex = 0;
     uint16_t lastLanguage = 255;
     DialogMixI *dialogMixI;
+    DialogInputEQ *dialogInputEQ;
     DialogACK *dialogACK;
     MsgCountdown messages;
     DialogOutLink *dialogOutLink;

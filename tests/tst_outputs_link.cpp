@@ -4,13 +4,15 @@
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "outputs/UIGroupLinkABC.h"
+#include "outputs/DialogOutLink.h"
 #include "outputs/UIMainVol.h"
 #include "outputs/UIOutHLFilter.h"
-#include "inputs/DialogMixI.h"
 #include "sim/SimControl.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLoggingCategory>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -71,6 +73,7 @@ private slots:
     void unitButtonCyclesEveryStrip();
     void muteAndPhaseAndLinkFlagReachTheAmplifier();
     void leavingAndRejoiningGroup();
+    void leftRightCopyWritesOnlyTheCopiedOutputs();
     void masterVolumeTypedMutedAndWheeled();
     void masterVolumeIgnoresEditsDuringBatch();
 
@@ -79,7 +82,8 @@ private slots:
     void stripSelectionRefreshesTheEditorOnce();
     void graphHandleRefreshesTheEditor();
     void delayUnitButtonsReshowEveryStrip();
-    void mixButtonOpensAndRefreshesItsDialog();
+    void dialogButtonsOpenAndRefresh_data();
+    void dialogButtonsOpenAndRefresh();
 
 private:
     std::unique_ptr<WindowHarness> harness;
@@ -200,6 +204,28 @@ void TestOutputsLink::leavingAndRejoiningGroup()
     QCOMPARE(outputWrites() - before, 3);
 }
 
+void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
+{
+    for (int ch = 1; ch < 10; ch += 2)
+        editOutput(ch, [ch](OutputChannel &o) { o.band[0].gain = uint16_t(600 + ch); });
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(9, 0), 609, kWriteTimeoutMs);
+    settle();
+    const int before = outputWrites();
+    // The title bar's channel-link command, right to left.
+    QVERIFY(QMetaObject::invokeMethod(harness->window(), "recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111)));
+    auto *dialog = harness->window()->findChild<DialogOutLink *>();
+    QVERIFY(dialog && dialog->isVisible());
+    QTest::mouseClick(childOf<QRadioButton>(dialog, "rbR"), Qt::LeftButton);
+    QTest::mouseClick(childOf<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(8, 0), 609, kWriteTimeoutMs);
+    settle();
+    for (int ch = 0; ch < 10; ch += 2) {
+        QCOMPARE(ampBandGain(ch, 0), 600 + ch + 1);
+        QCOMPARE(writesTo(DT_OUTPUT, ch, 0), 1);
+    }
+    QCOMPARE(outputWrites() - before, 5);
+}
+
 void TestOutputsLink::masterVolumeTypedMutedAndWheeled()
 {
     QCOMPARE(int(sim::state(0).master[0]), 60);
@@ -300,26 +326,42 @@ void TestOutputsLink::delayUnitButtonsReshowEveryStrip()
         QCOMPARE(button(ch, "btnDelayType")->text(), QString("inch"));
 }
 
-void TestOutputsLink::mixButtonOpensAndRefreshesItsDialog()
+void TestOutputsLink::dialogButtonsOpenAndRefresh_data()
 {
-    auto *mix = editor()->findChild<DialogMixI *>();
-    QVERIFY(mix->isHidden());
-    QTest::mouseClick(childOf<QPushButton>(editor(), "btnMixer"), Qt::LeftButton);
-    QVERIFY(mix->isVisible());
-    QVERIFY(mix->isModal());
-    QComboBox *source = childOf<QComboBox>(mix, "cbInputSource");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::newRow("input settings") << "btnInput" << "DialogInputEQ";
+    QTest::newRow("mix") << "btnMixer" << "DialogMixI";
+}
+
+void TestOutputsLink::dialogButtonsOpenAndRefresh()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, dialogClass);
+    QDialog *dialog = nullptr;
+    for (QDialog *owned : editor()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (dialogClass == owned->metaObject()->className())
+            dialog = owned;
+    }
+    QVERIFY(dialog);
+    QPushButton *open = childOf<QPushButton>(editor(), qPrintable(button));
+    QVERIFY(dialog->isHidden());
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isModal());
+    QComboBox *source = childOf<QComboBox>(dialog, "cbInputSource");
     const int shown = source->currentIndex();
     // Shown already: the button only refreshes it.
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.inputSourceData.inputSource = uint8_t(shown == 3 ? 1 : 3);
     }
-    QTest::mouseClick(childOf<QPushButton>(editor(), "btnMixer"), Qt::LeftButton);
+    QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(source->currentIndex(), shown == 3 ? 1 : 3);
-    mix->close();
-    QTest::mouseClick(childOf<QPushButton>(editor(), "btnMixer"), Qt::LeftButton);
-    QVERIFY(mix->isVisible());
-    mix->close();
+    dialog->close();
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    dialog->close();
 }
 
 QTEST_MAIN(TestOutputsLink)
