@@ -172,6 +172,11 @@ void DialogUpgrade::on_BtnMCU_clicked()
         showMsg(kMsgResult, langText("提示"), langText("未加载程序！"));
         return;
     }
+    // A new sequence would clear the queue under the boot loader mid-write.
+    if (gMac.var.isUpgrading) {
+        showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
+        return;
+    }
     if (!gMac.var.isConnected) {
         ui->hsProgress->setMaximum(kPercent);
         ui->hsProgress->setValue(0);

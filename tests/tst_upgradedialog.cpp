@@ -112,6 +112,7 @@ private slots:
     void unreadableFileIsStillRemembered();
     void headerOnlyFileQueuesNothing();
     void upgradeWhileDisconnectedResetsTheBar();
+    void upgradeInProgressIsNotRestarted();
     void progressCountsAnsweredFrames_data();
     void progressCountsAnsweredFrames();
     void stepRepliesAreReported_data();
@@ -256,6 +257,32 @@ void TestUpgradeDialog::headerOnlyFileQueuesNothing()
              QStringList{kNotLoaded});
     QVERIFY(gMac.sendQueue.isEmpty());
     QCOMPARE(gMac.var.upgradeTotal, 0);
+}
+
+// A second file loaded while the first is still being written must not clear
+// the queue under the boot loader; it waits until the upgrade has ended.
+void TestUpgradeDialog::upgradeInProgressIsNotRestarted()
+{
+    QTemporaryDir dir;
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    upgrade.show();
+    upgrade.loadFirmwareFile(writeFile(dir, "fw.bin", kHeader + image(96)));
+    gMac.var.isConnected = true;
+    gMac.var.isUpgrading = true;
+    const QByteArray running("frame of the running upgrade");
+    gMac.sendQueue.append(running);
+    QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
+             QStringList{"Upgrade time is longer, do not cut the power off! "});
+    QCOMPARE(gMac.sendQueue.size(), 1);
+    QCOMPARE(gMac.sendQueue.first(), running);
+    QCOMPARE(loadedImage(), image(96));
+
+    gMac.var.isUpgrading = false;
+    gMac.sendQueue.clear();
+    messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); });
+    QVERIFY(gMac.sendQueue.size() > 2);
+    QVERIFY(loadedImage().isEmpty());
 }
 
 void TestUpgradeDialog::upgradeWhileDisconnectedResetsTheBar()
