@@ -5,9 +5,9 @@
 namespace {
 
 QString fileDialog(QWidget *parent, FileChoice choice, const QString &caption, const QString &folder,
-                   const QString &suffix)
+                   const QString &suffix, const QString &filter)
 {
-    QFileDialog dialog(parent, caption, folder, QString::asprintf("*.%s", qPrintable(suffix)));
+    QFileDialog dialog(parent, caption, folder, filter);
     if (choice == FileChoice::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(suffix);
@@ -28,9 +28,10 @@ FileChooserFunction &currentChooser()
 } // namespace
 
 QString chooseFile(QWidget *parent, FileChoice choice, const QString &caption, const QString &folder,
-                   const QString &suffix)
+                   const QString &suffix, const QString &filter)
 {
-    return currentChooser()(parent, choice, caption, folder, suffix);
+    const QString offered = filter.isEmpty() ? QString("*.%1").arg(suffix) : filter;
+    return currentChooser()(parent, choice, caption, folder, suffix, offered);
 }
 
 void setFileChooser(FileChooserFunction chooser)

@@ -10,14 +10,15 @@ class QWidget;
 // test can answer with a path instead of a dialog.
 enum class FileChoice { Open, Save };
 
-// An empty result means the user cancelled.
+// An empty result means the user cancelled. `filter` is a file dialog filter
+// such as "Program file(*.bin *.BIN)"; `suffix` is added to a name saved without one.
 using FileChooserFunction = std::function<QString(QWidget *parent, FileChoice choice, const QString &caption,
-                                                  const QString &folder, const QString &suffix)>;
+                                                  const QString &folder, const QString &suffix,
+                                                  const QString &filter)>;
 
-// The platform's file dialog with one filter "*.suffix"; a save adds the suffix
-// to a name typed without it.
+// The platform's file dialog; an empty filter offers "*.suffix".
 QString chooseFile(QWidget *parent, FileChoice choice, const QString &caption, const QString &folder,
-                   const QString &suffix);
+                   const QString &suffix, const QString &filter = QString());
 
 // Replaces the chooser; an empty function restores the file dialogs.
 void setFileChooser(FileChooserFunction chooser);

@@ -564,7 +564,9 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         refreshAll();
         break;
     case UPDATE_REPLY:
-        if (gMac.var.isUpgrading || ChannelID == IAP_END || ChannelID == DSP_END)
+        // The receiving thread clears isUpgrading on the end reply, possibly before
+        // the step replies queued ahead of it reach here: forward those by their id.
+        if (gMac.var.isUpgrading || (DataType == DT_SYSTEM && ChannelID >= IAP_ENTER && ChannelID <= DSP_END))
             showUpgradeStatus(Type, FrameType, UserID, DataType, ChannelID, DataID);
         if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == RESTORE_FACTORY_DEVICE)
             showMsg(kMsgResult, langText("提示"), langText("恢复出厂设置成功！等待重启，重新连接！"));

@@ -3,14 +3,13 @@
 #include "DialogLook.h"
 #include "DialogShowMsg.h"
 #include "FirmwareFile.h"
+#include "app/FileChooser.h"
 #include "app/LangTable.h"
 #include "app/Setting.h"
 #include "link/COMThread.h"
 #include "link/FirmwareUpgrade.h"
 #include "model/MacState.h"
 #include "ui_DialogUpgrade.h"
-
-#include <QFileDialog>
 
 namespace {
 
@@ -135,8 +134,8 @@ void DialogUpgrade::forgetFirmware()
 
 void DialogUpgrade::on_BtnLoad_clicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, langText("读取文件"), Setting::fileDialogStartFolder(),
-                                                      langText("程序文件(*.bin *.BIN)"));
+    const QString path = chooseFile(this, FileChoice::Open, langText("读取文件"), Setting::fileDialogStartFolder(),
+                                    QString(), langText("程序文件(*.bin *.BIN)"));
     if (!path.isEmpty())
         loadFirmwareFile(path);
 }
@@ -171,6 +170,11 @@ void DialogUpgrade::on_BtnMCU_clicked()
 {
     if (!firmwareLoaded) {
         showMsg(kMsgResult, langText("提示"), langText("未加载程序！"));
+        return;
+    }
+    // A new sequence would clear the queue under the boot loader mid-write.
+    if (gMac.var.isUpgrading) {
+        showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
         return;
     }
     if (!gMac.var.isConnected) {

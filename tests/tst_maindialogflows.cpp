@@ -12,6 +12,7 @@
 #include "dialogs/DialogEncryption.h"
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/DialogUpgrade.h"
+#include "link/COMThread.h"
 #include "model/DataLock.h"
 #include "sim/SimControl.h"
 
@@ -78,6 +79,7 @@ private slots:
     void storeWritesNameAndSettings();
     void lockComesBackAfterReconnect();
     void failedUpgradeCanBeRepeated();
+    void stepRepliesAfterTheEndStillShow();
 
 private:
     // Disconnects with the connect button and connects again: the connect-time read runs anew.
@@ -254,6 +256,29 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
     }
     QCOMPARE(textOf(upgrade, "lbp"), QString("100%"));
     QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())).left(500), image);
+}
+
+// The receiving thread leaves the upgrading state on the end reply; step
+// replies still queued for the window must reach the dialog all the same.
+void TestMainDialogFlows::stepRepliesAfterTheEndStillShow()
+{
+    WindowHarness w(1);
+    auto *upgrade = w.find<DialogUpgrade>("DialogUpgrade");
+    QVERIFY(upgrade);
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        DialogShowMsg *box = msgBoxOf(upgrade);
+        if (box && box->isVisible())
+            box->hide();
+    });
+    closer.start(5);
+    gMac.var.isUpgrading = false;
+    for (const ushort step : {ushort(IAP_ENTER), ushort(IAP_ERASE), ushort(IAP_END)})
+        w.call("updateUI", Q_ARG(ushort, UPDATE_REPLY), Q_ARG(ushort, FT_ACK), Q_ARG(ushort, 0),
+               Q_ARG(ushort, DT_SYSTEM), Q_ARG(ushort, step), Q_ARG(ushort, 0));
+    const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
+    QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains("Upgrade success! "),
+             qPrintable(info));
 }
 
 QTEST_MAIN(TestMainDialogFlows)

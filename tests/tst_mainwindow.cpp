@@ -162,7 +162,8 @@ struct Chooser {
     QString lastSuffix;
     Chooser()
     {
-        setFileChooser([this](QWidget *, FileChoice choice, const QString &, const QString &, const QString &suffix) {
+        setFileChooser([this](QWidget *, FileChoice choice, const QString &, const QString &, const QString &suffix,
+                              const QString &) {
             ++asked;
             lastChoice = choice;
             lastSuffix = suffix;

@@ -1,6 +1,7 @@
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
+#include "app/FileChooser.h"
 #include "app/Setting.h"
 #include "dialogs/DialogUpgrade.h"
 #include "dialogs/FirmwareFile.h"
@@ -105,11 +106,13 @@ private slots:
     void firmwareFileRules_data();
     void firmwareFileRules();
     void loadedFileIsShownAndRemembered();
+    void chooserOffersProgramFiles();
     void refusedFileDropsTheEarlierImage_data();
     void refusedFileDropsTheEarlierImage();
     void unreadableFileIsStillRemembered();
     void headerOnlyFileQueuesNothing();
     void upgradeWhileDisconnectedResetsTheBar();
+    void upgradeInProgressIsNotRestarted();
     void progressCountsAnsweredFrames_data();
     void progressCountsAnsweredFrames();
     void stepRepliesAreReported_data();
@@ -155,6 +158,41 @@ void TestUpgradeDialog::loadedFileIsShownAndRemembered()
     QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, path); }), QStringList());
     QCOMPARE(infoLines(&upgrade), (QStringList{"File path: " + path, "File size: 24576Byte"}));
     QCOMPARE(loadedImage(), image(24568));
+    QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), path);
+}
+
+// The load button asks the window's file chooser for one program file, starting
+// beside the file chosen last; a cancelled choice changes nothing.
+void TestUpgradeDialog::chooserOffersProgramFiles()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "fw.bin", kHeader + image(10));
+    Setting::setValue(SETTINGS_FILEPATHLAST, dir.filePath("old/scene.sav"));
+    QStringList asked;
+    QString answer;
+    struct Restore {
+        ~Restore() { setFileChooser({}); }
+    } restore;
+    setFileChooser([&](QWidget *, FileChoice choice, const QString &caption, const QString &folder, const QString &,
+                       const QString &filter) {
+        asked << QString::number(int(choice)) << caption << folder << filter;
+        return answer;
+    });
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    upgrade.show();
+    QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+    const QStringList expected{QString::number(int(FileChoice::Open)), "Read the file", dir.filePath("old") + "/",
+                               "Program file(*.bin *.BIN)"};
+    QCOMPARE(asked, expected);
+    QCOMPARE(infoLines(&upgrade), QStringList());
+    QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), dir.filePath("old/scene.sav"));
+
+    asked.clear();
+    answer = path;
+    messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnLoad"), Qt::LeftButton); });
+    QCOMPARE(asked, expected);
+    QCOMPARE(loadedImage(), image(10));
     QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), path);
 }
 
@@ -219,6 +257,32 @@ void TestUpgradeDialog::headerOnlyFileQueuesNothing()
              QStringList{kNotLoaded});
     QVERIFY(gMac.sendQueue.isEmpty());
     QCOMPARE(gMac.var.upgradeTotal, 0);
+}
+
+// A second file loaded while the first is still being written must not clear
+// the queue under the boot loader; it waits until the upgrade has ended.
+void TestUpgradeDialog::upgradeInProgressIsNotRestarted()
+{
+    QTemporaryDir dir;
+    QWidget window;
+    DialogUpgrade upgrade(&window);
+    upgrade.show();
+    upgrade.loadFirmwareFile(writeFile(dir, "fw.bin", kHeader + image(96)));
+    gMac.var.isConnected = true;
+    gMac.var.isUpgrading = true;
+    const QByteArray running("frame of the running upgrade");
+    gMac.sendQueue.append(running);
+    QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
+             QStringList{"Upgrade time is longer, do not cut the power off! "});
+    QCOMPARE(gMac.sendQueue.size(), 1);
+    QCOMPARE(gMac.sendQueue.first(), running);
+    QCOMPARE(loadedImage(), image(96));
+
+    gMac.var.isUpgrading = false;
+    gMac.sendQueue.clear();
+    messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); });
+    QVERIFY(gMac.sendQueue.size() > 2);
+    QVERIFY(loadedImage().isEmpty());
 }
 
 void TestUpgradeDialog::upgradeWhileDisconnectedResetsTheBar()
