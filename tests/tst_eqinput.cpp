@@ -286,6 +286,31 @@ private slots:
         QCOMPARE(inGain(1, 2), 600);
     }
 
+    // After a language change the button still names what a press will do.
+    void languageChangeKeepsWhatTheBypassButtonOffers_data()
+    {
+        QTest::addColumn<bool>("bypassFirst");
+        QTest::addColumn<QString>("german");
+        QTest::addColumn<int>("gainAfterPress");
+        QTest::newRow("bypass offered") << false << "Alle auf Bypass" << 600;
+        QTest::newRow("restore offered") << true << "Wiederherstellen" << 650;
+    }
+    void languageChangeKeepsWhatTheBypassButtonOffers()
+    {
+        QFETCH(bool, bypassFirst);
+        QFETCH(QString, german);
+        QFETCH(int, gainAfterPress);
+        withModel([] { gMac.data.input[0].band[2].gain = 650; });
+        Page p;
+        if (bypassFirst)
+            QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        withModel([] { gMac.var.language = 2; });
+        p.page.updateUI();
+        QCOMPARE(p.button("BtnResetGain")->text(), german);
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(inGain(0, 2), gainAfterPress);
+    }
+
     void dragAfterBypassNeverRestoresStaleGains()
     {
         withModel([] { gMac.data.input[0].band[2].gain = 650; });
