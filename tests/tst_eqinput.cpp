@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include "EqTestUtil.h"
@@ -176,6 +178,40 @@ private slots:
         e.item.updateValues();
         QCOMPARE(e.field("leF")->text(), QString("777"));
         QCOMPARE(e.field("leG")->text(), QString("4.0"));
+    }
+
+    // The slider's handle shows the gain over the whole range, at the
+    // editor's smallest height too.
+    void sliderHandleStaysOnTheSlider_data()
+    {
+        QTest::addColumn<int>("gain");
+        QTest::newRow("-12 dB") << 480;
+        QTest::newRow("0 dB") << 600;
+        QTest::newRow("+4 dB") << 640;
+        QTest::newRow("+6 dB") << 660;
+    }
+    void sliderHandleStaysOnTheSlider()
+    {
+        QFETCH(int, gain);
+        withModel([gain] { gMac.data.input[0].band[2].gain = uint16_t(gain); });
+        Editor e(2);
+        auto *slider = e.item.findChild<QSlider *>("sbG");
+        slider->setFixedHeight(50);
+        QApplication::processEvents();
+        QStyleOptionSlider opt;
+        opt.initFrom(slider);
+        opt.orientation = slider->orientation();
+        opt.minimum = slider->minimum();
+        opt.maximum = slider->maximum();
+        opt.sliderPosition = slider->sliderPosition();
+        opt.sliderValue = slider->value();
+        opt.upsideDown = slider->orientation() == Qt::Vertical ? !slider->invertedAppearance() : slider->invertedAppearance();
+        opt.subControls = QStyle::SC_SliderHandle;
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+        QVERIFY2(handle.isValid() && slider->rect().contains(handle.center()),
+                 qPrintable(QString("handle %1,%2 %3x%4 in height %5")
+                                .arg(handle.x()).arg(handle.y()).arg(handle.width()).arg(handle.height())
+                                .arg(slider->height())));
     }
 
     // --- graph
