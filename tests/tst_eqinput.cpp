@@ -151,6 +151,36 @@ private slots:
         QCOMPARE(spy.last().at(1).toInt(), target);
     }
 
+    // A press picks the input editors' own active field and leaves the
+    // output editors' field and key owner alone.
+    void pressSetsOnlyTheInputField_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("eqMode");
+        QTest::addColumn<int>("field");
+        QTest::newRow("frequency") << "leF" << 0 << 1;
+        QTest::newRow("Q") << "leQ" << 0 << 2;
+        QTest::newRow("gain") << "leG" << 0 << 3;
+        QTest::newRow("graphic: frequency not taken") << "leF" << 1 << 0;
+        QTest::newRow("graphic: gain") << "leG" << 1 << 3;
+    }
+    void pressSetsOnlyTheInputField()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, eqMode);
+        QFETCH(int, field);
+        withModel([eqMode] {
+            gMac.data.input[0].eqMode = uint8_t(eqMode);
+            gMac.outBandField = 2;
+            gMac.keyOwner = 7;
+        });
+        Editor e(1);
+        QTest::mouseClick(e.field(name.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(int(gMac.inBandField), field);
+        QCOMPARE(int(gMac.outBandField), 2);
+        QCOMPARE(int(gMac.keyOwner), 7);
+    }
+
     void wheelOverAnotherEditorSelectsItFirst()
     {
         withModel([] {
