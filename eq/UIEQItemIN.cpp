@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int kSliderHandleTop = -37;
+// The short input sliders keep the whole handle on the groove, at +6 dB too.
+constexpr int kSliderHandleTop = 0;
 
 int currentInput()
 {

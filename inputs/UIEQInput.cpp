@@ -84,7 +84,7 @@ UIEQInput::~UIEQInput()
 void UIEQInput::relabel()
 {
     ui->BtnResetEQ->setText(langText("重置"));
-    ui->BtnResetGain->setText(langText("直通"));
+    ui->BtnResetGain->setText(langText(bypassTextKey));
     ui->RBGEQ->setText(langText("图示"));
     ui->RBPEQ->setText(langText("参量"));
     ui->lbID->setText(langText("标号"));
@@ -225,7 +225,8 @@ void UIEQInput::setGainBypassState(bool active)
 {
     gainBypassActive = active;
     setStyleIfChanged(ui->BtnResetGain, active ? kBypassOnStyle : kPlainButtonStyle);
-    ui->BtnResetGain->setText(langText(active ? "直通" : "恢复"));
+    bypassTextKey = active ? "直通" : "恢复";
+    ui->BtnResetGain->setText(langText(bypassTextKey));
 }
 
 void UIEQInput::checkGainBypass()

@@ -73,6 +73,8 @@ private:
 
     Ui::UIEQInput *ui;
     bool gainBypassActive = false;
+    // The key of the bypass button's text, so a language change keeps what the button offers.
+    const char *bypassTextKey = "直通";
     int lastLanguage = 255;
     DialogACK *ackBox;
     QString channelStylesOn[16];

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include "EqTestUtil.h"
@@ -149,6 +151,36 @@ private slots:
         QCOMPARE(spy.last().at(1).toInt(), target);
     }
 
+    // A press picks the input editors' own active field and leaves the
+    // output editors' field and key owner alone.
+    void pressSetsOnlyTheInputField_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("eqMode");
+        QTest::addColumn<int>("field");
+        QTest::newRow("frequency") << "leF" << 0 << 1;
+        QTest::newRow("Q") << "leQ" << 0 << 2;
+        QTest::newRow("gain") << "leG" << 0 << 3;
+        QTest::newRow("graphic: frequency not taken") << "leF" << 1 << 0;
+        QTest::newRow("graphic: gain") << "leG" << 1 << 3;
+    }
+    void pressSetsOnlyTheInputField()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, eqMode);
+        QFETCH(int, field);
+        withModel([eqMode] {
+            gMac.data.input[0].eqMode = uint8_t(eqMode);
+            gMac.outBandField = 2;
+            gMac.keyOwner = 7;
+        });
+        Editor e(1);
+        QTest::mouseClick(e.field(name.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(int(gMac.inBandField), field);
+        QCOMPARE(int(gMac.outBandField), 2);
+        QCOMPARE(int(gMac.keyOwner), 7);
+    }
+
     void wheelOverAnotherEditorSelectsItFirst()
     {
         withModel([] {
@@ -176,6 +208,40 @@ private slots:
         e.item.updateValues();
         QCOMPARE(e.field("leF")->text(), QString("777"));
         QCOMPARE(e.field("leG")->text(), QString("4.0"));
+    }
+
+    // The slider's handle shows the gain over the whole range, at the
+    // editor's smallest height too.
+    void sliderHandleStaysOnTheSlider_data()
+    {
+        QTest::addColumn<int>("gain");
+        QTest::newRow("-12 dB") << 480;
+        QTest::newRow("0 dB") << 600;
+        QTest::newRow("+4 dB") << 640;
+        QTest::newRow("+6 dB") << 660;
+    }
+    void sliderHandleStaysOnTheSlider()
+    {
+        QFETCH(int, gain);
+        withModel([gain] { gMac.data.input[0].band[2].gain = uint16_t(gain); });
+        Editor e(2);
+        auto *slider = e.item.findChild<QSlider *>("sbG");
+        slider->setFixedHeight(50);
+        QApplication::processEvents();
+        QStyleOptionSlider opt;
+        opt.initFrom(slider);
+        opt.orientation = slider->orientation();
+        opt.minimum = slider->minimum();
+        opt.maximum = slider->maximum();
+        opt.sliderPosition = slider->sliderPosition();
+        opt.sliderValue = slider->value();
+        opt.upsideDown = slider->orientation() == Qt::Vertical ? !slider->invertedAppearance() : slider->invertedAppearance();
+        opt.subControls = QStyle::SC_SliderHandle;
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+        QVERIFY2(handle.isValid() && slider->rect().contains(handle.center()),
+                 qPrintable(QString("handle %1,%2 %3x%4 in height %5")
+                                .arg(handle.x()).arg(handle.y()).arg(handle.width()).arg(handle.height())
+                                .arg(slider->height())));
     }
 
     // --- graph
@@ -284,6 +350,31 @@ private slots:
         QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
         QCOMPARE(inGain(1, 4), 560);
         QCOMPARE(inGain(1, 2), 600);
+    }
+
+    // After a language change the button still names what a press will do.
+    void languageChangeKeepsWhatTheBypassButtonOffers_data()
+    {
+        QTest::addColumn<bool>("bypassFirst");
+        QTest::addColumn<QString>("german");
+        QTest::addColumn<int>("gainAfterPress");
+        QTest::newRow("bypass offered") << false << "Alle auf Bypass" << 600;
+        QTest::newRow("restore offered") << true << "Wiederherstellen" << 650;
+    }
+    void languageChangeKeepsWhatTheBypassButtonOffers()
+    {
+        QFETCH(bool, bypassFirst);
+        QFETCH(QString, german);
+        QFETCH(int, gainAfterPress);
+        withModel([] { gMac.data.input[0].band[2].gain = 650; });
+        Page p;
+        if (bypassFirst)
+            QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        withModel([] { gMac.var.language = 2; });
+        p.page.updateUI();
+        QCOMPARE(p.button("BtnResetGain")->text(), german);
+        QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
+        QCOMPARE(inGain(0, 2), gainAfterPress);
     }
 
     void dragAfterBypassNeverRestoresStaleGains()
