@@ -59,11 +59,7 @@ QString delayText(int samples, int unit)
 // word is longer ("Verzögerung").
 void setFittingText(QLabel *label, const QString &text, int pixelSize)
 {
-    constexpr int kMinPixelSize = 8;
-    QFont font = appFont(pixelSize);
-    while (font.pixelSize() > kMinPixelSize && QFontMetrics(font).horizontalAdvance(text) > label->width())
-        font.setPixelSize(font.pixelSize() - 1);
-    label->setFont(font);
+    label->setFont(fittingFont(appFont(pixelSize), text, label->width()));
     label->setText(text);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
 #include <Qt>
 
 // The look the input settings and mix dialogs share.
@@ -46,3 +49,15 @@ constexpr char kChoiceRadioStyleSheet[] =
     " stop:0 #333333, stop:0.55 #333333, stop:0.65 #ffffff);}";
 // A dialog in the platform's own frame, without the help button.
 constexpr Qt::WindowFlags kPlainDialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// The font shrunk until the text fits the width, for fixed-size cells whose
+// German words are longer than the form was drawn for.
+inline QFont fittingFont(QFont font, const QString &text, int width)
+{
+    constexpr int kMinPixelSize = 8;
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(QFontMetrics(font).height());
+    while (font.pixelSize() > kMinPixelSize && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}

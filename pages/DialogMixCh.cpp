@@ -107,8 +107,11 @@ void DialogMixCh::updateUI()
     lastLanguage = language;
     for (int s = 0; s < kSources; ++s)
         sourceButtons[size_t(s)]->setText(langText(kSourceTexts[size_t(s)]));
-    ui->btnN->setText(langText("被动输入"));
-    ui->btnA->setText(langText("主动输入"));
+    for (QPushButton *button : {ui->btnN, ui->btnA}) {
+        const QString text = langText(button == ui->btnN ? "被动输入" : "主动输入");
+        button->setFont(fittingFont(font(), text, button->width()));
+        button->setText(text);
+    }
     setWindowTitle(langText("合频设置"));
 }
 

@@ -192,6 +192,11 @@ private slots:
         QCOMPARE(dialog.findChild<QPushButton *>("btnMCH_9")->text(), QString("Player-L"));
         QCOMPARE(dialog.windowTitle(), QString("Mischer"));
         QCOMPARE(dialog.findChild<QLabel *>("lbch_3")->text(), QString("CH-3"));
+        // The German mode names are longer than the fixed buttons at the form's font.
+        for (const char *name : {"btnA", "btnN"}) {
+            auto *button = dialog.findChild<QPushButton *>(name);
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(), name);
+        }
         active->setText("marker");
         dialog.updateUI();
         QCOMPARE(active->text(), QString("marker"));

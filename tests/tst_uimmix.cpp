@@ -5,7 +5,9 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -101,6 +103,80 @@ private slots:
         QCOMPARE(highlighted(page), (QStringList{"btnMCH_1", "lbch_1"}));
         QCOMPARE(page.findChild<QPushButton *>("btnMCH_23")->text(), QString("天空声道前左"));
         QCOMPARE(page.findChild<QLabel *>("lbch_16")->text(), QString("OUT16"));
+    }
+
+    // The page's widgets are found by name: the frame, the 29 rows in order
+    // with their oddly numbered layouts, and the header below the scroll area.
+    void formTree()
+    {
+        UIMMIX &page = *shared;
+        // The cells' own forms reuse layout names: reach each layout through its widget.
+        const auto layoutOf = [](QWidget *widget, const char *name) {
+            QLayout *layout = widget ? widget->layout() : nullptr;
+            return layout && layout->objectName() == name ? layout : nullptr;
+        };
+        auto *gbCon = page.findChild<QGroupBox *>("gbCon", Qt::FindDirectChildrenOnly);
+        auto *gbOutCh = page.findChild<QGroupBox *>("gbOutCh");
+        QVERIFY(gbCon && gbOutCh);
+        auto *contents = page.findChild<QWidget *>("scrollAreaWidgetContents");
+        auto *rows = qobject_cast<QVBoxLayout *>(layoutOf(contents, "verticalLayout_3"));
+        QVERIFY(rows);
+        QCOMPARE(rows->spacing(), 18);
+        QCOMPARE(rows->count(), 29);
+        const int layoutNumber[29] = {0,  2,  3,  4,  30, 29, 28, 8,  15, 27, 26, 25, 24, 17, 18,
+                                      23, 22, 21, 20, 19, 7,  6,  9,  10, 13, 12, 14, 16, 11};
+        for (int n = 1; n <= 29; ++n) {
+            auto *box = qobject_cast<QGroupBox *>(rows->itemAt(n - 1)->widget());
+            QVERIFY(box);
+            QCOMPARE(box->objectName(), QString("gbMixCh_%1").arg(n));
+            QCOMPARE(box->parentWidget()->objectName(), QString("scrollAreaWidgetContents"));
+            QVERIFY(box->title().isEmpty());
+            QLayout *row = box->layout();
+            const int k = layoutNumber[n - 1];
+            QCOMPARE(row->objectName(), k ? QString("horizontalLayout_%1").arg(k) : QString("horizontalLayout"));
+            QCOMPARE(row->count(), 17);
+            QCOMPARE(row->contentsMargins(), QMargins(6, 0, 6, 0));
+            if (n == 8 || n == 29)
+                QCOMPARE(row->spacing(), 6);
+            auto *button = qobject_cast<QPushButton *>(row->itemAt(0)->widget());
+            QVERIFY(button);
+            QCOMPARE(button->objectName(), QString("btnMCH_%1").arg(n));
+            QCOMPARE(button->minimumWidth(), 120);
+            for (int c = 1; c <= 16; ++c) {
+                QWidget *cell = row->itemAt(c)->widget();
+                QCOMPARE(cell, cellAt(page, n, c));
+                QCOMPARE(cell->parentWidget(), box);
+                QCOMPARE(cell->maximumSize(), QSize(600, 200));
+                QVERIFY(cell->minimumWidth() == 60 && cell->minimumHeight() >= 20);
+            }
+        }
+        auto *frame = qobject_cast<QVBoxLayout *>(layoutOf(gbCon, "verticalLayout"));
+        QVERIFY(frame);
+        QCOMPARE(frame->count(), 2);
+        QCOMPARE(frame->itemAt(0)->widget()->objectName(), QString("scrollArea"));
+        QCOMPARE(frame->itemAt(1)->widget()->objectName(), QString("gbOutCh"));
+        QCOMPARE(frame->parentWidget()->objectName(), QString("gbCon"));
+        QCOMPARE(page.layout()->objectName(), QString("verticalLayout_2"));
+        QCOMPARE(page.layout()->itemAt(0)->widget()->objectName(), QString("gbCon"));
+        QLayout *header = layoutOf(gbOutCh, "horizontalLayout_5");
+        QVERIFY(header);
+        QCOMPARE(header->count(), 17);
+        QCOMPARE(header->itemAt(0)->widget()->objectName(), QString("groupBox"));
+        for (int c = 1; c <= 16; ++c) {
+            auto *label = qobject_cast<QLabel *>(header->itemAt(c)->widget());
+            QVERIFY(label);
+            QCOMPARE(label->objectName(), QString("lbch_%1").arg(c));
+            QCOMPARE(label->font().pointSize(), 11);
+        }
+        auto *switchBox = gbOutCh->findChild<QGroupBox *>("groupBox", Qt::FindDirectChildrenOnly);
+        QLayout *switchCell = layoutOf(switchBox, "horizontalLayout_31");
+        QVERIFY(switchCell);
+        QCOMPARE(switchCell->count(), 4);
+        QVERIFY(switchCell->itemAt(0)->spacerItem() && switchCell->itemAt(3)->spacerItem());
+        QCOMPARE(switchCell->itemAt(1)->widget()->objectName(), QString("lbCol"));
+        QCOMPARE(switchCell->itemAt(2)->widget()->objectName(), QString("btnOCSelect"));
+        QCOMPARE(page.minimumSize(), QSize(1260, 350));
+        QCOMPARE(gbOutCh->maximumHeight(), 60);
     }
 
     // Which byte of which output record each cell edits; rows 17 to 29 have none.
