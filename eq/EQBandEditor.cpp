@@ -28,7 +28,7 @@ EQBandEditor::EQBandEditor(QWidget *parent, const char *pressIcon, const char *n
 {
 }
 
-void EQBandEditor::bindFields(int sliderHandleTop)
+void EQBandEditor::bindFields(int sliderHandleTop, int sliderHandleBottom)
 {
     lbId = findChild<QLabel *>("lbId");
     leF = findChild<QLineEdit *>("leF");
@@ -44,7 +44,7 @@ void EQBandEditor::bindFields(int sliderHandleTop)
     leF->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]+$"), this));
     leQ->setValidator(new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this));
     leG->setValidator(new QRegularExpressionValidator(QRegularExpression("[-.0-9]+$"), this));
-    sbG->setStyleSheet(gainSliderStyle(sliderHandleTop));
+    sbG->setStyleSheet(gainSliderStyle(sliderHandleTop, sliderHandleBottom));
     for (QWidget *w : {static_cast<QWidget *>(leF), static_cast<QWidget *>(leQ), static_cast<QWidget *>(leG),
                        static_cast<QWidget *>(sbG)})
         w->installEventFilter(this);

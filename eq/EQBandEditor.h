@@ -53,7 +53,7 @@ protected:
 
     explicit EQBandEditor(QWidget *parent, const char *pressIcon, const char *normalIcon);
     // Sets up the form's fields once setupUi has built them.
-    void bindFields(int sliderHandleTop);
+    void bindFields(int sliderHandleTop, int sliderHandleBottom = 1);
 
     virtual View read() const = 0;
     virtual EqBand &band() = 0;     // the caller holds the model mutex

@@ -49,16 +49,8 @@ constexpr const char *kDecadeLabels[3][9] = {
 constexpr const char *kGainLabels240[9] = {"+12", "+9", "+6", "+3", "  0", "-3", "-6", "-9", "-12"};
 constexpr const char *kGainLabels400[9] = {"+20", "", "+10", "", "  0", "", "-10", "", "-20"};
 
-// Whether `mid` lies within a fifth of a pixel of the line from `a` to `b`.
-bool onLine(QPointF a, QPointF b, QPointF mid)
-{
-    const QPointF d = b - a;
-    const double len = std::hypot(d.x(), d.y());
-    if (len == 0)
-        return true;
-    const double cross = d.x() * (mid.y() - a.y()) - d.y() * (mid.x() - a.x());
-    return std::abs(cross) / len < 0.2;
-}
+// How far a joined line may pass from any point it stands for, in pixels.
+constexpr double kJoinTolerance = 0.2;
 
 QPen gridPen(double width)
 {
@@ -254,15 +246,19 @@ void EQGraphBase::paintGrid(QPainter &p, int gainRange)
 void EQGraphBase::drawCurve(QPainter &p, int ch, int gainRange)
 {
     // One line per grid segment covers the same pixels as the one-pixel steps
-    // along it; a segment lying on the bottom edge is left out. Segments that
-    // continue a line to within a fraction of a pixel are joined to it, since
-    // each wide antialiased line costs about the same however long it is.
+    // along it; a segment lying on the bottom edge is left out. Segments are
+    // joined into one line while that line passes within a fraction of a pixel
+    // of every point it replaces, since each wide antialiased line costs about
+    // the same however long it is. The slopes from the start that pass every
+    // replaced point narrow to a window; a point outside it starts a new line.
     const EqCurve &c = curveCache[ch];
     const double edge = bottom();
     curveLines.clear();
     QPointF start(gridX(0), dbToY(c[0], gainRange));
     QPointF end = start;
     bool open = false;
+    double lowSlope = -std::numeric_limits<double>::infinity();
+    double highSlope = std::numeric_limits<double>::infinity();
     for (int i = 1; i < kGridPoints; ++i) {
         const QPointF next(gridX(i), dbToY(c[i], gainRange));
         if (end.y() == edge && next.y() == edge) {
@@ -272,9 +268,25 @@ void EQGraphBase::drawCurve(QPainter &p, int ch, int gainRange)
             start = end = next;
             continue;
         }
-        if (open && !onLine(start, next, end)) {
-            curveLines.emplace_back(start, end);
-            start = end;
+        if (open) {
+            // `end` becomes a point inside the line if the line goes on to `next`.
+            const double dx = end.x() - start.x();
+            const double dy = end.y() - start.y();
+            const double low = std::max(lowSlope, (dy - kJoinTolerance) / dx);
+            const double high = std::min(highSlope, (dy + kJoinTolerance) / dx);
+            const double slope = (next.y() - start.y()) / (next.x() - start.x());
+            if (slope >= low && slope <= high) {
+                lowSlope = low;
+                highSlope = high;
+            } else {
+                curveLines.emplace_back(start, end);
+                start = end;
+                lowSlope = -std::numeric_limits<double>::infinity();
+                highSlope = std::numeric_limits<double>::infinity();
+            }
+        } else {
+            lowSlope = -std::numeric_limits<double>::infinity();
+            highSlope = std::numeric_limits<double>::infinity();
         }
         end = next;
         open = true;

@@ -14,12 +14,13 @@ void setStyleIfChanged(QWidget *w, const QString &style)
         w->setStyleSheet(style);
 }
 
-QString gainSliderStyle(int handleTopMargin)
+QString gainSliderStyle(int handleTopMargin, int handleBottomMargin)
 {
     return QString("QSlider::groove:vertical{background:#666666;width:5px;border-radius:2px;}"
                    "QSlider::add-page:vertical{background:#666666;width:5px;border-radius:1px;}"
                    "QSlider::sub-page:vertical{background:#666666;width:5px;border-radius:1px;}"
-                   "QSlider::handle:vertical{image:url(:/images/sb_normal.png);margin:%1px -6px 1px -6px;height:10px;}"
+                   "QSlider::handle:vertical{image:url(:/images/sb_normal.png);margin:%1px -6px %2px -6px;height:10px;}"
                    "QSlider::handle:vertical:pressed{image:url(:/images/sb_press.png);}")
-        .arg(handleTopMargin);
+        .arg(handleTopMargin)
+        .arg(handleBottomMargin);
 }

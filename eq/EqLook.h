@@ -46,8 +46,8 @@ constexpr char kTypeComboStyle[] =
     "QComboBox::down-arrow{image:url(:/images/downarrowready.png);width:8px;height:8px;}"
     "QComboBox::down-arrow:on{image:url(:/images/downarrowyes.png);}";
 constexpr char kEditorFrameStyle[] = "QGroupBox{border:1px solid #333333;border-radius:2px;margin:0px;padding:0px;}";
-// The gain slider; the editors differ in how far the handle image reaches up.
-QString gainSliderStyle(int handleTopMargin);
+// The gain slider; the editors differ in how far the handle image reaches up and down.
+QString gainSliderStyle(int handleTopMargin, int handleBottomMargin = 1);
 
 // EQ pages.
 constexpr char kPlainButtonStyle[] =

@@ -15,7 +15,10 @@ namespace {
 
 constexpr int kOwnerBandEditor = 1;
 constexpr int kFactoryQIndex = 7;
-constexpr int kSliderHandleTop = -18;
+// The knob image reaches as far above the handle as below it, so it stays on
+// the handle and inside the slider at the top of its travel too.
+constexpr int kSliderHandleTop = -4;
+constexpr int kSliderHandleBottom = -4;
 
 } // namespace
 
@@ -24,7 +27,7 @@ UIEQItem::UIEQItem(QWidget *parent)
       iconAllPass(":/images/eq_reset_APnormal.png")
 {
     ui->setupUi(this);
-    bindFields(kSliderHandleTop);
+    bindFields(kSliderHandleTop, kSliderHandleBottom);
     // A thin frame without the platform's inner margins, so five digits fit a column.
     ui->gbCon->setStyleSheet(kEditorFrameStyle);
     ui->cbType->setStyleSheet(kTypeComboStyle);

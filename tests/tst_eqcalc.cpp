@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <complex>
 #include <cstring>
 
 #include "eq/EQCurveCalc.h"
@@ -45,6 +46,77 @@ OutputChannel withBand(int freq, int gain, int type, int shelfMode = 0, int qInd
     OutputChannel o = flatOutput();
     o.band[4] = EqBand{uint16_t(freq), uint16_t(gain), uint16_t(qIndex), uint8_t(shelfMode), uint8_t(type)};
     return o;
+}
+
+// The response of one biquad at a grid point, evaluated directly as a complex quotient.
+double sectionDb(const std::array<double, 6> &c, int point)
+{
+    const std::complex<double> z1 = std::polar(1.0, -freqGrid[point] * 6.2831852 / 96000);
+    const std::complex<double> h = (c[0] + c[1] * z1 + c[2] * z1 * z1) / (c[3] + c[4] * z1 + c[5] * z1 * z1);
+    return 20 * std::log10(std::abs(h));
+}
+
+// A cascade of second-order low-pass sections with the given 1 / 2Q, first-order first for odd orders.
+double lowPassDb(double freq, std::initializer_list<double> sections, bool oddOrder, int point)
+{
+    const double w0 = freq * 6.544985e-05;
+    double db = 0;
+    bool first = true;
+    for (double p : sections) {
+        if (first && oddOrder) {
+            const double k = std::tan(w0 / 2);
+            db += sectionDb({k, k, 0, k + p, k - p, 0}, point);
+        } else {
+            const double cs = std::cos(w0), alpha = std::sin(w0) * p;
+            db += sectionDb({(1 - cs) / 2, 1 - cs, (1 - cs) / 2, 1 + alpha, -2 * cs, 1 - alpha}, point);
+        }
+        first = false;
+    }
+    return db;
+}
+
+double highPassDb(double freq, std::initializer_list<double> sections, bool oddOrder, int point)
+{
+    const double w0 = freq * 6.544985e-05;
+    double db = 0;
+    bool first = true;
+    for (double p : sections) {
+        if (first && oddOrder) {
+            const double k = std::tan(w0 / 2);
+            db += sectionDb({1, -1, 0, k * p + 1, k * p - 1, 0}, point);
+        } else {
+            const double cs = std::cos(w0), alpha = std::sin(w0) * p;
+            db += sectionDb({(1 + cs) / 2, -(1 + cs), (1 + cs) / 2, 1 + alpha, -2 * cs, 1 - alpha}, point);
+        }
+        first = false;
+    }
+    return db;
+}
+
+double highShelfDb(double w0, double gain, double slope, int point)
+{
+    const double a = std::pow(10.0, (gain - 600) / 400), cs = std::cos(w0);
+    const double alpha = std::sin(w0) / 2 * std::sqrt((a + 1 / a) * (1 / slope - 1) + 2), k = 2 * std::sqrt(a) * alpha;
+    return sectionDb({a * ((a + 1) + (a - 1) * cs + k), -2 * a * ((a - 1) + (a + 1) * cs), a * ((a + 1) + (a - 1) * cs - k),
+                      (a + 1) - (a - 1) * cs + k, 2 * ((a - 1) - (a + 1) * cs), (a + 1) - (a - 1) * cs - k},
+                     point);
+}
+
+double lowShelfDb(double w0, double gain, double slope, int point)
+{
+    const double a = std::pow(10.0, (gain - 600) / 400), cs = std::cos(w0);
+    const double alpha = std::sin(w0) / 2 * std::sqrt((a + 1 / a) * (1 / slope - 1) + 2), k = 2 * std::sqrt(a) * alpha;
+    return sectionDb({a * ((a + 1) - (a - 1) * cs + k), 2 * a * ((a - 1) - (a + 1) * cs), a * ((a + 1) - (a - 1) * cs - k),
+                      (a + 1) + (a - 1) * cs + k, -2 * ((a - 1) + (a + 1) * cs), (a + 1) + (a - 1) * cs - k},
+                     point);
+}
+
+double peakDb(double f0, double gain, double qIndex, int point)
+{
+    const double w0 = f0 * 6.544985e-05, a = std::pow(10.0, (gain - 600) / 400), sn = std::sin(w0);
+    const double alpha = sn * std::sinh(0.34657359 * (qIndex / 100 + 0.2) * w0 / sn);
+    return sectionDb({1 + alpha * a, -2 * std::cos(w0), 1 - alpha * a, 1 + alpha / a, -2 * std::cos(w0), 1 - alpha / a},
+                     point);
 }
 
 bool allFinite(const EqCurve &c)
@@ -97,6 +169,47 @@ private slots:
         EQCurveCalc calc;
         const EqCurve c = calc.outputCurve(record);
         QVERIFY2(std::abs(c[point] - db) <= kTolDb, qPrintable(QString::number(c[point], 'f', 3)));
+    }
+
+    // The tables and factors that no check value above reaches, against a direct evaluation.
+    void filtersMatchTheirParameters_data()
+    {
+        QTest::addColumn<OutputChannel>("record");
+        QTest::addColumn<int>("point");
+        QTest::addColumn<double>("db");
+        for (int point : {kIndex500, kIndex1000, kIndex2000}) {
+            const QByteArray at = " at " + QByteArray::number(point);
+            OutputChannel bessel = withLowPass(1000, Bessel, 2);
+            QTest::newRow("Bessel 18 low-pass" + at)
+                << bessel << point << lowPassDb(1000 * 0.76, {0.756, 0.72463768}, true, point);
+            bessel = withHighPass(1000, Bessel, 7);
+            QTest::newRow("Bessel 48 high-pass" + at) << bessel << point
+                << highPassDb(1000 * 1.297, {0.98039216, 0.89285714, 0.70422535, 0.40650406}, false, point);
+            QTest::newRow("Bessel 30 high-pass" + at) << withHighPass(1000, Bessel, 4) << point
+                << highPassDb(1000 * 1.16, {0.6656, 0.8928571428, 0.54347826}, true, point);
+            QTest::newRow("Bessel 6 low-pass" + at)
+                << withLowPass(1000, Bessel, 0) << point << lowPassDb(1000, {0.86206897}, true, point);
+            QTest::newRow("Butterworth 48 low-pass" + at) << withLowPass(1000, Butterworth, 7) << point
+                << lowPassDb(1000, {0.98039216, 0.83333333, 0.55555556, 0.1953125}, false, point);
+            QTest::newRow("Butterworth 48 high-pass" + at) << withHighPass(1000, Butterworth, 7) << point
+                << highPassDb(1000, {0.98039126, 0.83333333, 0.55555556, 0.1953125}, false, point);
+            QTest::newRow("LR 42 high-pass" + at) << withHighPass(1000, LinkwitzRiley, 6) << point
+                << highPassDb(1000, {1.0, 0.453134315, 0.92592592593, 0.453134315}, true, point);
+            QTest::newRow("high shelf, steep" + at) << withBand(1000, 540, 1, 1) << point
+                << highShelfDb(1000 * 6.544985e-05 * 0.76923076923, 540, 1.3, point);
+            QTest::newRow("low shelf, steep" + at) << withBand(1000, 650, 2, 1) << point
+                << lowShelfDb(1000 * 6.544985e-05 * 1.2727272727, 650, 1.3, point);
+            QTest::newRow("peak, wide" + at) << withBand(1000, 530, 0, 0, 150) << point << peakDb(1000, 530, 150, point);
+        }
+    }
+    void filtersMatchTheirParameters()
+    {
+        QFETCH(OutputChannel, record);
+        QFETCH(int, point);
+        QFETCH(double, db);
+        EQCurveCalc calc;
+        const EqCurve c = calc.outputCurve(record);
+        QVERIFY2(std::abs(c[point] - db) <= 0.001, qPrintable(QString("%1 against %2").arg(c[point]).arg(db)));
     }
 
     void flatRecordsAreZeroEverywhere()

@@ -4,6 +4,7 @@
 #include "EqTestUtil.h"
 #include "ModelFixture.h"
 #include "eq/UIEQGraph.h"
+#include "model/Defaults.h"
 #include "model/RecordHelpers.h"
 
 namespace {
@@ -310,6 +311,38 @@ private slots:
         image.fill(Qt::black);
         graph.render(&image);
         QVERIFY(!image.isNull());
+    }
+
+    // A gentle curve is drawn through its points, not straightened between far-apart ones.
+    void curvePassesThroughItsPoints()
+    {
+        UIEQGraph graph(nullptr);
+        graph.resize(kWidth, kHeight);
+        const EqBand wide{1000, 630, 295, 0, 1};
+        withModel([&] {
+            gMac.data.output[1].band[17] = wide;
+            // The current channel's curve runs along the bottom edge, where nothing is drawn.
+            gMac.var.outCh = 12;
+        });
+        graph.setChannelVisible(1, true);
+        QImage image(graph.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        graph.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+
+        OutputChannel record = outputDefault(1);
+        record.band[17] = wide;
+        EQCurveCalc calc;
+        const EqCurve curve = calc.outputCurve(record);
+        for (int i = 1; i < kGridLast; ++i) {
+            // 1 px per 0.1 dB: channel 1's red lies within a pixel of the point, in the point's column.
+            const int y = int(std::lround(kZeroY - curve[i] * 10));
+            bool hit = false;
+            for (int dy = -1; dy <= 1 && !hit; ++dy) {
+                const QColor c(image.pixel(gridX(i), y + dy));
+                hit = c.red() > 90 && c.red() - c.blue() > 30;
+            }
+            QVERIFY2(hit, qPrintable(QString("grid point %1 at y %2").arg(i).arg(y)));
+        }
     }
 
     void curveAlongTheBottomLeavesNoLine()

@@ -335,6 +335,29 @@ private slots:
         QCOMPARE(spy.at(1).at(0).toInt(), 3);
     }
 
+    // The knob shows whole wherever it stands, also at the top of the slider.
+    void sliderKnobStaysInView()
+    {
+        const auto knobPixels = [](int gain) {
+            setBand(0, kBand, EqBand{63, uint16_t(gain), 7, 0, 0});
+            Editor e;
+            const QImage image = e.slider()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    // Neither the groove's grey nor the background.
+                    count += c.alpha() > 128 && std::abs(c.red() - c.blue()) > 20 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const int bottom = knobPixels(480);
+        QVERIFY(bottom > 20);
+        QVERIFY2(knobPixels(660) >= bottom * 9 / 10, qPrintable(QString::number(knobPixels(660))));
+        QVERIFY(knobPixels(650) >= bottom * 9 / 10);
+    }
+
     void bypassAndRestore()
     {
         withModel([] { gMac.savedOutGains[0][kBand] = 600; });
