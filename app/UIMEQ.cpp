@@ -24,8 +24,11 @@ UIMEQ::UIMEQ(QWidget *parent) : QWidget(parent), ui(new Ui::UIMEQ)
 {
     ui->setupUi(this);
     for (QWidget *editor : {static_cast<QWidget *>(ui->OutHLFilterQW), static_cast<QWidget *>(ui->OutEQQW),
-                            static_cast<QWidget *>(ui->OutCHQW)})
-        editor->setStyleSheet(kEditorStyleSheet);
+                            static_cast<QWidget *>(ui->OutCHQW)}) {
+        // Setting a sheet re-polishes every widget below; the strips carry this one already.
+        if (editor->styleSheet() != kEditorStyleSheet)
+            editor->setStyleSheet(kEditorStyleSheet);
+    }
     ui->wgLine_1->setStyleSheet(kLineStyleSheet);
     ui->wgLine->setStyleSheet(kLineStyleSheet);
     ui->gbConEQ->setStyleSheet(kFrameStyleSheet);

@@ -16,9 +16,10 @@ constexpr int kVisibleStrips = 10;
 
 UIOutCh::UIOutCh(QWidget *parent) : QWidget(parent), ui(new Ui::UIOutCh)
 {
+    // Before the strips exist: set later, it would re-polish each of their widgets.
+    setStyleSheet(kBlackPanelStyleSheet);
     ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(kBlackPanelStyleSheet);
     dialogOutLink = new DialogOutLink(this);
     connect(dialogOutLink, SIGNAL(sendClickOK()), this, SLOT(recLinkRes()));
     for (QWidget *line : {ui->wgLine_1, ui->wgLine_2, ui->wgLine_3, ui->wgLine_4, ui->wgLine_5, ui->wgLine_6,

@@ -3,11 +3,14 @@
 #include "WindowHarness.h"
 
 #include "ModelFixture.h"
+#include "app/AppFont.h"
 #include "app/MainWindow.h"
 #include "app/Setting.h"
 #include "app/StartUp.h"
 #include "app/UIMEQ.h"
+#include "eq/BandEditing.h"
 #include "eq/UIEQ.h"
+#include "inputs/InputSourceDialog.h"
 #include "link/COMThread.h"
 #include "link/USBThread.h"
 #include "model/WireIds.h"
@@ -18,15 +21,16 @@
 #include <QComboBox>
 #include <QGraphicsBlurEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QtTest>
 
 #include <cstring>
 #include <mutex>
-#include <type_traits>
 
 namespace {
 
@@ -85,22 +89,6 @@ QString text(const WindowHarness &h, const char *name)
     return h.find<QLabel>(name)->text();
 }
 
-// The stand-ins of the three editors count their refreshes; the editors
-// themselves do not, and their own tests cover what a refresh shows.
-template <class T, class = void>
-struct CountsRefreshes : std::false_type {};
-template <class T>
-struct CountsRefreshes<T, std::void_t<decltype(std::declval<T>().updateCount)>> : std::true_type {};
-
-template <class T>
-int refreshes(const T *editor)
-{
-    if constexpr (CountsRefreshes<T>::value)
-        return editor->updateCount;
-    else
-        return -1;
-}
-
 int sourceWrites()
 {
     sim::FrameFilter f;
@@ -134,6 +122,7 @@ private slots:
     void menusPerLanguage();
     void hiddenControlsStayHidden();
     void coaxialSourceShownNotWritten();
+    void hiddenSourceDialogReselectsCombo();
     void refreshNeverWritesData();
     void containerRefreshesOncePerChannel();
     void startsWithoutAmplifier_data();
@@ -434,6 +423,26 @@ void TestWindow::coaxialSourceShownNotWritten()
     QCOMPARE(sourceWrites(), 1);
 }
 
+void TestWindow::hiddenSourceDialogReselectsCombo()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    const auto chooser = h.find<QWidget>("UIMMainVol")->findChildren<InputSourceDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(chooser.size(), 1);
+    QVERIFY(chooser[0]->isHidden());
+    auto *combo = h.find<QComboBox>("cbInputSource");
+    const int before = combo->currentIndex();
+    const int chosen = before == 2 ? 1 : 2;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.inputSourceData.inputSource = uint8_t(chosen);
+    }
+    emit chooser[0]->updateSource();
+    QCOMPARE(combo->currentIndex(), chosen);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), chosen, 5000);
+    QVERIFY(chooser[0]->isHidden());
+}
+
 void TestWindow::refreshNeverWritesData()
 {
     WindowHarness h;
@@ -456,16 +465,45 @@ void TestWindow::refreshNeverWritesData()
     QVERIFY(std::memcmp(&gMac.data.output, &gMac.dataSent.output, sizeof gMac.data.output) == 0);
 }
 
+namespace {
+
+// What the crossover editor and the EQ page show of the current output: the
+// high-pass frequency field and band 5's gain field.
+struct ShownChannel {
+    QString hpFreq;
+    QString gain;
+    bool operator==(const ShownChannel &o) const { return hpFreq == o.hpFreq && gain == o.gain; }
+};
+
+ShownChannel shownChannel(const WindowHarness &h)
+{
+    auto *eqItem = h.find<UIEQ>("OutEQQW")->findChild<QWidget *>("eqItem_5");
+    return {h.find<UIOutHLFilter>("OutHLFilterQW")->findChild<QLineEdit *>("leFreqH")->text(),
+            eqItem->findChild<QLineEdit *>("leG")->text()};
+}
+
+ShownChannel storedChannel(int ch)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return {QString::asprintf("%dHz", gMac.data.output[ch].crossover.hpFreq), gainText(gMac.data.output[ch].band[4].gain)};
+}
+
+// Changes the stored values of one output without telling any editor.
+void changeBehindPage(int ch, uint16_t hpFreq, int16_t gain)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.data.output[ch].crossover.hpFreq = hpFreq;
+    gMac.data.output[ch].band[4].gain = gain;
+}
+
+} // namespace
+
 void TestWindow::containerRefreshesOncePerChannel()
 {
     WindowHarness h;
     auto *strips = h.find<UIOutCh>("OutCHQW");
     auto *crossover = h.find<UIOutHLFilter>("OutHLFilterQW");
     auto *eq = h.find<UIEQ>("OutEQQW");
-    if (refreshes(crossover) < 0 || refreshes(eq) < 0)
-        QSKIP("the real editors count no refreshes");
-    // The strips count only while they are stood in for.
-    const bool stripsCount = refreshes(strips) >= 0;
     const auto selectStrip = [strips](int ch) {
         {
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -473,31 +511,36 @@ void TestWindow::containerRefreshesOncePerChannel()
         }
         QMetaObject::invokeMethod(strips, "sendUIOutCh_Signals_Fun_UpdateChannelUI");
     };
-    const int crossoverBefore = refreshes(crossover);
-    const int eqBefore = refreshes(eq);
-    const int stripsBefore = refreshes(strips);
-    selectStrip(0);  // the first selection refreshes even channel 0
+    changeBehindPage(0, 120, 650);
+    changeBehindPage(3, 250, 700);
+    // The first selection refreshes even channel 0, the one already current.
     selectStrip(0);
-    selectStrip(3);
-    selectStrip(3);
-    QCOMPARE(refreshes(crossover), crossoverBefore + 2);
-    QCOMPARE(refreshes(eq), eqBefore + 2);
-    if (stripsCount)
-        QCOMPARE(refreshes(strips), stripsBefore);
+    QCOMPARE(shownChannel(h), storedChannel(0));
+    changeBehindPage(0, 130, 660);
+    selectStrip(0);
+    QCOMPARE(shownChannel(h), (ShownChannel{"120Hz", gainText(650)}));
 
+    selectStrip(3);
+    QCOMPARE(shownChannel(h), storedChannel(3));
+    const ShownChannel shown3 = shownChannel(h);
+    changeBehindPage(3, 300, 720);
+    selectStrip(3);
+    QCOMPARE(shownChannel(h), shown3);
+
+    // A delay-unit change re-shows only the strips' delay texts.
     QMetaObject::invokeMethod(crossover, "sendUIOutHLFilter_singals_Update", Q_ARG(int, 3), Q_ARG(int, 3));
-    QCOMPARE(refreshes(eq), eqBefore + 2);
+    QCOMPARE(shownChannel(h).gain, shown3.gain);
+    // A crossover edit redraws the EQ page.
     QMetaObject::invokeMethod(crossover, "sendDataChange");
-    QCOMPARE(refreshes(eq), eqBefore + 3);
-    if (stripsCount)
-        QCOMPARE(refreshes(strips), stripsBefore + 1);
+    QCOMPARE(shownChannel(h).gain, gainText(720));
+    QCOMPARE(shownChannel(h).hpFreq, shown3.hpFreq);
+    // A handle dragged in the EQ graph re-shows the crossover fields.
     QMetaObject::invokeMethod(eq, "sendEQGraphHLPassDataChange");
-    QCOMPARE(refreshes(crossover), crossoverBefore + 3);
+    QCOMPARE(shownChannel(h), storedChannel(3));
+    // A strip's data change refreshes all three editors.
+    changeBehindPage(3, 400, 610);
     QMetaObject::invokeMethod(strips, "sendUIOutCh_Signals_Fun_UpdateChannelData");
-    QCOMPARE(refreshes(crossover), crossoverBefore + 4);
-    QCOMPARE(refreshes(eq), eqBefore + 4);
-    if (stripsCount)
-        QCOMPARE(refreshes(strips), stripsBefore + 2);
+    QCOMPARE(shownChannel(h), storedChannel(3));
 }
 
 void TestWindow::startsWithoutAmplifier_data()
@@ -515,6 +558,10 @@ void TestWindow::startsWithoutAmplifier()
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     gMac.var.language = uint16_t(language);
+    // The program's own font, which decides what fits.
+    const QFont defaultFont = QApplication::font();
+    QApplication::setFont(appFont(12));
+    const auto restoreFont = qScopeGuard([&defaultFont] { QApplication::setFont(defaultFont); });
     WindowHarness h(0);
     h.startLink();
     QTest::qWait(kSettleMs);
@@ -527,6 +574,12 @@ void TestWindow::startsWithoutAmplifier()
                             h.find<QWidget>("UIMMainVol")->findChild<QLabel *>("lbMainS")->text(), text(h, "lbEF"),
                             h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect")->text()};
     QCOMPARE(shown, texts);
+    // A text wider than its label is cut off on screen.
+    for (const QLabel *label : h.find<QWidget>("UIMMainVol")->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(label->objectName() + ": " + label->text()));
+    }
 }
 
 void TestWindow::closeFadesAndEndsThreads()
