@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
     print("main window, built and first painted", medianMs([] {
               auto window = std::make_unique<MainWindow>();
               window->show();
-              QTest::qWaitForWindowExposed(window.get());
+              if (!QTest::qWaitForWindowExposed(window.get()))
+                  qWarning("the window was never exposed");
               window->grab();
           }));
     return 0;
