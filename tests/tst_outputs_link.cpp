@@ -93,6 +93,7 @@ private slots:
     void shownLinkwitzRewriteReachesTheAmplifier();
     void stripSelectionRefreshesTheEditorOnce();
     void graphHandleDragRefreshesTheEditor();
+    void wheelOverAnotherGroupedStripSelectsIt();
     void delayUnitButtonsReshowEveryStrip();
     void dialogButtonsOpenAndRefresh_data();
     void dialogButtonsOpenAndRefresh();
@@ -359,6 +360,19 @@ void TestOutputsLink::graphHandleDragRefreshesTheEditor()
     QCOMPARE(writesTo(DT_OUTPUT, 7, 32), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 6, 32), 1);
     QCOMPARE(outputWrites(), 2);
+}
+
+void TestOutputsLink::wheelOverAnotherGroupedStripSelectsIt()
+{
+    editStored(2, [](OutputChannel &o) { o.crossover.hpFreq = 150; });
+    QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
+    // Output 2 shares group B with output 3: the step moves both and makes 2 current.
+    turnWheel(strip(2), 120);
+    QCOMPARE(int(gMac.var.outCh), 2);
+    QCOMPARE(highPassField()->text(), QString("150Hz"));
+    typeAndReturn(highPassField(), "400");
+    QCOMPARE(int(outputOf(2).crossover.hpFreq), 400);
+    QCOMPARE(int(outputOf(5).crossover.hpFreq), 20);
 }
 
 void TestOutputsLink::delayUnitButtonsReshowEveryStrip()
