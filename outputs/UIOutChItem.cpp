@@ -460,6 +460,7 @@ void UIOutChItem::stepDelay(bool up)
 
 void UIOutChItem::applyVolumeToGroup(int delta)
 {
+    const bool wasCurrent = gMac.var.outCh == ch;
     bool moved = false;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -473,8 +474,14 @@ void UIOutChItem::applyVolumeToGroup(int delta)
             moved = true;
         }
     }
-    if (moved)
-        emit sendOutItem_singals_Update(5, ch);
+    if (!moved)
+        return;
+    emit sendOutItem_singals_Update(5, ch);
+    // The group signal makes this channel current without selecting it; a wheel
+    // over another strip would leave the editor and the EQ page on the old channel
+    // while their next edit lands on this one.
+    if (!wasCurrent)
+        emit sendOutItem_singals_Update(1, ch);
 }
 
 void UIOutChItem::on_btnLinkGroup_clicked()

@@ -1,7 +1,9 @@
 // The output strips and the master volume in the main window on the simulated
 // amplifier: every edit reaches it as the writes of exactly the items it changed.
 #include "OutputsTestUtil.h"
+#include "EqTestUtil.h"
 #include "WindowHarness.h"
+#include "eq/UIEQGraph.h"
 #include "app/MainWindow.h"
 #include "outputs/UIGroupLinkABC.h"
 #include "outputs/DialogOutLink.h"
@@ -11,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -52,6 +55,15 @@ int ampBandGain(int ch, int band)
     return r[band * 8 + 2] | r[band * 8 + 3] << 8;
 }
 
+// A value as the amplifier holds it: stored and sent alike, so the change sync has nothing to send.
+template <typename Edit>
+void editStored(int ch, Edit edit)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    edit(gMac.data.output[ch]);
+    gMac.dataSent.output[ch] = gMac.data.output[ch];
+}
+
 bool queueEmpty()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -80,7 +92,8 @@ private slots:
     void typedHighPassWritesItsGroup();
     void shownLinkwitzRewriteReachesTheAmplifier();
     void stripSelectionRefreshesTheEditorOnce();
-    void graphHandleRefreshesTheEditor();
+    void graphHandleDragRefreshesTheEditor();
+    void wheelOverAnotherGroupedStripSelectsIt();
     void delayUnitButtonsReshowEveryStrip();
     void dialogButtonsOpenAndRefresh_data();
     void dialogButtonsOpenAndRefresh();
@@ -93,6 +106,11 @@ private:
     UIMainVol *master() { return childOf<UIMainVol>(panel, "mainVOlWG"); }
     UIOutHLFilter *editor() { return harness->find<UIOutHLFilter>("OutHLFilterQW"); }
     QLineEdit *highPassField() { return childOf<QLineEdit>(editor(), "leFreqH"); }
+    QLineEdit *eqGainField(int band)
+    {
+        QWidget *page = harness->find<QWidget>("OutEQQW");
+        return childOf<QLineEdit>(childOf<QWidget>(page, qPrintable(QString("eqItem_%1").arg(band + 1))), "leG");
+    }
     void settle();
 };
 
@@ -296,24 +314,65 @@ void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
 
 void TestOutputsLink::stripSelectionRefreshesTheEditorOnce()
 {
-    editOutput(5, [](OutputChannel &o) { o.crossover.hpFreq = 80; });
+    // Stored as if the amplifier had sent them: showing them must write nothing.
+    editStored(5, [](OutputChannel &o) {
+        o.crossover.hpFreq = 80;
+        o.band[0].gain = 520;
+    });
     QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
     QCOMPARE(highPassField()->text(), QString("80Hz"));
-    // The same strip again costs nothing: the editor keeps what it showed.
-    editOutput(5, [](OutputChannel &o) { o.crossover.hpFreq = 90; });
+    QCOMPARE(eqGainField(0)->text(), QString("-8.0"));
+    // The same strip again costs nothing: the editor and the EQ page keep what they showed.
+    editStored(5, [](OutputChannel &o) {
+        o.crossover.hpFreq = 90;
+        o.band[0].gain = 640;
+    });
     QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
     QCOMPARE(highPassField()->text(), QString("80Hz"));
+    QCOMPARE(eqGainField(0)->text(), QString("-8.0"));
     QTest::mouseClick(button(6, "btnCH"), Qt::LeftButton);
     QCOMPARE(highPassField()->text(), QString("20Hz"));
+    QCOMPARE(eqGainField(0)->text(), QString("0.0"));
+    QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
+    QCOMPARE(highPassField()->text(), QString("90Hz"));
+    QCOMPARE(eqGainField(0)->text(), QString("4.0"));
+    settle();
+    QCOMPARE(outputWrites(), 0);
 }
 
-void TestOutputsLink::graphHandleRefreshesTheEditor()
+void TestOutputsLink::graphHandleDragRefreshesTheEditor()
 {
+    // Factory groups: outputs 6 and 7 form group D.
     QTest::mouseClick(button(7, "btnCH"), Qt::LeftButton);
-    editOutput(7, [](OutputChannel &o) { o.crossover.hpFreq = 315; });
-    // What the EQ graph reports after a drag of its high-pass handle.
-    QVERIFY(QMetaObject::invokeMethod(harness->find<QWidget>("OutEQQW"), "sendEQGraphHLPassDataChange"));
-    QCOMPARE(highPassField()->text(), QString("315Hz"));
+    QCOMPARE(highPassField()->text(), QString("20Hz"));
+    UIEQGraph *graph = childOf<UIEQGraph>(harness->find<QWidget>("OutEQQW"), "eqGraph");
+    QLabel *passH = childOf<QLabel>(graph, "PassH");
+    const QPoint from = passH->geometry().center();
+    pressAt(graph, from);
+    moveTo(graph, from + QPoint(120, 0));
+    releaseAt(graph, from + QPoint(120, 0));
+    const int hp = outputOf(7).crossover.hpFreq;
+    QVERIFY(hp > 20);
+    QCOMPARE(highPassField()->text(), QString("%1Hz").arg(hp));
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(7, 256) | ampByte(7, 257) << 8, hp, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(6, 256) | ampByte(6, 257) << 8, hp, kWriteTimeoutMs);
+    settle();
+    QCOMPARE(writesTo(DT_OUTPUT, 7, 32), 1);
+    QCOMPARE(writesTo(DT_OUTPUT, 6, 32), 1);
+    QCOMPARE(outputWrites(), 2);
+}
+
+void TestOutputsLink::wheelOverAnotherGroupedStripSelectsIt()
+{
+    editStored(2, [](OutputChannel &o) { o.crossover.hpFreq = 150; });
+    QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
+    // Output 2 shares group B with output 3: the step moves both and makes 2 current.
+    turnWheel(strip(2), 120);
+    QCOMPARE(int(gMac.var.outCh), 2);
+    QCOMPARE(highPassField()->text(), QString("150Hz"));
+    typeAndReturn(highPassField(), "400");
+    QCOMPARE(int(outputOf(2).crossover.hpFreq), 400);
+    QCOMPARE(int(outputOf(5).crossover.hpFreq), 20);
 }
 
 void TestOutputsLink::delayUnitButtonsReshowEveryStrip()
