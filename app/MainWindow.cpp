@@ -27,9 +27,7 @@
 #include "model/Defaults.h"
 #include "model/MacState.h"
 #include "model/WireIds.h"
-#include "scene/SceneApply.h"
 #include "scene/SceneFormat.h"
-#include "scene/SceneWriter.h"
 #include "link/ChangeSync.h"
 #include "link/Frame.h"
 #include "link/WholeDeviceRead.h"
@@ -193,6 +191,11 @@ void MainWindow::createDialogs()
     mDialogAboutUs = new DialogAboutUs(this);
     msg = std::make_unique<MsgCountdown>(this);
     mDialogShowMsg = msg->box();
+    scenes = std::make_unique<SceneCommands>(
+        [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); },
+        [this](FileChoice choice, const char *caption, const char *suffix) {
+            return chooseSceneFile(choice, caption, suffix);
+        });
     mDialogACK = new DialogACK(this);
     mDialogShutDownDelay = new DialogShutDownDelay(this);
     mDialogUSBDevSelect = new UIUSBDevSelect(this);
@@ -254,7 +257,7 @@ void MainWindow::timeoutSlot()
         reconnectTicks = 0;
     }
     updateCursor();
-    reportWholeDeviceSave();
+    scenes->reportWholeSave();
 }
 
 void MainWindow::placeOverlay()
@@ -713,34 +716,12 @@ void MainWindow::recUITitleBar_Signals_MenuOpt(int opt)
 
 bool MainWindow::refuseWhenDisconnected()
 {
-    if (gMac.var.isConnected)
-        return false;
-    showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"));
-    return true;
+    return scenes->refuseWhenDisconnected();
 }
 
-// The firmware stream must not be cut by frames of another command.
 bool MainWindow::refuseWhileUpgrading()
 {
-    if (!gMac.var.isUpgrading)
-        return false;
-    showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
-    return true;
-}
-
-bool MainWindow::isBatchRunning() const
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return gMac.isProgressShown || gMac.isReadAllGroups || !gMac.sendQueue.isEmpty();
-}
-
-// A scene file is never read or written while another batch fills or empties the queue.
-bool MainWindow::refuseDuringBatch()
-{
-    if (!isBatchRunning())
-        return false;
-    showMsg(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
-    return true;
+    return scenes->refuseWhileUpgrading();
 }
 
 void MainWindow::factoryResetMenu()
@@ -870,50 +851,9 @@ QString MainWindow::chooseSceneFile(FileChoice choice, const char *caption, cons
     return path;
 }
 
-void MainWindow::showOpenFailure()
-{
-    showMsg(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
-}
-
-// Chooses, reads, parses and applies a scene file; false, with the message
-// said, when the file cannot be read or is no scene of that kind.
-bool MainWindow::loadScene(SceneKind kind)
-{
-    const bool single = kind == SceneKind::Single;
-    const QString path = chooseSceneFile(FileChoice::Open, single ? "加载本地场景" : "加载整机场景",
-                                         single ? kSceneExtSingle : kSceneExtComplete);
-    if (path.isEmpty())
-        return false;
-    if (single)
-        qDebug().noquote() << "filename->" << path;
-    QByteArray plain;
-    switch (loadSceneFile(path, kind, plain)) {
-    case SceneLoad::Loaded:
-        break;
-    case SceneLoad::TooLarge:
-        showMsg(kMsgResult, langText("提示"), langText("加载失败！"));
-        return false;
-    case SceneLoad::CannotOpen:
-        showOpenFailure();
-        return false;
-    }
-    bool loaded;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        loaded = single ? readSingleScene(plain) : readCompleteScene(plain);
-        if (loaded && single)
-            applySingleScene();
-        else if (loaded)
-            applyCompleteScene();
-    }
-    if (!loaded)
-        showMsg(kMsgResult, langText("提示"), langText("加载失败！"));
-    return loaded;
-}
-
 void MainWindow::loadSingleScene()
 {
-    if (refuseWhileUpgrading() || refuseDuringBatch() || !loadScene(SceneKind::Single))
+    if (scenes->refuseScene(false) || !scenes->load(SceneKind::Single))
         return;
     refreshAll();
     showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
@@ -921,26 +861,13 @@ void MainWindow::loadSingleScene()
 
 void MainWindow::saveSingleScene()
 {
-    if (refuseWhileUpgrading() || refuseDuringBatch())
-        return;
-    const QString path = chooseSceneFile(FileChoice::Save, "保存本地场景", kSceneExtSingle);
-    if (path.isEmpty())
-        return;
-    qDebug().noquote() << "保存本地场景:" << path;
-    bool written;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        written = writeSingleScene(path);
-    }
-    if (written)
-        showMsg(kMsgResult, langText("提示"), langText("保存成功！"));
-    else
-        showOpenFailure();
+    if (!scenes->refuseScene(false))
+        scenes->saveSingle();
 }
 
 void MainWindow::loadCompleteScene()
 {
-    if (refuseWhileUpgrading() || refuseWhenDisconnected() || refuseDuringBatch() || !loadScene(SceneKind::Complete))
+    if (scenes->refuseScene(true) || !scenes->load(SceneKind::Complete))
         return;
     refreshAll();
     showProgress();
@@ -948,32 +875,8 @@ void MainWindow::loadCompleteScene()
 
 void MainWindow::saveCompleteScene()
 {
-    if (refuseWhileUpgrading() || refuseWhenDisconnected() || refuseDuringBatch())
-        return;
-    const QString path = chooseSceneFile(FileChoice::Save, "保存整机场景", kSceneExtComplete);
-    if (path.isEmpty())
-        return;
-    qDebug().noquote() << "保存整机场景:" << path;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.completeFilePath = path;
-        readAllGroups();
-    }
-    isWholeSaveWatched = true;
-    showProgress();
-}
-
-// Shows what became of the running whole-device save, once the link knows it.
-void MainWindow::reportWholeDeviceSave()
-{
-    const WholeDeviceSave outcome = gMac.wholeDeviceSave;
-    if (!isWholeSaveWatched || outcome == WholeDeviceSave::Pending)
-        return;
-    isWholeSaveWatched = false;
-    if (outcome == WholeDeviceSave::Written)
-        showMsg(kMsgResult, langText("提示"), langText("保存成功！"));
-    else
-        showOpenFailure();
+    if (!scenes->refuseScene(true) && scenes->startWholeSave())
+        showProgress();
 }
 
 // --- slots that nothing in the window reaches

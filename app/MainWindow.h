@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "FileChooser.h"
+#include "SceneCommands.h"
 #include "dialogs/MsgCountdown.h"
-#include "scene/SceneReader.h"
 
 class COMThread;
 class DialogACK;
@@ -122,12 +122,7 @@ private:
     void setLanguage(uint16_t language);
     bool refuseWhenDisconnected();
     bool refuseWhileUpgrading();
-    bool refuseDuringBatch();
-    bool isBatchRunning() const;
     QString chooseSceneFile(FileChoice choice, const char *caption, const char *suffix);
-    bool loadScene(SceneKind kind);
-    void showOpenFailure();
-    void reportWholeDeviceSave();
     void upgradeFailed();
 
     // The dialogs of other areas, opened or told here.
@@ -168,11 +163,10 @@ private:
     QTimer mTimer;
     int32_t lastLanguage = 255;
     std::unique_ptr<MsgCountdown> msg;
+    std::unique_ptr<SceneCommands> scenes;
     uint8_t reconnectTicks = 0;
     uint8_t threadStartTicks = 0;
     bool isMousePressed = false;
     QPoint dragOffset;
     int32_t resizeRegion = kInside;
-    // A whole-device save runs; its outcome is shown once the link knows it.
-    bool isWholeSaveWatched = false;
 };

@@ -13,6 +13,7 @@
 #include "TypedNumber.h"
 #include "WheelStep.h"
 #include "app/LangTable.h"
+#include "app/SceneCommands.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/DialogLook.h"
@@ -24,10 +25,6 @@
 #include "link/FirmwareUpgrade.h"
 #include "model/MacState.h"
 #include "model/PageIds.h"
-#include "scene/SceneApply.h"
-#include "scene/SceneFormat.h"
-#include "scene/SceneReader.h"
-#include "scene/SceneWriter.h"
 #include "ui_UIMSYS.h"
 
 namespace {
@@ -123,6 +120,12 @@ UIMSYS::UIMSYS(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSYS)
     ui->setupUi(this);
     ackDialog = new DialogACK(this);
     messages = std::make_unique<MsgCountdown>(this);
+    // The page's dialogs start at the root folder and remember nothing.
+    scenes = std::make_unique<SceneCommands>(
+        [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); },
+        [this](FileChoice choice, const char *caption, const char *suffix) {
+            return chooseFile(this, choice == FileChoice::Save, langText(caption), sceneFilter(suffix));
+        });
     inputDialog = new DialogInputStr(this);
     connect(inputDialog, &DialogInputStr::sendOKMsg, this, &UIMSYS::recInputStr);
 
@@ -214,8 +217,7 @@ void UIMSYS::timeoutSlot()
     // A message shown during an upgrade stays until the upgrade has ended.
     if (!gMac.var.isUpgrading)
         messages->tick();
-    if (isWholeSaveWatched)
-        showSaveOutcome();
+    scenes->reportWholeSave();
 }
 
 void UIMSYS::startProgress()
@@ -339,16 +341,6 @@ void UIMSYS::updateLanguageButtons()
         ui->btnLanEn->setStyleSheet(kLanguageChosenLook);
 }
 
-void UIMSYS::showNotConnected()
-{
-    showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"));
-}
-
-void UIMSYS::showCannotOpen()
-{
-    showMsg(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
-}
-
 // ---- presets
 
 void UIMSYS::updatePresetNames()
@@ -411,10 +403,8 @@ void UIMSYS::effOptWithId(int group)
         return;
     curPreset = group;
     qDebug().noquote() << "effOptWithId:" << group << ",OPT:" << presetMode << ",group:" << group;
-    if (!gMac.var.isConnected) {
-        showNotConnected();
+    if (scenes->refuseWhenDisconnected())
         return;
-    }
     markPreset(group);
     if (presetMode == kRecall) {
         {
@@ -440,10 +430,8 @@ void UIMSYS::effOptWithId(int group)
 
 void UIMSYS::askPresetName(int group)
 {
-    if (!gMac.var.isConnected) {
-        showNotConnected();
+    if (scenes->refuseWhenDisconnected())
         return;
-    }
     QString name;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -487,40 +475,14 @@ void UIMSYS::sceneFileOpt(int funId)
     }
 }
 
-// Reads and descrambles a scene file through the loader the main window uses.
-bool UIMSYS::readSceneFile(const QString &path, int kind, QByteArray &plain)
-{
-    switch (loadSceneFile(path, kind == 0 ? SceneKind::Single : SceneKind::Complete, plain)) {
-    case SceneLoad::Loaded: return true;
-    case SceneLoad::CannotOpen: showCannotOpen(); return false;
-    case SceneLoad::TooLarge: showMsg(kMsgResult, langText("提示"), langText("加载失败！")); return false;
-    }
-    return false;
-}
-
 void UIMSYS::loadSingleScene()
 {
-    const QString path = chooseFile(this, false, langText("加载本地场景"), sceneFilter(kSceneExtSingle));
-    if (path.isEmpty())
+    const bool loaded = !scenes->refuseScene(false) && scenes->load(SceneKind::Single, [this] {
+        if (gMac.var.isConnected)
+            markTransfer();
+    });
+    if (!loaded)
         return;
-    qDebug().noquote() << "filename->" << path;
-    QByteArray plain;
-    if (!readSceneFile(path, 0, plain))
-        return;
-    bool loaded;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        loaded = readSingleScene(plain);
-        if (loaded) {
-            applySingleScene();
-            if (gMac.var.isConnected)
-                markTransfer();
-        }
-    }
-    if (!loaded) {
-        showMsg(kMsgResult, langText("提示"), langText("加载失败！"));
-        return;
-    }
     updateLanguage();
     if (!gMac.var.isConnected)
         showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
@@ -528,82 +490,24 @@ void UIMSYS::loadSingleScene()
 
 void UIMSYS::loadCompleteScene()
 {
-    if (!gMac.var.isConnected) {
-        showNotConnected();
+    if (scenes->refuseScene(true) || !scenes->load(SceneKind::Complete, [this] { markTransfer(); }))
         return;
-    }
-    const QString path = chooseFile(this, false, langText("加载整机场景"), sceneFilter(kSceneExtComplete));
-    if (path.isEmpty())
-        return;
-    QByteArray plain;
-    if (!readSceneFile(path, 1, plain))
-        return;
-    bool loaded;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        loaded = readCompleteScene(plain);
-        if (loaded) {
-            applyCompleteScene();
-            markTransfer();
-        }
-    }
-    if (!loaded) {
-        showMsg(kMsgResult, langText("提示"), langText("加载失败！"));
-        return;
-    }
     updateLanguage();
     emit sendUIMSYS_Signals_Fun_UpdateLanguage();
 }
 
 void UIMSYS::saveSingleScene()
 {
-    const QString path = chooseFile(this, true, langText("保存本地场景"), sceneFilter(kSceneExtSingle));
-    if (path.isEmpty())
-        return;
-    qDebug().noquote() << "保存本地场景:" << path;
-    bool written;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        written = writeSingleScene(path);
-    }
-    if (written)
-        showMsg(kMsgResult, langText("提示"), langText("保存成功！"));
-    else
-        showCannotOpen();
+    if (!scenes->refuseScene(false))
+        scenes->saveSingle();
 }
 
 void UIMSYS::saveCompleteScene()
 {
-    if (!gMac.var.isConnected) {
-        showNotConnected();
+    if (scenes->refuseScene(true) || !scenes->startWholeSave([this] { markTransfer(); }))
         return;
-    }
-    const QString path = chooseFile(this, true, langText("保存整机场景"), sceneFilter(kSceneExtComplete));
-    if (path.isEmpty())
-        return;
-    qDebug().noquote() << "保存整机场景:" << path;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.completeFilePath = path;
-        readAllGroups();
-        markTransfer();
-    }
-    isWholeSaveWatched = true;
     ui->hsProgress->setValue(0);
     emit sendUIMSYS_Signals_Fun_UpdateLanguage();
-}
-
-// The receiving thread writes the whole-device file after the last reply;
-// its outcome is shown once known.
-void UIMSYS::showSaveOutcome()
-{
-    switch (gMac.wholeDeviceSave.load()) {
-    case WholeDeviceSave::Pending: return;
-    case WholeDeviceSave::Written: showMsg(kMsgResult, langText("提示"), langText("保存成功！")); break;
-    case WholeDeviceSave::Failed: showCannotOpen(); break;
-    case WholeDeviceSave::None: break;
-    }
-    isWholeSaveWatched = false;
 }
 
 // ---- firmware
@@ -632,7 +536,7 @@ void UIMSYS::on_BtnLoad_clicked()
     firmwareImage.clear();
     isFirmwareLoaded = false;
     if (file.result == FirmwareFileResult::CannotOpen) {
-        showCannotOpen();
+        scenes->showOpenFailure();
         return;
     }
     appendProgramInfo(true, QString());

@@ -10,6 +10,7 @@
 class DialogACK;
 class DialogInputStr;
 class MsgCountdown;
+class SceneCommands;
 
 namespace Ui {
 class UIMSYS;
@@ -89,20 +90,16 @@ private:
     void loadCompleteScene();
     void saveSingleScene();
     void saveCompleteScene();
-    bool readSceneFile(const QString &path, int kind, QByteArray &plain);
-    void showSaveOutcome();
     void stepNoise(bool up);
-    void showNotConnected();
-    void showCannotOpen();
 
     Ui::UIMSYS *ui;
     DialogACK *ackDialog;
     std::unique_ptr<MsgCountdown> messages;
+    std::unique_ptr<SceneCommands> scenes;
     DialogInputStr *inputDialog;
     QTimer *timer;
     QByteArray firmwareImage;
     bool isFirmwareLoaded = false;
-    bool isWholeSaveWatched = false;
     int curPreset = 0;
     int presetMode = kRecall;
     int lastLanguage = 255;

@@ -8,6 +8,7 @@
 #include "dialogs/DialogShowMsg.h"
 #include "pages/UIMSYS.h"
 #include "model/PageIds.h"
+#include "link/CommandSequences.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneScramble.h"
 #include "scene/SceneWriter.h"
@@ -120,6 +121,7 @@ private slots:
     void failedSaveIsReported();
     void wholeSaveQueuesEveryRead();
     void wholeCommandsNeedConnection();
+    void sceneCommandsWaitForTheQueue();
 
     void firmwareFiles_data();
     void firmwareFiles();
@@ -469,6 +471,26 @@ void TestSystem::wholeCommandsNeedConnection()
     }
     QCOMPARE(chooserCalls, 0);
     QCOMPARE(queued(), 0);
+}
+
+// Frames another command queued are still going out: no scene command starts.
+void TestSystem::sceneCommandsWaitForTheQueue()
+{
+    chosenPath = dir.filePath("waiting.qfxs");
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        recallPreset(1);
+    }
+    const int before = queued();
+    QVERIFY(before > 0);
+    for (const char *button : {"btnEff_7", "btnEff_8", "btnEff_9", "btnEff_10"}) {
+        QTest::mouseClick(child<QPushButton>(page.get(), button), Qt::LeftButton);
+        QCOMPARE(shownMsg(*page), langText("数据传输中，请稍后再试！"));
+        waitOutMsg(*page);
+    }
+    QCOMPARE(chooserCalls, 0);
+    QCOMPARE(queued(), before);
+    QVERIFY(!QFile::exists(chosenPath));
 }
 
 void TestSystem::firmwareFiles_data()
