@@ -89,6 +89,19 @@ int queuedFrames()
     return gMac.sendQueue.size();
 }
 
+// The source the amplifier reports replaces data's, unless the user chose one
+// the amplifier has not yet acknowledged: the report may be older than that choice.
+bool takeReportedSource()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    uint8_t &source = gMac.data.inputSourceData.inputSource;
+    const uint8_t reported = uint8_t(gMac.var.deviceSource & 0xFF);
+    if (source == reported || isSystemBlockPending(INPUT_SOURCE_DATA))
+        return false;
+    source = reported;
+    return true;
+}
+
 void queueConnectRead()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -582,19 +595,10 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
             mProgress->setValue(qBound(0, int(done), 100));
         }
         break;
-    case UPDATE_SOURCE_CHANGED: {
-        bool changed;
-        {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
-            uint8_t &source = gMac.data.inputSourceData.inputSource;
-            changed = source != uint8_t(gMac.var.deviceSource & 0xFF);
-            if (changed)
-                source = uint8_t(gMac.var.deviceSource & 0xFF);
-        }
-        if (changed)
+    case UPDATE_SOURCE_CHANGED:
+        if (takeReportedSource())
             mMainVol->updateMainSourceNow();
         break;
-    }
     case UPDATE_FIRMWARE_MISMATCH:
         qDebug().noquote() << "5：固件版本不对通信失败";
         gMac.var.isLinkPaused = true;
