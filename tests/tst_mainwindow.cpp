@@ -1,6 +1,7 @@
 // The main window talking to the simulated amplifier: connecting, losing and
 // regaining the link, the progress overlay, the device chooser, the menu
 // commands and the scene files.
+#include "TestWaits.h"
 #include "WindowHarness.h"
 
 #include "ModelFixture.h"
@@ -277,6 +278,9 @@ private slots:
     void upgradeQueuesNothingElse_data();
     void upgradeQueuesNothingElse();
     void sceneCommandsWaitForBatch();
+    void sceneSaveRightAfterAnEdit_data();
+    void sceneSaveRightAfterAnEdit();
+    void singleSceneAfterLostLink();
     void wholeDeviceSaveReportsFailure();
     void failedUpgradeIsLeft_data();
     void failedUpgradeIsLeft();
@@ -776,6 +780,76 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     QCOMPARE(chooser.asked, 0);
     QVERIFY(h.waitForSync(seen, kLossMs));
     QVERIFY(!QFile::exists(chooser.path));
+}
+
+void TestMainWindow::sceneSaveRightAfterAnEdit_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("single preset") << 201 << "now.qfxs";
+    QTest::newRow("whole device") << 203 << "now.qfxa";
+}
+
+// An edit's write still queued is no batch: the save runs, and the whole-device
+// read, queued behind the write, reads what it wrote.
+void TestMainWindow::sceneSaveRightAfterAnEdit()
+{
+    QFETCH(int, code);
+    QFETCH(QString, file);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync(kLinkWaitMs));
+    // The first answer to the edit's write is lost, so the write stays queued until it is sent again.
+    sim::Faults lost;
+    lost.target.frameType = FT_WRITE;
+    lost.target.dataType = DT_OUTPUT;
+    lost.dropReplies = 1;
+    sim::setFaults(0, lost);
+    Chooser chooser;
+    chooser.path = workDir.filePath(file);
+    setGain(4, 1, 650);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_OUTPUT, 4), 1, kLinkWaitMs);
+    QVERIFY(queued() > 0);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
+    QCOMPARE(chooser.asked, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Save success!"), kLinkWaitMs);
+    QVERIFY(h.dismissMessage());
+    QVERIFY(h.waitForIdle(kLinkWaitMs));
+
+    // What was saved holds the edit.
+    QVERIFY(setGainSent(4, 1, 520));
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code - 1));
+    QCOMPARE(int(gainOf(4, 1)), 650);
+}
+
+// A link lost during a batch leaves frames queued that cannot go out; the
+// single-preset scene commands need no amplifier and still run.
+void TestMainWindow::singleSceneAfterLostLink()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync(kLinkWaitMs));
+    sim::Timing slow = sim::Timing::ideal();
+    slow.commandUs = 20000;
+    sim::setTiming(slow);
+    h.call("recCallEff", Q_ARG(int, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > 50, kLinkWaitMs);
+    sim::detach(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+    QVERIFY(queued() > 0);
+    QVERIFY(h.dismissMessage());
+
+    Chooser chooser;
+    chooser.path = workDir.filePath("offline.qfxs");
+    setGain(4, 1, 650);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 201));
+    QCOMPARE(chooser.asked, 1);
+    QCOMPARE(h.messageText(), QString("Save success!"));
+    QVERIFY(QFile::exists(chooser.path));
+    QVERIFY(h.dismissMessage());
+
+    setGain(4, 1, 520);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 200));
+    QCOMPARE(h.messageText(), QString("Loading success!"));
+    QCOMPARE(int(gainOf(4, 1)), 650);
 }
 
 void TestMainWindow::wholeDeviceSaveReportsFailure()

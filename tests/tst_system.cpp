@@ -121,7 +121,7 @@ private slots:
     void failedSaveIsReported();
     void wholeSaveQueuesEveryRead();
     void wholeCommandsNeedConnection();
-    void sceneCommandsWaitForTheQueue();
+    void sceneCommandsWaitForTheRecall();
 
     void firmwareFiles_data();
     void firmwareFiles();
@@ -473,21 +473,17 @@ void TestSystem::wholeCommandsNeedConnection()
     QCOMPARE(queued(), 0);
 }
 
-// Frames another command queued are still going out: no scene command starts.
-void TestSystem::sceneCommandsWaitForTheQueue()
+// A preset recall is still going out: no scene command starts.
+void TestSystem::sceneCommandsWaitForTheRecall()
 {
     chosenPath = dir.filePath("waiting.qfxs");
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        recallPreset(1);
-    }
+    QTest::mouseClick(child<QPushButton>(page.get(), "btnEffCall"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_1"), Qt::LeftButton);
     const int before = queued();
     QVERIFY(before > 0);
-    for (const char *button : {"btnEff_7", "btnEff_8", "btnEff_9", "btnEff_10"}) {
+    QVERIFY(gMac.isProgressShown);
+    for (const char *button : {"btnEff_7", "btnEff_8", "btnEff_9", "btnEff_10"})
         QTest::mouseClick(child<QPushButton>(page.get(), button), Qt::LeftButton);
-        QCOMPARE(shownMsg(*page), langText("数据传输中，请稍后再试！"));
-        waitOutMsg(*page);
-    }
     QCOMPARE(chooserCalls, 0);
     QCOMPARE(queued(), before);
     QVERIFY(!QFile::exists(chosenPath));
