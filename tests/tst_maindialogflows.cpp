@@ -2,7 +2,9 @@
 // amplifier, driven by clicks on the window's own controls.
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
+#include "TestWaits.h"
 #include "WindowHarness.h"
+#include "app/FileChooser.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
 #include "app/Setting.h"
@@ -16,7 +18,6 @@
 #include "model/DataLock.h"
 #include "sim/SimControl.h"
 
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -161,7 +162,11 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QVERIFY(w.connectAndSync());
     QVERIFY(!gMac.var.isEncrypted);
     auto *lockButton = w.find<QPushButton>("btnEncrypt");
-    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"246810", "246810"}); });
+    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) {
+        typeAndConfirm(d, {"246810", "246810"});
+        // The link runs on before the dialog's run has ended: what it sends of the new lock by then counts too.
+        QTRY_VERIFY_WITH_TIMEOUT(lockWritesOnAmplifier().size() >= 4, kLinkWaitMs);
+    });
     QVERIFY(gMac.var.isEncrypted);
     QVERIFY(w.waitForIdle(kFlowTimeoutMs));
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kFlowTimeoutMs);
@@ -228,11 +233,10 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
     });
     closer.start(5);
     for (const bool corrupt : {true, false}) {
-        whenShown<QFileDialog>([path](QFileDialog *chooser) {
-            chooser->selectFile(path);
-            QMetaObject::invokeMethod(chooser, "accept");
-        });
+        setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &,
+                              const QString &) { return path; });
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+        setFileChooser({});
         seen.clear();
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
         QCOMPARE(seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
