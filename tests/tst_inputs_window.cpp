@@ -31,7 +31,7 @@ template <class Dialog>
 void chooseBluetoothIn()
 {
     WindowHarness harness;
-    QVERIFY(harness.connectAndSync(kLinkWaitMs));
+    QVERIFY(harness.connectAndSync());
     auto *panelCombo = harness.find<QComboBox>("cbInputSource");
     QVERIFY(panelCombo);
     QCOMPARE(panelCombo->currentIndex(), 1);
@@ -91,7 +91,7 @@ void TestInputsWindow::olderReportKeepsTheChoice()
 {
     QFETCH(Stage, stage);
     WindowHarness harness;
-    QVERIFY(harness.connectAndSync(kLinkWaitMs));
+    QVERIFY(harness.connectAndSync());
     auto *combo = harness.find<QComboBox>("cbInputSource");
     QCOMPARE(combo->currentIndex(), 1);
     QCOMPARE(gMac.var.deviceSource, 1);
@@ -116,7 +116,7 @@ void TestInputsWindow::olderReportKeepsTheChoice()
 
     sim::setFaults(0, {});
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kLinkWaitMs);
-    QVERIFY(harness.waitForIdle(kLinkWaitMs));
+    QVERIFY(harness.waitForIdle());
     QCOMPARE(inputSource(), 2);
     QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(sourceWrites(), 1);

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kFlowTimeoutMs = 20000;
 
 QPushButton *presetButton(QWidget *dialog, int n)
 {
@@ -96,8 +95,8 @@ void TestMainDialogFlows::reconnect(WindowHarness &w)
     QVERIFY(w.dismissMessage());
     const int seen = w.syncs();
     QTest::mouseClick(w.find<QPushButton>("btnConnect"), Qt::LeftButton);
-    QVERIFY(w.waitForSync(seen, kFlowTimeoutMs));
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    QVERIFY(w.waitForSync(seen));
+    QVERIFY(w.waitForIdle());
 }
 
 void TestMainDialogFlows::recallLoadsThePreset()
@@ -114,8 +113,8 @@ void TestMainDialogFlows::recallLoadsThePreset()
     QVERIFY(recall);
     const int seen = w.syncs();
     QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
-    QVERIFY(w.waitForSync(seen, kFlowTimeoutMs));
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    QVERIFY(w.waitForSync(seen));
+    QVERIFY(w.waitForIdle());
 
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QCOMPARE(gMac.var.curGroup, 3);
@@ -141,7 +140,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     QVERIFY(input);
     typeText(input->findChild<QLineEdit *>("leStr"), QString::fromUtf8("低音Bass"));
     QTest::keyClick(input->findChild<QLineEdit *>("leStr"), Qt::Key_Return);
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    QVERIFY(w.waitForIdle());
 
     const sim::UnitState s = sim::state(0);
     QCOMPARE(simBytes(s.name[4].data(), kGroupNameLen), hex("b5cdd2f4426173730000000000000000"));
@@ -168,10 +167,10 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
         QTRY_VERIFY_WITH_TIMEOUT(lockWritesOnAmplifier().size() >= 4, kLinkWaitMs);
     });
     QVERIFY(gMac.var.isEncrypted);
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kFlowTimeoutMs);
+    QVERIFY(w.waitForIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kLinkWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("246810"),
-                              kFlowTimeoutMs);
+                              kLinkWaitMs);
     // The lock item first, then the password pairs.
     QCOMPARE(lockWritesOnAmplifier(),
              (QList<QPair<int, int>>{{0, kLockItem}, {0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}}));
@@ -190,7 +189,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QVERIFY(w.dismissMessage());
     pressAndAnswer<DialogDeciphering>(lockButton, [](DialogDeciphering *d) { typeAndConfirm(d, {"246810"}); });
     QVERIFY(!gMac.var.isEncrypted);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kFlowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kLinkWaitMs);
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
 }
@@ -206,7 +205,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         t.rebootMs = 300;
         sim::setTiming(t);
     });
-    QVERIFY(w.connectAndSync(kFlowTimeoutMs));
+    QVERIFY(w.connectAndSync());
     QTemporaryDir dir;
     const QString path = dir.filePath("fw.bin");
     QByteArray image(500, '\0');
@@ -248,7 +247,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
             end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
         }
         const QString result = corrupt ? "Upgrade failure!" : "Upgrade success! ";
-        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kFlowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kLinkWaitMs);
         QVERIFY(!gMac.var.isUpgrading);
         const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
         QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains(result),

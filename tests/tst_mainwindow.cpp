@@ -44,7 +44,6 @@ struct ShowCounter : QObject {
     }
 };
 
-constexpr int kLossMs = 15000;
 constexpr uint8_t kGainLow = 0x33;
 
 const char kNotConnected[] = "The device is not connected !";
@@ -95,14 +94,7 @@ int amplifierGain(int ch, int band)
 bool setGainSent(int ch, int band, uint16_t gain)
 {
     setGain(ch, band, gain);
-    QElapsedTimer clock;
-    clock.start();
-    while (amplifierGain(ch, band) != gain) {
-        if (clock.elapsed() > kLossMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return waitFor([=] { return amplifierGain(ch, band) == gain; });
 }
 
 // Every message the main window showed while alive, from its debug log.
@@ -479,8 +471,8 @@ void TestMainWindow::silenceReopensOnTimer()
     sim::Faults silent;
     silent.dropReplies = 3;  // three unanswered status polls
     sim::setFaults(0, silent);
-    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_COMM_FAILED) == 1, kLossMs);
-    QTRY_VERIFY(!gMac.var.isConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_COMM_FAILED) == 1, kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
     QVERIFY(gMac.var.isLinkPaused);
     QCOMPARE(h.messageText(), QString(kLinkLost));
     QVERIFY(h.dismissMessage());
@@ -498,12 +490,12 @@ void TestMainWindow::unplugResumesSearch()
     WindowHarness h;
     QVERIFY(h.connectAndSync());
     sim::detach(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLossMs);
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kLinkLost), kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kLinkLost), kLinkWaitMs);
     QVERIFY(!gMac.var.isLinkPaused);
     const int seen = h.syncs();
     sim::reattach(0);
-    QVERIFY(h.waitForSync(seen, kLossMs));
+    QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(versionReads(), 2);
@@ -513,8 +505,8 @@ void TestMainWindow::firmwareMismatchDisconnects()
 {
     WindowHarness h(1, [] { sim::setVersionText(0, "OTHER-A10V9.9"); });
     h.startLink();
-    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_FIRMWARE_MISMATCH) > 0, kLossMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_FIRMWARE_MISMATCH) > 0, kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
     QVERIFY(gMac.var.isLinkPaused);
     QCOMPARE(h.messageText(), QString(kLinkLost));
     // Reported again while already disconnected, the message still shows.
@@ -549,11 +541,11 @@ void TestMainWindow::factoryResetReconnects()
     Messages messages;
     answerQuestionWithOk(h.window());
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
-    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLinkWaitMs);
     // The unit goes at once, so the link's loss soon replaces this message.
     QTRY_VERIFY_WITH_TIMEOUT(
-        Messages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLossMs);
-    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLossMs);
+        Messages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
 }
@@ -616,14 +608,14 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
     QCOMPARE(chooser.lastSuffix, QString("qfxa"));
     QCOMPARE(progress.shows, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Save success!"), kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Save success!"), kLinkWaitMs);
     QVERIFY(QFile::exists(chooser.path));
     QVERIFY(h.dismissMessage());
 
     QVERIFY(setGainSent(4, 1, 520));
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 202));
     QCOMPARE(int(gainOf(4, 1)), 650);
-    QVERIFY(h.waitForIdle(kLossMs));
+    QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(4, 1), 650);
 }
 
@@ -720,11 +712,11 @@ void TestMainWindow::pagesTakeNoInputDuringBatch()
     auto *strips = h.find<QWidget>("OutCHQW");
     InputSpy spy(strips);
     h.startLink();
-    QTRY_VERIFY_WITH_TIMEOUT(h.find<QWidget>("RateOfProgressQW")->isVisible(), kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.find<QWidget>("RateOfProgressQW")->isVisible(), kLinkWaitMs);
     sendInput(strips);
     QCOMPARE(spy.seen, 0);
     QVERIFY(strips->isEnabled());
-    QVERIFY(h.waitForIdle(kLossMs));
+    QVERIFY(h.waitForIdle());
     sendInput(strips);
     QCOMPARE(spy.seen, 3);
 }
@@ -778,7 +770,7 @@ void TestMainWindow::sceneCommandsWaitForBatch()
         QCOMPARE(h.messageText(), QString(kBusy));
     }
     QCOMPARE(chooser.asked, 0);
-    QVERIFY(h.waitForSync(seen, kLossMs));
+    QVERIFY(h.waitForSync(seen));
     QVERIFY(!QFile::exists(chooser.path));
 }
 
@@ -797,7 +789,7 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QFETCH(int, code);
     QFETCH(QString, file);
     WindowHarness h;
-    QVERIFY(h.connectAndSync(kLinkWaitMs));
+    QVERIFY(h.connectAndSync());
     // The first answer to the edit's write is lost, so the write stays queued until it is sent again.
     sim::Faults lost;
     lost.target.frameType = FT_WRITE;
@@ -813,7 +805,7 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QCOMPARE(chooser.asked, 1);
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Save success!"), kLinkWaitMs);
     QVERIFY(h.dismissMessage());
-    QVERIFY(h.waitForIdle(kLinkWaitMs));
+    QVERIFY(h.waitForIdle());
 
     // What was saved holds the edit.
     QVERIFY(setGainSent(4, 1, 520));
@@ -826,7 +818,7 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
 void TestMainWindow::singleSceneAfterLostLink()
 {
     WindowHarness h;
-    QVERIFY(h.connectAndSync(kLinkWaitMs));
+    QVERIFY(h.connectAndSync());
     sim::Timing slow = sim::Timing::ideal();
     slow.commandUs = 20000;
     sim::setTiming(slow);
@@ -859,7 +851,7 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     Chooser chooser;
     chooser.path = workDir.filePath("no-such-folder/car.qfxa");
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLinkWaitMs);
     QVERIFY(h.dismissMessage());
 
     // The link lost during the reads.
@@ -869,9 +861,9 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     chooser.path = workDir.filePath("cut.qfxa");
     const int repliesBefore = h.linkEvents(UPDATE_REPLY);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
-    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > repliesBefore + 20, kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > repliesBefore + 20, kLinkWaitMs);
     sim::detach(0);
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLinkWaitMs);
     QVERIFY(!QFile::exists(chooser.path));
 }
 
@@ -975,13 +967,13 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QPushButton *overlay = h.find<QPushButton>("mOverlay");
     QVERIFY(overlay->isVisible());
     QVERIFY(h.waitForIdle());
-    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLinkWaitMs);
 
     answerLockDialog(h.window(), "DialogDeciphering", "123456");
     QTest::mouseClick(overlay, Qt::LeftButton);
     QVERIFY(!gMac.var.isEncrypted);
     QVERIFY(overlay->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLinkWaitMs);
 }
 
 void TestMainWindow::dialogsOfTheMenus_data()
@@ -1044,10 +1036,10 @@ void TestMainWindow::deviceLockThroughDialogs()
     }
     answerLockDialog(h.window(), "DialogEncryption", "654321");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
-    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 1, kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 1, kLinkWaitMs);
     answerLockDialog(h.window(), "DialogDeciphering", "654321");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
-    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(gMac.data.masterData.shutdownDelay, shutdownDelay);  // the shutdown delay is no lock flag

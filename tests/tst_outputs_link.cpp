@@ -1,5 +1,6 @@
 // The output strips and the master volume in the main window on the simulated
 // amplifier: every edit reaches it as the writes of exactly the items it changed.
+#include "TestWaits.h"
 #include "OutputsTestUtil.h"
 #include "EqTestUtil.h"
 #include "WindowHarness.h"
@@ -23,9 +24,7 @@
 
 namespace {
 
-constexpr int kWriteTimeoutMs = 5000;
 // Time for the change sync to send anything it would still send.
-constexpr int kSettleMs = 300;
 constexpr int kVolumeItem = 31;
 constexpr int kLinkItem = 35;
 
@@ -134,16 +133,16 @@ void TestOutputsLink::cleanup()
 
 void TestOutputsLink::settle()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(queueEmpty(), kWriteTimeoutMs);
-    QTest::qWait(kSettleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(queueEmpty(), kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
 }
 
 void TestOutputsLink::volumeStepWritesItsGroupOnly()
 {
     // Factory groups: outputs 0 and 1 form group A.
     QTest::mouseClick(button(0, "btnSubVol"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(1), 595, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(1), 595, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kLinkWaitMs);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 0, kVolumeItem), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 1, kVolumeItem), 1);
@@ -154,11 +153,11 @@ void TestOutputsLink::volumeStepWritesItsGroupOnly()
 void TestOutputsLink::typedVolumeMovesGroupByTheSameStep()
 {
     editOutput(3, [](OutputChannel &o) { o.volume = 580; });
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 580, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 580, kLinkWaitMs);
     harness->window()->refreshAll();
     typeAndReturn(childOf<QLineEdit>(strip(2), "leOutVol"), "-10");
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 480, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(2), 500, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 480, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(2), 500, kLinkWaitMs);
     settle();
     QCOMPARE(outputWrites(), 3);
 }
@@ -175,7 +174,7 @@ void TestOutputsLink::unitButtonCyclesEveryStrip()
         QCOMPARE(childOf<QLineEdit>(strip(9), "leDelayVal")->text(), QString(step[1]));
     }
     // The unit is no parameter of the amplifier.
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[9][252]), 960 & 0xFF, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[9][252]), 960 & 0xFF, kLinkWaitMs);
     settle();
     QCOMPARE(outputWrites(), 1);
 }
@@ -184,10 +183,10 @@ void TestOutputsLink::muteAndPhaseAndLinkFlagReachTheAmplifier()
 {
     QTest::mouseClick(button(4, "btnMute"), Qt::LeftButton);
     QTest::mouseClick(button(4, "btnPhase"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 248)), 0, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 249)), 1, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 248)), 0, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 249)), 1, kLinkWaitMs);
     QTest::mouseClick(button(4, "btnLink"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 286)), 1, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 286)), 1, kLinkWaitMs);
     settle();
     QVERIFY(writesTo(DT_OUTPUT, 4, kVolumeItem) >= 1);
     QCOMPARE(writesTo(DT_OUTPUT, 4, kLinkItem), 1);
@@ -199,21 +198,21 @@ void TestOutputsLink::leavingAndRejoiningGroup()
     UIGroupLinkABC *popup = strip(1)->findChild<UIGroupLinkABC *>();
     QTest::mouseClick(button(1, "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_0"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(1, 287)), 0, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(1, 287)), 0, kLinkWaitMs);
 
     QTest::mouseClick(button(0, "btnSubVol"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kLinkWaitMs);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 1, kVolumeItem), 0);
     QCOMPARE(ampVolume(1), 600);
 
     editOutput(0, [](OutputChannel &o) { o.band[3].gain = 520; o.band[9].gain = 640; });
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(0, 9), 640, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(0, 9), 640, kLinkWaitMs);
     const int before = outputWrites();
     QTest::mouseClick(button(1, "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_1"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 9), 640, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 3), 520, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 9), 640, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 3), 520, kLinkWaitMs);
     settle();
     QCOMPARE(int(ampByte(1, 287)), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 1, 3), 1);
@@ -226,7 +225,7 @@ void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
 {
     for (int ch = 1; ch < 10; ch += 2)
         editOutput(ch, [ch](OutputChannel &o) { o.band[0].gain = uint16_t(600 + ch); });
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(9, 0), 609, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(9, 0), 609, kLinkWaitMs);
     settle();
     const int before = outputWrites();
     // The title bar's channel-link command, right to left.
@@ -235,7 +234,7 @@ void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
     QVERIFY(dialog && dialog->isVisible());
     QTest::mouseClick(childOf<QRadioButton>(dialog, "rbR"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(8, 0), 609, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(8, 0), 609, kLinkWaitMs);
     settle();
     for (int ch = 0; ch < 10; ch += 2) {
         QCOMPARE(ampBandGain(ch, 0), 600 + ch + 1);
@@ -249,13 +248,13 @@ void TestOutputsLink::masterVolumeTypedMutedAndWheeled()
     QCOMPARE(int(sim::state(0).master[0]), 60);
     turnWheel(master(), 120);
     QTest::mouseClick(childOf<QPushButton>(master(), "btnMute"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[6]), 0, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[6]), 0, kLinkWaitMs);
     settle();
     QCOMPARE(int(sim::state(0).master[0]), 60);
     QCOMPARE(writesTo(DT_SYSTEM, MASTER_DATA, -1), 1);
 
     typeAndReturn(childOf<QLineEdit>(master(), "leVol"), "-12");
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 48, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 48, kLinkWaitMs);
     QCOMPARE(int(sim::state(0).master[6]), 0);
     settle();
     QCOMPARE(writesTo(DT_SYSTEM, MASTER_DATA, -1), 2);
@@ -277,7 +276,7 @@ void TestOutputsLink::masterVolumeIgnoresEditsDuringBatch()
 
     gMac.isProgressShown = false;
     QTest::keyClick(edit, Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 59, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 59, kLinkWaitMs);
 }
 
 void TestOutputsLink::typedHighPassWritesItsGroup()
@@ -285,8 +284,8 @@ void TestOutputsLink::typedHighPassWritesItsGroup()
     // Factory groups: outputs 2 and 3 form group B.
     QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
     typeAndReturn(highPassField(), "500");
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(3, 256) | ampByte(3, 257) << 8, 500, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(2, 256) | ampByte(2, 257) << 8, 500, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(3, 256) | ampByte(3, 257) << 8, 500, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(2, 256) | ampByte(2, 257) << 8, 500, kLinkWaitMs);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 2, 32), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 3, 32), 1);
@@ -305,7 +304,7 @@ void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
     }
     QTest::mouseClick(button(4, "btnCH"), Qt::LeftButton);
     QCOMPARE(childOf<QComboBox>(editor(), "cbDBH")->currentText(), QString("12dB/Oct"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 259)), 1, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 259)), 1, kLinkWaitMs);
     QCOMPARE(int(ampByte(4, 258)), 0);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 4, 32), 1);
@@ -354,8 +353,8 @@ void TestOutputsLink::graphHandleDragRefreshesTheEditor()
     const int hp = outputOf(7).crossover.hpFreq;
     QVERIFY(hp > 20);
     QCOMPARE(highPassField()->text(), QString("%1Hz").arg(hp));
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(7, 256) | ampByte(7, 257) << 8, hp, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(6, 256) | ampByte(6, 257) << 8, hp, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(7, 256) | ampByte(7, 257) << 8, hp, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(6, 256) | ampByte(6, 257) << 8, hp, kLinkWaitMs);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 7, 32), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 6, 32), 1);

@@ -1,3 +1,4 @@
+#include "TestWaits.h"
 #include "LinkHarness.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
 
 DialogShowMsg *msgBox(UIMSYS &page) { return page.findChild<DialogShowMsg *>(); }
 QString shownMsg(UIMSYS &page) { return child<QLabel>(msgBox(page), "lbMsg")->text(); }
@@ -719,7 +719,7 @@ void TestSystem::presetStoreOnTheAmplifier()
     }
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_2"), Qt::LeftButton);
     typePresetName(*page, "Club");
-    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kLinkWaitMs);
     const sim::UnitState s = sim::state(0);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.name[2].data()), 4), QByteArray("Club"));
     QCOMPARE(int(s.preset[2].output[4][252] | s.preset[2].output[4][253] << 8), 222);
@@ -744,12 +744,12 @@ void TestSystem::singleSceneRoundTrip()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_9"), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText("保存成功！"));
     waitOutMsg(*page);
-    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == (555 & 0xff), kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == (555 & 0xff), kLinkWaitMs);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[3].volume = 100;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == 100, kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == 100, kLinkWaitMs);
 
     sim::FrameFilter live;
     live.frameType = FT_WRITE;
@@ -760,7 +760,7 @@ void TestSystem::singleSceneRoundTrip()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_7"), Qt::LeftButton);
     QVERIFY(gMac.isProgressShown);
     QVERIFY(!msgBox(*page)->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kLinkWaitMs);
     // The loaded settings went out as whole records of the live settings.
     QCOMPARE(sim::framesReceived(0, live) - before, 10);
     const sim::UnitState s = sim::state(0);
@@ -777,7 +777,7 @@ void TestSystem::wholeSaveReportsItsOutcome()
     QVERIFY(host.connect());
     chosenPath = dir.filePath("device.qfxa");
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_10"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(msgBox(*page)->isVisible(), kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(msgBox(*page)->isVisible(), kLinkWaitMs);
     QCOMPARE(shownMsg(*page), langText("保存成功！"));
     QVERIFY(QFileInfo(chosenPath).size() > 0);
     QVERIFY(host.harness->stop());
