@@ -4,7 +4,7 @@
 #include "LinkTestUtil.h"
 #include "TestWaits.h"
 #include "WindowHarness.h"
-#include "app/FileChooser.h"
+#include "common/FileChooser.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
 #include "base/Setting.h"
