@@ -66,6 +66,12 @@ int versionReads(int unit = 0)
     return framesOf(unit, FT_READ, DT_SYSTEM, SOFTWARE_VERSION);
 }
 
+int foundUnits()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return usbDevCount;
+}
+
 int queued()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -420,7 +426,8 @@ void TestMainWindow::chooserOpensTheChosenUnit()
         sim::editState(1, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
     h.startLink();
-    QTest::qWait(500);
+    // The receiving thread's search has listed all three.
+    QTRY_VERIFY_WITH_TIMEOUT(foundUnits() == 3, kLinkWaitMs);
     QVERIFY(!gMac.var.isConnected);
     QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect"), Qt::LeftButton);
     auto *chooser = h.find<QWidget>("UIUSBDevSelect");
