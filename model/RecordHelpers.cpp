@@ -63,9 +63,9 @@ void copyOutputEq(int from, int to)
         dst.crossover = src.crossover;
 }
 
-void applyOutputLink()
+void applyOutputLink(int from)
 {
-    const int cur = gMac.var.outCh;
+    const int cur = from;
     if (!validOutput(cur))
         return;
     const int g = gMac.data.output[cur].linkGroup;

@@ -444,6 +444,33 @@ private slots:
             QCOMPARE(isMarked(item(markingPage.get(), ch)), marked.contains(ch));
     }
 
+    // A delay typed into output 1's item without Return: a click on output 4's
+    // item stores it on output 1 and selects output 4.
+    void pagePendingDelayLandsOnItsOwnOutput_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("channel button") << "btnCH";
+        QTest::newRow("delay field") << "leMS";
+    }
+    void pagePendingDelayLandsOnItsOwnOutput()
+    {
+        QFETCH(QString, clicked);
+        editModel([] { gMac.var.outCh = 1; });
+        UIMDelay page;
+        page.updateUI();
+        QVERIFY(showActive(&page));
+        QLineEdit *ms = child<QLineEdit>(item(&page, 1), "leMS");
+        QTest::mouseClick(ms, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(ms, "5");
+        QTest::mouseClick(child<QWidget>(item(&page, 4), clicked), Qt::LeftButton);
+        QCOMPARE(delayOf(1), 240);
+        QCOMPARE(delayOf(4), 0);
+        QCOMPARE(int(gMac.var.outCh), 4);
+        QVERIFY(isMarked(item(&page, 4)));
+        QVERIFY(!isMarked(item(&page, 1)));
+    }
+
     void pageSpeakersFollowItsOwnTable()
     {
         editModel([] {
