@@ -94,6 +94,7 @@ private slots:
     void shownLinkwitzRewriteReachesTheAmplifier();
     void stripSelectionRefreshesTheEditorOnce();
     void graphHandleDragRefreshesTheEditor();
+    void storedAllPassGainIsShownAsZeroAndKept();
     void wheelOverAnotherGroupedStripSelectsIt();
     void pendingHighPassLandsOnItsOwnOutput_data();
     void pendingHighPassLandsOnItsOwnOutput();
@@ -342,6 +343,23 @@ void TestOutputsLink::stripSelectionRefreshesTheEditorOnce()
     QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
     QCOMPARE(highPassField()->text(), QString("90Hz"));
     QCOMPARE(eqGainField(0)->text(), QString("4.0"));
+    settle();
+    QCOMPARE(outputWrites(), 0);
+}
+
+// An all-pass band as the amplifier holds it, with 5 dB left in its gain:
+// showing it shows 0 dB and writes nothing; the group partner keeps its own.
+void TestOutputsLink::storedAllPassGainIsShownAsZeroAndKept()
+{
+    editStored(5, [](OutputChannel &o) {
+        o.band[2].type = 3;
+        o.band[2].gain = 650;
+    });
+    QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
+    QCOMPARE(eqGainField(2)->text(), QString("0.0"));
+    QVERIFY(!eqGainField(2)->isEnabled());
+    QCOMPARE(int(outputOf(5).band[2].gain), 650);
+    QCOMPARE(int(outputOf(4).band[2].gain), 600);
     settle();
     QCOMPARE(outputWrites(), 0);
 }
