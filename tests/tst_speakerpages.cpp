@@ -187,6 +187,10 @@ private slots:
         QTest::newRow("letters") << 0 << "abc" << 50 << "abc";
         QTest::newRow("number and unit") << 1 << "12cm" << 50 << "12cm";
         QTest::newRow("empty") << 0 << "" << 50 << "";
+        QTest::newRow("nan") << 0 << "nan" << 50 << "nan";
+        QTest::newRow("inf") << 0 << "inf" << 50 << "inf";
+        QTest::newRow("-inf cm") << 1 << "-inf" << 50 << "-inf";
+        QTest::newRow("+INF inch") << 2 << "+INF" << 50 << "+INF";
     }
     void dialogTypedDelayPerUnit()
     {
