@@ -1,11 +1,15 @@
 // Every entry that turns typed decimal text into a stored value: the typed
-// tenth is the stored tenth, never one below it through binary rounding.
+// tenth is the stored tenth, never one below it through binary rounding. A
+// delay in milliseconds stores the largest sample count (1/48 ms) whose shown
+// value does not exceed the typed one.
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "eq/UIEQItem.h"
 #include "eq/UIEQItemIN.h"
+#include "inputs/DialogInputEQ.h"
 #include "model/EffectFields.h"
 #include "outputs/UIOutChItem.h"
+#include "pages/UIDelayItemI.h"
 #include "pages/UIInputMixerItem.h"
 #include "pages/UIMSKYVEXIL.h"
 
@@ -67,6 +71,26 @@ Entry entryNamed(const QString &name)
         return {[] { return shownWidget<UIMSKYVEXIL>([](UIMSKYVEXIL &w) { w.updateUI(); }); },
                 name == "subwoofer depth" ? "leSubDepth" : "leSubStr",
                 [name] { return int(name == "subwoofer depth" ? subwoofer().subDepth : subwoofer().subStrength); }};
+    if (name == "surround delay")
+        return {[] { return shownWidget<UIInputMixerItem>([](UIInputMixerItem &w) { w.setChannel(kCh); w.updateUI(); }); },
+                "leDelayVal",
+                [] {
+                    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                    return int(surroundSpeaker(gMac.data, kCh).delay);
+                }};
+    if (name == "output delay")
+        return {[] { return shownWidget<UIOutChItem>([](UIOutChItem &w) { w.setChannel(kCh); w.updateUI(); }); },
+                "leDelayVal", [] { return int(output(kCh).delay); }};
+    if (name == "delay item")
+        return {[] { return shownWidget<UIDelayItemI>([](UIDelayItemI &w) { w.setChannel(kCh); w.updateUI(); }); },
+                "leMS", [] { return int(output(kCh).delay); }};
+    if (name == "input settings delay")
+        // High level: the first row stands for input 0.
+        return {[] { return shownWidget<DialogInputEQ>([](DialogInputEQ &w) { w.updateUI(); }); }, "leDelay_1",
+                [] {
+                    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                    return int(gMac.data.input[0].delay);
+                }};
     if (name == "output volume")
         return {[] { return shownWidget<UIOutChItem>([](UIOutChItem &w) { w.setChannel(kCh); w.updateUI(); }); },
                 "leOutVol", [] { return int(output(kCh).volume); }};
@@ -115,6 +139,15 @@ private slots:
                     QTest::addRow("%s %s", eq, v.typed)
                         << eq << v.typed << 600 + v.tenths << QString::asprintf("%.1f", v.tenths / 10.0);
             }
+        }
+        const struct {
+            const char *typed;
+            int samples;
+            const char *shown;
+        } delays[] = {{"0.7", 33, "0.688"}, {"1.5", 72, "1.500"}, {"2.3", 110, "2.292"}, {"5", 240, "5.000"}};
+        for (const auto &d : delays) {
+            for (const char *entry : {"surround delay", "output delay", "delay item", "input settings delay"})
+                QTest::addRow("%s %s", entry, d.typed) << entry << d.typed << d.samples << d.shown;
         }
         for (const char *sub : {"subwoofer depth", "subwoofer strength"}) {
             for (const char *typed : {"0.7", "1.9", "2.3"})
