@@ -358,6 +358,9 @@ void TestOutputsLink::storedAllPassGainIsShownAsZeroAndKept()
     QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
     QCOMPARE(eqGainField(2)->text(), QString("0.0"));
     QVERIFY(!eqGainField(2)->isEnabled());
+    // Its handle sits on the 0 dB line with band 2's, which holds 0 dB.
+    UIEQGraph *graph = childOf<UIEQGraph>(harness->find<QWidget>("OutEQQW"), "eqGraph");
+    QCOMPARE(childOf<QLabel>(graph, "F_3")->y(), childOf<QLabel>(graph, "F_2")->y());
     QCOMPARE(int(outputOf(5).band[2].gain), 650);
     QCOMPARE(int(outputOf(4).band[2].gain), 600);
     settle();
