@@ -4,7 +4,7 @@
 #include "OutputLook.h"
 #include "UIMainVol.h"
 #include "UIOutChItem.h"
-#include "dialogs/PendingEntry.h"
+#include "common/PendingEntry.h"
 #include "model/MacState.h"
 #include "ui_UIOutCh.h"
 

@@ -1,8 +1,8 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "eq/UIEQItemIN.h"
-#include "pages/UIMinput.h"
+#include "system/UIMinput.h"
 
 #include <QLineEdit>
 #include <QPushButton>

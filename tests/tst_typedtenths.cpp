@@ -9,9 +9,9 @@
 #include "inputs/DialogInputEQ.h"
 #include "model/EffectFields.h"
 #include "outputs/UIOutChItem.h"
-#include "pages/UIDelayItemI.h"
-#include "pages/UIInputMixerItem.h"
-#include "pages/UIMSKYVEXIL.h"
+#include "speakers/UIDelayItemI.h"
+#include "system/UIInputMixerItem.h"
+#include "system/UIMSKYVEXIL.h"
 
 #include <QLineEdit>
 #include <QLoggingCategory>

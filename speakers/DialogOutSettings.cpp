@@ -1,10 +1,10 @@
 #include "DialogOutSettings.h"
 
-#include "PageLook.h"
-#include "TypedNumber.h"
+#include "common/PageLook.h"
+#include "common/TypedNumber.h"
 #include "UIOSCH.h"
 #include "UIOSTitle.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/DelayEdits.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
