@@ -119,6 +119,7 @@ private:
         return childOf<QLineEdit>(childOf<QWidget>(page, qPrintable(QString("eqItem_%1").arg(band + 1))), "leG");
     }
     void settle();
+    void highPassReachedGroupB(int freq);
 };
 
 void TestOutputsLink::init()
@@ -143,6 +144,18 @@ void TestOutputsLink::settle()
 {
     QTRY_VERIFY_WITH_TIMEOUT(queueEmpty(), kWriteTimeoutMs);
     QTest::qWait(kSettleMs);
+}
+
+// Outputs 2 and 3 (group B) hold `freq` as their high-pass on the amplifier,
+// each written once, and nothing else was written.
+void TestOutputsLink::highPassReachedGroupB(int freq)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(2, 256) | ampByte(2, 257) << 8, freq, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(3, 256) | ampByte(3, 257) << 8, freq, kWriteTimeoutMs);
+    settle();
+    QCOMPARE(writesTo(DT_OUTPUT, 2, 32), 1);
+    QCOMPARE(writesTo(DT_OUTPUT, 3, 32), 1);
+    QCOMPARE(outputWrites(), 2);
 }
 
 void TestOutputsLink::volumeStepWritesItsGroupOnly()
@@ -292,12 +305,7 @@ void TestOutputsLink::typedHighPassWritesItsGroup()
     // Factory groups: outputs 2 and 3 form group B.
     QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
     typeAndReturn(highPassField(), "500");
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(3, 256) | ampByte(3, 257) << 8, 500, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(2, 256) | ampByte(2, 257) << 8, 500, kWriteTimeoutMs);
-    settle();
-    QCOMPARE(writesTo(DT_OUTPUT, 2, 32), 1);
-    QCOMPARE(writesTo(DT_OUTPUT, 3, 32), 1);
-    QCOMPARE(outputWrites(), 2);
+    highPassReachedGroupB(500);
 }
 
 void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
@@ -427,12 +435,7 @@ void TestOutputsLink::pendingHighPassLandsOnItsOwnOutput()
     QCOMPARE(int(outputOf(5).crossover.hpFreq), 20);
     QCOMPARE(int(outputOf(4).crossover.hpFreq), 20);
     QCOMPARE(field->text(), QString("20Hz"));
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(2, 256) | ampByte(2, 257) << 8, 500, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(3, 256) | ampByte(3, 257) << 8, 500, kWriteTimeoutMs);
-    settle();
-    QCOMPARE(writesTo(DT_OUTPUT, 2, 32), 1);
-    QCOMPARE(writesTo(DT_OUTPUT, 3, 32), 1);
-    QCOMPARE(outputWrites(), 2);
+    highPassReachedGroupB(500);
 }
 
 void TestOutputsLink::pendingVolumeKeepsTheClickedSelection_data()
