@@ -1,5 +1,6 @@
 // Every entry that turns typed decimal text into a stored value: the typed
-// tenth is the stored tenth, never one below it through binary rounding. A
+// tenth is the stored tenth, never one below it through binary rounding, and
+// an entry of whole steps stores the nearest one. A
 // delay in milliseconds stores the largest sample count (1/48 ms) whose shown
 // value does not exceed the typed one.
 #include "ModelFixture.h"
@@ -10,6 +11,7 @@
 #include "model/EffectFields.h"
 #include "outputs/UIOutChItem.h"
 #include "speakers/UIDelayItemI.h"
+#include "speakers/UIOSCH.h"
 #include "system/UIInputMixerItem.h"
 #include "system/UIMSKYVEXIL.h"
 
@@ -91,6 +93,9 @@ Entry entryNamed(const QString &name)
                     std::lock_guard<std::mutex> lock(gMac.modelMutex);
                     return int(gMac.data.input[0].delay);
                 }};
+    if (name == "channel settings volume")
+        return {[] { return shownWidget<UIOSCH>([](UIOSCH &w) { w.setChannel(kCh); }); }, "leVol",
+                [] { return int(output(kCh).volume); }};
     if (name == "output volume")
         return {[] { return shownWidget<UIOutChItem>([](UIOutChItem &w) { w.setChannel(kCh); w.updateUI(); }); },
                 "leOutVol", [] { return int(output(kCh).volume); }};
@@ -149,6 +154,10 @@ private slots:
             for (const char *entry : {"surround delay", "output delay", "delay item", "input settings delay"})
                 QTest::addRow("%s %s", entry, d.typed) << entry << d.typed << d.samples << d.shown;
         }
+        // The channel settings rows hold whole decibels: the nearest one.
+        QTest::newRow("channel settings volume -3.5") << "channel settings volume" << "-3.5" << 560 << "-4dB";
+        QTest::newRow("channel settings volume -3.4") << "channel settings volume" << "-3.4" << 570 << "-3dB";
+        QTest::newRow("channel settings volume -0.7") << "channel settings volume" << "-0.7" << 590 << "-1dB";
         for (const char *sub : {"subwoofer depth", "subwoofer strength"}) {
             for (const char *typed : {"0.7", "1.9", "2.3"})
                 QTest::addRow("%s %s", sub, typed)
