@@ -119,7 +119,7 @@ private:
         return childOf<QLineEdit>(childOf<QWidget>(page, qPrintable(QString("eqItem_%1").arg(band + 1))), "leG");
     }
     void settle();
-    void highPassReachedGroupB(int freq);
+    void highPassReachedGroup(int first, int second, int freq);
 };
 
 void TestOutputsLink::init()
@@ -146,15 +146,15 @@ void TestOutputsLink::settle()
     QTest::qWait(kSettleMs);
 }
 
-// Outputs 2 and 3 (group B) hold `freq` as their high-pass on the amplifier,
-// each written once, and nothing else was written.
-void TestOutputsLink::highPassReachedGroupB(int freq)
+// Both outputs of a link group hold `freq` as their high-pass on the
+// amplifier, each written once, and nothing else was written.
+void TestOutputsLink::highPassReachedGroup(int first, int second, int freq)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(2, 256) | ampByte(2, 257) << 8, freq, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(3, 256) | ampByte(3, 257) << 8, freq, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(first, 256) | ampByte(first, 257) << 8, freq, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(second, 256) | ampByte(second, 257) << 8, freq, kWriteTimeoutMs);
     settle();
-    QCOMPARE(writesTo(DT_OUTPUT, 2, 32), 1);
-    QCOMPARE(writesTo(DT_OUTPUT, 3, 32), 1);
+    QCOMPARE(writesTo(DT_OUTPUT, first, 32), 1);
+    QCOMPARE(writesTo(DT_OUTPUT, second, 32), 1);
     QCOMPARE(outputWrites(), 2);
 }
 
@@ -305,7 +305,7 @@ void TestOutputsLink::typedHighPassWritesItsGroup()
     // Factory groups: outputs 2 and 3 form group B.
     QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
     typeAndReturn(highPassField(), "500");
-    highPassReachedGroupB(500);
+    highPassReachedGroup(2, 3, 500);
 }
 
 void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
@@ -389,12 +389,7 @@ void TestOutputsLink::graphHandleDragRefreshesTheEditor()
     const int hp = outputOf(7).crossover.hpFreq;
     QVERIFY(hp > 20);
     QCOMPARE(highPassField()->text(), QString("%1Hz").arg(hp));
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(7, 256) | ampByte(7, 257) << 8, hp, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(6, 256) | ampByte(6, 257) << 8, hp, kWriteTimeoutMs);
-    settle();
-    QCOMPARE(writesTo(DT_OUTPUT, 7, 32), 1);
-    QCOMPARE(writesTo(DT_OUTPUT, 6, 32), 1);
-    QCOMPARE(outputWrites(), 2);
+    highPassReachedGroup(7, 6, hp);
 }
 
 void TestOutputsLink::wheelOverAnotherGroupedStripSelectsIt()
@@ -435,7 +430,7 @@ void TestOutputsLink::pendingHighPassLandsOnItsOwnOutput()
     QCOMPARE(int(outputOf(5).crossover.hpFreq), 20);
     QCOMPARE(int(outputOf(4).crossover.hpFreq), 20);
     QCOMPARE(field->text(), QString("20Hz"));
-    highPassReachedGroupB(500);
+    highPassReachedGroup(2, 3, 500);
 }
 
 void TestOutputsLink::pendingVolumeKeepsTheClickedSelection_data()
