@@ -4,9 +4,6 @@
 
 #include <cmath>
 
-// What of a typed entry text is read as a number: its digits and the
-// characters of `extra` (such as "-." for a sign and a point), in their order;
-// units and other letters drop out.
 // A typed text as a finite number: false for an empty text, a non-number and
 // "nan", "inf" or "-inf", which QString::toDouble accepts.
 inline bool finiteNumber(const QString &text, double &value)
@@ -16,6 +13,9 @@ inline bool finiteNumber(const QString &text, double &value)
     return ok && std::isfinite(value);
 }
 
+// What of a typed entry text is read as a number: its digits and the
+// characters of `extra` (such as "-." for a sign and a point), in their order;
+// units and other letters drop out.
 inline QString keepNumberChars(const QString &text, const QString &extra)
 {
     QString kept;

@@ -65,15 +65,14 @@ void copyOutputEq(int from, int to)
 
 void applyOutputLink(int from)
 {
-    const int cur = from;
-    if (!validOutput(cur))
+    if (!validOutput(from))
         return;
-    const int g = gMac.data.output[cur].linkGroup;
+    const int g = gMac.data.output[from].linkGroup;
     if (g == 0)
         return;
     for (int i = 0; i < qMin<int>(gMac.outputCount, kChannelSlots); ++i) {
-        if (i != cur && gMac.data.output[i].linkGroup == g)
-            copyOutputEq(cur, i);
+        if (i != from && gMac.data.output[i].linkGroup == g)
+            copyOutputEq(from, i);
     }
 }
 

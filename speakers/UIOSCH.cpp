@@ -17,7 +17,7 @@ namespace {
 constexpr int kVolumeZeroDb = 600;
 constexpr int kVolumeMinDb = -60;
 constexpr int kWheelStep = 10;
-// Beyond any volume; keeps the rounding of an absurd entry in range.
+// Beyond any volume: a longer typed number is held here before it is rounded.
 constexpr double kLargestTypedDb = 1000;
 
 constexpr char kPhaseNormal[] =
@@ -31,9 +31,9 @@ bool parseVolumeDb(const QString &text, int &db)
 {
     double value = 0;
     // A point keeps its place: -3.5 is -3.5 dB, never -35.
-    if (!finiteNumber(keepNumberChars(text, "-."), value) || std::abs(value) > kLargestTypedDb)
+    if (!finiteNumber(keepNumberChars(text, "-."), value))
         return false;
-    db = int(std::lround(value));
+    db = int(std::lround(std::clamp(value, -kLargestTypedDb, kLargestTypedDb)));
     return true;
 }
 

@@ -83,6 +83,7 @@ private slots:
         QTest::newRow("-3.4 to the nearest dB") << 600 << "-3.4dB" << 570 << "-3dB";
         QTest::newRow("2.5 at 660") << 660 << "2.5" << 630 << "3dB";
         QTest::newRow("two points") << 600 << "1.2.3" << 500 << "1.2.3";
+        QTest::newRow("far below") << 600 << "-123456789012" << 0 << "-60dB";
     }
     void rowTypedVolume()
     {
