@@ -5,6 +5,7 @@
 #include "app/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
+#include "dialogs/PresetName.h"
 #include "dialogs/DialogShowMsg.h"
 #include "pages/UIMSYS.h"
 #include "model/PageIds.h"
@@ -294,6 +295,14 @@ void TestSystem::presetCommandsQueue()
 {
     QFETCH(QString, mode);
     QFETCH(int, frames);
+    {
+        // A longer name in the slot: a store must clear its tail, a delete all of it.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.groupName[3] = "Club night 14";
+        encodePresetName(gMac.data.groupName[3], gMac.data.groupNameBytes[3]);
+        gMac.dataSent.groupName[3] = gMac.data.groupName[3];
+        encodePresetName(gMac.data.groupName[3], gMac.dataSent.groupNameBytes[3]);
+    }
     QTest::mouseClick(child<QPushButton>(page.get(), mode), Qt::LeftButton);
     if (mode == "btnEffDelete")
         answerNextQuestion(true);
