@@ -76,6 +76,8 @@ private slots:
     void stripToggleCommitAndWrap_data();
     void stripToggleCommitAndWrap();
     void stripFocusOutCommitKeepsClickedStripCurrent();
+    void stripTypedLevelKeepsItsRange_data();
+    void stripTypedLevelKeepsItsRange();
 
     void levelBarsLitByLevel_data();
     void levelBarsLitByLevel();
@@ -404,6 +406,40 @@ void TestSurround::stripFocusOutCommitKeepsClickedStripCurrent()
     QCOMPARE(int(effectByte(62)), 1);
     turnWheel(&strip, 120);
     QCOMPARE(int(effectByte(62)), 2);
+}
+
+void TestSurround::stripTypedLevelKeepsItsRange_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("strip");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("level");
+    QTest::newRow("left, first strip, 100") << 0 << 1 << "100" << 100;
+    QTest::newRow("left, last strip, 101") << 0 << 11 << "101" << 100;
+    QTest::newRow("right, first strip, 101") << 1 << 1 << "101" << 100;
+    QTest::newRow("right, last strip, 0") << 1 << 11 << "0" << 0;
+    QTest::newRow("right, last strip, 99") << 1 << 11 << "99" << 99;
+}
+
+void TestSurround::stripTypedLevelKeepsItsRange()
+{
+    QFETCH(int, side);
+    QFETCH(int, strip);
+    QFETCH(QString, typed);
+    QFETCH(int, level);
+    const int at = (side == 0 ? 56 : 81) + 2 * (strip - 1);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.effectBlock[at] = 50;
+    }
+    UIInputMixer mixer(nullptr);
+    mixer.setSide(side);
+    QVERIFY(showActive(&mixer));
+    mixer.updateUI();
+    auto *entry = child<QLineEdit>(&mixer, QString("leVal_%1").arg(strip));
+    typeAndReturn(entry, typed);
+    QCOMPARE(int(effectByte(at)), level);
+    QCOMPARE(entry->text(), QString::number(level));
 }
 
 void TestSurround::levelBarsLitByLevel_data()
