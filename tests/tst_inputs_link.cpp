@@ -7,9 +7,9 @@
 #include "inputs/DialogMixI.h"
 #include "inputs/UIMixItemI.h"
 #include "link/Frame.h"
+#include "mixer/DialogMixCh.h"
+#include "mixer/UIMixChItem.h"
 #include "model/WireIds.h"
-#include "pages/DialogMixCh.h"
-#include "pages/UIMixChItem.h"
 #include "sim/SimControl.h"
 
 #include <QComboBox>
