@@ -1,6 +1,7 @@
 #include "LinkHarness.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
+#include "TestWaits.h"
 #include "link/USBThread.h"
 #include "model/LimiterFields.h"
 #include "model/RecordHelpers.h"
@@ -25,14 +26,6 @@
 #include <mutex>
 
 namespace {
-
-constexpr int kSyncTimeoutMs = 10000;
-
-bool queueDrained()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return gMac.sendQueue.isEmpty();
-}
 
 UIDelayItemI *item(QWidget *page, int ch) { return child<UIDelayItemI>(page, QString("delayCH_%1").arg(ch + 1)); }
 
@@ -852,8 +845,8 @@ private slots:
             QTest::mouseClick(child<QPushButton>(&dialog, action.mid(7)), Qt::LeftButton);
         else
             perform(item(&page, ch), action);
-        QTRY_COMPARE_WITH_TIMEOUT(onAmplifier(ch, offset), value, kSyncTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(queueDrained(), kSyncTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(onAmplifier(ch, offset), value, kLinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sendQueueDrained(), kLinkWaitMs);
         if (partner >= 0)
             QCOMPARE(onAmplifier(partner, offset), partnerValue >= 0 ? partnerValue : partnerBefore);
 

@@ -3,6 +3,7 @@
 #include "InputsTestUtil.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
+#include "TestWaits.h"
 #include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
 #include "inputs/UIMixItemI.h"
@@ -32,12 +33,6 @@ int writesTo(int dataType, int ch, int id)
     f.channelId = ch;
     f.dataId = id;
     return sim::framesReceived(0, f);
-}
-
-bool queueDrained()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return gMac.sendQueue.isEmpty();
 }
 
 // The mix level of `source` into `output`: one byte, the same in the model, its sent
@@ -168,8 +163,8 @@ private slots:
         }
         QCOMPARE(outputByte(output, 264 + source), level);
         QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[size_t(output)][size_t(264 + source)]), level,
-                                  kWriteTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(queueDrained(), kWriteTimeoutMs);
+                                  kLinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sendQueueDrained(), kLinkWaitMs);
         QCOMPARE(writesTo(DT_OUTPUT, output, 33 + source / 8), 1);
         QCOMPARE(writesTo(-1, -1, -1), 1);
     }
