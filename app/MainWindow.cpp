@@ -144,18 +144,18 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildLayout()
 {
-    mTitleBar = new UITitleBar(this);
-    mMainVol = new UIMMainVol(this);
-    mPageEQ = new UIMEQ(this);
-    mPageStack = new QStackedWidget(this);
-    mPageStack->addWidget(mPageEQ);
-    auto *layout = new QVBoxLayout;
+    // Each panel is built where it stays: moving a built panel re-polishes all its widgets.
+    auto *layout = new QVBoxLayout(ui->centralWidget);
     layout->setContentsMargins(kLayoutMargin, kLayoutMargin, kLayoutMargin, kLayoutMargin);
     layout->setSpacing(kLayoutSpacing);
+    mTitleBar = new UITitleBar(ui->centralWidget);
+    mMainVol = new UIMMainVol(ui->centralWidget);
+    mPageStack = new QStackedWidget(ui->centralWidget);
+    mPageEQ = new UIMEQ(mPageStack);
+    mPageStack->addWidget(mPageEQ);
     layout->addWidget(mTitleBar);
     layout->addWidget(mMainVol);
     layout->addWidget(mPageStack);
-    ui->centralWidget->setLayout(layout);
     ui->centralWidget->setMouseTracking(true);
 }
 

@@ -103,7 +103,17 @@ bool hasTypedOutput()
 
 } // namespace
 
-UIOutHLFilter::UIOutHLFilter(QWidget *parent) : QWidget(parent), ui(new Ui::UIOutHLFilter), messages(this)
+UIOutHLFilter::UIOutHLFilter(QWidget *parent)
+    : QWidget(parent), ui(new Ui::UIOutHLFilter), dialogMixI(this), dialogInputEQ(this), dialogACK(this),
+      messages(this),
+      dialogOutLink(this,
+                    [this](DialogOutLink *d) {
+                        connect(d, SIGNAL(sendClickOK()), this, SLOT(recDialogOutLinkRes()));
+                    }),
+      dialogOutSpeakType(this, [this](DialogOutSpeakType *d) {
+          connect(d, SIGNAL(send_Signals_Fun_SpeakTypeChange()), this,
+                  SLOT(recDialogOutSpeakType_Signals_Fun_SpeakTypeChange()));
+      })
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
@@ -143,15 +153,6 @@ UIOutHLFilter::UIOutHLFilter(QWidget *parent) : QWidget(parent), ui(new Ui::UIOu
     for (int k = 0; k < kSlopeOff; ++k)
         slopeTexts[k] = QString("%1dB/Oct").arg((k + 1) * 6);
     slopeTexts[kSlopeOff] = langText("关闭");
-
-    dialogMixI = new DialogMixI(this);
-    dialogInputEQ = new DialogInputEQ(this);
-    dialogACK = new DialogACK(this);
-    dialogOutLink = new DialogOutLink(this);
-    connect(dialogOutLink, SIGNAL(sendClickOK()), this, SLOT(recDialogOutLinkRes()));
-    dialogOutSpeakType = new DialogOutSpeakType(this);
-    connect(dialogOutSpeakType, SIGNAL(send_Signals_Fun_SpeakTypeChange()), this,
-            SLOT(recDialogOutSpeakType_Signals_Fun_SpeakTypeChange()));
 
     for (QWidget *button : std::initializer_list<QWidget *>{ui->gbLine, ui->btnInput, ui->btnMixer, ui->btnMS,
                                                             ui->btnCM, ui->btnINCH, ui->btnLink, ui->btnLock,

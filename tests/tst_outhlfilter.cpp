@@ -439,7 +439,8 @@ void TestOutHLFilter::linkWithoutPairsShowsMessage()
     invoke("on_btnLink_clicked");
     QCOMPARE(shown, QString("Output configuration could not be locked(All output configuration is empty)"));
     QVERIFY(!gMac.var.isChannelLinked);
-    QVERIFY(editor->findChild<DialogOutLink *>()->isHidden());
+    const DialogOutLink *dialog = editor->findChild<DialogOutLink *>();
+    QVERIFY(!dialog || dialog->isHidden());
 }
 
 void TestOutHLFilter::lockAndUnlockAsk_data()

@@ -397,15 +397,18 @@ void TestOutputsLink::dialogButtonsOpenAndRefresh()
 {
     QFETCH(QString, button);
     QFETCH(QString, dialogClass);
-    QDialog *dialog = nullptr;
-    for (QDialog *owned : editor()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (dialogClass == owned->metaObject()->className())
-            dialog = owned;
-    }
-    QVERIFY(dialog);
+    const auto owned = [&]() -> QDialog * {
+        for (QDialog *d : editor()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (dialogClass == d->metaObject()->className())
+                return d;
+        }
+        return nullptr;
+    };
     QPushButton *open = childOf<QPushButton>(editor(), qPrintable(button));
-    QVERIFY(dialog->isHidden());
+    QVERIFY(!owned() || owned()->isHidden());
     QTest::mouseClick(open, Qt::LeftButton);
+    QDialog *dialog = owned();
+    QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
     QComboBox *source = childOf<QComboBox>(dialog, "cbInputSource");
