@@ -253,6 +253,7 @@ private slots:
     void init();
     void cleanup();
 
+    void windowBuildsWithoutZeroSizeFonts();
     void autoConnectReadsAndRefreshes();
     void progressPercent_data();
     void progressPercent();
@@ -317,6 +318,34 @@ void TestMainWindow::cleanup()
 {
     QDir::setCurrent(previousDir);
     QDir::setCurrent(workDir.path());
+}
+
+namespace {
+
+QStringList zeroFontWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void catchZeroFontWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains("Pixel size <= 0"))
+        zeroFontWarnings.append(text);
+    else
+        previousHandler(type, context, text);
+}
+
+} // namespace
+
+// With the font size the model starts with, as in every test program that sets none.
+void TestMainWindow::windowBuildsWithoutZeroSizeFonts()
+{
+    zeroFontWarnings.clear();
+    previousHandler = qInstallMessageHandler(catchZeroFontWarnings);
+    {
+        WindowHarness h;
+        h.window()->grab();
+    }
+    qInstallMessageHandler(previousHandler);
+    QVERIFY2(zeroFontWarnings.isEmpty(), qPrintable(zeroFontWarnings.value(0)));
 }
 
 void TestMainWindow::autoConnectReadsAndRefreshes()
