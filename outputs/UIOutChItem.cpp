@@ -9,9 +9,9 @@
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "ui_UIOutChItem.h"
+#include "model/LogCategories.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -298,7 +298,7 @@ void UIOutChItem::hidePopup()
 void UIOutChItem::actionsSlot()
 {
     auto *action = qobject_cast<QAction *>(sender());
-    qDebug().noquote() << (action ? action->text() : QString()) + "triggerred!";
+    qCDebug(lcOutputs).noquote() << (action ? action->text() : QString()) + "triggerred!";
     for (int k = 0; k < kSpeakerTypeCount; ++k) {
         if (typeActions[k] == action) {
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -496,7 +496,7 @@ void UIOutChItem::on_btnLinkGroup_clicked()
         groupPopup->raise();
         groupPopup->updateLanguage();
     } else {
-        qDebug().noquote() << "已显示";
+        qCDebug(lcOutputs).noquote() << "已显示";
         groupPopup->hide();
     }
     selectUnlessCurrent();
@@ -524,7 +524,7 @@ void UIOutChItem::recSignals_Update(int group)
 bool UIOutChItem::handleKey(QObject *watched, int key)
 {
     if (gMac.var.curPage != PAGE_FUN_OUTPUT) {
-        qDebug().noquote() << "Not in PAGE_FUN_OUTPUT!->" << gMac.var.curPage;
+        qCDebug(lcOutputs).noquote() << "Not in PAGE_FUN_OUTPUT!->" << gMac.var.curPage;
         return false;
     }
     switch (key) {

@@ -16,8 +16,8 @@
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
 #include "ui_UIOutHLFilter.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -165,7 +165,8 @@ UIOutHLFilter::UIOutHLFilter(QWidget *parent)
     ui->btnMixer->installEventFilter(this);
 
     connect(&timer, &QTimer::timeout, this, &UIOutHLFilter::timeoutSlot);
-    timer.start(100);
+    timer.setInterval(100);
+    messages.runWhileCounting(&timer);
 
     updateUI();
     updateDelayUnitButtons();
@@ -296,9 +297,9 @@ void UIOutHLFilter::setType(bool highPass, int index)
 
 void UIOutHLFilter::on_cbTypeH_currentIndexChanged(int index)
 {
-    qDebug().noquote() << "on_cbTypeH h_level F:" << currentCrossover().hpSlope;
+    qCDebug(lcOutputs).noquote() << "on_cbTypeH h_level F:" << currentCrossover().hpSlope;
     setType(true, index);
-    qDebug().noquote() << "on_cbTypeH h_level R:" << currentCrossover().hpSlope;
+    qCDebug(lcOutputs).noquote() << "on_cbTypeH h_level R:" << currentCrossover().hpSlope;
 }
 
 void UIOutHLFilter::on_cbTypeL_currentIndexChanged(int index)
@@ -365,25 +366,25 @@ void UIOutHLFilter::commitFreq(bool highPass)
 
 void UIOutHLFilter::leFreqH_returnPress()
 {
-    qDebug().noquote() << "UIOutHLFilter::leFreqH_returnPress()";
+    qCDebug(lcOutputs).noquote() << "UIOutHLFilter::leFreqH_returnPress()";
     commitFreq(true);
 }
 
 void UIOutHLFilter::leFreqL_returnPress()
 {
-    qDebug().noquote() << "UIOutHLFilter::leFreqL_returnPress()";
+    qCDebug(lcOutputs).noquote() << "UIOutHLFilter::leFreqL_returnPress()";
     commitFreq(false);
 }
 
 void UIOutHLFilter::leFreqH_textChanged(QString edit)
 {
-    qDebug().noquote() << "leFreqH_textChanged:" << edit;
+    qCDebug(lcOutputs).noquote() << "leFreqH_textChanged:" << edit;
     isEditedH = true;
 }
 
 void UIOutHLFilter::leFreqL_textChanged(QString edit)
 {
-    qDebug().noquote() << "leFreqL_textChanged:" << edit;
+    qCDebug(lcOutputs).noquote() << "leFreqL_textChanged:" << edit;
     isEditedL = true;
 }
 
@@ -438,9 +439,9 @@ bool UIOutHLFilter::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        qDebug().noquote() << "UIOutHLFilter KeyPress:" << key;
+        qCDebug(lcOutputs).noquote() << "UIOutHLFilter KeyPress:" << key;
         if (gMac.var.curPage != PAGE_FUN_CROSSOVER) {
-            qDebug().noquote() << "curPage:" << gMac.var.curPage;
+            qCDebug(lcOutputs).noquote() << "curPage:" << gMac.var.curPage;
             return false;
         }
         if (watched != ui->leFreqH && watched != ui->leFreqL)
@@ -459,15 +460,15 @@ bool UIOutHLFilter::eventFilter(QObject *watched, QEvent *event)
                 isEditedH = false;
                 leFreqH_returnPress();
             }
-            qDebug().noquote() << "UIOutHLFilter FocusOut leFreqH";
+            qCDebug(lcOutputs).noquote() << "UIOutHLFilter FocusOut leFreqH";
         } else if (watched == ui->leFreqL) {
             if (isEditedL) {
                 isEditedL = false;
                 leFreqL_returnPress();
             }
-            qDebug().noquote() << "UIOutHLFilter FocusOut leFreqL";
+            qCDebug(lcOutputs).noquote() << "UIOutHLFilter FocusOut leFreqL";
         } else {
-            qDebug().noquote() << "UIOutHLFilter FocusOut 其他";
+            qCDebug(lcOutputs).noquote() << "UIOutHLFilter FocusOut 其他";
         }
         return false;
     case QEvent::Enter:
@@ -579,14 +580,14 @@ void UIOutHLFilter::recDialogOutLinkRes()
             const int t = outputTypeOf(i);
             if (t == 0) {
                 gMac.var.linkPairs[i] = {0, 0};
-                qDebug().noquote() << "通道" << i << "不能联调";
+                qCDebug(lcOutputs).noquote() << "通道" << i << "不能联调";
                 continue;
             }
             const int partnerType = t < kSpeakerTypeCount ? speakerPairTable[t][1] : 0;
             for (int j = 0; j < count; ++j) {
                 if (j != i && partnerType != 0 && outputTypeOf(j) == partnerType) {
                     gMac.var.linkPairs[i] = {j, 1};
-                    qDebug().noquote() << "通道:" << i << "->联调通道:" << j;
+                    qCDebug(lcOutputs).noquote() << "通道:" << i << "->联调通道:" << j;
                 }
             }
         }
@@ -595,7 +596,7 @@ void UIOutHLFilter::recDialogOutLinkRes()
             uint8_t pair[2] = {};
             if (!findPairedOutput(i, partner, pair))
                 continue;
-            qDebug().noquote() << "有联调组:" << i << "<->" << partner << ",linkArr[0]:" << pair[0]
+            qCDebug(lcOutputs).noquote() << "有联调组:" << i << "<->" << partner << ",linkArr[0]:" << pair[0]
                                << ",linkArr[1]" << pair[1];
             if (gMac.var.linkDirection == 0)
                 copyOutputEq(pair[0], pair[1]);

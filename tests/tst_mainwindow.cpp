@@ -109,13 +109,13 @@ class Messages {
 public:
     Messages()
     {
-        QLoggingCategory::setFilterRules("default.debug=true");
+        QLoggingCategory::setFilterRules("tessaly.*.debug=true");
         previous = qInstallMessageHandler(&Messages::handler);
     }
     ~Messages()
     {
         qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules("default.debug=false");
+        QLoggingCategory::setFilterRules("*.debug=false");
         std::lock_guard<std::mutex> lock(mutex());
         shown().clear();
     }
@@ -302,7 +302,7 @@ void TestMainWindow::initTestCase()
     // A settings folder of this test alone: other test programs may run at the same time.
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     QApplication::setQuitOnLastWindowClosed(false);
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("*.debug=false");
     previousDir = QDir::currentPath();
     QDir::setCurrent(workDir.path());
 }

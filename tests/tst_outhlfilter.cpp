@@ -71,7 +71,7 @@ class TestOutHLFilter : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init();
     void cleanup();
 

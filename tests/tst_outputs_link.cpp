@@ -76,7 +76,7 @@ class TestOutputsLink : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init();
     void cleanup();
 
