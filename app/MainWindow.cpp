@@ -587,7 +587,9 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         {
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
             uint8_t &source = gMac.data.inputSourceData.inputSource;
-            changed = source != uint8_t(gMac.var.deviceSource & 0xFF);
+            // A choice of the user's that the change sync has not sent yet stays.
+            const bool pending = source != gMac.dataSent.inputSourceData.inputSource;
+            changed = !pending && source != uint8_t(gMac.var.deviceSource & 0xFF);
             if (changed)
                 source = uint8_t(gMac.var.deviceSource & 0xFF);
         }

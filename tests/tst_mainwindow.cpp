@@ -264,6 +264,8 @@ private slots:
     void silenceReopensOnTimer();
     void unplugResumesSearch();
     void firmwareMismatchDisconnects();
+    void reportedSourceKeepsUnsentChoice_data();
+    void reportedSourceKeepsUnsentChoice();
     void lockedAmplifierShowsOverlay();
     void factoryResetReconnects();
     void languageKeptAcrossRestart();
@@ -346,6 +348,35 @@ void TestMainWindow::windowBuildsWithoutZeroSizeFonts()
     }
     qInstallMessageHandler(previousHandler);
     QVERIFY2(zeroFontWarnings.isEmpty(), qPrintable(zeroFontWarnings.value(0)));
+}
+
+void TestMainWindow::reportedSourceKeepsUnsentChoice_data()
+{
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("shownAfter");
+    QTest::newRow("nothing pending: the amplifier's source") << 1 << 1 << 3;
+    QTest::newRow("choice not yet sent stays") << 1 << 2 << 2;
+}
+
+// The amplifier reports its source (3) after each status poll; a choice the
+// change sync has not sent yet must not be overwritten by it.
+void TestMainWindow::reportedSourceKeepsUnsentChoice()
+{
+    QFETCH(int, sent);
+    QFETCH(int, chosen);
+    QFETCH(int, shownAfter);
+    WindowHarness h;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.dataSent.inputSourceData.inputSource = uint8_t(sent);
+        gMac.data.inputSourceData.inputSource = uint8_t(chosen);
+        gMac.var.deviceSource = 3;
+    }
+    QVERIFY(QMetaObject::invokeMethod(h.window(), "updateUI", Q_ARG(ushort, UPDATE_SOURCE_CHANGED), Q_ARG(ushort, 0),
+                                      Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0)));
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    QCOMPARE(int(gMac.data.inputSourceData.inputSource), shownAfter);
 }
 
 void TestMainWindow::autoConnectReadsAndRefreshes()
