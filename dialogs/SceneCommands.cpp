@@ -1,0 +1,150 @@
+#include "SceneCommands.h"
+
+#include "base/LangTable.h"
+#include "dialogs/DialogLook.h"
+#include "link/CommandSequences.h"
+#include "model/MacState.h"
+#include "link/SceneApply.h"
+#include "scene/SceneFormat.h"
+#include "scene/SceneWriter.h"
+#include "model/LogCategories.h"
+
+
+#include <mutex>
+
+SceneCommands::SceneCommands(ShowMsg show, ChooseFile choose) : show(std::move(show)), choose(std::move(choose))
+{
+}
+
+bool SceneCommands::refuseWhenDisconnected() const
+{
+    if (gMac.var.isConnected)
+        return false;
+    show(kMsgConnection, langText("提示"), langText("设备未连接！"));
+    return true;
+}
+
+// The firmware stream must not be cut by frames of another command.
+bool SceneCommands::refuseWhileUpgrading() const
+{
+    if (!gMac.var.isUpgrading)
+        return false;
+    show(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
+    return true;
+}
+
+// A scene file is never read or written while another batch fills or empties the queue.
+bool SceneCommands::refuseDuringBatch() const
+{
+    bool running;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        running = gMac.isProgressShown || gMac.isReadAllGroups || !gMac.sendQueue.isEmpty();
+    }
+    if (!running)
+        return false;
+    show(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
+    return true;
+}
+
+bool SceneCommands::refuseScene(bool needsConnection) const
+{
+    return refuseWhileUpgrading() || (needsConnection && refuseWhenDisconnected()) || refuseDuringBatch();
+}
+
+void SceneCommands::showOpenFailure() const
+{
+    show(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
+}
+
+bool SceneCommands::load(SceneKind kind, const Queued &queued)
+{
+    const bool single = kind == SceneKind::Single;
+    const QString path = choose(FileChoice::Open, single ? "加载本地场景" : "加载整机场景",
+                                single ? kSceneExtSingle : kSceneExtComplete);
+    if (path.isEmpty())
+        return false;
+    if (single)
+        qCDebug(lcDialogs).noquote() << "filename->" << path;
+    QByteArray plain;
+    switch (loadSceneFile(path, kind, plain)) {
+    case SceneLoad::Loaded:
+        break;
+    case SceneLoad::TooLarge:
+        show(kMsgResult, langText("提示"), langText("加载失败！"));
+        return false;
+    case SceneLoad::CannotOpen:
+        showOpenFailure();
+        return false;
+    }
+    bool loaded;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        loaded = single ? readSingleScene(plain) : readCompleteScene(plain);
+        if (loaded) {
+            if (single)
+                applySingleScene();
+            else
+                applyCompleteScene();
+            if (queued)
+                queued();
+        }
+    }
+    if (!loaded)
+        show(kMsgResult, langText("提示"), langText("加载失败！"));
+    return loaded;
+}
+
+void SceneCommands::saveSingle()
+{
+    const QString path = choose(FileChoice::Save, "保存本地场景", kSceneExtSingle);
+    if (path.isEmpty())
+        return;
+    qCDebug(lcDialogs).noquote() << "保存本地场景:" << path;
+    bool written;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        written = writeSingleScene(path);
+    }
+    if (written)
+        show(kMsgResult, langText("提示"), langText("保存成功！"));
+    else
+        showOpenFailure();
+}
+
+bool SceneCommands::startWholeSave(const Queued &queued)
+{
+    const QString path = choose(FileChoice::Save, "保存整机场景", kSceneExtComplete);
+    if (path.isEmpty())
+        return false;
+    qCDebug(lcDialogs).noquote() << "保存整机场景:" << path;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.completeFilePath = path;
+        readAllGroups();
+        if (queued)
+            queued();
+    }
+    isWholeSaveWatched = true;
+    return true;
+}
+
+// The receiving thread writes the whole-device file after the last reply.
+void SceneCommands::reportWholeSave()
+{
+    if (!isWholeSaveWatched)
+        return;
+    switch (gMac.wholeDeviceSave.load()) {
+    case WholeDeviceSave::Pending:
+        return;
+    case WholeDeviceSave::Written:
+        show(kMsgResult, langText("提示"), langText("保存成功！"));
+        break;
+    case WholeDeviceSave::Failed:
+        showOpenFailure();
+        break;
+    case WholeDeviceSave::None:
+        break;
+    }
+    isWholeSaveWatched = false;
+}

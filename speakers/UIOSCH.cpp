@@ -1,0 +1,143 @@
+#include "UIOSCH.h"
+
+#include "common/PageLook.h"
+#include "common/TypedNumber.h"
+#include "base/LangTable.h"
+#include "model/MacState.h"
+#include "ui_UIOSCH.h"
+
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr int kVolumeZeroDb = 600;
+constexpr int kVolumeMinDb = -60;
+constexpr int kWheelStep = 10;
+// Beyond any volume: a longer typed number is held here before it is rounded.
+constexpr double kLargestTypedDb = 1000;
+
+constexpr char kPhaseNormal[] =
+    "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#8B929C;}";
+constexpr char kPhaseInverted[] =
+    "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#A50607;}";
+
+} // namespace
+
+bool parseVolumeDb(const QString &text, int &db)
+{
+    double value = 0;
+    // A point keeps its place: -3.5 is -3.5 dB, never -35.
+    if (!finiteNumber(keepNumberChars(text, "-."), value))
+        return false;
+    db = int(std::lround(std::clamp(value, -kLargestTypedDb, kLargestTypedDb)));
+    return true;
+}
+
+UIOSCH::UIOSCH(QWidget *parent) : QWidget(parent), ui(new Ui::UIOSCH)
+{
+    ui->setupUi(this);
+    selectedStyle = kChosenButtonStyle;
+    normalStyle = kUnchosenButtonStyle;
+    ui->leVol->setAlignment(Qt::AlignCenter);
+    ui->leVol->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(ui->leVol, &QLineEdit::returnPressed, this, &UIOSCH::on_leVol_returnPress);
+    updatePhase();
+    updateVolume();
+}
+
+UIOSCH::~UIOSCH()
+{
+    delete ui;
+}
+
+void UIOSCH::setChannel(int ch)
+{
+    channel = isChannelIndex(ch) ? ch : 0;
+    ui->btnCh->setText(QString::asprintf("CH-%d", channel + 1));
+    updatePhase();
+    updateVolume();
+}
+
+void UIOSCH::updateUI()
+{
+    updatePhase();
+    updateVolume();
+}
+
+void UIOSCH::setSelected(bool selected)
+{
+    ui->btnCh->setStyleSheet(selected ? selectedStyle : normalStyle);
+}
+
+void UIOSCH::updatePhase()
+{
+    bool inverted;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        inverted = gMac.data.output[channel].phase != 0;
+    }
+    ui->btnPhase->setText(langText(inverted ? "反相" : "正相"));
+    ui->btnPhase->setStyleSheet(inverted ? kPhaseInverted : kPhaseNormal);
+}
+
+void UIOSCH::updateVolume()
+{
+    int volume;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        volume = int16_t(gMac.data.output[channel].volume);
+    }
+    const QSignalBlocker block(ui->leVol);
+    ui->leVol->setText(QString::asprintf("%ddB", (volume - kVolumeZeroDb) / 10));
+}
+
+void UIOSCH::on_btnCh_clicked()
+{
+    setSelected(true);
+    emit send_Signals_Fun_ChannelChange(channel);
+}
+
+void UIOSCH::on_btnPhase_clicked()
+{
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        uint8_t &phase = gMac.data.output[channel].phase;
+        phase = phase == 0 ? 1 : 0;
+    }
+    updatePhase();
+    emit send_Signals_Fun_PhaseChange(channel);
+}
+
+void UIOSCH::on_leVol_returnPress()
+{
+    int db;
+    if (!parseVolumeDb(ui->leVol->text(), db))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        db = std::clamp(db, kVolumeMinDb, (int(gMac.outVolMax) - kVolumeZeroDb) / 10);
+        gMac.data.output[channel].volume = uint16_t(db * 10 + kVolumeZeroDb);
+    }
+    updateVolume();
+    emit send_Signals_Fun_ChannelChange(channel);
+}
+
+void UIOSCH::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        uint16_t &volume = gMac.data.output[channel].volume;
+        const int max = gMac.outVolMax;
+        volume = uint16_t(event->angleDelta().y() > 0 ? std::min(volume + kWheelStep, max)
+                                                      : std::max(volume - kWheelStep, 0));
+    }
+    emit send_Signals_Fun_VolChange(channel);
+    updateVolume();
+}
