@@ -1,6 +1,5 @@
 #include "EQBandEditor.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "EqLook.h"
 #include "common/AppFont.h"
 #include "model/MacState.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -156,19 +156,19 @@ void EQBandEditor::leG_returnPress()
 
 void EQBandEditor::leF_textChanged(QString edit)
 {
-    qDebug().noquote() << "leF_textChanged:" << edit;
+    qCDebug(lcEq).noquote() << "leF_textChanged:" << edit;
     fEdited = true;
 }
 
 void EQBandEditor::leQ_textChanged(QString edit)
 {
-    qDebug().noquote() << "leQ_textChanged:" << edit;
+    qCDebug(lcEq).noquote() << "leQ_textChanged:" << edit;
     qEdited = true;
 }
 
 void EQBandEditor::leG_textChanged(QString edit)
 {
-    qDebug().noquote() << "leG_textChanged:" << edit;
+    qCDebug(lcEq).noquote() << "leG_textChanged:" << edit;
     gEdited = true;
 }
 

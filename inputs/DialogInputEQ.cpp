@@ -12,8 +12,8 @@
 #include "model/RecordHelpers.h"
 #include "UIEQInput.h"
 #include "ui_DialogInputEQ.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -258,7 +258,7 @@ void DialogInputEQ::selectRow(int row)
 
 void DialogInputEQ::markEdited(int row, const QString &edit)
 {
-    qDebug().noquote() << edit;
+    qCDebug(lcInputs).noquote() << edit;
     isDelayEdited[size_t(row)] = true;
 }
 

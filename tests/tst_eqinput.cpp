@@ -78,7 +78,7 @@ class TestEqInput : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init()
     {
         resetModel();

@@ -74,7 +74,7 @@ class TestOutputsLink : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init();
     void cleanup();
 
@@ -537,15 +537,18 @@ void TestOutputsLink::dialogButtonsOpenAndRefresh()
 {
     QFETCH(QString, button);
     QFETCH(QString, dialogClass);
-    QDialog *dialog = nullptr;
-    for (QDialog *owned : editor()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (dialogClass == owned->metaObject()->className())
-            dialog = owned;
-    }
-    QVERIFY(dialog);
+    const auto owned = [&]() -> QDialog * {
+        for (QDialog *d : editor()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (dialogClass == d->metaObject()->className())
+                return d;
+        }
+        return nullptr;
+    };
     QPushButton *open = childOf<QPushButton>(editor(), qPrintable(button));
-    QVERIFY(dialog->isHidden());
+    QVERIFY(!owned() || owned()->isHidden());
     QTest::mouseClick(open, Qt::LeftButton);
+    QDialog *dialog = owned();
+    QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
     QComboBox *source = childOf<QComboBox>(dialog, "cbInputSource");

@@ -114,7 +114,7 @@ class TestTypedTenths : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init()
     {
         resetModel();
