@@ -11,36 +11,53 @@ namespace {
 constexpr int kSyncedBlocks[] = {INPUT_SOURCE_DATA, MASTER_DATA, SPEAKER_TYPE_1_8, SPEAKER_TYPE_9_16, AUX_SOURCE_DATA};
 constexpr int kOutputFirstExtraItem = kBandSlots;
 
-void syncItem(bool send, uint8_t *sent, const uint8_t *now, int dataType, int ch, int dataId)
+// What is done with an item of data that differs from dataSent.
+enum class Difference { Mirror, Send, Revert };
+
+// Returns whether the item differed.
+bool syncItem(Difference mode, uint8_t *sent, uint8_t *now, int dataType, int ch, int dataId)
 {
     if (std::memcmp(sent, now, kItemSize) == 0)
-        return;
+        return false;
+    if (mode == Difference::Revert) {
+        std::memcpy(now, sent, kItemSize);
+        return true;
+    }
     std::memcpy(sent, now, kItemSize);
-    if (send)
+    if (mode == Difference::Send)
         queueFrame(FT_WRITE, 0, dataType, ch, dataId, kItemSize);
+    return true;
 }
 
-void syncBlocks(bool send)
+bool syncBlocks(Difference mode)
 {
+    bool differed = false;
     for (int cmd : kSyncedBlocks)
-        syncItem(send, systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd), DT_SYSTEM, cmd, 0);
+        differed |= syncItem(mode, systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd), DT_SYSTEM,
+                             cmd, 0);
+    return differed;
 }
 
-void syncInputs(bool send)
+bool syncInputs(Difference mode)
 {
+    bool differed = false;
     const int inputs = qMin(int(gMac.inputCount), kChannelSlots);
     for (int c = 0; c < inputs; ++c) {
         for (int id = 0; id < kInputWireItems; ++id)
-            syncItem(send, inputItem(gMac.dataSent.input[c], id), inputItem(gMac.data.input[c], id), DT_INPUT, c, id);
+            differed |= syncItem(mode, inputItem(gMac.dataSent.input[c], id), inputItem(gMac.data.input[c], id),
+                                 DT_INPUT, c, id);
     }
+    return differed;
 }
 
-void syncOutputs(bool send)
+bool syncOutputs(Difference mode)
 {
+    bool differed = false;
     const int outputs = qMin(int(gMac.outputCount), kChannelSlots);
     const int bands = qMin(int(gMac.outputBandCount), kBandSlots);
-    const auto sync = [send](int c, int id) {
-        syncItem(send, outputItem(gMac.dataSent.output[c], id), outputItem(gMac.data.output[c], id), DT_OUTPUT, c, id);
+    const auto sync = [mode, &differed](int c, int id) {
+        differed |= syncItem(mode, outputItem(gMac.dataSent.output[c], id), outputItem(gMac.data.output[c], id),
+                             DT_OUTPUT, c, id);
     };
     for (int c = 0; c < outputs; ++c) {
         for (int b = 0; b < bands; ++b)
@@ -48,13 +65,25 @@ void syncOutputs(bool send)
         for (int id = kOutputFirstExtraItem; id < kOutputItems; ++id)
             sync(c, id);
     }
+    return differed;
+}
+
+bool syncAll(Difference mode)
+{
+    const bool blocks = syncBlocks(mode);
+    const bool inputs = syncInputs(mode);
+    const bool outputs = syncOutputs(mode);
+    return blocks || inputs || outputs;
 }
 
 } // namespace
 
 void syncChangedParams(bool send)
 {
-    syncBlocks(send);
-    syncInputs(send);
-    syncOutputs(send);
+    syncAll(send ? Difference::Send : Difference::Mirror);
+}
+
+bool revertUnsentEdits()
+{
+    return syncAll(Difference::Revert);
 }

@@ -6,3 +6,8 @@
 // inputCount and outputCount and the input bands that travel are compared.
 // Caller holds gMac.modelMutex.
 void syncChangedParams(bool send);
+
+// The other way round, for edits that cannot be sent: every compared item of
+// data that differs from dataSent gets dataSent's bytes back. Returns whether
+// any did. Caller holds gMac.modelMutex.
+bool revertUnsentEdits();
