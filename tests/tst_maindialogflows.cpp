@@ -2,10 +2,12 @@
 // amplifier, driven by clicks on the window's own controls.
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
+#include "TestWaits.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
 #include "app/Setting.h"
+#include "app/UIMMainVol.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
@@ -16,8 +18,10 @@
 #include "model/DataLock.h"
 #include "sim/SimControl.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLoggingCategory>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -45,6 +49,32 @@ void typeAndConfirm(QDialog *dialog, const QStringList &entries)
     for (int i = 0; i < entries.size(); ++i)
         typeText(dialog->findChild<QLineEdit *>(edits[i]), entries[i]);
     QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
+}
+
+// The top panel's connect button, which names the link's state.
+QString connectText(WindowHarness &w)
+{
+    return w.window()->findChild<UIMMainVol *>()->findChild<QPushButton *>("btnConnect")->text();
+}
+
+QString writeFirmwareFile(const QTemporaryDir &dir, const QByteArray &image)
+{
+    const QString path = dir.filePath("fw.bin");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(hex("574d435508005000") + image);
+    return path;
+}
+
+// Loads `path` in the upgrade dialog through its file chooser and starts the upgrade.
+void loadAndUpgrade(QWidget *upgrade, const QString &path)
+{
+    whenShown<QFileDialog>([path](QFileDialog *chooser) {
+        chooser->selectFile(path);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
 }
 
 QByteArray simBytes(const uint8_t *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); }
@@ -80,6 +110,7 @@ private slots:
     void lockComesBackAfterReconnect();
     void failedUpgradeCanBeRepeated();
     void stepRepliesAfterTheEndStillShow();
+    void unitInBootLoaderOffersOnlyTheUpgrade();
 
 private:
     // Disconnects with the connect button and connects again: the connect-time read runs anew.
@@ -246,6 +277,9 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         const QString result = corrupt ? "Upgrade failure!" : "Upgrade success! ";
         QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kFlowTimeoutMs);
         QVERIFY(!gMac.var.isUpgrading);
+        // The unit kept its boot loader: the window says so, not "Connected".
+        if (corrupt)
+            QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
         const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
         QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains(result),
                  qPrintable(info));
@@ -279,6 +313,81 @@ void TestMainDialogFlows::stepRepliesAfterTheEndStillShow()
     const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
     QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains("Upgrade success! "),
              qPrintable(info));
+}
+
+// A unit that answers as its boot loader keeps the window connected for the
+// upgrade alone: the window says so instead of "Connected", locks the pages
+// and offers the upgrade on them; an edit from the top panel is refused with
+// that message and shown undone, a recall is refused unsent; the upgrade from
+// the offered dialog brings the unit back.
+void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
+{
+    WindowHarness w(1, [] {
+        sim::Timing t;
+        t.eraseMs = 100;
+        t.rebootMs = 300;
+        sim::setTiming(t);
+        sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    });
+    const QString needed = "The amplifier's firmware must be loaded again: please run the firmware update!";
+    w.startLink();
+    QTRY_VERIFY_WITH_TIMEOUT(w.linkEvents(UPDATE_FIRMWARE_NEEDED) > 0, kLinkWaitMs);
+    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(connectText(w), QString("Firmware needed"));
+    QCOMPARE(w.messageText(), needed);
+    auto *overlay = w.find<QPushButton>("mOverlay");
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QString("Update the firmware!"));
+    QVERIFY(!w.window()->findChild<QStackedWidget *>()->isEnabled());
+    QVERIFY(w.dismissMessage());
+
+    auto *source = w.window()->findChild<UIMMainVol *>()->findChild<QComboBox *>("cbInputSource");
+    const int sourceBefore = source->currentIndex();
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(w.messageText(), needed, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(source->currentIndex(), sourceBefore, kLinkWaitMs);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.inputSourceData.inputSource), sourceBefore);
+    }
+    QVERIFY(w.dismissMessage());
+    QTest::mouseClick(w.find<QPushButton>("btnEffectCall"), Qt::LeftButton);
+    auto *recall = visibleWindow<DialogEffCall>();
+    QVERIFY(recall);
+    QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
+    QCOMPARE(w.messageText(), needed);
+    recall->hide();
+    QVERIFY(w.dismissMessage());
+    QCOMPARE(sim::framesReceived(0, {FT_WRITE, -1, -1, -1, -1}), 0);
+    QCOMPARE(sim::framesReceived(0, {-1, 3, -1, -1, -1}), 0);
+
+    // The pages' overlay opens the upgrade.
+    QTest::mouseClick(overlay, Qt::LeftButton);
+    auto *upgrade = visibleWindow<DialogUpgrade>();
+    QVERIFY(upgrade);
+    QStringList seen;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        DialogShowMsg *box = msgBoxOf(upgrade);
+        if (box && box->isVisible()) {
+            seen << box->findChild<QLabel *>("lbMsg")->text();
+            box->hide();
+        }
+    });
+    closer.start(5);
+    QTemporaryDir dir;
+    const QByteArray image(240, 'k');
+    const int syncs = w.syncs();
+    loadAndUpgrade(upgrade, writeFirmwareFile(dir, image));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains("Upgrade success! "), kLinkWaitMs);
+    upgrade->hide();
+    QVERIFY(w.waitForSync(syncs, kLinkWaitMs));
+    QVERIFY(w.waitForIdle(kLinkWaitMs));
+    QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())), image);
+    QCOMPARE(connectText(w), QString("Connected"));
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(w.window()->findChild<QStackedWidget *>()->isEnabled());
 }
 
 QTEST_MAIN(TestMainDialogFlows)
