@@ -345,7 +345,8 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     const int sourceBefore = source->currentIndex();
     source->setFocus();
     QTest::keyClick(source, Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(w.messageText(), needed, kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isMessageShown(), kLinkWaitMs);
+    QCOMPARE(w.messageText(), needed);
     QTRY_COMPARE_WITH_TIMEOUT(source->currentIndex(), sourceBefore, kLinkWaitMs);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -356,6 +357,7 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     auto *recall = visibleWindow<DialogEffCall>();
     QVERIFY(recall);
     QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
+    QVERIFY(w.isMessageShown());
     QCOMPARE(w.messageText(), needed);
     recall->hide();
     QVERIFY(w.dismissMessage());
