@@ -471,7 +471,9 @@ void MainWindow::showFirmwareNeeded()
     endProgress();
     setConnectedState();
     flashCurPage();
-    showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
+    // An open upgrade dialog has said so already, and stays usable for the next try.
+    if (!mDialogUpgrade->isVisible())
+        showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
 }
 
 void MainWindow::showProgress()

@@ -66,16 +66,35 @@ QString writeFirmwareFile(const QTemporaryDir &dir, const QByteArray &image)
     return path;
 }
 
-// Loads `path` in the upgrade dialog through its file chooser and starts the upgrade.
-void loadAndUpgrade(QWidget *upgrade, const QString &path)
+// Loads `path` in the upgrade dialog through its file chooser.
+void loadFirmware(QWidget *upgrade, const QString &path)
 {
     whenShown<QFileDialog>([path](QFileDialog *chooser) {
         chooser->selectFile(path);
         QMetaObject::invokeMethod(chooser, "accept");
     });
     QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
-    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
 }
+
+// The upgrade dialog's messages run modally: each is noted in `seen` and closed as soon as it shows.
+class MessageCloser {
+public:
+    explicit MessageCloser(QWidget *owner)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, owner] {
+            DialogShowMsg *box = msgBoxOf(owner);
+            if (box && box->isVisible()) {
+                seen << box->findChild<QLabel *>("lbMsg")->text();
+                box->hide();
+            }
+        });
+        timer.start(5);
+    }
+    QStringList seen;
+
+private:
+    QTimer timer;
+};
 
 QByteArray simBytes(const uint8_t *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); }
 
@@ -233,37 +252,20 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         sim::setTiming(t);
     });
     QVERIFY(w.connectAndSync(kFlowTimeoutMs));
-    QTemporaryDir dir;
-    const QString path = dir.filePath("fw.bin");
     QByteArray image(500, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char(i * 11 + 1);
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(hex("574d435508005000") + image);
-    }
     w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
     auto *upgrade = visibleWindow<DialogUpgrade>();
     QVERIFY(upgrade);
 
-    // Its messages run modally; close each as soon as it shows.
-    QStringList seen;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-        DialogShowMsg *box = msgBoxOf(upgrade);
-        if (box && box->isVisible()) {
-            seen << box->findChild<QLabel *>("lbMsg")->text();
-            box->hide();
-        }
-    });
-    closer.start(5);
+    MessageCloser closer(upgrade);
+    QStringList &seen = closer.seen;
     for (const bool corrupt : {true, false}) {
-        whenShown<QFileDialog>([path](QFileDialog *chooser) {
-            chooser->selectFile(path);
-            QMetaObject::invokeMethod(chooser, "accept");
-        });
-        QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+        // A folder of its own each time: the chooser opens in the last one and
+        // may not have listed it yet when the file is picked.
+        QTemporaryDir dir;
+        loadFirmware(upgrade, writeFirmwareFile(dir, image));
         seen.clear();
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
         QCOMPARE(seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
@@ -299,13 +301,7 @@ void TestMainDialogFlows::stepRepliesAfterTheEndStillShow()
     WindowHarness w(1);
     auto *upgrade = w.find<DialogUpgrade>("DialogUpgrade");
     QVERIFY(upgrade);
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-        DialogShowMsg *box = msgBoxOf(upgrade);
-        if (box && box->isVisible())
-            box->hide();
-    });
-    closer.start(5);
+    MessageCloser closer(upgrade);
     gMac.var.isUpgrading = false;
     for (const ushort step : {ushort(IAP_ENTER), ushort(IAP_ERASE), ushort(IAP_END)})
         w.call("updateUI", Q_ARG(ushort, UPDATE_REPLY), Q_ARG(ushort, FT_ACK), Q_ARG(ushort, 0),
@@ -331,9 +327,10 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     });
     const QString needed = "The amplifier's firmware must be loaded again: please run the firmware update!";
     w.startLink();
-    QTRY_VERIFY_WITH_TIMEOUT(w.linkEvents(UPDATE_FIRMWARE_NEEDED) > 0, kLinkWaitMs);
+    // The window reacts to what the link reported.
+    QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
+    QCOMPARE(w.linkEvents(UPDATE_FIRMWARE_NEEDED), 1);
     QVERIFY(gMac.var.isConnected);
-    QCOMPARE(connectText(w), QString("Firmware needed"));
     QCOMPARE(w.messageText(), needed);
     auto *overlay = w.find<QPushButton>("mOverlay");
     QVERIFY(overlay->isVisible());
@@ -368,21 +365,13 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QTest::mouseClick(overlay, Qt::LeftButton);
     auto *upgrade = visibleWindow<DialogUpgrade>();
     QVERIFY(upgrade);
-    QStringList seen;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-        DialogShowMsg *box = msgBoxOf(upgrade);
-        if (box && box->isVisible()) {
-            seen << box->findChild<QLabel *>("lbMsg")->text();
-            box->hide();
-        }
-    });
-    closer.start(5);
+    MessageCloser closer(upgrade);
     QTemporaryDir dir;
     const QByteArray image(240, 'k');
     const int syncs = w.syncs();
-    loadAndUpgrade(upgrade, writeFirmwareFile(dir, image));
-    QTRY_VERIFY_WITH_TIMEOUT(seen.contains("Upgrade success! "), kLinkWaitMs);
+    loadFirmware(upgrade, writeFirmwareFile(dir, image));
+    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade success! "), kLinkWaitMs);
     upgrade->hide();
     QVERIFY(w.waitForSync(syncs, kLinkWaitMs));
     QVERIFY(w.waitForIdle(kLinkWaitMs));
