@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "FileChooser.h"
+#include "common/FileChooser.h"
 #include "scene/SceneReader.h"
 
 // What the user is told while the unit answers as its boot loader.
