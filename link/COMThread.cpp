@@ -81,18 +81,23 @@ int queueLength()
 }
 
 // The queue may have been emptied and refilled while the frame was out; only
-// the very frame that was sent is removed. Queued byte arrays are never
-// modified, so a shared copy identifies its frame.
+// the very frame that was sent counts as the head. Queued byte arrays are never
+// modified, so a shared copy identifies its frame. Caller holds gMac.modelMutex.
+bool headIs(const QByteArray &sent)
+{
+    return !gMac.sendQueue.isEmpty() && gMac.sendQueue.first().constData() == sent.constData();
+}
+
 bool isHead(const QByteArray &sent)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return !gMac.sendQueue.isEmpty() && gMac.sendQueue.first().constData() == sent.constData();
+    return headIs(sent);
 }
 
 bool removeIfHead(const QByteArray &sent)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    if (gMac.sendQueue.isEmpty() || gMac.sendQueue.first().constData() != sent.constData())
+    if (!headIs(sent))
         return false;
     gMac.sendQueue.removeFirst();
     return true;
@@ -294,7 +299,7 @@ void COMThread::refuseBatch(const QByteArray &head)
 {
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        if (gMac.sendQueue.isEmpty() || gMac.sendQueue.first().constData() != head.constData())
+        if (!headIs(head))
             return;
         gMac.sendQueue.clear();
     }
