@@ -1,5 +1,6 @@
 #include "ChangeSync.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Frame.h"
@@ -32,10 +33,23 @@ bool syncItem(Difference mode, uint8_t *sent, uint8_t *now, int dataType, int ch
 bool syncBlocks(Difference mode)
 {
     bool differed = false;
-    for (int cmd : kSyncedBlocks)
-        differed |= syncItem(mode, systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd), DT_SYSTEM,
-                             cmd, 0);
+    for (int cmd : kSyncedBlocks) {
+        const bool changed = syncItem(mode, systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd),
+                                      DT_SYSTEM, cmd, 0);
+        differed |= changed;
+        // A source report read before this write is out of date: once the
+        // write is acknowledged the amplifier plays what it carries.
+        if (changed && mode == Difference::Send && cmd == INPUT_SOURCE_DATA)
+            gMac.var.deviceSource = gMac.dataSent.inputSourceData.inputSource;
+    }
     return differed;
+}
+
+bool isWriteOf(const QByteArray &frame, int dataType, int channelId)
+{
+    constexpr int head = kSyncCount + 1;
+    return frame.size() > head + HeadChannelId && uint8_t(frame[head + HeadFrameType]) == FT_WRITE
+        && uint8_t(frame[head + HeadDataType]) == dataType && uint8_t(frame[head + HeadChannelId]) == channelId;
 }
 
 bool syncInputs(Difference mode)
@@ -86,4 +100,15 @@ void syncChangedParams(bool send)
 bool revertUnsentEdits()
 {
     return syncAll(Difference::Revert);
+}
+
+bool isSystemBlockPending(int cmd)
+{
+    const uint8_t *now = systemBlockBytes(gMac.data, cmd);
+    if (!now)
+        return false;
+    if (std::memcmp(now, systemBlockBytes(gMac.dataSent, cmd), kItemSize) != 0)
+        return true;
+    return std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(),
+                       [cmd](const QByteArray &frame) { return isWriteOf(frame, DT_SYSTEM, cmd); });
 }

@@ -11,3 +11,8 @@ void syncChangedParams(bool send);
 // data that differs from dataSent gets dataSent's bytes back. Returns whether
 // any did. Caller holds gMac.modelMutex.
 bool revertUnsentEdits();
+
+// Whether system block `cmd` of data holds an edit the amplifier has not yet
+// acknowledged: it differs from dataSent, or a write of it is still queued.
+// Caller holds gMac.modelMutex.
+bool isSystemBlockPending(int cmd);

@@ -1,3 +1,4 @@
+#include "TestWaits.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
 
 UIDelayItemI *item(QWidget *page, int ch) { return child<UIDelayItemI>(page, QString("delayCH_%1").arg(ch + 1)); }
 
@@ -797,8 +797,8 @@ private slots:
         dialog.updateUI();
         QTest::mouseClick(child<QPushButton>(item(&page, 2), "btnInc"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(&dialog, "speak12"), Qt::LeftButton);  // output 1
-        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[1][248] == 0, kSyncTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][252] == 1, kSyncTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[1][248] == 0, kLinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][252] == 1, kLinkWaitMs);
         QCOMPARE(int(sim::state(0).live.output[2][252]), 1);
 
         // Refreshes sent nothing: the only writes are the three edited items.

@@ -1,5 +1,6 @@
 // The input and mix screens on the simulated amplifier: what a user's edit
 // makes the link send.
+#include "TestWaits.h"
 #include "InputsTestUtil.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
-constexpr int kWriteTimeoutMs = 5000;
 
 int writesTo(int dataType, int ch, int id)
 {
@@ -46,7 +45,7 @@ private slots:
         harness = new LinkHarness;
         QSignalSpy sync(harness, &LinkHarness::syncDone);
         harness->start();
-        QVERIFY(sync.wait(kSyncTimeoutMs));
+        QVERIFY(sync.wait(kLinkWaitMs));
     }
     void cleanup()
     {
@@ -65,8 +64,8 @@ private slots:
         dialog.updateUI();
         QTest::mouseClick(dialog.findChild<UIMixItemI *>("M1_CH_4")->findChild<QPushButton *>("btnSW"),
                           Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[3][264]), 100, kWriteTimeoutMs);
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[3][264]), 100, kLinkWaitMs);
+        QVERIFY(waitForLinkIdle());
         QCOMPARE(writesTo(DT_OUTPUT, 3, 33), 1);
         QCOMPARE(writesTo(DT_OUTPUT, -1, -1), 1);
     }
@@ -82,8 +81,8 @@ private slots:
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(combo->currentIndex(), 2);
         QVERIFY(gMac.var.isSourceChanged);
-        QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kWriteTimeoutMs);
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kLinkWaitMs);
+        QVERIFY(waitForLinkIdle());
         QCOMPARE(writesTo(DT_SYSTEM, INPUT_SOURCE_DATA, -1), 1);
         QCOMPARE(writesTo(-1, -1, -1), 1);
     }
@@ -97,8 +96,8 @@ private slots:
         dialog.updateUI();
         typeAndReturn(dialog.findChild<QLineEdit *>("leDelay_2"), "5");
         // Item 7 holds the delay in its bytes 4 and 5: wire bytes 60 and 61.
-        QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.input[7][60]), 240, kWriteTimeoutMs);
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.input[7][60]), 240, kLinkWaitMs);
+        QVERIFY(waitForLinkIdle());
         QCOMPARE(int(sim::state(0).live.input[7][61]), 0);
         QCOMPARE(writesTo(DT_INPUT, 7, 7), 1);
         QCOMPARE(writesTo(DT_INPUT, 7, -1), 1);

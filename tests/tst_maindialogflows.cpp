@@ -4,6 +4,7 @@
 #include "LinkTestUtil.h"
 #include "TestWaits.h"
 #include "WindowHarness.h"
+#include "common/FileChooser.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
 #include "app/UIMMainVol.h"
@@ -19,7 +20,6 @@
 #include "sim/SimControl.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kFlowTimeoutMs = 20000;
 
 QPushButton *presetButton(QWidget *dialog, int n)
 {
@@ -66,14 +65,13 @@ QString writeFirmwareFile(const QTemporaryDir &dir, const QByteArray &image)
     return path;
 }
 
-// Loads `path` in the upgrade dialog through its file chooser.
+// Loads `path` in the upgrade dialog, its file chooser answering with it.
 void loadFirmware(QWidget *upgrade, const QString &path)
 {
-    whenShown<QFileDialog>([path](QFileDialog *chooser) {
-        chooser->selectFile(path);
-        QMetaObject::invokeMethod(chooser, "accept");
-    });
+    setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &,
+                          const QString &) { return path; });
     QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+    setFileChooser({});
 }
 
 // The upgrade dialog's messages run modally: each is noted in `seen` and closed as soon as it shows.
@@ -145,8 +143,8 @@ void TestMainDialogFlows::reconnect(WindowHarness &w)
     QVERIFY(w.dismissMessage());
     const int seen = w.syncs();
     QTest::mouseClick(w.find<QPushButton>("btnConnect"), Qt::LeftButton);
-    QVERIFY(w.waitForSync(seen, kFlowTimeoutMs));
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    QVERIFY(w.waitForSync(seen));
+    QVERIFY(w.waitForIdle());
 }
 
 void TestMainDialogFlows::recallLoadsThePreset()
@@ -163,8 +161,8 @@ void TestMainDialogFlows::recallLoadsThePreset()
     QVERIFY(recall);
     const int seen = w.syncs();
     QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
-    QVERIFY(w.waitForSync(seen, kFlowTimeoutMs));
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    QVERIFY(w.waitForSync(seen));
+    QVERIFY(w.waitForIdle());
 
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QCOMPARE(gMac.var.curGroup, 3);
@@ -190,7 +188,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     QVERIFY(input);
     typeText(input->findChild<QLineEdit *>("leStr"), QString::fromUtf8("低音Bass"));
     QTest::keyClick(input->findChild<QLineEdit *>("leStr"), Qt::Key_Return);
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    QVERIFY(w.waitForIdle());
 
     const sim::UnitState s = sim::state(0);
     QCOMPARE(simBytes(s.name[4].data(), kGroupNameLen), hex("b5cdd2f4426173730000000000000000"));
@@ -211,12 +209,16 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QVERIFY(w.connectAndSync());
     QVERIFY(!gMac.var.isEncrypted);
     auto *lockButton = w.find<QPushButton>("btnEncrypt");
-    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"246810", "246810"}); });
+    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) {
+        typeAndConfirm(d, {"246810", "246810"});
+        // The link runs on before the dialog's run has ended: what it sends of the new lock by then counts too.
+        QTRY_VERIFY_WITH_TIMEOUT(lockWritesOnAmplifier().size() >= 4, kLinkWaitMs);
+    });
     QVERIFY(gMac.var.isEncrypted);
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kFlowTimeoutMs);
+    QVERIFY(w.waitForIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kLinkWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("246810"),
-                              kFlowTimeoutMs);
+                              kLinkWaitMs);
     // The lock item first, then the password pairs.
     QCOMPARE(lockWritesOnAmplifier(),
              (QList<QPair<int, int>>{{0, kLockItem}, {0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}}));
@@ -235,7 +237,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QVERIFY(w.dismissMessage());
     pressAndAnswer<DialogDeciphering>(lockButton, [](DialogDeciphering *d) { typeAndConfirm(d, {"246810"}); });
     QVERIFY(!gMac.var.isEncrypted);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kFlowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kLinkWaitMs);
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
 }
@@ -251,10 +253,12 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         t.rebootMs = 300;
         sim::setTiming(t);
     });
-    QVERIFY(w.connectAndSync(kFlowTimeoutMs));
+    QVERIFY(w.connectAndSync());
     QByteArray image(500, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char(i * 11 + 1);
+    QTemporaryDir dir;
+    const QString path = writeFirmwareFile(dir, image);
     w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
     auto *upgrade = visibleWindow<DialogUpgrade>();
     QVERIFY(upgrade);
@@ -262,10 +266,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
     MessageCloser closer(upgrade);
     QStringList &seen = closer.seen;
     for (const bool corrupt : {true, false}) {
-        // A folder of its own each time: the chooser opens in the last one and
-        // may not have listed it yet when the file is picked.
-        QTemporaryDir dir;
-        loadFirmware(upgrade, writeFirmwareFile(dir, image));
+        loadFirmware(upgrade, path);
         seen.clear();
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
         QCOMPARE(seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
@@ -277,7 +278,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
             end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
         }
         const QString result = corrupt ? "Upgrade failure!" : "Upgrade success! ";
-        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kFlowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kLinkWaitMs);
         QVERIFY(!gMac.var.isUpgrading);
         // The unit kept its boot loader: the window says so, not "Connected".
         if (corrupt)
@@ -373,8 +374,8 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade success! "), kLinkWaitMs);
     upgrade->hide();
-    QVERIFY(w.waitForSync(syncs, kLinkWaitMs));
-    QVERIFY(w.waitForIdle(kLinkWaitMs));
+    QVERIFY(w.waitForSync(syncs));
+    QVERIFY(w.waitForIdle());
     QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())), image);
     QCOMPARE(connectText(w), QString("Connected"));
     QVERIFY(!overlay->isVisible());

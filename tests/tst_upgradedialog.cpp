@@ -7,7 +7,6 @@
 #include "dialogs/FirmwareFile.h"
 #include "link/COMThread.h"
 
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -66,14 +65,14 @@ QStringList messagesDuring(QWidget *dialog, const std::function<void()> &act)
     return seen;
 }
 
-// Picks `path` in the file chooser that the load button opens.
+// Answers the file chooser that the load button opens with `path`.
 void loadThroughChooser(QWidget *dialog, const QString &path)
 {
-    whenShown<QFileDialog>([path](QFileDialog *chooser) {
-        chooser->selectFile(path);
-        QMetaObject::invokeMethod(chooser, "accept");
+    setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        return path;
     });
     QTest::mouseClick(dialog->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+    setFileChooser({});
 }
 
 QByteArray loadedImage()
