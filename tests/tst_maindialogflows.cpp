@@ -174,7 +174,13 @@ void TestMainDialogFlows::recallLoadsThePreset()
 
 void TestMainDialogFlows::storeWritesNameAndSettings()
 {
-    WindowHarness w;
+    // A longer name is stored in the slot: the new one must not leave its tail behind.
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) {
+            const QByteArray old("Club night 14");
+            std::copy(old.begin(), old.end(), s.name[4].begin());
+        });
+    });
     QVERIFY(w.connectAndSync());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -186,8 +192,12 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     QTest::mouseClick(presetButton(store, 4), Qt::LeftButton);
     auto *input = visibleWindow<DialogInputStr>();
     QVERIFY(input);
-    typeText(input->findChild<QLineEdit *>("leStr"), QString::fromUtf8("低音Bass"));
-    QTest::keyClick(input->findChild<QLineEdit *>("leStr"), Qt::Key_Return);
+    auto *edit = input->findChild<QLineEdit *>("leStr");
+    QCOMPARE(edit->text(), QString("Club night 14"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    typeText(edit, QString::fromUtf8("低音Bass"));
+    QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(w.waitForIdle());
 
     const sim::UnitState s = sim::state(0);

@@ -345,6 +345,10 @@ void TestMainWindow::progressPercent_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("hidden");
     QTest::newRow("30 of 45 left") << 45 << 30 << 30 << "33%" << false;
+    // Two thirds done is 66.7: the percentage is cut, never rounded up.
+    QTest::newRow("15 of 45 left") << 45 << 15 << 15 << "66%" << false;
+    QTest::newRow("1 of 45 left") << 45 << 1 << 1 << "97%" << false;
+    QTest::newRow("all sent, batch not ended") << 45 << 0 << 1 << "100%" << true;
     QTest::newRow("none left") << 45 << 30 << 0 << "100%" << true;
     QTest::newRow("no total") << 0 << 30 << 30 << "0%" << false;
     QTest::newRow("more left than the total") << 20 << 45 << 45 << "0%" << false;
@@ -371,6 +375,8 @@ void TestMainWindow::progressPercent()
            Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     auto *progress = h.find<QWidget>("RateOfProgressQW");
     QCOMPARE(progress->findChild<QLabel *>("lbProgress")->text(), shown);
+    if (!hidden)
+        QCOMPARE(progress->findChild<QSlider *>("hsProgress")->value(), shown.chopped(1).toInt());
     QCOMPARE(progress->isHidden(), hidden);
     gMac.var.isConnected = false;
 }

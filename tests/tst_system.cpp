@@ -7,6 +7,7 @@
 #include "dialogs/SceneCommands.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
+#include "dialogs/PresetName.h"
 #include "dialogs/DialogShowMsg.h"
 #include "system/UIMSYS.h"
 #include "model/PageIds.h"
@@ -296,6 +297,14 @@ void TestSystem::presetCommandsQueue()
 {
     QFETCH(QString, mode);
     QFETCH(int, frames);
+    {
+        // A longer name in the slot: a store must clear its tail, a delete all of it.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.groupName[3] = "Club night 14";
+        encodePresetName(gMac.data.groupName[3], gMac.data.groupNameBytes[3]);
+        gMac.dataSent.groupName[3] = gMac.data.groupName[3];
+        encodePresetName(gMac.data.groupName[3], gMac.dataSent.groupNameBytes[3]);
+    }
     QTest::mouseClick(child<QPushButton>(page.get(), mode), Qt::LeftButton);
     if (mode == "btnEffDelete")
         answerNextQuestion(true);
@@ -797,8 +806,11 @@ void TestSystem::singleSceneRoundTrip()
     const sim::UnitState s = sim::state(0);
     QCOMPARE(int(s.live.output[3][250] | s.live.output[3][251] << 8), 555);
     QCOMPARE(int(s.live.output[3][249]), 1);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    QCOMPARE(int(gMac.data.output[3].volume), 555);
+    {
+        // Released before the stop: the link threads take it on their way out.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.output[3].volume), 555);
+    }
     QVERIFY(host.harness->stop());
 }
 
