@@ -85,7 +85,8 @@ void EQBandEditor::showQText(int type)
 void EQBandEditor::showGainSlider()
 {
     const View v = read();
-    const int gain = v.band.type == kAllPassType ? kZeroGain : v.band.gain;
+    // By the editor's own type: an input band is peaking whatever its type byte.
+    const int gain = qType() == kAllPassType ? kZeroGain : v.band.gain;
     const int pos = sliderPosition(gain, v.gainMin, v.gainSpan, v.gainRange);
     if (sbG->value() != pos) {
         const QSignalBlocker block(sbG);

@@ -98,6 +98,7 @@ private slots:
     void pendingVolumeKeepsTheClickedSelection_data();
     void pendingVolumeKeepsTheClickedSelection();
     void pendingEqGainLandsOnItsOwnOutput();
+    void pendingHighPassLeavesTheClickedFieldFocused();
     void delayUnitButtonsReshowEveryStrip();
     void dialogButtonsOpenAndRefresh_data();
     void dialogButtonsOpenAndRefresh();
@@ -493,6 +494,25 @@ void TestOutputsLink::pendingEqGainLandsOnItsOwnOutput()
     QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(3, 6), 555, kLinkWaitMs);
     settle();
     QCOMPARE(outputWrites(), 2);
+}
+
+// The click that ends output 2's pending high-pass lands in output 5's
+// volume field, which keeps the focus and takes the typing that follows.
+void TestOutputsLink::pendingHighPassLeavesTheClickedFieldFocused()
+{
+    QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
+    QLineEdit *field = highPassField();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClicks(field, "500");
+    QLineEdit *volume = childOf<QLineEdit>(strip(5), "leOutVol");
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QApplication::processEvents();
+    QCOMPARE(int(gMac.var.outCh), 5);
+    QCOMPARE(int(outputOf(2).crossover.hpFreq), 500);
+    QVERIFY(volume->hasFocus());
+    typeAndReturn(volume, "-3");
+    QCOMPARE(int(outputOf(5).volume), 570);
 }
 
 void TestOutputsLink::delayUnitButtonsReshowEveryStrip()
