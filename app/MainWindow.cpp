@@ -65,6 +65,7 @@ constexpr int kOverlayMargin = 2;
 constexpr QPoint kOverlayTopLeft(2, 72);
 constexpr int kOverlayInset = 3;  // from the right and bottom edges
 constexpr int kOverlayEncrypted = 1;
+constexpr int kOverlayFirmware = 2;
 constexpr int kProgressDx = 11;
 constexpr int kProgressDy = 56;
 constexpr int kItemLen = 8;
@@ -324,8 +325,8 @@ void MainWindow::retranslate()
     if (gMac.var.language == lastLanguage)
         return;
     lastLanguage = gMac.var.language;
-    if (!mOverlay->isHidden() && gMac.var.isEncrypted)
-        mOverlay->setText(langText("数据已加密!"));
+    if (!mOverlay->isHidden())
+        mOverlay->setText(overlayText());
     mDialogAboutUs->updateUI();
     mProgress->updateLanguage();
 }
@@ -345,9 +346,17 @@ void MainWindow::flashCurPage()
     qCDebug(lcWindow).noquote() << "flashCurPage :" << curPageNo;
     mPageEQ->updateUI();
     const bool locked = gMac.var.isEncrypted;
-    mBlurEffect->setBlurRadius(locked ? kBlurRadius : 0);
+    const bool needsFirmware = gMac.var.isConnected && gMac.var.isFirmwareNeeded;
+    mBlurEffect->setBlurRadius(locked || needsFirmware ? kBlurRadius : 0);
     mPageStack->setGraphicsEffect(mBlurEffect);
-    showOverlay(locked, kOverlayEncrypted);
+    // No edit can reach a unit that needs its firmware, not even from the keyboard.
+    mPageStack->setEnabled(!needsFirmware);
+    showOverlay(locked || needsFirmware, needsFirmware ? kOverlayFirmware : kOverlayEncrypted);
+}
+
+QString MainWindow::overlayText() const
+{
+    return langText(gMac.var.isConnected && gMac.var.isFirmwareNeeded ? "请更新固件!" : "数据已加密!");
 }
 
 void MainWindow::showOverlay(bool on, int type)
@@ -357,9 +366,9 @@ void MainWindow::showOverlay(bool on, int type)
             mOverlay->hide();
         return;
     }
-    if (type != kOverlayEncrypted)
+    if (type != kOverlayEncrypted && type != kOverlayFirmware)
         return;
-    mOverlay->setText(langText("数据已加密!"));
+    mOverlay->setText(overlayText());
     if (mOverlay->isHidden()) {
         placeOverlay();
         mOverlay->show();
@@ -491,6 +500,20 @@ void MainWindow::setDisconnectedState()
     mMainVol->setConnectState(false);
     if (!mProgress->isHidden())
         mProgress->hide();
+    if (gMac.var.isFirmwareNeeded)
+        flashCurPage();
+}
+
+// The unit answers as its boot loader: connected for the upgrade alone.
+void MainWindow::showFirmwareNeeded()
+{
+    qCDebug(lcWindow).noquote() << "设备需要重新加载固件";
+    endProgress();
+    setConnectedState();
+    flashCurPage();
+    // An open upgrade dialog has said so already, and stays usable for the next try.
+    if (!mDialogUpgrade->isVisible())
+        showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
 }
 
 void MainWindow::showProgress()
@@ -587,10 +610,10 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
     switch (Type) {
     case UPDATE_COMM_FAILED:
         qCDebug(lcWindow).noquote() << "2：通信失败";
-        if (gMac.var.isUpgrading) {
-            upgradeFailed();
+        // A failed upgrade is reported on its own (UPDATE_UPGRADE_FAILED); the failure
+        // of a frame of an earlier batch must not end one.
+        if (gMac.var.isUpgrading)
             return;
-        }
         if (gMac.var.isConnected)
             showLinkLost();
         gMac.var.isLinkPaused = true;
@@ -613,6 +636,9 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
             showUpgradeStatus(Type, FrameType, UserID, DataType, ChannelID, DataID);
         if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == RESTORE_FACTORY_DEVICE)
             showMsg(kMsgResult, langText("提示"), langText("恢复出厂设置成功！等待重启，重新连接！"));
+        // A unit given its program again is no longer shown as needing it.
+        if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == IAP_END)
+            refreshAll();
         break;
     case UPDATE_PROGRESS:
         if (FrameType == 0) {
@@ -628,6 +654,9 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         break;
     case UPDATE_FIRMWARE_MISMATCH:
         qCDebug(lcWindow).noquote() << "5：固件版本不对通信失败";
+        // A running upgrade does not depend on the version check.
+        if (gMac.var.isUpgrading)
+            return;
         gMac.var.isLinkPaused = true;
         setDisconnectedState();
         showLinkLost();
@@ -635,6 +664,14 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         break;
     case UPDATE_UPGRADE_FAILED:
         upgradeFailed();
+        break;
+    case UPDATE_FIRMWARE_NEEDED:
+        showFirmwareNeeded();
+        break;
+    case UPDATE_COMMAND_REFUSED:
+        // An undone edit is shown as it is again.
+        showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
+        refreshAll();
         break;
     default:
         break;
@@ -755,9 +792,16 @@ bool MainWindow::refuseWhileUpgrading()
     return scenes->refuseWhileUpgrading();
 }
 
+// A command that sends to the unit: refused while upgrading, disconnected, or
+// while the unit needs its firmware.
+bool MainWindow::refuseCommand()
+{
+    return refuseWhileUpgrading() || refuseWhenDisconnected() || scenes->refuseWithoutFirmware();
+}
+
 void MainWindow::factoryResetMenu()
 {
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     mDialogACK->setModal(true);
     mDialogACK->show();
@@ -799,7 +843,7 @@ void MainWindow::queueEncryptionItem()
 void MainWindow::recCallEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -812,7 +856,7 @@ void MainWindow::recCallEff(int group)
 void MainWindow::recSaveEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -975,9 +1019,12 @@ void MainWindow::recUIMSYS_Signals_Fun_MenuOPT(int funId)
     }
 }
 
+// The overlay offers what opens the pages: the upgrade, or the password.
 void MainWindow::onENPageClicked()
 {
-    if (gMac.var.isEncrypted)
+    if (gMac.var.isConnected && gMac.var.isFirmwareNeeded)
+        showUpgradeDialog();
+    else if (gMac.var.isEncrypted)
         encryptionMenu();
 }
 
@@ -1020,7 +1067,7 @@ int runLockDialog(Dialog *dialog, int mode, const char *title, const char *promp
 
 void MainWindow::encryptionMenu()
 {
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     openEncryptionDialog(outputZeroLocked());
 }
@@ -1037,6 +1084,8 @@ void MainWindow::openEncryptionDialog(bool locked)
 // bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
 void MainWindow::deviceLockMenu()
 {
+    if (scenes->refuseWithoutFirmware())
+        return;
     bool locked;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -1063,7 +1112,7 @@ void MainWindow::showAboutDialog()
 
 void MainWindow::showShutDownDelayDialog()
 {
-    if (refuseWhenDisconnected())
+    if (refuseWhenDisconnected() || scenes->refuseWithoutFirmware())
         return;
     showModal(mDialogShutDownDelay, &DialogShutDownDelay::updateUI);
 }

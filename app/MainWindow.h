@@ -122,6 +122,9 @@ private:
     void setLanguage(uint16_t language);
     bool refuseWhenDisconnected();
     bool refuseWhileUpgrading();
+    bool refuseCommand();
+    void showFirmwareNeeded();
+    QString overlayText() const;
     QString chooseSceneFile(FileChoice choice, const char *caption, const char *suffix);
     void upgradeFailed();
 

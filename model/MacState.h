@@ -70,6 +70,9 @@ struct MacVar {
     int32_t upgradeTotal = 0;
     QByteArray firmwareData;
     Flag isVersionOk{true};
+    // The unit answers as its boot loader: only a firmware upgrade can run
+    // until one succeeds (or a new connection finds its program again).
+    Flag isFirmwareNeeded{false};
 };
 
 // The header values a scene file carries.

@@ -403,7 +403,7 @@ void UIMSYS::effOptWithId(int group)
         return;
     curPreset = group;
     qCDebug(lcSystem).noquote() << "effOptWithId:" << group << ",OPT:" << presetMode << ",group:" << group;
-    if (scenes->refuseWhenDisconnected())
+    if (scenes->refuseWhenDisconnected() || scenes->refuseWithoutFirmware())
         return;
     markPreset(group);
     if (presetMode == kRecall) {
@@ -430,7 +430,7 @@ void UIMSYS::effOptWithId(int group)
 
 void UIMSYS::askPresetName(int group)
 {
-    if (scenes->refuseWhenDisconnected())
+    if (scenes->refuseWhenDisconnected() || scenes->refuseWithoutFirmware())
         return;
     QString name;
     {

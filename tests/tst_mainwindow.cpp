@@ -912,23 +912,32 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
 void TestMainWindow::failedUpgradeIsLeft_data()
 {
     QTest::addColumn<int>("type");
-    QTest::newRow("upgrade abandoned by the link") << int(UPDATE_UPGRADE_FAILED);
-    QTest::newRow("no answer while upgrading") << int(UPDATE_COMM_FAILED);
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("upgrade abandoned by the link") << int(UPDATE_UPGRADE_FAILED) << true;
+    // The link reports an upgrade it abandons itself; a failure of a frame of
+    // an earlier batch must not end one.
+    QTest::newRow("a frame failed while upgrading") << int(UPDATE_COMM_FAILED) << false;
+    QTest::newRow("a mismatch while upgrading") << int(UPDATE_FIRMWARE_MISMATCH) << false;
 }
 
 void TestMainWindow::failedUpgradeIsLeft()
 {
     QFETCH(int, type);
+    QFETCH(bool, ends);
     WindowHarness h(0);
     gMac.var.isUpgrading = true;
+    gMac.var.isConnected = true;
     h.call("updateUI", Q_ARG(ushort, ushort(type)), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0));
-    QVERIFY(!gMac.var.isUpgrading);
+    QCOMPARE(bool(gMac.var.isUpgrading), !ends);
+    QVERIFY(gMac.var.isConnected);
     auto *info = h.find<QDialog>("DialogUpgrade")->findChild<QTextEdit *>("tbProgramInfo");
     QVERIFY(info);
-    QVERIFY(info->toPlainText().contains("Upgrade failure!"));
+    QCOMPARE(info->toPlainText().contains("Upgrade failure!"), ends);
     // The loss of an upgrading link is no ordinary link loss.
     QVERIFY(!h.isMessageShown() || h.messageText() != QString(kLinkLost));
+    gMac.var.isUpgrading = false;
+    gMac.var.isConnected = false;
 }
 
 void TestMainWindow::channelLinkCopiesPairs()
