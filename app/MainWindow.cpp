@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "BatchInputGuard.h"
+#include "PageInputGuard.h"
 #include "MenuCodes.h"
 #include "RateOfProgressQW.h"
 #include "UIMEQ.h"
@@ -126,7 +126,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     mTimer.start(kHousekeepingMs);
     threadStartTicks = 1;
     mBlurEffect = new QGraphicsBlurEffect(this);
-    new BatchInputGuard(mPageStack, [this] { return !mProgress->isHidden(); }, this);
+    new PageInputGuard(mPageStack, [this] { return !mProgress->isHidden() || pageEditsLocked(); }, this);
     curPageNo = kPageNumberEq;
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setFocusPolicy(Qt::NoFocus);
@@ -307,6 +307,8 @@ void MainWindow::flashCurPage()
     const bool locked = gMac.var.isEncrypted;
     mBlurEffect->setBlurRadius(locked ? kBlurRadius : 0);
     mPageStack->setGraphicsEffect(mBlurEffect);
+    // Disabled, the area gives up the focus and Tab skips it: no key reaches a field behind the overlay.
+    mPageStack->setEnabled(!locked);
     showOverlay(locked, kOverlayEncrypted);
 }
 

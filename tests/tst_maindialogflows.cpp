@@ -2,6 +2,8 @@
 // amplifier, driven by clicks on the window's own controls.
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
+#include "ModelFixture.h"
+#include "TestWaits.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
@@ -16,8 +18,11 @@
 #include "model/DataLock.h"
 #include "sim/SimControl.h"
 
+#include <QAbstractSlider>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLoggingCategory>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -60,6 +65,43 @@ QList<QPair<int, int>> lockWritesOnAmplifier()
     return writes;
 }
 
+int statusPolls()
+{
+    sim::FrameFilter f;
+    f.frameType = FT_READ;
+    f.dataType = DT_SYSTEM;
+    f.channelId = LED_DATA;
+    return sim::framesReceived(0, f);
+}
+
+int writesOnAmplifier()
+{
+    sim::FrameFilter f;
+    f.frameType = FT_WRITE;
+    return sim::framesReceived(0, f);
+}
+
+bool takesKeys(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSlider *>(widget)
+        || qobject_cast<const QComboBox *>(widget) || widget->focusPolicy() != Qt::NoFocus;
+}
+
+// Everything a user can aim at one widget from the keyboard and the wheel.
+void pressEverything(QWidget *target)
+{
+    typeText(target, "1234");
+    for (int key : {Qt::Key_Return, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
+                    Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Minus, Qt::Key_Backspace})
+        QTest::keyClick(target, Qt::Key(key));
+    const QPoint centre = target->rect().center();
+    for (int delta : {120, -120, -120}) {
+        QWheelEvent turn(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &turn);
+    }
+}
+
 } // namespace
 
 class TestMainDialogFlows : public QObject {
@@ -78,6 +120,7 @@ private slots:
     void recallLoadsThePreset();
     void storeWritesNameAndSettings();
     void lockComesBackAfterReconnect();
+    void lockedPagesTakeNoInput();
     void failedUpgradeCanBeRepeated();
     void stepRepliesAfterTheEndStillShow();
 
@@ -188,6 +231,64 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kFlowTimeoutMs);
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
+}
+
+// The field that had the focus when the lock came, Tab, typed text, arrow keys
+// and wheel turns aimed at every widget of the page area: none of it reaches
+// the model or the amplifier. Unlocked, the same field edits again.
+void TestMainDialogFlows::lockedPagesTakeNoInput()
+{
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    w.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window()));
+    auto *pages = w.window()->findChild<QStackedWidget *>();
+    auto *volume = w.find<QWidget>("lyCH3")->findChild<QLineEdit *>("leOutVol");
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), volume);
+
+    auto *lockButton = w.find<QPushButton>("btnEncrypt");
+    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"135790", "135790"}); });
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(w.waitForIdle(kLinkWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("135790"),
+                              kLinkWaitMs);
+    const QByteArray before = workingCopyBytes();
+    const int writes = writesOnAmplifier();
+
+    // Back from the dialog, the window gives the focus back to the widget that had it, if it may take it.
+    QApplication::setActiveWindow(w.window());
+    QVERIFY(QTest::qWaitForWindowActive(w.window()));
+    QVERIFY(!pages->isAncestorOf(QApplication::focusWidget()));
+    const QList<QWidget *> widgets = pages->findChildren<QWidget *>();
+    for (int i = 0; i < widgets.size(); ++i) {
+        QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : w.window();
+        QTest::keyClick(from, Qt::Key_Tab);
+        QVERIFY2(!pages->isAncestorOf(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+    }
+    int aimedAt = 0;
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        if (takesKeys(widget))
+            ++aimedAt;
+        pressEverything(widget);
+        QVERIFY2(!pages->isAncestorOf(QApplication::focusWidget()), qPrintable(widget->objectName()));
+    }
+    QVERIFY(aimedAt > 100);
+    // Two polls: the change sync has run at least once since the last input.
+    const int polls = statusPolls();
+    QTRY_VERIFY_WITH_TIMEOUT(statusPolls() >= polls + 2, kLinkWaitMs);
+    QCOMPARE(workingCopyBytes(), before);
+    QCOMPARE(writesOnAmplifier(), writes);
+
+    pressAndAnswer<DialogDeciphering>(lockButton, [](DialogDeciphering *d) { typeAndConfirm(d, {"135790"}); });
+    QVERIFY(!gMac.var.isEncrypted);
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QApplication::processEvents();  // the press selects the text once idle
+    QTest::keyClicks(volume, "-10");
+    QTest::keyClick(volume, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
 }
 
 // A refused end package fails visibly; the next attempt, with the file loaded

@@ -36,18 +36,6 @@ namespace {
 
 constexpr int kSettleMs = 1000;
 
-// Every byte of the working copy, the preset names included.
-QByteArray dataBytes()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    const char *base = reinterpret_cast<const char *>(&gMac.data);
-    QByteArray bytes(base, int(offsetof(MacData, groupName)));
-    bytes.append(base + offsetof(MacData, packageBuf), int(sizeof(MacData) - offsetof(MacData, packageBuf)));
-    for (const QString &name : gMac.data.groupName)
-        bytes.append(name.toUtf8()).append('\0');
-    return bytes;
-}
-
 void sendMouse(QWidget *target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, target->mapFromGlobal(global), global, button, held, Qt::NoModifier);
@@ -457,10 +445,10 @@ void TestWindow::refreshNeverWritesData()
         gMac.dataSent = gMac.data;
     }
     gMac.var.isEncrypted = true;
-    const QByteArray before = dataBytes();
+    const QByteArray before = workingCopyBytes();
     h.window()->refreshAll();
     h.window()->refreshAll();
-    QCOMPARE(dataBytes(), before);
+    QCOMPARE(workingCopyBytes(), before);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QVERIFY(std::memcmp(&gMac.data.output, &gMac.dataSent.output, sizeof gMac.data.output) == 0);
 }
