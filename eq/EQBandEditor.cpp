@@ -15,6 +15,7 @@
 
 #include "EqLook.h"
 #include "app/AppFont.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 
 namespace {
@@ -112,7 +113,7 @@ void EQBandEditor::leF_returnPress()
 {
     fEdited = false;
     takeKeys();
-    const bool graphic = read().graphic;
+    const bool graphic = read().graphic || pageEditsLocked();
     if (!graphic) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         band().freq = uint16_t(typedFreq(leF->text(), band().freq));
@@ -126,6 +127,10 @@ void EQBandEditor::leQ_returnPress()
 {
     qEdited = false;
     takeKeys();
+    if (pageEditsLocked()) {
+        showQText(read().graphic ? 0 : qType());
+        return;
+    }
     if (read().graphic) {
         showQText(0);
         return;
@@ -143,6 +148,10 @@ void EQBandEditor::leG_returnPress()
 {
     gEdited = false;
     takeKeys();
+    if (pageEditsLocked()) {
+        showGain();
+        return;
+    }
     const View v = read();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -179,6 +188,10 @@ void EQBandEditor::announceIfNotCurrent()
 void EQBandEditor::on_sbG_valueChanged(int value)
 {
     takeKeys();
+    if (pageEditsLocked()) {
+        showGainSlider();
+        return;
+    }
     const View v = read();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -196,6 +209,8 @@ void EQBandEditor::on_sbG_valueChanged(int value)
 void EQBandEditor::stepFreq(bool up)
 {
     takeKeys();
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         band().freq = uint16_t(steppedFreq(band().freq, up));
@@ -207,6 +222,8 @@ void EQBandEditor::stepFreq(bool up)
 void EQBandEditor::stepQ(bool higherIndex)
 {
     takeKeys();
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         band().qIndex = uint16_t(steppedQIndex(std::min<int>(band().qIndex, kMaxQIndex), higherIndex));
@@ -217,6 +234,8 @@ void EQBandEditor::stepQ(bool higherIndex)
 
 void EQBandEditor::stepGain(bool up)
 {
+    if (pageEditsLocked())
+        return;
     const View v = read();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

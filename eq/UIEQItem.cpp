@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "EqLook.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIEQItem.h"
 
@@ -129,6 +130,8 @@ void UIEQItem::showGain()
 
 void UIEQItem::on_btnRG_clicked()
 {
+    if (pageEditsLocked())
+        return;
     takeKeys();
     if (read().band.type == kAllPassType) {
         showAllPassGain(true);
@@ -155,6 +158,10 @@ void UIEQItem::on_btnRG_clicked()
 void UIEQItem::on_cbType_currentIndexChanged(int index)
 {
     takeKeys();
+    if (pageEditsLocked()) {
+        updateValues();
+        return;
+    }
     {
         const QSignalBlocker block(ui->cbType);
         ui->cbType->setCurrentIndex(index);

@@ -5,6 +5,7 @@
 #include "ValueEdit.h"
 #include "app/AppFont.h"
 #include "app/LangTable.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "ui_UIOutChItem.h"
@@ -296,6 +297,8 @@ void UIOutChItem::hidePopup()
 
 void UIOutChItem::actionsSlot()
 {
+    if (pageEditsLocked())
+        return;
     auto *action = qobject_cast<QAction *>(sender());
     qDebug().noquote() << (action ? action->text() : QString()) + "triggerred!";
     for (int k = 0; k < kSpeakerTypeCount; ++k) {
@@ -323,6 +326,8 @@ bool UIOutChItem::toggleFlag(uint8_t OutputChannel::*flag)
 
 void UIOutChItem::on_btnMute_clicked()
 {
+    if (pageEditsLocked())
+        return;
     gMac.var.curPage = PAGE_FUN_OUTPUT;
     showMute(toggleFlag(&OutputChannel::soundOn));
     emit sendOutItem_singals_Update(1, ch);
@@ -330,6 +335,8 @@ void UIOutChItem::on_btnMute_clicked()
 
 void UIOutChItem::on_btnLink_clicked()
 {
+    if (pageEditsLocked())
+        return;
     gMac.var.curPage = PAGE_FUN_OUTPUT;
     toggleFlag(&OutputChannel::linkPaired);
     updateLinkButton();
@@ -338,6 +345,8 @@ void UIOutChItem::on_btnLink_clicked()
 
 void UIOutChItem::on_btnPhase_clicked()
 {
+    if (pageEditsLocked())
+        return;
     gMac.var.curPage = PAGE_FUN_OUTPUT;
     showPhase(toggleFlag(&OutputChannel::phase));
     emit sendOutItem_singals_Update(1, ch);
@@ -356,7 +365,7 @@ void UIOutChItem::leDelayVal_returnPress()
 {
     bool ok = false;
     const double shown = ui->leDelayVal->text().toDouble(&ok);
-    if (!ok) {
+    if (!ok || pageEditsLocked()) {
         updateDelayText();
         return;
     }
@@ -372,7 +381,7 @@ void UIOutChItem::leDelayVal_returnPress()
 void UIOutChItem::leOutVol_returnPress()
 {
     int raw = 0;
-    if (!parseVolume(ui->leOutVol->text(), raw)) {
+    if (!parseVolume(ui->leOutVol->text(), raw) || pageEditsLocked()) {
         updateVolumeText();
         return;
     }
@@ -414,6 +423,8 @@ void UIOutChItem::on_btnSubDelay_clicked()
 
 void UIOutChItem::on_btnIncVol_clicked()
 {
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[ch].volume;
@@ -426,6 +437,8 @@ void UIOutChItem::on_btnIncVol_clicked()
 
 void UIOutChItem::on_btnSubVol_clicked()
 {
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[ch].volume;
@@ -438,6 +451,8 @@ void UIOutChItem::on_btnSubVol_clicked()
 
 void UIOutChItem::stepVolume(bool up)
 {
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[ch].volume;
@@ -450,6 +465,8 @@ void UIOutChItem::stepVolume(bool up)
 
 void UIOutChItem::stepDelay(bool up)
 {
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         uint16_t &delay = gMac.data.output[ch].delay;
@@ -486,6 +503,8 @@ void UIOutChItem::applyVolumeToGroup(int delta)
 
 void UIOutChItem::on_btnLinkGroup_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (groupPopup->isHidden()) {
         const int w = ui->btnLinkGroup->width();
         const int h = kPopupRows * ui->btnLinkGroup->height() + kPopupPadding;
@@ -503,6 +522,8 @@ void UIOutChItem::on_btnLinkGroup_clicked()
 
 void UIOutChItem::recSignals_Update(int group)
 {
+    if (pageEditsLocked())
+        return;
     groupPopup->hide();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

@@ -12,6 +12,7 @@
 #include "eq/EQCurveCalc.h"
 #include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
@@ -77,6 +78,8 @@ Crossover currentCrossover()
 // After every edit the channel's link group follows it.
 void applyLink()
 {
+    if (pageEditsLocked())
+        return;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     applyOutputLink();
 }
@@ -283,6 +286,10 @@ void UIOutHLFilter::editDone()
 
 void UIOutHLFilter::setType(bool highPass, int index)
 {
+    if (pageEditsLocked()) {
+        updateUI();
+        return;
+    }
     if (index < 0 || index >= kTypeCount)
         return;
     {
@@ -307,6 +314,10 @@ void UIOutHLFilter::on_cbTypeL_currentIndexChanged(int index)
 
 void UIOutHLFilter::setSlope(bool highPass, int index)
 {
+    if (pageEditsLocked()) {
+        updateUI();
+        return;
+    }
     if (unsigned(index) >= unsigned(kSlopeCount))
         return;
     {
@@ -333,6 +344,11 @@ void UIOutHLFilter::on_cbDBL_currentIndexChanged(int index)
 // Stores a frequency so that the high-pass never lies above the low-pass.
 void UIOutHLFilter::storeFreq(bool highPass, int freq)
 {
+    if (pageEditsLocked()) {
+        const Crossover x = currentCrossover();
+        highPass ? showFreqH(x.hpFreq) : showFreqL(x.lpFreq);
+        return;
+    }
     uint16_t stored;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -494,6 +510,8 @@ void UIOutHLFilter::wheelEvent(QWheelEvent *event)
 // already shown only refreshes it.
 void UIOutHLFilter::on_btnInput_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (dialogInputEQ->isHidden()) {
         dialogInputEQ->setModal(true);
         dialogInputEQ->show();
@@ -503,6 +521,8 @@ void UIOutHLFilter::on_btnInput_clicked()
 
 void UIOutHLFilter::on_btnMixer_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (dialogMixI->isHidden()) {
         dialogMixI->setModal(true);
         dialogMixI->show();
@@ -549,6 +569,8 @@ void UIOutHLFilter::setLink(bool on)
 
 void UIOutHLFilter::on_btnLink_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (gMac.var.isChannelLinked) {
         setLink(false);
         return;
@@ -569,6 +591,8 @@ void UIOutHLFilter::on_btnLink_clicked()
 
 void UIOutHLFilter::recDialogOutLinkRes()
 {
+    if (pageEditsLocked())
+        return;
     setLink(true);
     bool copied = false;
     {
@@ -609,6 +633,8 @@ void UIOutHLFilter::recDialogOutLinkRes()
 
 void UIOutHLFilter::on_btnLock_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (gMac.var.isOutputLocked) {
         dialogACK->setModal(true);
         dialogACK->show();
@@ -630,6 +656,8 @@ void UIOutHLFilter::on_btnLock_clicked()
 
 void UIOutHLFilter::on_btnReset_clicked()
 {
+    if (pageEditsLocked())
+        return;
     dialogOutSpeakType->setModal(true);
     dialogOutSpeakType->show();
     dialogOutSpeakType->updateLanguage();

@@ -18,8 +18,6 @@
 #include "model/DataLock.h"
 #include "sim/SimControl.h"
 
-#include <QAbstractSlider>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QLoggingCategory>
 #include <QStackedWidget>
@@ -81,26 +79,6 @@ int writesOnAmplifier()
     return sim::framesReceived(0, f);
 }
 
-bool takesKeys(const QWidget *widget)
-{
-    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSlider *>(widget)
-        || qobject_cast<const QComboBox *>(widget) || widget->focusPolicy() != Qt::NoFocus;
-}
-
-// Everything a user can aim at one widget from the keyboard and the wheel.
-void pressEverything(QWidget *target)
-{
-    typeText(target, "1234");
-    for (int key : {Qt::Key_Return, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
-                    Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Minus, Qt::Key_Backspace})
-        QTest::keyClick(target, Qt::Key(key));
-    const QPoint centre = target->rect().center();
-    for (int delta : {120, -120, -120}) {
-        QWheelEvent turn(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                         Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &turn);
-    }
-}
 
 } // namespace
 
@@ -272,7 +250,7 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
             continue;
         if (takesKeys(widget))
             ++aimedAt;
-        pressEverything(widget);
+        sendKeysAndWheel(widget);
         QVERIFY2(!pages->isAncestorOf(QApplication::focusWidget()), qPrintable(widget->objectName()));
     }
     QVERIFY(aimedAt > 100);

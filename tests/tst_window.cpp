@@ -2,6 +2,8 @@
 // simulated amplifier.
 #include "WindowHarness.h"
 
+#include "DialogTestUtil.h"
+
 #include "ModelFixture.h"
 #include "app/AppFont.h"
 #include "app/MainWindow.h"
@@ -10,6 +12,7 @@
 #include "app/UIMEQ.h"
 #include "eq/BandEditing.h"
 #include "eq/UIEQ.h"
+#include "eq/UIEQGraph.h"
 #include "inputs/InputSourceDialog.h"
 #include "link/COMThread.h"
 #include "link/USBThread.h"
@@ -26,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -106,6 +110,7 @@ private slots:
     void dragsMoveOrResize_data();
     void dragsMoveOrResize();
     void overlayFollowsLock();
+    void lockedPagesRefuseEveryEdit();
     void menusPerLanguage_data();
     void menusPerLanguage();
     void hiddenControlsStayHidden();
@@ -312,6 +317,48 @@ void TestWindow::overlayFollowsLock()
     w->flashCurPage();
     QVERIFY(overlay->isHidden());
     QCOMPARE(qobject_cast<QGraphicsBlurEffect *>(pages->graphicsEffect())->blurRadius(), 0.0);
+}
+
+// Behind the disabled page area, the pages' own edit paths refuse while the
+// data are locked. The page container alone (no window, so nothing disables it
+// or filters its input) gets keys, typed text and wheel turns on every widget,
+// a click on every button and a drag from every handle of the EQ graph.
+void TestWindow::lockedPagesRefuseEveryEdit()
+{
+    resetModel();
+    UIMEQ pages(nullptr);
+    pages.resize(1256, 640);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    pages.updateUI();
+    // A question or menu that a click opens is closed at once: the test never waits on it.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                               : QApplication::activeModalWidget())
+            open->close();
+    });
+    closer.start(20);
+    gMac.var.isEncrypted = true;
+    auto unlock = qScopeGuard([] { gMac.var.isEncrypted = false; });
+    const QByteArray before = workingCopyBytes();
+
+    for (QWidget *widget : pages.findChildren<QWidget *>()) {
+        if (widget->isVisible())
+            sendKeysAndWheel(widget);
+    }
+    for (QAbstractButton *button : pages.findChildren<QAbstractButton *>()) {
+        if (button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    auto *graph = pages.findChild<UIEQGraph *>();
+    for (QLabel *handle : graph->findChildren<QLabel *>()) {
+        if (!handle->isVisible())
+            continue;
+        const QPoint from = handle->mapToGlobal(handle->rect().center());
+        drag(graph, from, from + QPoint(25, 25), Qt::LeftButton);
+    }
+    QCOMPARE(workingCopyBytes(), before);
 }
 
 void TestWindow::menusPerLanguage_data()
