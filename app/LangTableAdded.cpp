@@ -8,6 +8,11 @@ constexpr LangEntry langTableAdded[] = {
     // window and main-window dialogs
     {u"数据传输中，请稍后再试！", u"Data transfer in progress, please try again later!",
      u"Datenübertragung läuft, bitte später erneut versuchen!"},
+    {u"连接已断开，未生成文件！", u"The link to the amplifier was lost: no file was made.",
+     u"Die Verbindung zum Verstärker ist abgebrochen: Es wurde keine Datei angelegt."},
+    {u"连接已断开，预设调用未完成！",
+     u"The link was lost before the preset recall finished: the amplifier may stay muted until the preset is recalled again.",
+     u"Die Verbindung brach vor dem Ende des Preset-Abrufs ab: Der Verstärker bleibt womöglich stumm, bis das Preset erneut abgerufen wird."},
     // EQ pages
     // output channels
     // inputs and mixing

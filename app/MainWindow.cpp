@@ -496,12 +496,19 @@ void MainWindow::showLinkLost()
     showMsg(kMsgConnection, langText("提示"), langText("USB连接已断开!"));
 }
 
-// A read of every preset cut by the link's loss writes no file and says so.
+// A read of every preset cut by the link's loss writes no file and says so. A
+// recall cut the same way leaves the amplifier muted (the recall mutes first).
 void MainWindow::linkLost()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    if (gMac.isReadAllGroups)
-        failWholeDeviceRead("连接已断开");
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (gMac.isReadAllGroups)
+            failWholeDeviceRead("连接已断开", WholeDeviceSave::LinkLost);
+    }
+    if (isRecallRunning) {
+        isRecallRunning = false;
+        showMsg(kMsgConnection, langText("提示"), langText("连接已断开，预设调用未完成！"));
+    }
 }
 
 // The upgrade dialog reports the failure and the window leaves the upgrading state.
@@ -565,6 +572,7 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
     case UPDATE_SYNC_DONE:
         qDebug().noquote() << "数据同步完成!";
         gMac.isProgressShown = false;
+        isRecallRunning = false;
         gMac.var.isEncrypted = outputZeroLocked();
         refreshAll();
         break;
@@ -780,6 +788,7 @@ void MainWindow::recCallEff(int group)
         gMac.var.curGroup = group;
         recallPreset(group);
     }
+    isRecallRunning = true;
     showProgress();
 }
 
