@@ -13,6 +13,8 @@ constexpr LangEntry langTableAdded[] = {
     {u"连接已断开，预设调用未完成！",
      u"The link was lost before the preset recall finished: the amplifier may stay muted until the preset is recalled again.",
      u"Die Verbindung brach vor dem Ende des Preset-Abrufs ab: Der Verstärker bleibt womöglich stumm, bis das Preset erneut abgerufen wird."},
+    {u"固件文件只有文件头，没有程序！", u"The firmware file holds only its header, no program.",
+     u"Die Firmware-Datei enthält nur ihren Kopf, kein Programm."},
     // EQ pages
     // output channels
     // inputs and mixing

@@ -20,6 +20,7 @@ const QByteArray kHeader = hex("574d435508005000");
 
 const QString kNotLoaded = "The program is not loaded!";
 const QString kBadFile = "Bin file error! ";
+const QString kHeaderOnly = "The firmware file holds only its header, no program.";
 const QString kFailure = "Upgrade failure!";
 const QString kSuccess = "Upgrade success! ";
 
@@ -252,7 +253,8 @@ void TestUpgradeDialog::headerOnlyFileQueuesNothing()
     QWidget window;
     DialogUpgrade upgrade(&window);
     upgrade.show();
-    QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "h.bin", kHeader)); }), QStringList());
+    QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "h.bin", kHeader)); }),
+             QStringList{kHeaderOnly});
     QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
              QStringList{kNotLoaded});
     QVERIFY(gMac.sendQueue.isEmpty());
