@@ -15,6 +15,8 @@ constexpr LangEntry langTableAdded[] = {
      u"Die Verbindung brach vor dem Ende des Preset-Abrufs ab: Der Verstärker bleibt womöglich stumm, bis das Preset erneut abgerufen wird."},
     {u"固件文件只有文件头，没有程序！", u"The firmware file holds only its header, no program.",
      u"Die Firmware-Datei enthält nur ihren Kopf, kein Programm."},
+    {u"功放无法保存 ä、ö、ß 等字符。", u"The amplifier cannot store characters such as ä, ö or ß in a name.",
+     u"Der Verstärker kann Zeichen wie ä, ö oder ß in einem Namen nicht speichern."},
     // EQ pages
     // output channels
     // inputs and mixing
