@@ -2,7 +2,7 @@
 
 #include "MenuCodes.h"
 #include "WindowLook.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
 #include "dialogs/DialogLook.h"

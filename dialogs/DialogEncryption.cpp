@@ -2,7 +2,7 @@
 
 #include "model/DataLock.h"
 #include "DialogLook.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_DialogEncryption.h"
 

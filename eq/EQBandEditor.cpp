@@ -14,7 +14,7 @@
 #include <mutex>
 
 #include "EqLook.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
 

@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "EqLook.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"

@@ -1,6 +1,6 @@
 #include "SourceRows.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "DialogOutLink.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"

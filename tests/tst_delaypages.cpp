@@ -5,10 +5,10 @@
 #include "model/LimiterFields.h"
 #include "model/RecordHelpers.h"
 #include "model/MacState.h"
-#include "pages/DialogDelayI.h"
-#include "pages/UIDelayItemI.h"
-#include "pages/UIMDelay.h"
-#include "pages/UIOutDelay.h"
+#include "speakers/DialogDelayI.h"
+#include "speakers/UIDelayItemI.h"
+#include "speakers/UIMDelay.h"
+#include "speakers/UIOutDelay.h"
 #include "sim/SimControl.h"
 
 #include <QGroupBox>

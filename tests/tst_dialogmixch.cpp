@@ -1,7 +1,7 @@
 #include "InputsTestUtil.h"
 #include "ModelFixture.h"
-#include "pages/DialogMixCh.h"
-#include "pages/UIMixChItem.h"
+#include "mixer/DialogMixCh.h"
+#include "mixer/UIMixChItem.h"
 
 #include <QLabel>
 #include <QLineEdit>

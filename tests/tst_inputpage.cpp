@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
-#include "app/LangTable.h"
-#include "pages/UIMinput.h"
+#include "base/LangTable.h"
+#include "system/UIMinput.h"
 
 #include <QPushButton>
 #include <QtTest>

@@ -7,7 +7,7 @@
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
-#include "app/Setting.h"
+#include "base/Setting.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"

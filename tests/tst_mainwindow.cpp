@@ -4,9 +4,9 @@
 #include "WindowHarness.h"
 
 #include "ModelFixture.h"
-#include "app/FileChooser.h"
+#include "common/FileChooser.h"
 #include "app/MainWindow.h"
-#include "app/Setting.h"
+#include "base/Setting.h"
 #include "app/StartUp.h"
 #include "dialogs/DialogACK.h"
 #include "link/COMThread.h"

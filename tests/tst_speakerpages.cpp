@@ -4,12 +4,12 @@
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
-#include "pages/DialogOutSettings.h"
-#include "pages/UICircularVol.h"
-#include "pages/UIOSCH.h"
-#include "pages/UIOSTitle.h"
-#include "pages/UIOutPhaseVol.h"
-#include "pages/UIOutSpeakerDelay.h"
+#include "speakers/DialogOutSettings.h"
+#include "speakers/UICircularVol.h"
+#include "speakers/UIOSCH.h"
+#include "speakers/UIOSTitle.h"
+#include "speakers/UIOutPhaseVol.h"
+#include "speakers/UIOutSpeakerDelay.h"
 #include "sim/SimControl.h"
 
 #include <QComboBox>

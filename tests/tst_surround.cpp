@@ -1,13 +1,13 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/EffectFields.h"
 #include "model/PageIds.h"
 #include "model/RecordHelpers.h"
-#include "pages/UIEQSigLevel.h"
-#include "pages/UIInputMixer.h"
-#include "pages/UIInputMixerItem.h"
-#include "pages/UIMSKYVEXIL.h"
+#include "system/UIEQSigLevel.h"
+#include "system/UIInputMixer.h"
+#include "system/UIInputMixerItem.h"
+#include "system/UIMSKYVEXIL.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,14 +1,14 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
 #include "dialogs/DialogInputStr.h"
 #include "outputs/DialogOutLink.h"
 #include "outputs/DialogOutSpeakType.h"
-#include "pages/QTitleBar.h"
-#include "pages/UITopFun.h"
+#include "speakers/QTitleBar.h"
+#include "speakers/UITopFun.h"
 
 #include <QLabel>
 #include <QPushButton>

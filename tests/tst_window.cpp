@@ -5,9 +5,9 @@
 #include "DialogTestUtil.h"
 
 #include "ModelFixture.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "app/MainWindow.h"
-#include "app/Setting.h"
+#include "base/Setting.h"
 #include "app/StartUp.h"
 #include "app/UIMEQ.h"
 #include "eq/BandEditing.h"

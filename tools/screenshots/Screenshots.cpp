@@ -3,7 +3,7 @@
 // e.g. FOLDER/DialogACK-en.png and FOLDER/DialogACK-de.png.
 #include "ShotRegistry.h"
 
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
 

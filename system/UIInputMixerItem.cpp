@@ -5,11 +5,11 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
-#include "EntryCommit.h"
-#include "TypedNumber.h"
-#include "PageLook.h"
-#include "WheelStep.h"
-#include "app/LangTable.h"
+#include "common/EntryCommit.h"
+#include "common/TypedNumber.h"
+#include "common/PageLook.h"
+#include "common/WheelStep.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "model/PageIds.h"
 #include "model/RecordHelpers.h"

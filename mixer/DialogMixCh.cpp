@@ -1,7 +1,7 @@
 #include "DialogMixCh.h"
 
 #include "UIMixChItem.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "inputs/InputsLook.h"
 #include "model/MacState.h"

@@ -1,6 +1,6 @@
 #include "UIEQSigLevel.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIEQSigLevel.h"
 

@@ -1,10 +1,10 @@
 #include "SceneCommands.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "link/CommandSequences.h"
 #include "model/MacState.h"
-#include "scene/SceneApply.h"
+#include "link/SceneApply.h"
 #include "scene/SceneFormat.h"
 #include "scene/SceneWriter.h"
 

@@ -1,9 +1,9 @@
 #include "DialogOutSettings.h"
 
-#include "PageLook.h"
+#include "common/PageLook.h"
 #include "UIOSCH.h"
 #include "UIOSTitle.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/DelayEdits.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"

@@ -1,6 +1,6 @@
 #include "UIDelayItemI.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/DelayEdits.h"
 #include "model/LimiterFields.h"
 #include "model/MacState.h"
