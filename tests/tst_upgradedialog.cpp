@@ -7,7 +7,6 @@
 #include "dialogs/FirmwareFile.h"
 #include "link/COMThread.h"
 
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -54,27 +53,32 @@ QSlider *progressBar(QWidget *dialog) { return dialog->findChild<QSlider *>("hsP
 QStringList messagesDuring(QWidget *dialog, const std::function<void()> &act)
 {
     QStringList seen;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
+    const auto take = [&] {
         DialogShowMsg *box = msgBoxOf(dialog);
         if (box && box->isVisible()) {
             seen << box->findChild<QLabel *>("lbMsg")->text();
             box->hide();
         }
-    });
+    };
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, take);
     closer.start(5);
     act();
+    // A message shown as the act ends, after the timer's last look.
+    take();
     return seen;
 }
 
-// Picks `path` in the file chooser that the load button opens.
+// Picks `path` in the file chooser that the load button opens. The chooser is
+// replaced: the real one reads its folder on another thread and may not know
+// the file yet when it is accepted.
 void loadThroughChooser(QWidget *dialog, const QString &path)
 {
-    whenShown<QFileDialog>([path](QFileDialog *chooser) {
-        chooser->selectFile(path);
-        QMetaObject::invokeMethod(chooser, "accept");
+    setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        return path;
     });
     QTest::mouseClick(dialog->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+    setFileChooser({});
 }
 
 QByteArray loadedImage()
