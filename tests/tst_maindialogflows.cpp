@@ -7,6 +7,7 @@
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
+#include "common/FileChooser.h"
 #include "base/Setting.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEffCall.h"
@@ -18,8 +19,8 @@
 #include "model/DataLock.h"
 #include "sim/SimControl.h"
 
-#include <QFileDialog>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -306,11 +307,12 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         }
     });
     closer.start(5);
+    // The real chooser reads its folder on another thread and may not know the file yet when accepted.
+    setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        return path;
+    });
+    const auto restoreChooser = qScopeGuard([] { setFileChooser({}); });
     for (const bool corrupt : {true, false}) {
-        whenShown<QFileDialog>([path](QFileDialog *chooser) {
-            chooser->selectFile(path);
-            QMetaObject::invokeMethod(chooser, "accept");
-        });
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
         seen.clear();
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
