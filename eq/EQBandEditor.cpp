@@ -86,7 +86,8 @@ void EQBandEditor::showQText(int type)
 void EQBandEditor::showGainSlider()
 {
     const View v = read();
-    const int pos = sliderPosition(v.band.gain, v.gainMin, v.gainSpan, v.gainRange);
+    const int gain = v.band.type == kAllPassType ? kZeroGain : v.band.gain;
+    const int pos = sliderPosition(gain, v.gainMin, v.gainSpan, v.gainRange);
     if (sbG->value() != pos) {
         const QSignalBlocker block(sbG);
         sbG->setValue(pos);

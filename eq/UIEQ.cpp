@@ -186,12 +186,12 @@ void UIEQ::setItemsChannel()
         item->setChannel(ch);
 }
 
-void UIEQ::applyLink()
+void UIEQ::applyLink(int ch)
 {
     if (pageEditsLocked())
         return;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    applyOutputLink();
+    applyOutputLink(ch);
 }
 
 // --- band editors and graph
@@ -206,7 +206,9 @@ void UIEQ::RecEQItem_singals_Update(int type, int eqCh)
         selectBand(eqCh);
     checkBypassButton();
     ui->eqGraph->updateCurve();
-    applyLink();
+    // A field left by a click on another output committed to the output it showed.
+    if (eqCh >= 0 && eqCh < kBandSlots)
+        applyLink(items[eqCh]->shownChannel());
 }
 
 void UIEQ::recEQGraphDataChangeFun()
@@ -299,7 +301,7 @@ void UIEQ::on_BtnResetGain_clicked()
     }
     updateBands();
     ui->eqGraph->updateCurve();
-    applyLink();
+    applyLink(currentOutput());
     if (bypass)
         setBypassButton(false);
     else
@@ -350,7 +352,7 @@ void UIEQ::switchMode(bool graphic)
     updateBands();
     recEQGraphChChangeFun();
     ui->eqGraph->updateCurve();
-    applyLink();
+    applyLink(currentOutput());
 }
 
 void UIEQ::on_RBGEQ_clicked()
@@ -391,5 +393,5 @@ void UIEQ::on_BtnResetEQ_clicked()
     checkBypassButton();
     updateBands();
     ui->eqGraph->updateCurve();
-    applyLink();
+    applyLink(currentOutput());
 }

@@ -5,6 +5,7 @@
 #include "SourceRows.h"
 #include "WheelDelta.h"
 #include "common/AppFont.h"
+#include "common/PendingEntry.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "model/MacState.h"
@@ -132,7 +133,7 @@ DialogInputEQ::~DialogInputEQ()
 
 int DialogInputEQ::inputOfShownRow(int row) const
 {
-    return inputOfRow(inputSource(), row);
+    return inputOfRow(shownSource, row);
 }
 
 void DialogInputEQ::updateUI()
@@ -145,6 +146,7 @@ void DialogInputEQ::updateUI()
         language = gMac.var.language;
     }
     selectedRow = 0;
+    shownSource = source;
     if (language != lastLanguage) {
         lastLanguage = language;
         ui->titleBar->setTitle(langText("输入"));
@@ -243,6 +245,8 @@ void DialogInputEQ::updateChButtons()
 
 void DialogInputEQ::selectRow(int row)
 {
+    // The EQ fields follow the current input: a pending text goes to the old one first.
+    commitPendingEntry();
     selectedRow = row;
     updateChButtons();
     const int input = inputOfShownRow(row);

@@ -549,12 +549,10 @@ bool UIOutChItem::handleKey(QObject *watched, int key)
     }
     switch (key) {
     case Qt::Key_Left:
-        gMac.var.outCh = uint16_t(qMax(gMac.var.outCh - 1, 0));
-        emit sendOutItem_singals_Update(1, gMac.var.outCh);
+        emit sendOutItem_singals_Update(1, qMax(gMac.var.outCh - 1, 0));
         break;
     case Qt::Key_Right:
-        gMac.var.outCh = uint16_t(qMin(gMac.var.outCh + 1, gMac.outputCount - 1));
-        emit sendOutItem_singals_Update(1, gMac.var.outCh);
+        emit sendOutItem_singals_Update(1, qMin(gMac.var.outCh + 1, gMac.outputCount - 1));
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:

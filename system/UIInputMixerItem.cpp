@@ -16,6 +16,8 @@
 #include "model/DelayEdits.h"
 #include "ui_UIInputMixerItem.h"
 
+#include <cmath>
+
 namespace {
 
 const char *const kCaptions[kSurroundChannels] = {
@@ -235,7 +237,8 @@ void UIInputMixerItem::leOutVol_returnPress()
         showVolume();
         return;
     }
-    const double raw = double(float(typed)) * 10 + 600;
+    // The nearest tenth: 0.7 is 7 tenths, never the 6.99.. of its binary form.
+    const double raw = std::round(typed * 10) + 600;
     SurroundSpeaker value = speaker();
     value.volume = uint16_t(raw <= 0 ? 0 : raw >= kSurroundVolMax ? kSurroundVolMax : int(raw));
     storeSpeaker(value);

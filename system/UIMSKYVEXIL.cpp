@@ -12,6 +12,8 @@
 #include "model/MacState.h"
 #include "ui_UIMSKYVEXIL.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kEffectCount = 7;
@@ -41,10 +43,10 @@ constexpr char kWeakLook[] =
     "QPushButton{background-color:#333333;color:#888888;border:1px solid #888888;border-radius:10px;}";
 
 
-// A typed depth or strength in tenths, kept to 1..30.
+// A typed depth or strength in the nearest tenths, kept to 1..30.
 int tenthsOf(double typed)
 {
-    const double tenths = double(float(typed)) * 10;
+    const double tenths = std::round(typed * 10);
     return tenths >= kSubTenthsMax ? kSubTenthsMax : tenths < kSubTenthsMin ? kSubTenthsMin : int(tenths);
 }
 

@@ -236,7 +236,8 @@ private slots:
         QCOMPARE(value(output(5)), expected);
     }
 
-    // A stored release or attack of 0 shows as 1 but stays 0 until the user edits it.
+    // A stored release or attack of 0 shows as 1, a threshold above 145 as 145;
+    // both stay as stored until the user edits them.
     void showingNeverWritesTheLimiter()
     {
         editModel([] {
@@ -251,7 +252,7 @@ private slots:
         QCOMPARE(recordBytes(), before);
         QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_2")->text(), QString("1"));
         QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_3")->text(), QString("1"));
-        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_1")->text(), QString("200"));
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_1")->text(), QString("145"));
         QTest::mouseClick(child<QPushButton>(&delayItem, "btnPressInc_3"), Qt::LeftButton);
         QCOMPARE(limiterAttack(output(3)), 1);
     }
@@ -294,6 +295,46 @@ private slots:
         QCOMPARE(limiterRelease(output(ch)) != password, changes);
         if (!changes)
             QCOMPARE(release->text(), shown);
+    }
+
+    // The password in the release bytes of outputs 0 to 2 ("12", "34", "56"
+    // read as 12849, 13363, 13877) is far above what a box holds: each box
+    // shows what its slider shows, never the first digits of the stored value.
+    void limiterBoxesShowWhatTheirSlidersShow_data()
+    {
+        QTest::addColumn<int>("ch");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("output 0 locked") << 0 << true;
+        QTest::newRow("output 2 locked") << 2 << true;
+        QTest::newRow("output 1 after unlock") << 1 << false;
+    }
+    void limiterBoxesShowWhatTheirSlidersShow()
+    {
+        QFETCH(int, ch);
+        QFETCH(bool, locked);
+        editModel([&] {
+            gMac.data.output[0].encryptBytes[0] = locked ? 0 : kDataOpenMark;
+            for (int k = 0; k < 4; ++k) {
+                gMac.data.output[k].mixLevelExt[4] = uint8_t('1' + 2 * k);
+                gMac.data.output[k].reserved285 = uint8_t('2' + 2 * k);
+            }
+            setLimiterThreshold(gMac.data.output[ch], 200);
+            setLimiterAttack(gMac.data.output[ch], 0x3736);
+        });
+        QVERIFY(limiterRelease(output(ch)) > 10000);
+        const QByteArray before = recordBytes();
+        UIDelayItemI delayItem;
+        delayItem.setChannel(ch);
+        delayItem.updateUI();
+        for (int k = 1; k <= 3; ++k) {
+            const QSlider *slider = child<QSlider>(&delayItem, QString("sbPress_%1").arg(k));
+            QCOMPARE(child<QLineEdit>(&delayItem, QString("lePressVal_%1").arg(k))->text(),
+                     QString::number(slider->value()));
+        }
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_1")->text(), QString("145"));
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_2")->text(), QString("256"));
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePhase")->text(), QString("360°"));
+        QCOMPARE(recordBytes(), before);
     }
 
     void wheelStepsTheFocusedField_data()
@@ -442,6 +483,33 @@ private slots:
         markingPage->updateUI();
         for (int ch = 0; ch < 8; ++ch)
             QCOMPARE(isMarked(item(markingPage.get(), ch)), marked.contains(ch));
+    }
+
+    // A delay typed into output 1's item without Return: a click on output 4's
+    // item stores it on output 1 and selects output 4.
+    void pagePendingDelayLandsOnItsOwnOutput_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("channel button") << "btnCH";
+        QTest::newRow("delay field") << "leMS";
+    }
+    void pagePendingDelayLandsOnItsOwnOutput()
+    {
+        QFETCH(QString, clicked);
+        editModel([] { gMac.var.outCh = 1; });
+        UIMDelay page;
+        page.updateUI();
+        QVERIFY(showActive(&page));
+        QLineEdit *ms = child<QLineEdit>(item(&page, 1), "leMS");
+        QTest::mouseClick(ms, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(ms, "5");
+        QTest::mouseClick(child<QWidget>(item(&page, 4), clicked), Qt::LeftButton);
+        QCOMPARE(delayOf(1), 240);
+        QCOMPARE(delayOf(4), 0);
+        QCOMPARE(int(gMac.var.outCh), 4);
+        QVERIFY(isMarked(item(&page, 4)));
+        QVERIFY(!isMarked(item(&page, 1)));
     }
 
     void pageSpeakersFollowItsOwnTable()

@@ -295,21 +295,23 @@ private slots:
         QCOMPARE(int(inBand(0, 6).freq), 20000);
     }
 
-    // A drag on an input still runs the output link: the outputs of the
-    // current output's group take its EQ.
-    void inputDragCopiesTheCurrentOutputToItsGroup()
+    // Outputs 0 and 1 share a link group but differ: a drag on an input
+    // leaves both as they are.
+    void inputDragLeavesEveryOutputRecord()
     {
         withModel([] {
             gMac.data.output[0].band[5].gain = 650;
             gMac.data.input[0].eqMode = 0;
         });
+        const QByteArray before(reinterpret_cast<const char *>(gMac.data.output), sizeof gMac.data.output);
         UIEQGraphIn graph(nullptr);
         graph.show();
         graph.resize(1010, 275);
+        const int gain = inGain(0, 2);
         pressAt(&graph, centre(bandHandle(&graph, 2)));
         moveTo(&graph, centre(bandHandle(&graph, 2)) + QPoint(0, -20));
-        QCOMPARE(int(outBand(1, 5).gain), 650);
-        QCOMPARE(int(outBand(2, 5).gain), 600);
+        QVERIFY(inGain(0, 2) > gain);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(gMac.data.output), sizeof gMac.data.output), before);
     }
 
     // --- page

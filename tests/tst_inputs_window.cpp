@@ -1,20 +1,24 @@
 // The input and mix dialogs in the main window on the simulated amplifier:
 // a source chosen there reaches the amplifier and the top panel.
 #include "InputsTestUtil.h"
+#include "TestWaits.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
+#include "eq/UIEQItemIN.h"
 #include "link/Frame.h"
 #include "model/WireIds.h"
 #include "sim/SimControl.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
 
-constexpr int kWriteTimeoutMs = 5000;
+constexpr int kWriteTimeoutMs = kLinkWaitMs;
 
 int sourceWrites()
 {
@@ -48,6 +52,42 @@ void chooseBluetoothIn()
     QCOMPARE(sourceWrites(), 1);
 }
 
+// Item 7 holds the delay in its bytes 4 and 5: wire bytes 60 and 61.
+int ampInputDelay(int input)
+{
+    const sim::UnitState s = sim::state(0);
+    return s.live.input[input][60] | s.live.input[input][61] << 8;
+}
+
+int inputGain(int input, int band)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.input[input].band[band].gain;
+}
+
+int ampInputGain(int input, int band)
+{
+    const sim::UnitState s = sim::state(0);
+    return s.live.input[input][band * 8 + 2] | s.live.input[input][band * 8 + 3] << 8;
+}
+
+DialogInputEQ *openInputSettings(WindowHarness &harness)
+{
+    harness.window()->show();
+    QApplication::setActiveWindow(harness.window());
+    QTest::mouseClick(harness.find<QPushButton>("btnInput"), Qt::LeftButton);
+    auto *dialog = harness.window()->findChild<DialogInputEQ *>();
+    if (dialog && dialog->isVisible())
+        QApplication::setActiveWindow(dialog);
+    return dialog;
+}
+
+int inputDelay(int input)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.input[input].delay;
+}
+
 } // namespace
 
 class TestInputsWindow : public QObject {
@@ -59,6 +99,59 @@ private slots:
 
     void bluetoothFromTheMixDialog() { chooseBluetoothIn<DialogMixI>(); }
     void bluetoothFromTheInputSettings() { chooseBluetoothIn<DialogInputEQ>(); }
+
+    // The front panel switches to low level while "Hi.Level 1" holds a typed
+    // delay: Return stores it on high-level input 1 (index 0), not on the
+    // first low-level input (index 6).
+    void pendingDelayLandsOnTheRowItWasTypedFor()
+    {
+        WindowHarness harness;
+        QVERIFY(harness.connectAndSync());
+        DialogInputEQ *dialog = openInputSettings(harness);
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->findChild<QPushButton *>("btnCh_1")->text(), QString("Hi.Level 1"));
+        QLineEdit *field = dialog->findChild<QLineEdit *>("leDelay_1");
+        QTest::mouseClick(field, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(field, "5");
+        const int sixBefore = inputDelay(6);
+        sim::setFrontPanelSource(0, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(inputSource(), 3, kLinkWaitMs);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(inputDelay(0), 240);
+        QCOMPARE(inputDelay(6), sixBefore);
+        QTRY_COMPARE_WITH_TIMEOUT(ampInputDelay(0), 240, kLinkWaitMs);
+        QVERIFY(harness.waitForIdle());
+        sim::FrameFilter sixth;
+        sixth.frameType = FT_WRITE;
+        sixth.dataType = DT_INPUT;
+        sixth.channelId = 6;
+        sixth.dataId = 7;
+        QCOMPARE(sim::framesReceived(0, sixth), 0);
+        QCOMPARE(ampInputDelay(6), sixBefore);
+    }
+
+    // A gain typed into the EQ of "Hi.Level 1" without Return: a click on the
+    // row of "Hi.Level 2" stores it on input 0 and shows input 1.
+    void pendingInputGainLandsOnItsOwnInput()
+    {
+        WindowHarness harness;
+        QVERIFY(harness.connectAndSync());
+        DialogInputEQ *dialog = openInputSettings(harness);
+        QVERIFY(dialog && dialog->isVisible());
+        QLineEdit *gain = dialog->findChild<UIEQItemIN *>("eqItem_3")->findChild<QLineEdit *>("leG");
+        QTest::mouseClick(gain, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(gain, "-2.5");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btnCh_2"), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.curInCh), 1);
+        QCOMPARE(inputGain(0, 2), 575);
+        QCOMPARE(inputGain(1, 2), 600);
+        QCOMPARE(gain->text(), QString("0.0"));
+        QTRY_COMPARE_WITH_TIMEOUT(ampInputGain(0, 2), 575, kLinkWaitMs);
+        QVERIFY(harness.waitForIdle());
+        QCOMPARE(ampInputGain(1, 2), 600);
+    }
 };
 
 QTEST_MAIN(TestInputsWindow)
