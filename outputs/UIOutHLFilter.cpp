@@ -348,7 +348,7 @@ void UIOutHLFilter::on_cbDBL_currentIndexChanged(int index)
 void UIOutHLFilter::storeFreq(bool highPass, int freq)
 {
     if (pageEditsLocked()) {
-        const Crossover x = currentCrossover();
+        const Crossover x = crossoverOf(shownCh);
         highPass ? showFreqH(x.hpFreq) : showFreqL(x.lpFreq);
         return;
     }
