@@ -770,8 +770,11 @@ void TestSystem::singleSceneRoundTrip()
     const sim::UnitState s = sim::state(0);
     QCOMPARE(int(s.live.output[3][250] | s.live.output[3][251] << 8), 555);
     QCOMPARE(int(s.live.output[3][249]), 1);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    QCOMPARE(int(gMac.data.output[3].volume), 555);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.output[3].volume), 555);
+    }
+    // Not under the model's mutex: the sending thread may need it to reach its end.
     QVERIFY(host.harness->stop());
 }
 
