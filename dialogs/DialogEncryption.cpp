@@ -61,6 +61,8 @@ void DialogEncryption::on_BtnOK_clicked()
             result = kDataLockSet;
         else if (mode == 1 && setDeviceLockCode(first))
             result = kDeviceLockSet;
+        if (result != QDialog::Rejected)
+            commit(result);
     }
     done(result);
 }

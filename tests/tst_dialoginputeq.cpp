@@ -175,42 +175,70 @@ private slots:
         QCOMPARE(int(gMac.var.curInCh), 15);
     }
 
+    void wheelStepsTheFieldPressedLast_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first row") << 1;
+        QTest::newRow("middle row") << 3;
+        QTest::newRow("last row") << 6;
+    }
     void wheelStepsTheFieldPressedLast()
     {
+        QFETCH(int, row);
+        const int input = row - 1;
         setInputSource(1);
+        setDelay(input, 20);
         DialogInputEQ dialog(nullptr);
         dialog.show();
         dialog.updateUI();
         const QByteArray before = inputRecords();
         sendWheel(&dialog, 120);
         QCOMPARE(inputRecords(), before);
-        QTest::mouseClick(field(dialog, 3), Qt::LeftButton);
+        QTest::mouseClick(field(dialog, row), Qt::LeftButton);
         // A wheel the children do not take reaches the dialog wherever it turns.
         sendWheel(&dialog, 120);
-        QCOMPARE(delayOf(2), 21);
+        QCOMPARE(delayOf(input), 21);
         sendWheel(&dialog, -120);
         sendWheel(&dialog, 0);
-        QCOMPARE(delayOf(2), 19);
+        QCOMPARE(delayOf(input), 19);
         sendWheel(&dialog, 120, Qt::ControlModifier);
-        QCOMPARE(delayOf(2), 19);
+        QCOMPARE(delayOf(input), 19);
     }
 
-    // A field pressed in the six-row mode is hidden after a switch to Bluetooth:
-    // its row would stand for input 19, beyond the sixteen records.
-    void hiddenFieldIsNeverStepped()
+    // A field pressed in the six-row mode may be hidden after a switch to Bluetooth:
+    // its row would stand for an input beyond the sixteen records. A field still
+    // shown keeps the wheel, as its row's input of the new mode.
+    void wheelAfterSourceSwitch_data()
     {
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("stepped");
+        QTest::newRow("first row, still shown") << 1 << 14;
+        QTest::newRow("last row shown") << 2 << 15;
+        QTest::newRow("first row hidden") << 3 << -1;
+        QTest::newRow("last row hidden") << 6 << -1;
+    }
+    void wheelAfterSourceSwitch()
+    {
+        QFETCH(int, pressed);
+        QFETCH(int, stepped);
         setInputSource(1);
         DialogInputEQ dialog(nullptr);
         dialog.show();
         dialog.updateUI();
-        QTest::mouseClick(field(dialog, 6), Qt::LeftButton);
+        QTest::mouseClick(field(dialog, pressed), Qt::LeftButton);
         chooseWithKeys(dialog.findChild<QComboBox *>("cbInputSource"), 2);
         QCOMPARE(inputSource(), 2);
-        const QByteArray before = inputRecords();
+        dialog.updateUI();
+        if (stepped >= 0)
+            setDelay(stepped, 30);
+        QByteArray expected = inputRecords();
         const QByteArray outputsBefore = outputRecords();
         sendWheel(&dialog, 120);
-        sendWheel(&dialog, -120);
-        QCOMPARE(inputRecords(), before);
+        if (stepped >= 0) {
+            QCOMPARE(delayOf(stepped), 31);
+            setDelay(stepped, 30);
+        }
+        QCOMPARE(inputRecords(), expected);
         QCOMPARE(outputRecords(), outputsBefore);
     }
 

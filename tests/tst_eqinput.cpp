@@ -8,6 +8,7 @@
 #include <QStyleOptionSlider>
 #include <QtTest>
 
+#include "TestWaits.h"
 #include "EqTestUtil.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kLeft = 40;
 constexpr int kTop = 10;
 constexpr int kZeroY = kTop + 120;
-constexpr int kSyncTimeoutMs = 10000;
-constexpr int kSendTimeoutMs = 5000;
 
 QLabel *bandHandle(QWidget *g, int b) { return g->findChild<QLabel *>(QString("F_%1").arg(b + 1)); }
 QPoint centre(QLabel *h) { return h->pos() + QPoint(8, 8); }
@@ -436,17 +435,17 @@ private slots:
         LinkHarness harness;
         QSignalSpy sync(&harness, &LinkHarness::syncDone);
         harness.start();
-        QVERIFY(sync.wait(kSyncTimeoutMs));
+        QVERIFY(sync.wait(kLinkWaitMs));
         Page p;
         // Showing the input switched it to parametric mode: item 7 goes out once.
-        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 7), 1, kSendTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 7), 1, kLinkWaitMs);
 
         QLineEdit *g = p.field(3, "leG");
         QTest::mouseClick(g, Qt::LeftButton);
         QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(g, "-2.5");
         QTest::keyClick(g, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 3), 1, kSendTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 3), 1, kLinkWaitMs);
         const sim::UnitState s = sim::state(0);
         QCOMPARE(int(s.live.input[0][3 * 8 + 2] | s.live.input[0][3 * 8 + 3] << 8), 575);
         QCOMPARE(inputWrites(), 2);

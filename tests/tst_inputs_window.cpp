@@ -7,6 +7,7 @@
 #include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
 #include "eq/UIEQItemIN.h"
+#include "link/COMThread.h"
 #include "link/Frame.h"
 #include "model/WireIds.h"
 #include "sim/SimControl.h"
@@ -16,9 +17,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
+#include <algorithm>
 
-constexpr int kWriteTimeoutMs = kLinkWaitMs;
+namespace {
 
 int sourceWrites()
 {
@@ -48,10 +49,21 @@ void chooseBluetoothIn()
     harness.tick();
     QCOMPARE(panelCombo->currentIndex(), 2);
     QVERIFY(!gMac.var.isSourceChanged);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kLinkWaitMs);
     QCOMPARE(sourceWrites(), 1);
 }
 
+bool sourceQueued()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(), [](const QByteArray &f) {
+        return f.size() > 8 && uint8_t(f[4]) == FT_WRITE && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == INPUT_SOURCE_DATA;
+    });
+}
+
+// When the user's choice has got as far as `stage`, the window handles a
+// status report that the link read before it.
+enum class Stage { Chosen, WriteOut, Acknowledged };
 // Item 7 holds the delay in its bytes 4 and 5: wire bytes 60 and 61.
 int ampInputDelay(int input)
 {
@@ -90,6 +102,8 @@ int inputDelay(int input)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Stage)
+
 class TestInputsWindow : public QObject {
     Q_OBJECT
 
@@ -99,6 +113,8 @@ private slots:
 
     void bluetoothFromTheMixDialog() { chooseBluetoothIn<DialogMixI>(); }
     void bluetoothFromTheInputSettings() { chooseBluetoothIn<DialogInputEQ>(); }
+    void olderReportKeepsTheChoice_data();
+    void olderReportKeepsTheChoice();
 
     // The front panel switches to low level while "Hi.Level 1" holds a typed
     // delay: Return stores it on high-level input 1 (index 0), not on the
@@ -153,6 +169,49 @@ private slots:
         QCOMPARE(ampInputGain(1, 2), 600);
     }
 };
+
+void TestInputsWindow::olderReportKeepsTheChoice_data()
+{
+    QTest::addColumn<Stage>("stage");
+    QTest::newRow("not yet sent") << Stage::Chosen;
+    QTest::newRow("write not yet answered") << Stage::WriteOut;
+    QTest::newRow("write answered, no new report yet") << Stage::Acknowledged;
+}
+
+void TestInputsWindow::olderReportKeepsTheChoice()
+{
+    QFETCH(Stage, stage);
+    WindowHarness harness;
+    QVERIFY(harness.connectAndSync());
+    auto *combo = harness.find<QComboBox>("cbInputSource");
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(gMac.var.deviceSource, 1);
+    // Slow answers hold the link at the stage under test long enough to look.
+    sim::Faults slow;
+    slow.replyDelayMs = 300;
+    slow.target.dataType = DT_SYSTEM;
+    slow.target.channelId = stage == Stage::Acknowledged ? LED_DATA : INPUT_SOURCE_DATA;
+    sim::setFaults(0, slow);
+
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(inputSource(), 2);
+    if (stage == Stage::WriteOut)
+        QTRY_COMPARE_WITH_TIMEOUT(sourceWrites(), 1, kLinkWaitMs);
+    if (stage == Stage::Acknowledged)
+        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).inputSource[0] == 2 && !sourceQueued(), kLinkWaitMs);
+    harness.call("updateUI", Q_ARG(ushort, UPDATE_SOURCE_CHANGED), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+                 Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
+    QCOMPARE(inputSource(), 2);
+    QCOMPARE(combo->currentIndex(), 2);
+
+    sim::setFaults(0, {});
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kLinkWaitMs);
+    QVERIFY(harness.waitForIdle());
+    QCOMPARE(inputSource(), 2);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(sourceWrites(), 1);
+}
 
 QTEST_MAIN(TestInputsWindow)
 #include "tst_inputs_window.moc"

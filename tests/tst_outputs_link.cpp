@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int kWriteTimeoutMs = kLinkWaitMs;
-// Time for the change sync to send anything it would still send.
-constexpr int kSettleMs = 300;
 constexpr int kVolumeItem = 31;
 constexpr int kLinkItem = 35;
 
@@ -142,16 +139,16 @@ void TestOutputsLink::cleanup()
 
 void TestOutputsLink::settle()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(queueEmpty(), kWriteTimeoutMs);
-    QTest::qWait(kSettleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(queueEmpty(), kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
 }
 
 // Both outputs of a link group hold `freq` as their high-pass on the
 // amplifier, each written once, and nothing else was written.
 void TestOutputsLink::highPassReachedGroup(int first, int second, int freq)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(first, 256) | ampByte(first, 257) << 8, freq, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(second, 256) | ampByte(second, 257) << 8, freq, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(first, 256) | ampByte(first, 257) << 8, freq, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(second, 256) | ampByte(second, 257) << 8, freq, kLinkWaitMs);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, first, 32), 1);
     QCOMPARE(writesTo(DT_OUTPUT, second, 32), 1);
@@ -162,8 +159,8 @@ void TestOutputsLink::volumeStepWritesItsGroupOnly()
 {
     // Factory groups: outputs 0 and 1 form group A.
     QTest::mouseClick(button(0, "btnSubVol"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(1), 595, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(1), 595, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kLinkWaitMs);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 0, kVolumeItem), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 1, kVolumeItem), 1);
@@ -174,11 +171,11 @@ void TestOutputsLink::volumeStepWritesItsGroupOnly()
 void TestOutputsLink::typedVolumeMovesGroupByTheSameStep()
 {
     editOutput(3, [](OutputChannel &o) { o.volume = 580; });
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 580, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 580, kLinkWaitMs);
     harness->window()->refreshAll();
     typeAndReturn(childOf<QLineEdit>(strip(2), "leOutVol"), "-10");
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 480, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(2), 500, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 480, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(2), 500, kLinkWaitMs);
     settle();
     QCOMPARE(outputWrites(), 3);
 }
@@ -195,7 +192,7 @@ void TestOutputsLink::unitButtonCyclesEveryStrip()
         QCOMPARE(childOf<QLineEdit>(strip(9), "leDelayVal")->text(), QString(step[1]));
     }
     // The unit is no parameter of the amplifier.
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[9][252]), 960 & 0xFF, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[9][252]), 960 & 0xFF, kLinkWaitMs);
     settle();
     QCOMPARE(outputWrites(), 1);
 }
@@ -204,10 +201,10 @@ void TestOutputsLink::muteAndPhaseAndLinkFlagReachTheAmplifier()
 {
     QTest::mouseClick(button(4, "btnMute"), Qt::LeftButton);
     QTest::mouseClick(button(4, "btnPhase"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 248)), 0, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 249)), 1, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 248)), 0, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 249)), 1, kLinkWaitMs);
     QTest::mouseClick(button(4, "btnLink"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 286)), 1, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 286)), 1, kLinkWaitMs);
     settle();
     QVERIFY(writesTo(DT_OUTPUT, 4, kVolumeItem) >= 1);
     QCOMPARE(writesTo(DT_OUTPUT, 4, kLinkItem), 1);
@@ -219,21 +216,21 @@ void TestOutputsLink::leavingAndRejoiningGroup()
     UIGroupLinkABC *popup = strip(1)->findChild<UIGroupLinkABC *>();
     QTest::mouseClick(button(1, "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_0"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(1, 287)), 0, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(1, 287)), 0, kLinkWaitMs);
 
     QTest::mouseClick(button(0, "btnSubVol"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kLinkWaitMs);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 1, kVolumeItem), 0);
     QCOMPARE(ampVolume(1), 600);
 
     editOutput(0, [](OutputChannel &o) { o.band[3].gain = 520; o.band[9].gain = 640; });
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(0, 9), 640, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(0, 9), 640, kLinkWaitMs);
     const int before = outputWrites();
     QTest::mouseClick(button(1, "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_1"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 9), 640, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 3), 520, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 9), 640, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 3), 520, kLinkWaitMs);
     settle();
     QCOMPARE(int(ampByte(1, 287)), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 1, 3), 1);
@@ -246,7 +243,7 @@ void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
 {
     for (int ch = 1; ch < 10; ch += 2)
         editOutput(ch, [ch](OutputChannel &o) { o.band[0].gain = uint16_t(600 + ch); });
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(9, 0), 609, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(9, 0), 609, kLinkWaitMs);
     settle();
     const int before = outputWrites();
     // The title bar's channel-link command, right to left.
@@ -255,7 +252,7 @@ void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
     QVERIFY(dialog && dialog->isVisible());
     QTest::mouseClick(childOf<QRadioButton>(dialog, "rbR"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(8, 0), 609, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(8, 0), 609, kLinkWaitMs);
     settle();
     for (int ch = 0; ch < 10; ch += 2) {
         QCOMPARE(ampBandGain(ch, 0), 600 + ch + 1);
@@ -269,13 +266,13 @@ void TestOutputsLink::masterVolumeTypedMutedAndWheeled()
     QCOMPARE(int(sim::state(0).master[0]), 60);
     turnWheel(master(), 120);
     QTest::mouseClick(childOf<QPushButton>(master(), "btnMute"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[6]), 0, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[6]), 0, kLinkWaitMs);
     settle();
     QCOMPARE(int(sim::state(0).master[0]), 60);
     QCOMPARE(writesTo(DT_SYSTEM, MASTER_DATA, -1), 1);
 
     typeAndReturn(childOf<QLineEdit>(master(), "leVol"), "-12");
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 48, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 48, kLinkWaitMs);
     QCOMPARE(int(sim::state(0).master[6]), 0);
     settle();
     QCOMPARE(writesTo(DT_SYSTEM, MASTER_DATA, -1), 2);
@@ -297,7 +294,7 @@ void TestOutputsLink::masterVolumeIgnoresEditsDuringBatch()
 
     gMac.isProgressShown = false;
     QTest::keyClick(edit, Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 59, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 59, kLinkWaitMs);
 }
 
 void TestOutputsLink::typedHighPassWritesItsGroup()
@@ -320,7 +317,7 @@ void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
     }
     QTest::mouseClick(button(4, "btnCH"), Qt::LeftButton);
     QCOMPARE(childOf<QComboBox>(editor(), "cbDBH")->currentText(), QString("12dB/Oct"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 259)), 1, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 259)), 1, kLinkWaitMs);
     QCOMPARE(int(ampByte(4, 258)), 0);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 4, 32), 1);
@@ -466,8 +463,8 @@ void TestOutputsLink::pendingVolumeKeepsTheClickedSelection()
     QCOMPARE(entry->text(), shown);
     if (volume) {
         QCOMPARE(int(outputOf(9).volume), stored);
-        QTRY_COMPARE_WITH_TIMEOUT(ampVolume(8), stored, kWriteTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(ampVolume(9), stored, kWriteTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ampVolume(8), stored, kLinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ampVolume(9), stored, kLinkWaitMs);
     }
     settle();
     QCOMPARE(int(outputOf(5).volume), 600);
@@ -492,8 +489,8 @@ void TestOutputsLink::pendingEqGainLandsOnItsOwnOutput()
     QCOMPARE(int(outputOf(5).band[6].gain), 600);
     QCOMPARE(int(outputOf(4).band[6].gain), 600);
     QCOMPARE(gain->text(), QString("0.0"));
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(2, 6), 555, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(3, 6), 555, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(2, 6), 555, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(3, 6), 555, kLinkWaitMs);
     settle();
     QCOMPARE(outputWrites(), 2);
 }

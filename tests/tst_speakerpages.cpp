@@ -1,3 +1,4 @@
+#include "TestWaits.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
 
 // Closes the modal dialog that a click runs, once its event loop has started;
 // done(-1) ends it whatever happens inside.
@@ -657,7 +657,7 @@ private slots:
             typeAndReturn(child<QLineEdit>(row(dialog, 5), "leVol"), "-12");
         });
         QTest::mouseClick(child<QPushButton>(&panel, "speak1"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[5][250] == uint8_t(480 & 0xff), kSyncTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[5][250] == uint8_t(480 & 0xff), kLinkWaitMs);
         const sim::UnitState s = sim::state(0);
         QCOMPARE(int(s.live.output[6][252]), 240);
         QCOMPARE(int(s.live.output[7][252]), 240);

@@ -1,3 +1,4 @@
+#include "TestWaits.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "base/LangTable.h"
@@ -362,7 +363,7 @@ void TestTopBar::titleBarFadesBeforeClosing()
     QTest::mouseClick(child<QPushButton>(host->bar, "closeButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
     QVERIFY(host->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!host->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host->isVisible(), kLinkWaitMs);
     QCOMPARE(host->windowOpacity(), 0.0);
     delete host;
 }

@@ -69,9 +69,7 @@ QStringList messagesDuring(QWidget *dialog, const std::function<void()> &act)
     return seen;
 }
 
-// Picks `path` in the file chooser that the load button opens. The chooser is
-// replaced: the real one reads its folder on another thread and may not know
-// the file yet when it is accepted.
+// Answers the file chooser that the load button opens with `path`.
 void loadThroughChooser(QWidget *dialog, const QString &path)
 {
     setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {

@@ -1,5 +1,6 @@
 // The main window's frame, title bar, top panel and page container, on the
 // simulated amplifier.
+#include "TestWaits.h"
 #include "WindowHarness.h"
 
 #include "DialogTestUtil.h"
@@ -443,7 +444,7 @@ void TestWindow::coaxialSourceShownNotWritten()
     auto *combo = h.find<QComboBox>("cbInputSource");
     QCOMPARE(combo->currentText(), QString("Coaxial"));
     h.window()->refreshAll();
-    QTest::qWait(300);  // a few idle passes of the change sync
+    QVERIFY(waitForLinkIdle());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.inputSourceData.inputSource), 5);
@@ -454,7 +455,7 @@ void TestWindow::coaxialSourceShownNotWritten()
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Up);
     QCOMPARE(combo->currentIndex(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 3, kLinkWaitMs);
     QCOMPARE(sourceWrites(), 1);
 }
 
@@ -474,7 +475,7 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     }
     emit chooser[0]->updateSource();
     QCOMPARE(combo->currentIndex(), chosen);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), chosen, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), chosen, kLinkWaitMs);
     QVERIFY(chooser[0]->isHidden());
 }
 
@@ -626,10 +627,9 @@ void TestWindow::closeFadesAndEndsThreads()
     QSignalSpy sendingEnded(link, &QThread::finished);
     QSignalSpy receivingEnded(link->usb(), &QThread::finished);
     QTest::mouseClick(h->find<QPushButton>("btnClose"), Qt::LeftButton);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(w->windowOpacity() < 1.0, kLinkWaitMs);
     QVERIFY(w->isVisible());  // still fading
-    QVERIFY(w->windowOpacity() < 1.0);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), kLinkWaitMs);
     h.reset();
     QCOMPARE(sendingEnded.size(), 1);
     QCOMPARE(receivingEnded.size(), 1);
