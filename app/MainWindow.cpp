@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "BatchInputGuard.h"
+#include "PageInputGuard.h"
 #include "MenuCodes.h"
 #include "RateOfProgressQW.h"
 #include "UIMEQ.h"
@@ -165,7 +165,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     mTimer.start(kHousekeepingMs);
     threadStartTicks = 1;
     mBlurEffect = new QGraphicsBlurEffect(this);
-    new BatchInputGuard(mPageStack, [this] { return !mProgress->isHidden(); }, this);
+    new PageInputGuard(mPageStack, [this] { return !mProgress->isHidden() || pageEditsLocked(); }, this);
     curPageNo = kPageNumberEq;
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setFocusPolicy(Qt::NoFocus);
@@ -349,8 +349,9 @@ void MainWindow::flashCurPage()
     const bool needsFirmware = gMac.var.isConnected && gMac.var.isFirmwareNeeded;
     mBlurEffect->setBlurRadius(locked || needsFirmware ? kBlurRadius : 0);
     mPageStack->setGraphicsEffect(mBlurEffect);
-    // No edit can reach a unit that needs its firmware, not even from the keyboard.
-    mPageStack->setEnabled(!needsFirmware);
+    // Disabled, the area gives up the focus and Tab skips it: no key reaches a field behind
+    // the overlay, nor an edit a unit that needs its firmware.
+    mPageStack->setEnabled(!locked && !needsFirmware);
     showOverlay(locked || needsFirmware, needsFirmware ? kOverlayFirmware : kOverlayEncrypted);
 }
 
@@ -557,12 +558,19 @@ void MainWindow::showLinkLost()
     showMsg(kMsgConnection, langText("提示"), langText("USB连接已断开!"));
 }
 
-// A read of every preset cut by the link's loss writes no file and says so.
+// A read of every preset cut by the link's loss writes no file and says so. A
+// recall cut the same way leaves the amplifier muted (the recall mutes first).
 void MainWindow::linkLost()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    if (gMac.isReadAllGroups)
-        failWholeDeviceRead("连接已断开");
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (gMac.isReadAllGroups)
+            failWholeDeviceRead("连接已断开", WholeDeviceSave::LinkLost);
+    }
+    if (isRecallRunning) {
+        isRecallRunning = false;
+        showMsg(kMsgConnection, langText("提示"), langText("连接已断开，预设调用未完成！"));
+    }
 }
 
 // The upgrade dialog reports the failure and the window leaves the upgrading state.
@@ -626,6 +634,7 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
     case UPDATE_SYNC_DONE:
         qCDebug(lcWindow).noquote() << "数据同步完成!";
         gMac.isProgressShown = false;
+        isRecallRunning = false;
         gMac.var.isEncrypted = outputZeroLocked();
         refreshAll();
         break;
@@ -850,6 +859,7 @@ void MainWindow::recCallEff(int group)
         gMac.var.curGroup = group;
         recallPreset(group);
     }
+    isRecallRunning = true;
     showProgress();
 }
 

@@ -150,6 +150,9 @@ void SceneCommands::reportWholeSave()
     case WholeDeviceSave::Failed:
         showOpenFailure();
         break;
+    case WholeDeviceSave::LinkLost:
+        show(kMsgConnection, langText("提示"), langText("连接已断开，未生成文件！"));
+        break;
     case WholeDeviceSave::None:
         break;
     }

@@ -117,7 +117,8 @@ struct SceneComplete {
 };
 
 // Outcome of the whole-device read that saves every preset to a scene file.
-enum class WholeDeviceSave { None, Pending, Written, Failed };
+// LinkLost: the link went before the last reply, so no file was made.
+enum class WholeDeviceSave { None, Pending, Written, Failed, LinkLost };
 
 // Which replies of presets 1..groupCount a whole-device read has stored so far.
 struct WholeDeviceReceipt {

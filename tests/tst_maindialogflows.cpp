@@ -2,12 +2,13 @@
 // amplifier, driven by clicks on the window's own controls.
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
+#include "ModelFixture.h"
 #include "TestWaits.h"
 #include "WindowHarness.h"
-#include "common/FileChooser.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
 #include "app/UIMMainVol.h"
+#include "common/FileChooser.h"
 #include "base/Setting.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEffCall.h"
@@ -107,6 +108,14 @@ QList<QPair<int, int>> lockWritesOnAmplifier()
     return writes;
 }
 
+int writesOnAmplifier()
+{
+    sim::FrameFilter f;
+    f.frameType = FT_WRITE;
+    return sim::framesReceived(0, f);
+}
+
+
 } // namespace
 
 class TestMainDialogFlows : public QObject {
@@ -125,6 +134,7 @@ private slots:
     void recallLoadsThePreset();
     void storeWritesNameAndSettings();
     void lockComesBackAfterReconnect();
+    void lockedPagesTakeNoInput();
     void failedUpgradeCanBeRepeated();
     void stepRepliesAfterTheEndStillShow();
     void unitInBootLoaderOffersOnlyTheUpgrade();
@@ -250,6 +260,62 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kLinkWaitMs);
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
+}
+
+// The field that had the focus when the lock came, Tab, typed text, arrow keys
+// and wheel turns aimed at every widget of the page area: none of it reaches
+// the model or the amplifier. Unlocked, the same field edits again.
+void TestMainDialogFlows::lockedPagesTakeNoInput()
+{
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    w.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window()));
+    auto *pages = w.window()->findChild<QStackedWidget *>();
+    auto *volume = w.find<QWidget>("lyCH3")->findChild<QLineEdit *>("leOutVol");
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), volume);
+
+    auto *lockButton = w.find<QPushButton>("btnEncrypt");
+    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"135790", "135790"}); });
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(w.waitForIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("135790"),
+                              kLinkWaitMs);
+    const QByteArray before = workingCopyBytes();
+    const int writes = writesOnAmplifier();
+
+    // Back from the dialog, the window gives the focus back to the widget that had it, if it may take it.
+    QApplication::setActiveWindow(w.window());
+    QVERIFY(QTest::qWaitForWindowActive(w.window()));
+    QVERIFY(!pages->isAncestorOf(QApplication::focusWidget()));
+    const QList<QWidget *> widgets = pages->findChildren<QWidget *>();
+    for (int i = 0; i < widgets.size(); ++i) {
+        QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : w.window();
+        QTest::keyClick(from, Qt::Key_Tab);
+        QVERIFY2(!pages->isAncestorOf(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+    }
+    int aimedAt = 0;
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        if (takesKeys(widget))
+            ++aimedAt;
+        sendKeysAndWheel(widget);
+        QVERIFY2(!pages->isAncestorOf(QApplication::focusWidget()), qPrintable(widget->objectName()));
+    }
+    QVERIFY(aimedAt > 100);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(workingCopyBytes(), before);
+    QCOMPARE(writesOnAmplifier(), writes);
+
+    pressAndAnswer<DialogDeciphering>(lockButton, [](DialogDeciphering *d) { typeAndConfirm(d, {"135790"}); });
+    QVERIFY(!gMac.var.isEncrypted);
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QApplication::processEvents();  // the press selects the text once idle
+    QTest::keyClicks(volume, "-10");
+    QTest::keyClick(volume, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
 }
 
 // A refused end package fails visibly; the next attempt, with the file loaded

@@ -509,7 +509,7 @@ void TestSystem::firmwareFiles_data()
     QTest::newRow("seven bytes") << kFirmwareHeader.left(7) << "Bin 文件错误！" << "未加载程序！";
     QTest::newRow("other first byte") << QByteArray("X") + kFirmwareHeader.mid(1) + "abc" << "Bin 文件错误！"
                                       << "未加载程序！";
-    QTest::newRow("header only") << kFirmwareHeader << "" << "未加载程序！";
+    QTest::newRow("header only") << kFirmwareHeader << "固件文件只有文件头，没有程序！" << "未加载程序！";
 }
 
 void TestSystem::firmwareFiles()
