@@ -7,6 +7,7 @@
 #include "UIMMainVol.h"
 #include "UITitleBar.h"
 #include "UIUSBDevSelect.h"
+#include "WindowLook.h"
 #include "app/AppFont.h"
 #include "app/LangTable.h"
 #include "app/Setting.h"
@@ -69,8 +70,6 @@ constexpr int kProgressDx = 11;
 constexpr int kProgressDy = 56;
 constexpr int kItemLen = 8;
 
-constexpr char kWindowStyleSheet[] =
-    "background-color:#000000;color:#ffffff;border-radius:0px;border-width:0px;border-style: solid;";
 constexpr char kTopPanelStyleSheet[] =
     "background-color:#26282b;color:#ffffff;border-color:#0012171B;border-radius:0px;border-width:0px;"
     "border-style: solid;";

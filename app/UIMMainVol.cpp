@@ -2,6 +2,7 @@
 
 #include "MenuCodes.h"
 #include "WindowLook.h"
+#include "app/AppFont.h"
 #include "app/LangTable.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
@@ -115,6 +116,7 @@ void UIMMainVol::relabel()
     const QSignalBlocker quiet(ui->cbInputSource);
     for (int i = 0; i < kSourceItems; ++i)
         ui->cbInputSource->setItemText(i, langText(kSourceTexts[i]));
+    fitEntries(ui->cbInputSource);
     ui->lbCurEFFTitle->setText(langText("预置音效"));
     ui->btnEffectCall->setText(langText("调用"));
     ui->btnEffectSave->setText(langText("保存"));

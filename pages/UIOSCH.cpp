@@ -19,7 +19,7 @@ constexpr int kWheelStep = 10;
 constexpr char kPhaseNormal[] =
     "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#8B929C;}";
 constexpr char kPhaseInverted[] =
-    "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#A50607;}";
+    "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#FF0000;}";
 
 } // namespace
 
