@@ -114,7 +114,9 @@ void fitEntries(QComboBox *combo)
     const int width =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
     QFont font = baseFont(combo);
-    for (int i = 0; i < combo->count(); ++i)
-        font = fittingFont(font, combo->itemText(i), width);
+    for (int i = 0; i < combo->count(); ++i) {
+        const int icon = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
+        font = fittingFont(font, combo->itemText(i), width - icon);
+    }
     combo->setFont(font);
 }
