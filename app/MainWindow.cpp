@@ -8,9 +8,9 @@
 #include "UITitleBar.h"
 #include "UIUSBDevSelect.h"
 #include "WindowLook.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
-#include "app/Setting.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
+#include "base/Setting.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogAboutUs.h"
 #include "dialogs/DialogDeciphering.h"
@@ -86,6 +86,44 @@ int queuedFrames()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     return gMac.sendQueue.size();
+}
+
+// The source the amplifier reports replaces data's, unless the user chose one
+// the amplifier has not yet acknowledged: the report may be older than that choice.
+bool takeReportedSource()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    uint8_t &source = gMac.data.inputSourceData.inputSource;
+    const uint8_t reported = uint8_t(gMac.var.deviceSource & 0xFF);
+    if (source == reported || isSystemBlockPending(INPUT_SOURCE_DATA))
+        return false;
+    source = reported;
+    return true;
+}
+
+// The caller holds gMac.modelMutex for these three.
+void queueLockItem()
+{
+    uint8_t *sent = gMac.dataSent.output[0].encryptBytes;
+    std::memcpy(sent, gMac.data.output[0].encryptBytes, sizeof gMac.data.output[0].encryptBytes);
+    queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemLen);
+    gMac.var.isEncrypted = isDataLocked(gMac.dataSent);
+}
+
+void queueDeviceLockCode()
+{
+    std::memcpy(gMac.dataSent.deviceLockCode, gMac.data.deviceLockCode, sizeof gMac.data.deviceLockCode);
+    queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
+}
+
+// Queued in the same hold as the lock dialog's change: the lock item goes out
+// once and before the password pairs that the change sync sends after it.
+void queueLockChange(int result)
+{
+    if (result == DialogEncryption::kDataLockSet || result == DialogDeciphering::kDataUnlocked)
+        queueLockItem();
+    else if (result == DialogEncryption::kDeviceLockSet || result == DialogDeciphering::kDeviceUnlocked)
+        queueDeviceLockCode();
 }
 
 void queueConnectRead()
@@ -184,6 +222,8 @@ void MainWindow::createDialogs()
     connect(mDialogEncryption, SIGNAL(sendSignals_ShowMsg(int,QString,QString)), this,
             SLOT(RecSignals_ShowMsg(int,QString,QString)));
     mDialogDeciphering = new DialogDeciphering(this);
+    mDialogEncryption->setCommitted(queueLockChange);
+    mDialogDeciphering->setCommitted(queueLockChange);
     connect(mDialogDeciphering, SIGNAL(sendSignals_ShowMsg(int,QString,QString)), this,
             SLOT(RecSignals_ShowMsg(int,QString,QString)));
     mDialogUpgrade = new DialogUpgrade(this);
@@ -581,19 +621,10 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
             mProgress->setValue(qBound(0, int(done), 100));
         }
         break;
-    case UPDATE_SOURCE_CHANGED: {
-        bool changed;
-        {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
-            uint8_t &source = gMac.data.inputSourceData.inputSource;
-            changed = source != uint8_t(gMac.var.deviceSource & 0xFF);
-            if (changed)
-                source = uint8_t(gMac.var.deviceSource & 0xFF);
-        }
-        if (changed)
+    case UPDATE_SOURCE_CHANGED:
+        if (takeReportedSource())
             mMainVol->updateMainSourceNow();
         break;
-    }
     case UPDATE_FIRMWARE_MISMATCH:
         qDebug().noquote() << "5：固件版本不对通信失败";
         gMac.var.isLinkPaused = true;
@@ -761,10 +792,7 @@ void MainWindow::setLanguageDe()
 void MainWindow::queueEncryptionItem()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    uint8_t *sent = gMac.dataSent.output[0].encryptBytes;
-    std::memcpy(sent, gMac.data.output[0].encryptBytes, sizeof gMac.data.output[0].encryptBytes);
-    queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemLen);
-    gMac.var.isEncrypted = isDataLocked(gMac.dataSent);
+    queueLockItem();
 }
 
 void MainWindow::recCallEff(int group)
@@ -1000,10 +1028,8 @@ void MainWindow::openEncryptionDialog(bool locked)
 {
     const int result = locked ? runLockDialog(mDialogDeciphering, 0, "输入解密密码", "请输入6位数字密码解密！")
                               : runLockDialog(mDialogEncryption, 0, "输入加密密码", "请输入6位数字密码！");
-    if (result != (locked ? DialogDeciphering::kDataUnlocked : DialogEncryption::kDataLockSet))
-        return;
-    queueEncryptionItem();
-    refreshAll();
+    if (result == (locked ? DialogDeciphering::kDataUnlocked : DialogEncryption::kDataLockSet))
+        refreshAll();
 }
 
 // The device lock is the code of SYSTEM_SUPER_PASSWORD; set while any of its
@@ -1018,14 +1044,8 @@ void MainWindow::deviceLockMenu()
     }
     const int result = locked ? runLockDialog(mDialogDeciphering, 1, "输入解锁密码", "请输入6位数字密码！")
                               : runLockDialog(mDialogEncryption, 1, "输入锁定密码", "请输入6位数字密码！");
-    if (result != (locked ? DialogDeciphering::kDeviceUnlocked : DialogEncryption::kDeviceLockSet))
-        return;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        std::memcpy(gMac.dataSent.deviceLockCode, gMac.data.deviceLockCode, sizeof gMac.data.deviceLockCode);
-        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
-    }
-    flashCurPage();
+    if (result == (locked ? DialogDeciphering::kDeviceUnlocked : DialogEncryption::kDeviceLockSet))
+        flashCurPage();
 }
 
 void MainWindow::showUpgradeDialog()

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "FileChooser.h"
-#include "SceneCommands.h"
+#include "common/FileChooser.h"
+#include "dialogs/SceneCommands.h"
 #include "dialogs/MsgCountdown.h"
 
 class COMThread;

@@ -1,6 +1,6 @@
 #include "StartUp.h"
 
-#include "app/Setting.h"
+#include "base/Setting.h"
 #include "model/MacState.h"
 
 #include <QSharedMemory>

@@ -2,8 +2,8 @@
 
 #include "MenuCodes.h"
 #include "WindowLook.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
 #include "dialogs/DialogLook.h"

@@ -1,8 +1,8 @@
 #include "UITitleBar.h"
 
 #include "WindowLook.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UITitleBar.h"
 

@@ -1,6 +1,6 @@
 #include "UIUSBDevSelect.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "link/UsbDevTable.h"
 #include "model/MacState.h"
 #include "ui_UIUSBDevSelect.h"

@@ -1,8 +1,8 @@
 #include "MainWindow.h"
 #include "StartUp.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
-#include "app/Setting.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
+#include "base/Setting.h"
 #include "model/MacState.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "model/DataLock.h"
 #include "DialogLook.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_DialogDeciphering.h"
 
@@ -51,12 +51,14 @@ bool DialogDeciphering::unlock(const QString &entry)
             return false;
         unlockData();
         qDebug().noquote() << "解密密码正确！";
+        commit(kDataUnlocked);
         return true;
     }
     if (!deviceLockCodeMatches(entry))
         return false;
     qDebug().noquote() << "解锁密码正确！";
     std::memset(gMac.data.deviceLockCode, 0, kLockPasswordLen);
+    commit(kDeviceUnlocked);
     return true;
 }
 

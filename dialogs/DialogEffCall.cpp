@@ -1,7 +1,7 @@
 #include "DialogEffCall.h"
 
 #include "DialogLook.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_DialogEffCall.h"
 

@@ -3,7 +3,7 @@
 #include "DialogInputStr.h"
 #include "DialogLook.h"
 #include "PresetName.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_DialogEffSave.h"
 

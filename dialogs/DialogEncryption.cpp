@@ -2,7 +2,7 @@
 
 #include "model/DataLock.h"
 #include "DialogLook.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_DialogEncryption.h"
 
@@ -61,6 +61,8 @@ void DialogEncryption::on_BtnOK_clicked()
             result = kDataLockSet;
         else if (mode == 1 && setDeviceLockCode(first))
             result = kDeviceLockSet;
+        if (result != QDialog::Rejected)
+            commit(result);
     }
     done(result);
 }

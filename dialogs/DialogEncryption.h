@@ -8,7 +8,7 @@ class DialogEncryption;
 
 // Takes a new six-digit password, typed twice. Mode 0 locks the data (the run
 // ends with kDataLockSet), mode 1 sets the device lock code (kDeviceLockSet).
-// Only the model changes; the caller queues the frames.
+// Only the model changes; the frames are queued by the committed callback.
 class DialogEncryption : public PasswordDialog {
     Q_OBJECT
 

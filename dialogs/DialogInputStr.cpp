@@ -3,7 +3,7 @@
 #include "DialogLook.h"
 #include "PresetName.h"
 #include "UIDialogTitleBar.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 
 #include <QDebug>
 #include <QGroupBox>

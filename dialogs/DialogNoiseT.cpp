@@ -2,7 +2,7 @@
 
 #include "DialogLook.h"
 #include "UIDialogTitleBar.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 
 #include <QDebug>

@@ -10,6 +10,17 @@
 
 PasswordDialog::PasswordDialog(QWidget *parent) : QDialog(parent) {}
 
+void PasswordDialog::setCommitted(Committed c)
+{
+    committed = std::move(c);
+}
+
+void PasswordDialog::commit(int result) const
+{
+    if (committed)
+        committed(result);
+}
+
 void PasswordDialog::setUpEntries(QGroupBox *gbCon, std::initializer_list<QLineEdit *> entries, QPushButton *cancel,
                                   QPushButton *ok)
 {

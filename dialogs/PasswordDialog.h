@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 class QGroupBox;
@@ -16,7 +17,13 @@ class PasswordDialog : public QDialog {
     Q_OBJECT
 
 public:
+    // Called with the run's result in the hold of gMac.modelMutex that changed
+    // the model, so the frames it queues are ahead of anything the change sync
+    // could queue for the same change.
+    using Committed = std::function<void(int result)>;
+
     explicit PasswordDialog(QWidget *parent);
+    void setCommitted(Committed committed);
 
 signals:
     void sendSignals_ShowMsg(int type, QString title, QString msg);
@@ -26,6 +33,8 @@ protected:
                       QPushButton *ok);
     // True once per language switch; the fixed texts then need setting again.
     bool languageChanged();
+    // The model changed for `result`; the caller holds gMac.modelMutex.
+    void commit(int result) const;
 
     int32_t mode = 0;
 
@@ -36,4 +45,5 @@ private slots:
 
 private:
     int32_t lastLanguage = 255;
+    Committed committed;
 };

@@ -2,7 +2,7 @@
 
 #include "DialogACK.h"
 #include "DialogLook.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "link/CommandSequences.h"
 #include "model/MacState.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/GbCodec.h"
+#include "model/GbCodec.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <mutex>
 
 #include "EqLook.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "model/MacState.h"
 
 namespace {
@@ -85,7 +85,9 @@ void EQBandEditor::showQText(int type)
 void EQBandEditor::showGainSlider()
 {
     const View v = read();
-    const int pos = sliderPosition(v.band.gain, v.gainMin, v.gainSpan, v.gainRange);
+    // By the editor's own type: an input band is peaking whatever its type byte.
+    const int gain = qType() == kAllPassType ? kZeroGain : v.band.gain;
+    const int pos = sliderPosition(gain, v.gainMin, v.gainSpan, v.gainRange);
     if (sbG->value() != pos) {
         const QSignalBlocker block(sbG);
         sbG->setValue(pos);

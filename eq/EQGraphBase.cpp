@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "EqLook.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 
@@ -173,7 +173,9 @@ int EQGraphBase::yToGainSteps(int y, const GraphView &view) const
 QPoint EQGraphBase::bandHandlePos(const EqBand &band, const GraphView &view) const
 {
     const int gx = truncated(EQCurveCalc::freqToIndex(band.freq) * plotWidth / kGridLast);
-    const int gy = truncated((view.gainMin + view.gainRange - band.gain) * plotHeight / view.gainRange);
+    // An all-pass band sits at 0 dB, whatever gain it still stores.
+    const int gain = isAllPass(band) ? kZeroGain : band.gain;
+    const int gy = truncated((view.gainMin + view.gainRange - gain) * plotHeight / view.gainRange);
     return {gx, gy};
 }
 

@@ -8,8 +8,8 @@
 #include "BandEditing.h"
 #include "EqLook.h"
 #include "UIEQItem.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
@@ -185,10 +185,10 @@ void UIEQ::setItemsChannel()
         item->setChannel(ch);
 }
 
-void UIEQ::applyLink()
+void UIEQ::applyLink(int ch)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    applyOutputLink();
+    applyOutputLink(ch);
 }
 
 // --- band editors and graph
@@ -203,7 +203,9 @@ void UIEQ::RecEQItem_singals_Update(int type, int eqCh)
         selectBand(eqCh);
     checkBypassButton();
     ui->eqGraph->updateCurve();
-    applyLink();
+    // A field left by a click on another output committed to the output it showed.
+    if (eqCh >= 0 && eqCh < kBandSlots)
+        applyLink(items[eqCh]->shownChannel());
 }
 
 void UIEQ::recEQGraphDataChangeFun()
@@ -294,7 +296,7 @@ void UIEQ::on_BtnResetGain_clicked()
     }
     updateBands();
     ui->eqGraph->updateCurve();
-    applyLink();
+    applyLink(currentOutput());
     if (bypass)
         setBypassButton(false);
     else
@@ -345,7 +347,7 @@ void UIEQ::switchMode(bool graphic)
     updateBands();
     recEQGraphChChangeFun();
     ui->eqGraph->updateCurve();
-    applyLink();
+    applyLink(currentOutput());
 }
 
 void UIEQ::on_RBGEQ_clicked()
@@ -380,5 +382,5 @@ void UIEQ::on_BtnResetEQ_clicked()
     checkBypassButton();
     updateBands();
     ui->eqGraph->updateCurve();
-    applyLink();
+    applyLink(currentOutput());
 }

@@ -75,7 +75,7 @@ private:
     // Loads the factory bands of the current output and forgets its bypassed gains.
     void loadDefaultBands();
     void switchMode(bool graphic);
-    void applyLink();
+    void applyLink(int ch);
 
     Ui::UIEQ *ui;
     bool gainsSet = false;

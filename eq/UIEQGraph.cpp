@@ -70,14 +70,14 @@ void UIEQGraph::storeBand(int band, int freq, int gain)
     EqBand &b = gMac.data.output[currentOutput()].band[band];
     b.freq = uint16_t(freq);
     b.gain = uint16_t(gain);
-    applyOutputLink();
+    applyOutputLink(currentOutput());
 }
 
 void UIEQGraph::storeQIndex(int band, int qIndex)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     gMac.data.output[currentOutput()].band[band].qIndex = uint16_t(qIndex);
-    applyOutputLink();
+    applyOutputLink(currentOutput());
 }
 
 void UIEQGraph::storeCrossover(bool highPass, int freq)
@@ -89,7 +89,7 @@ void UIEQGraph::storeCrossover(bool highPass, int freq)
         x.hpFreq = uint16_t(std::min<int>(freq, x.lpFreq));
     else
         x.lpFreq = uint16_t(std::max<int>(freq, x.hpFreq));
-    applyOutputLink();
+    applyOutputLink(currentOutput());
 }
 
 void UIEQGraph::storeCurrentBand(int band)

@@ -56,22 +56,19 @@ GraphView UIEQGraphIn::readView() const
     return v;
 }
 
-// Every drag step also runs the output link, as the output graph does: it
-// copies the current output's EQ over the other outputs of its link group.
+// An input edit never touches an output record, so no output link here.
 void UIEQGraphIn::storeBand(int band, int freq, int gain)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     EqBand &b = gMac.data.input[currentInput()].band[band];
     b.freq = uint16_t(freq);
     b.gain = uint16_t(gain);
-    applyOutputLink();
 }
 
 void UIEQGraphIn::storeQIndex(int band, int qIndex)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     gMac.data.input[currentInput()].band[band].qIndex = uint16_t(qIndex);
-    applyOutputLink();
 }
 
 void UIEQGraphIn::storeCurrentBand(int band)

@@ -88,8 +88,9 @@ void UIEQItem::showQ()
 void UIEQItem::showGainText()
 {
     const EqBand b = read().band;
-    setStyleIfChanged(leG, b.type == kAllPassType ? kStyleAllPass : b.gain == kZeroGain ? kStyleNormal : kStyleChanged);
-    showText(leG, gainText(b.gain));
+    const bool allPass = b.type == kAllPassType;
+    setStyleIfChanged(leG, allPass ? kStyleAllPass : b.gain == kZeroGain ? kStyleNormal : kStyleChanged);
+    showText(leG, gainText(allPass ? kZeroGain : b.gain));
 }
 
 void UIEQItem::showAllPassGain(bool bypassClicked)
@@ -97,12 +98,6 @@ void UIEQItem::showAllPassGain(bool bypassClicked)
     // Only moves a focus the gain field holds: a refresh never pulls it.
     if (leG->hasFocus())
         leF->setFocus();
-    if (!bypassClicked) {
-        // An all-pass band holds 0 dB, also when it is only being shown.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        if (band().gain != kZeroGain)
-            band().gain = kZeroGain;
-    }
     showIcon(iconAllPass);
     if (!bypassClicked) {
         showGainText();
@@ -165,8 +160,12 @@ void UIEQItem::on_cbType_currentIndexChanged(int index)
         b.type = uint8_t(index);
         // The same Q over the other table.
         b.qIndex = uint16_t(kMaxQIndex - std::min<int>(b.qIndex, kMaxQIndex));
-        if (index == kAllPassType)
+        // Choosing all-pass sets 0 dB; a stored all-pass band with another
+        // gain only shows 0 dB.
+        if (index == kAllPassType) {
             gMac.var.isAPTrigger[channel][id] = 1;
+            b.gain = kZeroGain;
+        }
     }
     updateValues();
     emit sendEQItem_singals_Update(0, id);

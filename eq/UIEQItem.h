@@ -18,6 +18,7 @@ public:
     ~UIEQItem() override;
 
     void setChannel(int ch);
+    int shownChannel() const { return channel; }
     void updateValues();
     void setSelected(bool selected);
 

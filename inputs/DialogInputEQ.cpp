@@ -4,8 +4,9 @@
 #include "InputsLook.h"
 #include "SourceRows.h"
 #include "WheelDelta.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
+#include "common/AppFont.h"
+#include "common/PendingEntry.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
@@ -132,7 +133,7 @@ DialogInputEQ::~DialogInputEQ()
 
 int DialogInputEQ::inputOfShownRow(int row) const
 {
-    return inputOfRow(inputSource(), row);
+    return inputOfRow(shownSource, row);
 }
 
 void DialogInputEQ::updateUI()
@@ -145,6 +146,7 @@ void DialogInputEQ::updateUI()
         language = gMac.var.language;
     }
     selectedRow = 0;
+    shownSource = source;
     if (language != lastLanguage) {
         lastLanguage = language;
         ui->titleBar->setTitle(langText("输入"));
@@ -209,9 +211,10 @@ void DialogInputEQ::stepDelay(int row, bool up)
     const int input = inputOfShownRow(row);
     if (input < 0)
         return;
+    // The EQ beside the rows stays on the selected row's input: a delay of
+    // another row must not move its next edit there.
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.var.curInCh = uint16_t(input);
         uint16_t &delay = gMac.data.input[input].delay;
         delay = up ? std::min<int>(delay + 1, gMac.inDelayMax) : std::max(delay - 1, 0);
     }
@@ -223,7 +226,6 @@ void DialogInputEQ::applyDelayText(int row)
     const int input = inputOfShownRow(row);
     if (input < 0)
         return;
-    setCurrentInput(input);
     bool ok = false;
     const double typed = delayFields[size_t(row)]->text().toDouble(&ok);
     if (ok) {
@@ -243,6 +245,8 @@ void DialogInputEQ::updateChButtons()
 
 void DialogInputEQ::selectRow(int row)
 {
+    // The EQ fields follow the current input: a pending text goes to the old one first.
+    commitPendingEntry();
     selectedRow = row;
     updateChButtons();
     const int input = inputOfShownRow(row);

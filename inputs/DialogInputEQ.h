@@ -79,4 +79,7 @@ private:
     int lastLanguage = 255;
     int wheelTarget = 0;
     std::array<bool, kRows> isDelayEdited{};
+    // The source whose rows are shown: a pending delay lands on the row's
+    // input even after the amplifier switched the source.
+    int shownSource = 0;
 };

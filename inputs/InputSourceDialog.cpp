@@ -1,7 +1,7 @@
 #include "InputSourceDialog.h"
 
 #include "InputsLook.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "model/MacState.h"
 #include "ui_InputSourceDialog.h"

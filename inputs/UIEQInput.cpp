@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "eq/BandEditing.h"
 #include "eq/EqLook.h"

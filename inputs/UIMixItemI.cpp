@@ -2,7 +2,7 @@
 
 #include "SourceRows.h"
 #include "WheelDelta.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "model/MacState.h"
 #include "ui_UIMixItemI.h"
 

@@ -1,5 +1,6 @@
 #include "ChangeSync.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Frame.h"
@@ -11,19 +12,33 @@ namespace {
 constexpr int kSyncedBlocks[] = {INPUT_SOURCE_DATA, MASTER_DATA, SPEAKER_TYPE_1_8, SPEAKER_TYPE_9_16, AUX_SOURCE_DATA};
 constexpr int kOutputFirstExtraItem = kBandSlots;
 
-void syncItem(bool send, uint8_t *sent, const uint8_t *now, int dataType, int ch, int dataId)
+bool syncItem(bool send, uint8_t *sent, const uint8_t *now, int dataType, int ch, int dataId)
 {
     if (std::memcmp(sent, now, kItemSize) == 0)
-        return;
+        return false;
     std::memcpy(sent, now, kItemSize);
     if (send)
         queueFrame(FT_WRITE, 0, dataType, ch, dataId, kItemSize);
+    return true;
 }
 
 void syncBlocks(bool send)
 {
-    for (int cmd : kSyncedBlocks)
-        syncItem(send, systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd), DT_SYSTEM, cmd, 0);
+    for (int cmd : kSyncedBlocks) {
+        const bool queued = syncItem(send, systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd),
+                                     DT_SYSTEM, cmd, 0) && send;
+        // A source report read before this write is out of date: once the
+        // write is acknowledged the amplifier plays what it carries.
+        if (queued && cmd == INPUT_SOURCE_DATA)
+            gMac.var.deviceSource = gMac.dataSent.inputSourceData.inputSource;
+    }
+}
+
+bool isWriteOf(const QByteArray &frame, int dataType, int channelId)
+{
+    constexpr int head = kSyncCount + 1;
+    return frame.size() > head + HeadChannelId && uint8_t(frame[head + HeadFrameType]) == FT_WRITE
+        && uint8_t(frame[head + HeadDataType]) == dataType && uint8_t(frame[head + HeadChannelId]) == channelId;
 }
 
 void syncInputs(bool send)
@@ -57,4 +72,15 @@ void syncChangedParams(bool send)
     syncBlocks(send);
     syncInputs(send);
     syncOutputs(send);
+}
+
+bool isSystemBlockPending(int cmd)
+{
+    const uint8_t *now = systemBlockBytes(gMac.data, cmd);
+    if (!now)
+        return false;
+    if (std::memcmp(now, systemBlockBytes(gMac.dataSent, cmd), kItemSize) != 0)
+        return true;
+    return std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(),
+                       [cmd](const QByteArray &frame) { return isWriteOf(frame, DT_SYSTEM, cmd); });
 }

@@ -6,3 +6,8 @@
 // inputCount and outputCount and the input bands that travel are compared.
 // Caller holds gMac.modelMutex.
 void syncChangedParams(bool send);
+
+// Whether system block `cmd` of data holds an edit the amplifier has not yet
+// acknowledged: it differs from dataSent, or a write of it is still queued.
+// Caller holds gMac.modelMutex.
+bool isSystemBlockPending(int cmd);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/GbCodec.h"
+#include "model/GbCodec.h"
 #include "DataLock.h"
 #include "FirmwareVersion.h"
 #include "MacState.h"

@@ -63,17 +63,16 @@ void copyOutputEq(int from, int to)
         dst.crossover = src.crossover;
 }
 
-void applyOutputLink()
+void applyOutputLink(int from)
 {
-    const int cur = gMac.var.outCh;
-    if (!validOutput(cur))
+    if (!validOutput(from))
         return;
-    const int g = gMac.data.output[cur].linkGroup;
+    const int g = gMac.data.output[from].linkGroup;
     if (g == 0)
         return;
     for (int i = 0; i < qMin<int>(gMac.outputCount, kChannelSlots); ++i) {
-        if (i != cur && gMac.data.output[i].linkGroup == g)
-            copyOutputEq(cur, i);
+        if (i != from && gMac.data.output[i].linkGroup == g)
+            copyOutputEq(from, i);
     }
 }
 

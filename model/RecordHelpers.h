@@ -14,7 +14,8 @@ double qOfBand(int type, int qIndex);
 
 // Helpers over gMac.data; the caller holds gMac.modelMutex.
 void copyOutputEq(int from, int to);
-void applyOutputLink();
+// Copies the EQ of output `from` over the other outputs of its link group.
+void applyOutputLink(int from);
 
 double samplesToMs(int samples);
 int samplesToCm(int samples);

@@ -1,6 +1,6 @@
 #include "DialogOutLink.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "model/MacState.h"
 #include "ui_DialogOutLink.h"

@@ -1,6 +1,6 @@
 #include "UIGroupLinkABC.h"
 
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 
 #include "OutputLook.h"
 #include "model/MacState.h"

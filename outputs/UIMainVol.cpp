@@ -2,7 +2,7 @@
 
 #include "OutputLook.h"
 #include "ValueEdit.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIMainVol.h"
 

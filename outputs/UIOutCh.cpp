@@ -4,6 +4,7 @@
 #include "OutputLook.h"
 #include "UIMainVol.h"
 #include "UIOutChItem.h"
+#include "common/PendingEntry.h"
 #include "model/MacState.h"
 #include "ui_UIOutCh.h"
 
@@ -86,6 +87,8 @@ void UIOutCh::markLinkPartner(int ch)
 
 void UIOutCh::RecOutItem_singals_Update(int signalsType, int ch)
 {
+    if (ch != gMac.var.outCh)
+        commitPendingEntry();
     gMac.var.outCh = uint16_t(ch);
     switch (signalsType) {
     case 0:

@@ -3,8 +3,8 @@
 #include "OutputLook.h"
 #include "UIGroupLinkABC.h"
 #include "ValueEdit.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "ui_UIOutChItem.h"
@@ -528,12 +528,10 @@ bool UIOutChItem::handleKey(QObject *watched, int key)
     }
     switch (key) {
     case Qt::Key_Left:
-        gMac.var.outCh = uint16_t(qMax(gMac.var.outCh - 1, 0));
-        emit sendOutItem_singals_Update(1, gMac.var.outCh);
+        emit sendOutItem_singals_Update(1, qMax(gMac.var.outCh - 1, 0));
         break;
     case Qt::Key_Right:
-        gMac.var.outCh = uint16_t(qMin(gMac.var.outCh + 1, gMac.outputCount - 1));
-        emit sendOutItem_singals_Update(1, gMac.var.outCh);
+        emit sendOutItem_singals_Update(1, qMin(gMac.var.outCh + 1, gMac.outputCount - 1));
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:

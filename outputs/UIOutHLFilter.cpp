@@ -4,8 +4,8 @@
 #include "DialogOutSpeakType.h"
 #include "OutputLook.h"
 #include "ValueEdit.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogShowMsg.h"
@@ -68,17 +68,17 @@ uint8_t Crossover::*typeOf(bool highPass) { return highPass ? &Crossover::hpType
 uint8_t Crossover::*slopeOf(bool highPass) { return highPass ? &Crossover::hpSlope : &Crossover::lpSlope; }
 uint16_t Crossover::*freqOf(bool highPass) { return highPass ? &Crossover::hpFreq : &Crossover::lpFreq; }
 
-Crossover currentCrossover()
+Crossover crossoverOf(int ch)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return gMac.data.output[gMac.var.outCh].crossover;
+    return gMac.data.output[ch].crossover;
 }
 
 // After every edit the channel's link group follows it.
-void applyLink()
+void applyLink(int ch)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    applyOutputLink();
+    applyOutputLink(ch);
 }
 
 int linkwitzEntry(int code)
@@ -207,7 +207,8 @@ void UIOutHLFilter::updateUI()
         lastLanguage = gMac.var.language;
         relabel();
     }
-    const Crossover x = currentCrossover();
+    shownCh = isChannelIndex(gMac.var.outCh) ? gMac.var.outCh : 0;
+    const Crossover x = crossoverOf(shownCh);
     {
         const QSignalBlocker blockL(ui->cbTypeL);
         ui->cbTypeL->setCurrentIndex(x.lpType < kTypeCount ? x.lpType : -1);
@@ -242,7 +243,7 @@ void UIOutHLFilter::updateSlopes(bool highPass)
     int slope;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        Crossover &x = gMac.data.output[gMac.var.outCh].crossover;
+        Crossover &x = gMac.data.output[shownCh].crossover;
         type = x.*typeOf(highPass);
         uint8_t &code = x.*slopeOf(highPass);
         // Linkwitz-Riley has no odd multiples of 6 dB: 6 becomes 12, 18 becomes 24 and so on.
@@ -278,8 +279,10 @@ void UIOutHLFilter::showFreqL(uint16_t freq)
 
 void UIOutHLFilter::editDone()
 {
+    // The refresh behind the signal may show another output by now.
+    const int ch = shownCh;
     emit sendDataChange();
-    applyLink();
+    applyLink(ch);
 }
 
 void UIOutHLFilter::setType(bool highPass, int index)
@@ -288,7 +291,7 @@ void UIOutHLFilter::setType(bool highPass, int index)
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.data.output[gMac.var.outCh].crossover.*typeOf(highPass) = uint8_t(index);
+        gMac.data.output[shownCh].crossover.*typeOf(highPass) = uint8_t(index);
     }
     updateSlopes(highPass);
     editDone();
@@ -296,9 +299,9 @@ void UIOutHLFilter::setType(bool highPass, int index)
 
 void UIOutHLFilter::on_cbTypeH_currentIndexChanged(int index)
 {
-    qDebug().noquote() << "on_cbTypeH h_level F:" << currentCrossover().hpSlope;
+    qDebug().noquote() << "on_cbTypeH h_level F:" << crossoverOf(shownCh).hpSlope;
     setType(true, index);
-    qDebug().noquote() << "on_cbTypeH h_level R:" << currentCrossover().hpSlope;
+    qDebug().noquote() << "on_cbTypeH h_level R:" << crossoverOf(shownCh).hpSlope;
 }
 
 void UIOutHLFilter::on_cbTypeL_currentIndexChanged(int index)
@@ -312,7 +315,7 @@ void UIOutHLFilter::setSlope(bool highPass, int index)
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        Crossover &x = gMac.data.output[gMac.var.outCh].crossover;
+        Crossover &x = gMac.data.output[shownCh].crossover;
         if (x.*typeOf(highPass) != kLinkwitzRiley)
             x.*slopeOf(highPass) = uint8_t(index);
         else if (index < kLinkwitzSlopeCount)
@@ -337,7 +340,7 @@ void UIOutHLFilter::storeFreq(bool highPass, int freq)
     uint16_t stored;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        Crossover &x = gMac.data.output[gMac.var.outCh].crossover;
+        Crossover &x = gMac.data.output[shownCh].crossover;
         if (highPass)
             x.hpFreq = uint16_t(qMin(freq, int(x.lpFreq)));
         else
@@ -356,7 +359,7 @@ void UIOutHLFilter::commitFreq(bool highPass)
             digits += c;
     }
     if (digits.isEmpty()) {
-        const Crossover x = currentCrossover();
+        const Crossover x = crossoverOf(shownCh);
         highPass ? showFreqH(x.hpFreq) : showFreqL(x.lpFreq);
         return;
     }
@@ -426,7 +429,7 @@ void UIOutHLFilter::armFreqEdit(QObject *pressed)
     field->setFocus(Qt::OtherFocusReason);
     gMac.var.curPage = PAGE_FUN_CROSSOVER;
     selectAllWhenIdle(field);
-    const Crossover x = currentCrossover();
+    const Crossover x = crossoverOf(shownCh);
     (highPass ? hpGridIndex : lpGridIndex) = gridIndex(highPass ? x.hpFreq : x.lpFreq);
 }
 

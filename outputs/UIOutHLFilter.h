@@ -88,6 +88,9 @@ private:
     void updateDelayUnitButtons();
 
     Ui::UIOutHLFilter *ui;
+    // The output the fields show: a pending text commits to it even after
+    // another output became current.
+    int shownCh = 0;
     std::array<QString, 9> slopeTexts;
     bool isEditedH = false;
     bool isEditedL = false;

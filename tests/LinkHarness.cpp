@@ -6,6 +6,12 @@
 #include "link/USBThread.h"
 #include "model/MacState.h"
 
+bool sendQueueDrained()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.sendQueue.isEmpty();
+}
+
 namespace {
 constexpr int kReopenTicks = 31;
 }

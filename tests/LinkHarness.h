@@ -6,6 +6,10 @@
 
 #include "link/COMThread.h"
 
+// Whether every queued frame has been answered: after an edit reached the
+// amplifier, the marker that no further write of the same pass is on its way.
+bool sendQueueDrained();
+
 // Plays the main window's part towards the link: enters the connected state
 // and queues the connect-time read when a device is announced, drops to the
 // disconnected state on failures, and retries the open after a link loss.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinkHarness.h"
+#include "TestWaits.h"
 #include "model/MacState.h"
 #include "sim/SimControl.h"
 
@@ -109,13 +110,12 @@ inline bool refreshKeepsData(const WidgetBuild &build)
 // its connect-time read; nullptr when the read did not end.
 inline std::unique_ptr<LinkHarness> connectedHarness()
 {
-    constexpr int kSyncTimeoutMs = 10000;
     sim::reset(1);
     sim::setTiming(sim::Timing::ideal());
     auto harness = std::make_unique<LinkHarness>();
     QSignalSpy sync(harness.get(), &LinkHarness::syncDone);
     harness->start();
-    return sync.wait(kSyncTimeoutMs) ? std::move(harness) : nullptr;
+    return sync.wait(kLinkWaitMs) ? std::move(harness) : nullptr;
 }
 
 // Event helpers for the page tests: the user's clicks, typing and wheel turns.

@@ -38,6 +38,11 @@ QList<SourceMatch> scanSources(const QRegularExpression &pattern, const QStringL
     return found;
 }
 
+QString sourcePath(const QString &relativePath)
+{
+    return QDir(QStringLiteral(TESSALY_SOURCE_DIR)).filePath(relativePath);
+}
+
 QString unescapeLiteral(const QString &body)
 {
     QString out;

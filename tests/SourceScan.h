@@ -11,5 +11,8 @@ struct SourceMatch {
 };
 QList<SourceMatch> scanSources(const QRegularExpression &pattern, const QStringList &nameFilters);
 
+// The absolute path of a file given relative to the repository.
+QString sourcePath(const QString &relativePath);
+
 // A C++ string literal's body as the program sees it (\n, \" and \\ resolved).
 QString unescapeLiteral(const QString &body);

@@ -6,7 +6,6 @@
 #include "link/COMThread.h"
 #include "sim/SimControl.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMetaObject>
 #include <QTest>
@@ -70,40 +69,25 @@ void WindowHarness::startLink()
         tick();
 }
 
-bool WindowHarness::connectAndSync(int ms)
+bool WindowHarness::connectAndSync()
 {
     const int seen = syncs();
     startLink();
-    return waitForSync(seen, ms) && waitForIdle(ms);
+    return waitForSync(seen) && waitForIdle();
 }
 
-bool WindowHarness::waitForSync(int seen, int ms)
+bool WindowHarness::waitForSync(int seen)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (syncs() <= seen) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return waitFor([this, seen] { return syncs() > seen; });
 }
 
-bool WindowHarness::waitForIdle(int ms)
+bool WindowHarness::waitForIdle()
 {
-    auto idle = [] {
+    const bool idle = waitFor([] {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         return gMac.sendQueue.isEmpty() && !gMac.isProgressShown;
-    };
-    QElapsedTimer clock;
-    clock.start();
-    while (!idle()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(5);
-    }
-    QTest::qWait(20);  // the last queued reports reach the window
-    return true;
+    });
+    return idle && deliverPostedEvents();
 }
 
 bool WindowHarness::isMessageShown() const

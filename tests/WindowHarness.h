@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "TestWaits.h"
+
 #include <functional>
 #include <memory>
 
@@ -33,14 +35,15 @@ public:
     // Ticks until the sending thread runs.
     void startLink();
     // Starts the link and waits until the connect-time read has ended and the
-    // progress overlay is gone; false when that did not happen within `ms`.
-    bool connectAndSync(int ms = 10000);
+    // progress overlay is gone; false when that did not happen within kLinkWaitMs.
+    bool connectAndSync();
     // Waits until more than `seen` read batches have ended (UPDATE_SYNC_DONE);
     // take `seen` from syncs() before the command that starts the batch.
-    bool waitForSync(int seen, int ms = 10000);
+    bool waitForSync(int seen);
     int syncs() const;
-    // Waits until the queue is empty and no progress overlay shows.
-    bool waitForIdle(int ms = 10000);
+    // Waits until the queue is empty, no progress overlay shows and the window
+    // has handled every link event sent so far.
+    bool waitForIdle();
 
     // The main window's own message box: shown, and its text.
     bool isMessageShown() const;

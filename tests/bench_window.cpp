@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "app/MainWindow.h"
 #include "app/UIMEQ.h"
 #include "outputs/UIOutCh.h"

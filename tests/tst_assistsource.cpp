@@ -2,7 +2,7 @@
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
 #include "link/ChangeSync.h"
-#include "pages/AssistSourceDialog.h"
+#include "mixer/AssistSourceDialog.h"
 
 #include <QComboBox>
 #include <QLabel>

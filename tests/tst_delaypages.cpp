@@ -1,14 +1,16 @@
+#include "TestWaits.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
+#include "TestWaits.h"
 #include "link/USBThread.h"
 #include "model/LimiterFields.h"
 #include "model/RecordHelpers.h"
 #include "model/MacState.h"
-#include "pages/DialogDelayI.h"
-#include "pages/UIDelayItemI.h"
-#include "pages/UIMDelay.h"
-#include "pages/UIOutDelay.h"
+#include "speakers/DialogDelayI.h"
+#include "speakers/UIDelayItemI.h"
+#include "speakers/UIMDelay.h"
+#include "speakers/UIOutDelay.h"
 #include "sim/SimControl.h"
 
 #include <QGroupBox>
@@ -25,8 +27,6 @@
 #include <mutex>
 
 namespace {
-
-constexpr int kSyncTimeoutMs = 10000;
 
 UIDelayItemI *item(QWidget *page, int ch) { return child<UIDelayItemI>(page, QString("delayCH_%1").arg(ch + 1)); }
 
@@ -91,9 +91,17 @@ private slots:
         QTest::newRow("5 ms") << "leMS" << "5" << 240;
         QTest::newRow("1.5 ms") << "leMS" << "1.5" << 72;
         QTest::newRow("25 ms, above the limit") << "leMS" << "25" << 960;
+        QTest::newRow("20 ms, the limit") << "leMS" << "20" << 960;
+        QTest::newRow("19.999 ms, the last step below it") << "leMS" << "19.999" << 959;
+        QTest::newRow("0 ms") << "leMS" << "0" << 0;
+        QTest::newRow("0.021 ms, the first step") << "leMS" << "0.021" << 1;
         QTest::newRow("100 cm") << "leCM" << "100" << 139;
+        QTest::newRow("691 cm, the last step below the limit") << "leCM" << "691" << 959;
+        QTest::newRow("692 cm, the limit") << "leCM" << "692" << 960;
+        QTest::newRow("0 cm") << "leCM" << "0" << 0;
         QTest::newRow("25 inch") << "leINCH" << "25" << 89;
         QTest::newRow("273 inch, the limit") << "leINCH" << "273" << 960;
+        QTest::newRow("272 inch, the last step below it") << "leINCH" << "272" << 959;
         QTest::newRow("10 inch") << "leINCH" << "10" << 36;
         QTest::newRow("empty ms keeps") << "leMS" << "" << 100;
         QTest::newRow("empty cm keeps") << "leCM" << "" << 100;
@@ -236,7 +244,8 @@ private slots:
         QCOMPARE(value(output(5)), expected);
     }
 
-    // A stored release or attack of 0 shows as 1 but stays 0 until the user edits it.
+    // A stored release or attack of 0 shows as 1, a threshold above 145 as 145;
+    // both stay as stored until the user edits them.
     void showingNeverWritesTheLimiter()
     {
         editModel([] {
@@ -251,7 +260,7 @@ private slots:
         QCOMPARE(recordBytes(), before);
         QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_2")->text(), QString("1"));
         QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_3")->text(), QString("1"));
-        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_1")->text(), QString("200"));
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_1")->text(), QString("145"));
         QTest::mouseClick(child<QPushButton>(&delayItem, "btnPressInc_3"), Qt::LeftButton);
         QCOMPARE(limiterAttack(output(3)), 1);
     }
@@ -294,6 +303,46 @@ private slots:
         QCOMPARE(limiterRelease(output(ch)) != password, changes);
         if (!changes)
             QCOMPARE(release->text(), shown);
+    }
+
+    // The password in the release bytes of outputs 0 to 2 ("12", "34", "56"
+    // read as 12849, 13363, 13877) is far above what a box holds: each box
+    // shows what its slider shows, never the first digits of the stored value.
+    void limiterBoxesShowWhatTheirSlidersShow_data()
+    {
+        QTest::addColumn<int>("ch");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("output 0 locked") << 0 << true;
+        QTest::newRow("output 2 locked") << 2 << true;
+        QTest::newRow("output 1 after unlock") << 1 << false;
+    }
+    void limiterBoxesShowWhatTheirSlidersShow()
+    {
+        QFETCH(int, ch);
+        QFETCH(bool, locked);
+        editModel([&] {
+            gMac.data.output[0].encryptBytes[0] = locked ? 0 : kDataOpenMark;
+            for (int k = 0; k < 4; ++k) {
+                gMac.data.output[k].mixLevelExt[4] = uint8_t('1' + 2 * k);
+                gMac.data.output[k].reserved285 = uint8_t('2' + 2 * k);
+            }
+            setLimiterThreshold(gMac.data.output[ch], 200);
+            setLimiterAttack(gMac.data.output[ch], 0x3736);
+        });
+        QVERIFY(limiterRelease(output(ch)) > 10000);
+        const QByteArray before = recordBytes();
+        UIDelayItemI delayItem;
+        delayItem.setChannel(ch);
+        delayItem.updateUI();
+        for (int k = 1; k <= 3; ++k) {
+            const QSlider *slider = child<QSlider>(&delayItem, QString("sbPress_%1").arg(k));
+            QCOMPARE(child<QLineEdit>(&delayItem, QString("lePressVal_%1").arg(k))->text(),
+                     QString::number(slider->value()));
+        }
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_1")->text(), QString("145"));
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePressVal_2")->text(), QString("256"));
+        QCOMPARE(child<QLineEdit>(&delayItem, "lePhase")->text(), QString("360°"));
+        QCOMPARE(recordBytes(), before);
     }
 
     void wheelStepsTheFocusedField_data()
@@ -442,6 +491,33 @@ private slots:
         markingPage->updateUI();
         for (int ch = 0; ch < 8; ++ch)
             QCOMPARE(isMarked(item(markingPage.get(), ch)), marked.contains(ch));
+    }
+
+    // A delay typed into output 1's item without Return: a click on output 4's
+    // item stores it on output 1 and selects output 4.
+    void pagePendingDelayLandsOnItsOwnOutput_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("channel button") << "btnCH";
+        QTest::newRow("delay field") << "leMS";
+    }
+    void pagePendingDelayLandsOnItsOwnOutput()
+    {
+        QFETCH(QString, clicked);
+        editModel([] { gMac.var.outCh = 1; });
+        UIMDelay page;
+        page.updateUI();
+        QVERIFY(showActive(&page));
+        QLineEdit *ms = child<QLineEdit>(item(&page, 1), "leMS");
+        QTest::mouseClick(ms, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(ms, "5");
+        QTest::mouseClick(child<QWidget>(item(&page, 4), clicked), Qt::LeftButton);
+        QCOMPARE(delayOf(1), 240);
+        QCOMPARE(delayOf(4), 0);
+        QCOMPARE(int(gMac.var.outCh), 4);
+        QVERIFY(isMarked(item(&page, 4)));
+        QVERIFY(!isMarked(item(&page, 1)));
     }
 
     void pageSpeakersFollowItsOwnTable()
@@ -717,29 +793,73 @@ private slots:
 
     // --- end to end on the simulated amplifier
 
+    // Item 31 carries mute (byte 248), phase (249) and delay (252, 253). Outputs 2 and 3
+    // share a delay group: a delay edit moves both, mute and phase only the item's own.
+    void editsReachTheAmplifier_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("ch");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("partnerValue");
+        QTest::newRow("delay step, grouped") << "click btnInc" << 2 << 252 << 11 << 11;
+        QTest::newRow("delay step, partner's item") << "click btnSub" << 3 << 252 << 9 << 9;
+        QTest::newRow("typed 19.999 ms") << "type leMS 19.999" << 2 << 252 << 959 << 959;
+        QTest::newRow("typed 272 inch") << "type leINCH 272" << 3 << 252 << 959 << 959;
+        QTest::newRow("typed 20 ms") << "type leMS 20" << 2 << 252 << 960 << 960;
+        QTest::newRow("mute of a grouped item") << "click btnMute" << 2 << 248 << 0 << 1;
+        QTest::newRow("mute of an ungrouped item") << "click btnMute" << 7 << 248 << 0 << -1;
+        QTest::newRow("phase of a grouped item") << "click btnPhase" << 3 << 249 << 1 << 0;
+        QTest::newRow("dialog speaker") << "dialog speak12" << 1 << 248 << 0 << -1;
+    }
     void editsReachTheAmplifier()
     {
+        QFETCH(QString, action);
+        QFETCH(int, ch);
+        QFETCH(int, offset);
+        QFETCH(int, value);
+        QFETCH(int, partnerValue);
         const std::unique_ptr<LinkHarness> harness = connectedHarness();
         QVERIFY(harness);
-
-        editModel([] { gMac.var.delayGroup[2] = gMac.var.delayGroup[3] = 5; });
+        const int partner = ch == 2 ? 3 : ch == 3 ? 2 : -1;
+        // Both members of the group start from 10 samples, on the amplifier too.
+        editModel([] {
+            gMac.var.delayGroup[2] = gMac.var.delayGroup[3] = 5;
+            for (int o : {2, 3})
+                gMac.data.output[o].delay = gMac.dataSent.output[o].delay = 10;
+        });
+        sim::editState(0, [](sim::UnitState &u) {
+            for (int o : {2, 3})
+                u.live.output[size_t(o)][252] = 10;
+        });
+        auto onAmplifier = [](int o, int at) {
+            const sim::UnitState u = sim::state(0);
+            return at == 252 ? u.live.output[size_t(o)][252] | u.live.output[size_t(o)][253] << 8
+                             : int(u.live.output[size_t(o)][size_t(at)]);
+        };
+        const int partnerBefore = partner >= 0 ? onAmplifier(partner, offset) : 0;
         UIMDelay page;
         page.updateUI();
         DialogDelayI dialog;
         dialog.updateUI();
-        QTest::mouseClick(child<QPushButton>(item(&page, 2), "btnInc"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(&dialog, "speak12"), Qt::LeftButton);  // output 1
-        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[1][248] == 0, kSyncTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][252] == 1, kSyncTimeoutMs);
-        QCOMPARE(int(sim::state(0).live.output[2][252]), 1);
+        if (action.startsWith("dialog "))
+            QTest::mouseClick(child<QPushButton>(&dialog, action.mid(7)), Qt::LeftButton);
+        else
+            perform(item(&page, ch), action);
+        QTRY_COMPARE_WITH_TIMEOUT(onAmplifier(ch, offset), value, kLinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sendQueueDrained(), kLinkWaitMs);
+        if (partner >= 0)
+            QCOMPARE(onAmplifier(partner, offset), partnerValue >= 0 ? partnerValue : partnerBefore);
 
-        // Refreshes sent nothing: the only writes are the three edited items.
+        // Refreshes sent nothing: the only writes are the edited items.
+        const int edited = partner >= 0 && offset == 252 ? 2 : 1;
         sim::FrameFilter writes;
         writes.frameType = FT_WRITE;
-        QCOMPARE(sim::framesReceived(0, writes), 3);
+        QCOMPARE(sim::framesReceived(0, writes), edited);
         writes.dataType = DT_OUTPUT;
         writes.dataId = 31;
-        QCOMPARE(sim::framesReceived(0, writes), 3);
+        writes.channelId = ch;
+        QCOMPARE(sim::framesReceived(0, writes), 1);
         QVERIFY(harness->stop());
     }
 

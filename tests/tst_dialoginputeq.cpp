@@ -1,4 +1,5 @@
 #include "InputsTestUtil.h"
+#include "eq/UIEQItemIN.h"
 #include "inputs/DialogInputEQ.h"
 
 #include <QComboBox>
@@ -130,7 +131,8 @@ private slots:
         typeAndReturn(field(dialog, 2), text);
         QCOMPARE(delayOf(7), samples);
         QCOMPARE(field(dialog, 2)->text(), shown);
-        QCOMPARE(int(gMac.var.curInCh), 7);
+        // The EQ stays on the selected first row.
+        QCOMPARE(int(gMac.var.curInCh), 6);
     }
 
     void leavingAnEditedFieldCommits()
@@ -172,45 +174,73 @@ private slots:
         QCOMPARE(field(dialog, 2)->text(), QString::asprintf("%.3f", start / 48.0));
         QTest::keyClick(field(dialog, 2), Qt::Key(key));
         QCOMPARE(delayOf(15), samples);
-        QCOMPARE(int(gMac.var.curInCh), 15);
+        QCOMPARE(int(gMac.var.curInCh), 14);
     }
 
+    void wheelStepsTheFieldPressedLast_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first row") << 1;
+        QTest::newRow("middle row") << 3;
+        QTest::newRow("last row") << 6;
+    }
     void wheelStepsTheFieldPressedLast()
     {
+        QFETCH(int, row);
+        const int input = row - 1;
         setInputSource(1);
+        setDelay(input, 20);
         DialogInputEQ dialog(nullptr);
         dialog.show();
         dialog.updateUI();
         const QByteArray before = inputRecords();
         sendWheel(&dialog, 120);
         QCOMPARE(inputRecords(), before);
-        QTest::mouseClick(field(dialog, 3), Qt::LeftButton);
+        QTest::mouseClick(field(dialog, row), Qt::LeftButton);
         // A wheel the children do not take reaches the dialog wherever it turns.
         sendWheel(&dialog, 120);
-        QCOMPARE(delayOf(2), 21);
+        QCOMPARE(delayOf(input), 21);
         sendWheel(&dialog, -120);
         sendWheel(&dialog, 0);
-        QCOMPARE(delayOf(2), 19);
+        QCOMPARE(delayOf(input), 19);
         sendWheel(&dialog, 120, Qt::ControlModifier);
-        QCOMPARE(delayOf(2), 19);
+        QCOMPARE(delayOf(input), 19);
     }
 
-    // A field pressed in the six-row mode is hidden after a switch to Bluetooth:
-    // its row would stand for input 19, beyond the sixteen records.
-    void hiddenFieldIsNeverStepped()
+    // A field pressed in the six-row mode may be hidden after a switch to Bluetooth:
+    // its row would stand for an input beyond the sixteen records. A field still
+    // shown keeps the wheel, as its row's input of the new mode.
+    void wheelAfterSourceSwitch_data()
     {
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("stepped");
+        QTest::newRow("first row, still shown") << 1 << 14;
+        QTest::newRow("last row shown") << 2 << 15;
+        QTest::newRow("first row hidden") << 3 << -1;
+        QTest::newRow("last row hidden") << 6 << -1;
+    }
+    void wheelAfterSourceSwitch()
+    {
+        QFETCH(int, pressed);
+        QFETCH(int, stepped);
         setInputSource(1);
         DialogInputEQ dialog(nullptr);
         dialog.show();
         dialog.updateUI();
-        QTest::mouseClick(field(dialog, 6), Qt::LeftButton);
+        QTest::mouseClick(field(dialog, pressed), Qt::LeftButton);
         chooseWithKeys(dialog.findChild<QComboBox *>("cbInputSource"), 2);
         QCOMPARE(inputSource(), 2);
-        const QByteArray before = inputRecords();
+        dialog.updateUI();
+        if (stepped >= 0)
+            setDelay(stepped, 30);
+        QByteArray expected = inputRecords();
         const QByteArray outputsBefore = outputRecords();
         sendWheel(&dialog, 120);
-        sendWheel(&dialog, -120);
-        QCOMPARE(inputRecords(), before);
+        if (stepped >= 0) {
+            QCOMPARE(delayOf(stepped), 31);
+            setDelay(stepped, 30);
+        }
+        QCOMPARE(inputRecords(), expected);
         QCOMPARE(outputRecords(), outputsBefore);
     }
 
@@ -265,6 +295,40 @@ private slots:
         QTest::mouseClick(rowButton(dialog, 3), Qt::LeftButton);
         QCOMPARE(int(gMac.var.curInCh), 8);
         QCOMPARE(eqMode(8), 0);
+    }
+
+    // Row 1 is selected and its EQ shown; a delay stepped or typed on row 3
+    // leaves the EQ on input 0, so the gain typed next lands there.
+    void delayOfAnotherRowLeavesTheEqOnTheSelectedInput_data()
+    {
+        QTest::addColumn<bool>("wheel");
+        QTest::newRow("typed delay") << false;
+        QTest::newRow("wheel step") << true;
+    }
+    void delayOfAnotherRowLeavesTheEqOnTheSelectedInput()
+    {
+        QFETCH(bool, wheel);
+        setInputSource(1);
+        DialogInputEQ dialog(nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.updateUI();
+        QTest::mouseClick(field(dialog, 3), Qt::LeftButton);
+        QLineEdit *gain = dialog.findChild<UIEQItemIN *>("eqItem_3")->findChild<QLineEdit *>("leG");
+        if (wheel) {
+            QTest::mouseClick(gain, Qt::LeftButton);
+            sendWheel(&dialog, 120);
+            QCOMPARE(delayOf(2), 21);
+        } else {
+            typeAndReturn(field(dialog, 3), "1");
+            QCOMPARE(delayOf(2), 48);
+            QTest::mouseClick(gain, Qt::LeftButton);
+        }
+        typeAndReturn(gain, "-2.5");
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.input[0].band[2].gain), 575);
+        QCOMPARE(int(gMac.data.input[2].band[2].gain), 600);
     }
 
     void relabelsOnlyWhenTheLanguageChanged()

@@ -1,7 +1,7 @@
 #include "InputsTestUtil.h"
 #include "ModelFixture.h"
-#include "pages/DialogMixCh.h"
-#include "pages/UIMixChItem.h"
+#include "mixer/DialogMixCh.h"
+#include "mixer/UIMixChItem.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -121,7 +121,7 @@ private slots:
         QTest::newRow("wheel down at 0") << 0 << Action::WheelDown << "" << 0 << "0" << 0;
         QTest::newRow("wheel without turn") << 5 << Action::WheelNone << "" << 4 << "4" << 0;
         QTest::newRow("wheel with Ctrl") << 5 << Action::WheelCtrl << "" << 5 << "5" << 0;
-        QTest::newRow("level 120 moves the slider") << 120 << Action::Refresh << "" << 100 << "100" << 0;
+        QTest::newRow("level 120 shown as 100, kept") << 120 << Action::Refresh << "" << 120 << "100" << 0;
     }
     void cellOperations()
     {
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(opt.count(), reports);
     }
 
-    // With the slider already at 100 a refresh leaves a level above it alone.
+    // With the slider already at 100 a refresh leaves a level above it alone too.
     void levelAboveRangeKeptWhenSliderStays()
     {
         UIMixChItem cell(nullptr);
@@ -162,7 +162,7 @@ private slots:
         setOutputByte(1, kMixAt + 2, 120);
         cell.updateUI();
         QCOMPARE(outputByte(1, kMixAt + 2), 120);
-        QCOMPARE(cell.findChild<QLineEdit *>("leVal")->text(), QString("120"));
+        QCOMPARE(cell.findChild<QLineEdit *>("leVal")->text(), QString("100"));
     }
 
     void highlightFollowsTheLastReport()

@@ -1,5 +1,5 @@
 #include "SourceScan.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogShowMsg.h"

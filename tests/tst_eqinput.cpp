@@ -8,6 +8,7 @@
 #include <QStyleOptionSlider>
 #include <QtTest>
 
+#include "TestWaits.h"
 #include "EqTestUtil.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kLeft = 40;
 constexpr int kTop = 10;
 constexpr int kZeroY = kTop + 120;
-constexpr int kSyncTimeoutMs = 10000;
-constexpr int kSendTimeoutMs = 5000;
 
 QLabel *bandHandle(QWidget *g, int b) { return g->findChild<QLabel *>(QString("F_%1").arg(b + 1)); }
 QPoint centre(QLabel *h) { return h->pos() + QPoint(8, 8); }
@@ -212,6 +211,22 @@ private slots:
 
     // The slider's handle shows the gain over the whole range, at the
     // editor's smallest height too.
+    // Every input band is peaking, whatever its stored type byte says (3
+    // would be all-pass on an output): the slider stands at the gain the
+    // field shows.
+    void storedTypeByteLeavesTheInputGainShown()
+    {
+        withModel([] { gMac.data.input[0].band[2].gain = 640; });
+        Editor e(2);
+        auto *slider = e.item.findChild<QSlider *>("sbG");
+        const int peaking = slider->value();
+        withModel([] { gMac.data.input[0].band[2].type = 3; });
+        e.item.updateValues();
+        QCOMPARE(e.field("leG")->text(), QString("4.0"));
+        QCOMPARE(slider->value(), peaking);
+        QCOMPARE(inGain(0, 2), 640);
+    }
+
     void sliderHandleStaysOnTheSlider_data()
     {
         QTest::addColumn<int>("gain");
@@ -295,21 +310,23 @@ private slots:
         QCOMPARE(int(inBand(0, 6).freq), 20000);
     }
 
-    // A drag on an input still runs the output link: the outputs of the
-    // current output's group take its EQ.
-    void inputDragCopiesTheCurrentOutputToItsGroup()
+    // Outputs 0 and 1 share a link group but differ: a drag on an input
+    // leaves both as they are.
+    void inputDragLeavesEveryOutputRecord()
     {
         withModel([] {
             gMac.data.output[0].band[5].gain = 650;
             gMac.data.input[0].eqMode = 0;
         });
+        const QByteArray before(reinterpret_cast<const char *>(gMac.data.output), sizeof gMac.data.output);
         UIEQGraphIn graph(nullptr);
         graph.show();
         graph.resize(1010, 275);
+        const int gain = inGain(0, 2);
         pressAt(&graph, centre(bandHandle(&graph, 2)));
         moveTo(&graph, centre(bandHandle(&graph, 2)) + QPoint(0, -20));
-        QCOMPARE(int(outBand(1, 5).gain), 650);
-        QCOMPARE(int(outBand(2, 5).gain), 600);
+        QVERIFY(inGain(0, 2) > gain);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(gMac.data.output), sizeof gMac.data.output), before);
     }
 
     // --- page
@@ -434,17 +451,17 @@ private slots:
         LinkHarness harness;
         QSignalSpy sync(&harness, &LinkHarness::syncDone);
         harness.start();
-        QVERIFY(sync.wait(kSyncTimeoutMs));
+        QVERIFY(sync.wait(kLinkWaitMs));
         Page p;
         // Showing the input switched it to parametric mode: item 7 goes out once.
-        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 7), 1, kSendTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 7), 1, kLinkWaitMs);
 
         QLineEdit *g = p.field(3, "leG");
         QTest::mouseClick(g, Qt::LeftButton);
         QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(g, "-2.5");
         QTest::keyClick(g, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 3), 1, kSendTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 3), 1, kLinkWaitMs);
         const sim::UnitState s = sim::state(0);
         QCOMPARE(int(s.live.input[0][3 * 8 + 2] | s.live.input[0][3 * 8 + 3] << 8), 575);
         QCOMPARE(inputWrites(), 2);

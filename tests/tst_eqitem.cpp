@@ -222,6 +222,52 @@ private slots:
         QCOMPARE(int(b.gain), gain);
     }
 
+    // Each field stops at both ends of its range, by arrow key and by wheel alike.
+    void stepsStopAtTheRangeEnds_data()
+    {
+        QTest::addColumn<bool>("wheel");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<int>("value");
+        for (bool wheel : {false, true}) {
+            const char *by = wheel ? "wheel" : "key";
+            QTest::addRow("%s: gain up to +6 dB", by) << wheel << 3 << 659 << true << 660;
+            QTest::addRow("%s: gain up at +6 dB", by) << wheel << 3 << 660 << true << 660;
+            QTest::addRow("%s: gain down to -12 dB", by) << wheel << 3 << 481 << false << 480;
+            QTest::addRow("%s: gain down at -12 dB", by) << wheel << 3 << 480 << false << 480;
+            QTest::addRow("%s: frequency up at 20 kHz", by) << wheel << 1 << 20000 << true << 20000;
+            QTest::addRow("%s: frequency down at 20 Hz", by) << wheel << 1 << 20 << false << 20;
+            QTest::addRow("%s: Q at the table's top", by) << wheel << 2 << 295 << true << 295;
+            QTest::addRow("%s: Q at the table's bottom", by) << wheel << 2 << 0 << false << 0;
+        }
+    }
+    void stepsStopAtTheRangeEnds()
+    {
+        QFETCH(bool, wheel);
+        QFETCH(int, field);
+        QFETCH(int, start);
+        QFETCH(bool, up);
+        QFETCH(int, value);
+        EqBand band{63, 600, 7, 0, 0};
+        uint16_t EqBand::*member = field == 1 ? &EqBand::freq : field == 2 ? &EqBand::qIndex : &EqBand::gain;
+        band.*member = uint16_t(start);
+        setBand(0, kBand, band);
+        withModel([&] {
+            gMac.var.curOutBand = kBand;
+            gMac.outBandField = field;
+        });
+        Editor e;
+        const char *names[4] = {"", "leF", "leQ", "leG"};
+        if (wheel) {
+            QVERIFY(sendWheel(&e.item, QPoint(5, 60), up ? 120 : -120));
+        } else {
+            QTest::mouseClick(e.field(names[field]), Qt::LeftButton);
+            QTest::keyClick(e.field(names[field]), up ? Qt::Key_Up : Qt::Key_Down);
+        }
+        QCOMPARE(int(outBand(0, kBand).*member), value);
+    }
+
     void keysAreIgnoredWhileAStripOwnsThem()
     {
         Editor e;

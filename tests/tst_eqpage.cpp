@@ -253,10 +253,26 @@ private slots:
         QCOMPARE(outGain(0, 6), 620);
     }
 
+    void refreshWritesNothing_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::newRow("output in no group") << 0;
+        // The shown output's group partner holds other bands: a refresh must not copy over them.
+        QTest::newRow("grouped outputs that differ") << 1;
+    }
     void refreshWritesNothing()
     {
-        Page p;
+        QFETCH(int, group);
+        withModel([&] {
+            gMac.var.outCh = 0;
+            gMac.data.output[0].linkGroup = uint8_t(group);
+            gMac.data.output[2].linkGroup = uint8_t(group);
+            gMac.data.output[2].band[4].gain = 640;
+            gMac.data.output[2].band[9].freq = 1234;
+            gMac.data.output[2].crossover.hpFreq = 300;
+        });
         const MacData before = gMac.data;
+        Page p;  // shows the page and refreshes it
         p.page.updateUI();
         p.page.updateUI();
         QVERIFY(std::memcmp(&before.output, &gMac.data.output, sizeof before.output) == 0);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "TestWaits.h"
 #include "EqTestUtil.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kSendTimeoutMs = 5000;
 
 int outputWrites(int ch = -1, int id = -1)
 {
@@ -71,8 +71,8 @@ private slots:
         QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(g, "-4.5");
         QTest::keyClick(g, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(ampGain(2, 6), uint16_t(555), kSendTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(ampGain(3, 6), uint16_t(555), kSendTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ampGain(2, 6), uint16_t(555), kLinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ampGain(3, 6), uint16_t(555), kLinkWaitMs);
 
         auto *graph = page->findChild<UIEQGraph *>("eqGraph");
         QLabel *h21 = graph->findChild<QLabel *>("F_21");
@@ -83,8 +83,8 @@ private slots:
         const uint16_t dragged = outBand(2, 20).gain;
         QVERIFY(dragged > 600);
         QCOMPARE(gainField(page, 20)->text(), QString::asprintf("%.1f", (dragged - 600) / 10.0));
-        QTRY_COMPARE_WITH_TIMEOUT(ampGain(2, 20), dragged, kSendTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(ampGain(3, 20), dragged, kSendTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ampGain(2, 20), dragged, kLinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ampGain(3, 20), dragged, kLinkWaitMs);
 
         // Exactly the changed items went out, once each.
         QVERIFY(h.waitForIdle());

@@ -1,4 +1,4 @@
-#include "app/GbCodec.h"
+#include "model/GbCodec.h"
 
 #include <QtTest>
 

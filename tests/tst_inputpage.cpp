@@ -1,8 +1,10 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
-#include "app/LangTable.h"
-#include "pages/UIMinput.h"
+#include "base/LangTable.h"
+#include "eq/UIEQItemIN.h"
+#include "system/UIMinput.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -103,6 +105,25 @@ private slots:
         QTest::mouseClick(button(&page, 2), Qt::LeftButton);
         QVERIFY(highlighted(button(&page, 2)));
         QCOMPARE(int(gMac.var.curInCh), 5);
+    }
+
+    // A gain typed for high-level 1 without Return: the click on high-level 2
+    // stores it on input 0, then shows input 1.
+    void pendingGainLandsOnItsOwnInput()
+    {
+        setSource(1);
+        UIMinput page(nullptr);
+        page.updateUI();
+        QVERIFY(showActive(&page));
+        QLineEdit *gain = page.findChild<UIEQItemIN *>("eqItem_3")->findChild<QLineEdit *>("leG");
+        QTest::mouseClick(gain, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(gain, "-2.5");
+        QTest::mouseClick(button(&page, 2), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.curInCh), 1);
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.input[0].band[2].gain), 575);
+        QCOMPARE(int(gMac.data.input[1].band[2].gain), 600);
     }
 };
 

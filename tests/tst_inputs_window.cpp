@@ -1,20 +1,25 @@
 // The input and mix dialogs in the main window on the simulated amplifier:
 // a source chosen there reaches the amplifier and the top panel.
 #include "InputsTestUtil.h"
+#include "TestWaits.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
+#include "eq/UIEQItemIN.h"
+#include "link/COMThread.h"
 #include "link/Frame.h"
 #include "model/WireIds.h"
 #include "sim/SimControl.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
-namespace {
+#include <algorithm>
 
-constexpr int kWriteTimeoutMs = 5000;
+namespace {
 
 int sourceWrites()
 {
@@ -44,11 +49,60 @@ void chooseBluetoothIn()
     harness.tick();
     QCOMPARE(panelCombo->currentIndex(), 2);
     QVERIFY(!gMac.var.isSourceChanged);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kLinkWaitMs);
     QCOMPARE(sourceWrites(), 1);
 }
 
+bool sourceQueued()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(), [](const QByteArray &f) {
+        return f.size() > 8 && uint8_t(f[4]) == FT_WRITE && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == INPUT_SOURCE_DATA;
+    });
+}
+
+// When the user's choice has got as far as `stage`, the window handles a
+// status report that the link read before it.
+enum class Stage { Chosen, WriteOut, Acknowledged };
+// Item 7 holds the delay in its bytes 4 and 5: wire bytes 60 and 61.
+int ampInputDelay(int input)
+{
+    const sim::UnitState s = sim::state(0);
+    return s.live.input[input][60] | s.live.input[input][61] << 8;
+}
+
+int inputGain(int input, int band)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.input[input].band[band].gain;
+}
+
+int ampInputGain(int input, int band)
+{
+    const sim::UnitState s = sim::state(0);
+    return s.live.input[input][band * 8 + 2] | s.live.input[input][band * 8 + 3] << 8;
+}
+
+DialogInputEQ *openInputSettings(WindowHarness &harness)
+{
+    harness.window()->show();
+    QApplication::setActiveWindow(harness.window());
+    QTest::mouseClick(harness.find<QPushButton>("btnInput"), Qt::LeftButton);
+    auto *dialog = harness.window()->findChild<DialogInputEQ *>();
+    if (dialog && dialog->isVisible())
+        QApplication::setActiveWindow(dialog);
+    return dialog;
+}
+
+int inputDelay(int input)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.input[input].delay;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Stage)
 
 class TestInputsWindow : public QObject {
     Q_OBJECT
@@ -59,7 +113,105 @@ private slots:
 
     void bluetoothFromTheMixDialog() { chooseBluetoothIn<DialogMixI>(); }
     void bluetoothFromTheInputSettings() { chooseBluetoothIn<DialogInputEQ>(); }
+    void olderReportKeepsTheChoice_data();
+    void olderReportKeepsTheChoice();
+
+    // The front panel switches to low level while "Hi.Level 1" holds a typed
+    // delay: Return stores it on high-level input 1 (index 0), not on the
+    // first low-level input (index 6).
+    void pendingDelayLandsOnTheRowItWasTypedFor()
+    {
+        WindowHarness harness;
+        QVERIFY(harness.connectAndSync());
+        DialogInputEQ *dialog = openInputSettings(harness);
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->findChild<QPushButton *>("btnCh_1")->text(), QString("Hi.Level 1"));
+        QLineEdit *field = dialog->findChild<QLineEdit *>("leDelay_1");
+        QTest::mouseClick(field, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(field, "5");
+        const int sixBefore = inputDelay(6);
+        sim::setFrontPanelSource(0, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(inputSource(), 3, kLinkWaitMs);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(inputDelay(0), 240);
+        QCOMPARE(inputDelay(6), sixBefore);
+        QTRY_COMPARE_WITH_TIMEOUT(ampInputDelay(0), 240, kLinkWaitMs);
+        QVERIFY(harness.waitForIdle());
+        sim::FrameFilter sixth;
+        sixth.frameType = FT_WRITE;
+        sixth.dataType = DT_INPUT;
+        sixth.channelId = 6;
+        sixth.dataId = 7;
+        QCOMPARE(sim::framesReceived(0, sixth), 0);
+        QCOMPARE(ampInputDelay(6), sixBefore);
+    }
+
+    // A gain typed into the EQ of "Hi.Level 1" without Return: a click on the
+    // row of "Hi.Level 2" stores it on input 0 and shows input 1.
+    void pendingInputGainLandsOnItsOwnInput()
+    {
+        WindowHarness harness;
+        QVERIFY(harness.connectAndSync());
+        DialogInputEQ *dialog = openInputSettings(harness);
+        QVERIFY(dialog && dialog->isVisible());
+        QLineEdit *gain = dialog->findChild<UIEQItemIN *>("eqItem_3")->findChild<QLineEdit *>("leG");
+        QTest::mouseClick(gain, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::keyClicks(gain, "-2.5");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btnCh_2"), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.curInCh), 1);
+        QCOMPARE(inputGain(0, 2), 575);
+        QCOMPARE(inputGain(1, 2), 600);
+        QCOMPARE(gain->text(), QString("0.0"));
+        QTRY_COMPARE_WITH_TIMEOUT(ampInputGain(0, 2), 575, kLinkWaitMs);
+        QVERIFY(harness.waitForIdle());
+        QCOMPARE(ampInputGain(1, 2), 600);
+    }
 };
+
+void TestInputsWindow::olderReportKeepsTheChoice_data()
+{
+    QTest::addColumn<Stage>("stage");
+    QTest::newRow("not yet sent") << Stage::Chosen;
+    QTest::newRow("write not yet answered") << Stage::WriteOut;
+    QTest::newRow("write answered, no new report yet") << Stage::Acknowledged;
+}
+
+void TestInputsWindow::olderReportKeepsTheChoice()
+{
+    QFETCH(Stage, stage);
+    WindowHarness harness;
+    QVERIFY(harness.connectAndSync());
+    auto *combo = harness.find<QComboBox>("cbInputSource");
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(gMac.var.deviceSource, 1);
+    // Slow answers hold the link at the stage under test long enough to look.
+    sim::Faults slow;
+    slow.replyDelayMs = 300;
+    slow.target.dataType = DT_SYSTEM;
+    slow.target.channelId = stage == Stage::Acknowledged ? LED_DATA : INPUT_SOURCE_DATA;
+    sim::setFaults(0, slow);
+
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(inputSource(), 2);
+    if (stage == Stage::WriteOut)
+        QTRY_COMPARE_WITH_TIMEOUT(sourceWrites(), 1, kLinkWaitMs);
+    if (stage == Stage::Acknowledged)
+        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).inputSource[0] == 2 && !sourceQueued(), kLinkWaitMs);
+    harness.call("updateUI", Q_ARG(ushort, UPDATE_SOURCE_CHANGED), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+                 Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
+    QCOMPARE(inputSource(), 2);
+    QCOMPARE(combo->currentIndex(), 2);
+
+    sim::setFaults(0, {});
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kLinkWaitMs);
+    QVERIFY(harness.waitForIdle());
+    QCOMPARE(inputSource(), 2);
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(sourceWrites(), 1);
+}
 
 QTEST_MAIN(TestInputsWindow)
 #include "tst_inputs_window.moc"

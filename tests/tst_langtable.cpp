@@ -1,5 +1,5 @@
 #include "SourceScan.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 
 #include <QSet>

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "TestWaits.h"
 #include "LinkHarness.h"
 #include "link/CommandSequences.h"
 #include "link/FirmwareUpgrade.h"
@@ -23,11 +24,9 @@
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
-constexpr int kFailTimeoutMs = 20000;
 constexpr int kShutdownBoundMs = 1000;
-// Three unanswered sends at the upgrade timeout, with room for a slow, loaded machine.
-constexpr int kLostUpgradeBoundMs = 60000;
+// Three unanswered sends at the upgrade timeout take 20.4 s by themselves; then the usual bound.
+constexpr int kLostUpgradeBoundMs = 3 * 6800 + kLinkWaitMs;
 // The shortest spacing the link keeps, typed in here so that a changed constant shows:
 // between sends of an unanswered frame, of an unanswered status poll, and before the erase.
 constexpr int64_t kResendGapMs = 1800;
@@ -236,7 +235,7 @@ void TestLink::startConnected()
 {
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->start();
-    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QVERIFY(sync.wait(kLinkWaitMs));
 }
 
 void TestLink::connectReadsTheAmplifier()
@@ -260,13 +259,13 @@ void TestLink::refilledQueueLosesNoFrame()
     sim::setTiming(t);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->start();
-    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 5, kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 5, kLinkWaitMs);
     {
         // A second connect-time read replaces the queue while a frame is out.
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         queueConnectSync();
     }
-    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QVERIFY(sync.wait(kLinkWaitMs));
     sim::FrameFilter version;
     version.dataType = DT_SYSTEM;
     version.channelId = SOFTWARE_VERSION;
@@ -284,7 +283,8 @@ void TestLink::resumeAfterUserDisconnectReadsInOrder()
     sim::Faults slow;
     slow.replyDelayMs = 150;
     sim::setFaults(0, slow);
-    QTest::qWait(60);
+    const int polls = statusPolls();
+    QTRY_VERIFY_WITH_TIMEOUT(statusPolls() > polls, kLinkWaitMs);
     // The user disconnects while a poll is out; the device stays open and its
     // late answer waits there after the poll has given up.
     harness->pressConnect();
@@ -293,7 +293,7 @@ void TestLink::resumeAfterUserDisconnectReadsInOrder()
     harness->events.clear();
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->pressConnect();
-    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QVERIFY(sync.wait(kLinkWaitMs));
     const auto firstReply = std::find_if(harness->events.begin(), harness->events.end(),
                                          [](const LinkHarness::Event &e) { return e.type == UPDATE_REPLY; });
     QVERIFY(firstReply != harness->events.end());
@@ -312,9 +312,9 @@ void TestLink::oneEditGivesOneWrite()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[2].band[5].gain = 555;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[2][5 * 8 + 2] == (555 & 0xff), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[2][5 * 8 + 2] == (555 & 0xff), kLinkWaitMs);
     QCOMPARE(int(sim::state(0).live.output[2][5 * 8 + 3]), 555 >> 8);
-    QTest::qWait(200);
+    QVERIFY(waitForLinkIdle());
     QCOMPARE(writesTo(0, DT_OUTPUT, 2, 5), 1);
     QCOMPARE(writesTo(0, DT_OUTPUT, -1, -1), 1);
 }
@@ -324,8 +324,8 @@ void TestLink::frontPanelSourceChangeIsReportedOnce()
     startConnected();
     const int before = harness->count(UPDATE_SOURCE_CHANGED);
     sim::setFrontPanelSource(0, 4);
-    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_SOURCE_CHANGED), before + 1, 5000);
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_SOURCE_CHANGED), before + 1, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
     QCOMPARE(harness->count(UPDATE_SOURCE_CHANGED), before + 1);
     sim::FrameFilter poll;
     poll.channelId = LED_DATA;
@@ -342,7 +342,7 @@ void TestLink::recallLoadsThePreset()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         recallPreset(3);
     }
-    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY(modelEqualsAmplifier());
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -360,7 +360,7 @@ void TestLink::storeWritesLatestEdits()
         gMac.var.cmdTotal = gMac.sendQueue.size();
     }
     gMac.isProgressShown = true;
-    QVERIFY(progress.wait(kSyncTimeoutMs));
+    QVERIFY(progress.wait(kLinkWaitMs));
     const sim::UnitState s = sim::state(0);
     QCOMPARE(bytes(s.preset[7].output[6]), modelRecord(DT_OUTPUT, 6));
     QCOMPARE(int(s.live.output[6][252] | s.live.output[6][253] << 8), 321);
@@ -379,7 +379,7 @@ void TestLink::wholeDeviceReadReportsEachAnswer()
         gMac.completeFilePath = dir.filePath("whole.qfxa");
         readAllGroups();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(gMac.wholeDeviceSave != WholeDeviceSave::Pending, kFailTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(gMac.wholeDeviceSave != WholeDeviceSave::Pending, kLinkWaitMs);
     QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::Written);
     QVERIFY(QFileInfo(gMac.completeFilePath).size() > 0);
     {
@@ -387,7 +387,7 @@ void TestLink::wholeDeviceReadReportsEachAnswer()
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(gMac.sceneComplete.presets[4].name), 4), QByteArray("Rock"));
     }
     // Every answered frame is reported with its own header, in the order sent.
-    QTRY_VERIFY_WITH_TIMEOUT(queueLength() == 0, kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(queueLength() == 0, kLinkWaitMs);
     const std::vector<sim::FrameHeader> frames = sim::stats(0).frames;
     QVector<QVector<int>> sent;
     for (size_t i = framesBefore; i < frames.size(); ++i) {
@@ -404,7 +404,7 @@ void TestLink::wholeDeviceReadReportsEachAnswer()
         return r;
     };
     QVERIFY(!sent.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(reported().size(), sent.size(), kSyncTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(reported().size(), sent.size(), kLinkWaitMs);
     QCOMPARE(reported(), sent);
 }
 
@@ -441,7 +441,7 @@ void TestLink::wholeDeviceReadWithRefusals()
         gMac.completeFilePath = dir.filePath("whole.qfxa");
         readAllGroups();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(gMac.wholeDeviceSave != WholeDeviceSave::Pending, kFailTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(gMac.wholeDeviceSave != WholeDeviceSave::Pending, kLinkWaitMs);
     QCOMPARE(gMac.wholeDeviceSave.load(), written ? WholeDeviceSave::Written : WholeDeviceSave::Failed);
     QCOMPARE(QFileInfo::exists(gMac.completeFilePath), written);
     QVERIFY(!gMac.isReadAllGroups);
@@ -475,7 +475,7 @@ void TestLink::threeLostAnswersFailOnce()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         clearPreset(2);
     }
-    QVERIFY(failed.wait(kFailTimeoutMs));
+    QVERIFY(failed.wait(kLinkWaitMs));
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
     QVERIFY(gMac.var.isLinkLost);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -508,8 +508,8 @@ void TestLink::unansweredSendsAreCountedAndSpaced()
     f.target = systemFrame(FT_READ, LED_DATA);
     QSignalSpy failed(harness, &LinkHarness::failed);
     sim::setFaults(0, f);
-    QVERIFY(failed.wait(kFailTimeoutMs));
-    QTRY_VERIFY_WITH_TIMEOUT(taken, kFailTimeoutMs);
+    QVERIFY(failed.wait(kLinkWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(taken, kLinkWaitMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
     // Every poll from the fault on lost its answer: they are the last ones.
     QCOMPARE(dropped, 3);
@@ -520,7 +520,7 @@ void TestLink::unansweredSendsAreCountedAndSpaced()
     sim::setFaults(0, sim::Faults());
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->pressConnect();
-    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QVERIFY(sync.wait(kLinkWaitMs));
     f.target = systemFrame(FT_WRITE, USER_GROUP_NAME);
     taken = false;
     sim::setFaults(0, f);
@@ -528,8 +528,8 @@ void TestLink::unansweredSendsAreCountedAndSpaced()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         clearPreset(2);
     }
-    QVERIFY(failed.wait(kFailTimeoutMs));
-    QTRY_VERIFY_WITH_TIMEOUT(taken, kFailTimeoutMs);
+    QVERIFY(failed.wait(kLinkWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(taken, kLinkWaitMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 2);
     QCOMPARE(dropped, 3);
     QCOMPARE(int(atFailure.size()), 3);
@@ -590,7 +590,7 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         recallPreset(3);
     }
-    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(sim::framesReceived(0, f.target), 3);
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY(modelEqualsAmplifier());
@@ -601,7 +601,7 @@ void TestLink::unitInBootLoaderIsAFirmwareMismatch()
 {
     sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
     harness->start();
-    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kLinkWaitMs);
     QVERIFY(!gMac.var.isVersionOk);
     QCOMPARE(sim::framesReceived(0, systemFrame(FT_READ, SOFTWARE_VERSION)), 3);
     // The mismatch comes with the version read, before the rest of the read could end as synced.
@@ -654,8 +654,8 @@ void TestLink::lateDuplicateAnswersNoOtherFrame()
         QCOMPARE(harness->count(UPDATE_REPLY), 45);
     }
     // A lost acknowledgement leaves the write in the unit: wait for the resend, not for the value.
-    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, resent), 2, kFailTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(modelEqualsAmplifier(), kFailTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, resent), 2, kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(modelEqualsAmplifier(), kLinkWaitMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     if (resent.channelId == USER_GROUP_NAME) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -678,12 +678,12 @@ void TestLink::cutFrameDoesNotSwallowLaterAnswers()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         recallPreset(3);
     }
-    QVERIFY(sync.wait(kSyncTimeoutMs));
-    QTest::qWait(300);
+    QVERIFY(sync.wait(kLinkWaitMs));
+    QVERIFY(waitForLinkIdle());
     const int before = harness->count(UPDATE_SOURCE_CHANGED);
     sim::setFrontPanelSource(0, 4);
     QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_SOURCE_CHANGED) > before || harness->count(UPDATE_COMM_FAILED) > 0,
-                             kFailTimeoutMs);
+                             kLinkWaitMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     QVERIFY(gMac.var.isConnected);
 }
@@ -692,9 +692,9 @@ void TestLink::wrongVersionIsReported()
 {
     sim::setVersionText(0, "XYZ-B20V2.1");
     harness->start();
-    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kLinkWaitMs);
     QVERIFY(!gMac.var.isVersionOk);
-    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
     QVERIFY(gMac.var.isLinkPaused);
 }
 
@@ -726,7 +726,7 @@ void TestLink::deviceTableHoldsTen()
     editAmplifier(1);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->link()->openUsb();
-    QVERIFY(sync.wait(kSyncTimeoutMs));
+    QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY(modelEqualsAmplifier(1));
 }
 
@@ -745,7 +745,7 @@ void TestLink::chosenUnitGoneIsLogged()
     sim::detach(1);
     harness->link()->openUsb();
     const QString failed = QString("open_usb 打开USB失败: ") + sim::path(1).c_str();
-    QTRY_VERIFY_WITH_TIMEOUT(ThreadLog::contains(failed), kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ThreadLog::contains(failed), kLinkWaitMs);
 }
 
 void TestLink::factoryResetReconnects()
@@ -760,7 +760,7 @@ void TestLink::factoryResetReconnects()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         sendFactoryReset();
     }
-    QVERIFY(sync.wait(kFailTimeoutMs));
+    QVERIFY(sync.wait(kLinkWaitMs));
     const auto ack = std::find_if(harness->events.begin(), harness->events.end(), [](const LinkHarness::Event &e) {
         return e.type == UPDATE_REPLY && e.channelId == RESTORE_FACTORY_DEVICE && e.frameType == FT_ACK;
     });
@@ -800,7 +800,7 @@ void TestLink::upgradeEnds()
             end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
         }
     }
-    QVERIFY(ended.wait(kFailTimeoutMs));
+    QVERIFY(ended.wait(kLinkWaitMs));
     QCOMPARE(ended.first().first().toBool(), !corrupt);
     const std::vector<int64_t> enter = sim::framesReceivedAtMs(0, systemFrame(FT_WRITE, IAP_ENTER));
     const std::vector<int64_t> erase = sim::framesReceivedAtMs(0, systemFrame(FT_WRITE, IAP_ERASE));
@@ -866,7 +866,7 @@ void TestLink::upgradeThatLosesItsAmplifierEnds()
         gMac.var.firmwareData = QByteArray(480, 'u');
         syncProgramPackage(IAP_PACKAGE);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, systemFrame(FT_WRITE, IAP_ENTER)), 1, kSyncTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, systemFrame(FT_WRITE, IAP_ENTER)), 1, kLinkWaitMs);
     const int connectsBefore = harness->connects();
     sim::Faults f;
     (writesFail ? f.failWrites : f.dropReplies) = 1000;
@@ -881,7 +881,7 @@ void TestLink::upgradeThatLosesItsAmplifierEnds()
     QTest::qWait(1000);
     QVERIFY(!hasUpgradeFrameQueued());
     if (harness->connects() > connectsBefore)
-        QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kSyncTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kLinkWaitMs);
 }
 
 // Two acknowledgements of one package are lost. The boot loader would append a
@@ -921,7 +921,7 @@ void TestLink::unplugAndReplug()
     QTest::qWait(300);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     sim::reattach(0);
-    QVERIFY(sync.wait(kFailTimeoutMs));
+    QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY(modelEqualsAmplifier());
 }
 
@@ -932,7 +932,7 @@ void TestLink::unplugDuringConnectReadRecovers()
     sim::setTiming(t);
     editAmplifier(0);
     harness->start();
-    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 10, kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 10, kLinkWaitMs);
     unplugAndReplug();
 }
 
@@ -947,7 +947,7 @@ void TestLink::unplugDuringStoreRecovers()
         gMac.data.output[1].volume = 432;
         storePreset(5);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, {FT_WRITE, 5, -1, -1, -1}) >= 5, kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, {FT_WRITE, 5, -1, -1, -1}) >= 5, kLinkWaitMs);
     unplugAndReplug();
     // The live write went out before the preset's records.
     QCOMPARE(int(sim::state(0).live.output[1][250] | sim::state(0).live.output[1][251] << 8), 432);
@@ -976,7 +976,7 @@ void TestLink::shutdownNeverHangs()
     harness->start();
     if (stage >= 2) {
         QSignalSpy sync(harness, &LinkHarness::syncDone);
-        QVERIFY(sync.wait(kSyncTimeoutMs));
+        QVERIFY(sync.wait(kLinkWaitMs));
     }
     if (stage == 3) {
         sim::Faults f;

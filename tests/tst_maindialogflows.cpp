@@ -2,10 +2,12 @@
 // amplifier, driven by clicks on the window's own controls.
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
+#include "TestWaits.h"
 #include "WindowHarness.h"
+#include "common/FileChooser.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
-#include "app/Setting.h"
+#include "base/Setting.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
@@ -16,7 +18,6 @@
 #include "model/DataLock.h"
 #include "sim/SimControl.h"
 
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kFlowTimeoutMs = 20000;
 
 QPushButton *presetButton(QWidget *dialog, int n)
 {
@@ -95,8 +95,8 @@ void TestMainDialogFlows::reconnect(WindowHarness &w)
     QVERIFY(w.dismissMessage());
     const int seen = w.syncs();
     QTest::mouseClick(w.find<QPushButton>("btnConnect"), Qt::LeftButton);
-    QVERIFY(w.waitForSync(seen, kFlowTimeoutMs));
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    QVERIFY(w.waitForSync(seen));
+    QVERIFY(w.waitForIdle());
 }
 
 void TestMainDialogFlows::recallLoadsThePreset()
@@ -113,8 +113,8 @@ void TestMainDialogFlows::recallLoadsThePreset()
     QVERIFY(recall);
     const int seen = w.syncs();
     QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
-    QVERIFY(w.waitForSync(seen, kFlowTimeoutMs));
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    QVERIFY(w.waitForSync(seen));
+    QVERIFY(w.waitForIdle());
 
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QCOMPARE(gMac.var.curGroup, 3);
@@ -126,7 +126,13 @@ void TestMainDialogFlows::recallLoadsThePreset()
 
 void TestMainDialogFlows::storeWritesNameAndSettings()
 {
-    WindowHarness w;
+    // A longer name is stored in the slot: the new one must not leave its tail behind.
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) {
+            const QByteArray old("Club night 14");
+            std::copy(old.begin(), old.end(), s.name[4].begin());
+        });
+    });
     QVERIFY(w.connectAndSync());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -138,9 +144,13 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     QTest::mouseClick(presetButton(store, 4), Qt::LeftButton);
     auto *input = visibleWindow<DialogInputStr>();
     QVERIFY(input);
-    typeText(input->findChild<QLineEdit *>("leStr"), QString::fromUtf8("低音Bass"));
-    QTest::keyClick(input->findChild<QLineEdit *>("leStr"), Qt::Key_Return);
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
+    auto *edit = input->findChild<QLineEdit *>("leStr");
+    QCOMPARE(edit->text(), QString("Club night 14"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    typeText(edit, QString::fromUtf8("低音Bass"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(w.waitForIdle());
 
     const sim::UnitState s = sim::state(0);
     QCOMPARE(simBytes(s.name[4].data(), kGroupNameLen), hex("b5cdd2f4426173730000000000000000"));
@@ -161,12 +171,16 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QVERIFY(w.connectAndSync());
     QVERIFY(!gMac.var.isEncrypted);
     auto *lockButton = w.find<QPushButton>("btnEncrypt");
-    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"246810", "246810"}); });
+    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) {
+        typeAndConfirm(d, {"246810", "246810"});
+        // The link runs on before the dialog's run has ended: what it sends of the new lock by then counts too.
+        QTRY_VERIFY_WITH_TIMEOUT(lockWritesOnAmplifier().size() >= 4, kLinkWaitMs);
+    });
     QVERIFY(gMac.var.isEncrypted);
-    QVERIFY(w.waitForIdle(kFlowTimeoutMs));
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kFlowTimeoutMs);
+    QVERIFY(w.waitForIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kLinkWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("246810"),
-                              kFlowTimeoutMs);
+                              kLinkWaitMs);
     // The lock item first, then the password pairs.
     QCOMPARE(lockWritesOnAmplifier(),
              (QList<QPair<int, int>>{{0, kLockItem}, {0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}}));
@@ -185,7 +199,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QVERIFY(w.dismissMessage());
     pressAndAnswer<DialogDeciphering>(lockButton, [](DialogDeciphering *d) { typeAndConfirm(d, {"246810"}); });
     QVERIFY(!gMac.var.isEncrypted);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kFlowTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kLinkWaitMs);
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
 }
@@ -201,7 +215,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         t.rebootMs = 300;
         sim::setTiming(t);
     });
-    QVERIFY(w.connectAndSync(kFlowTimeoutMs));
+    QVERIFY(w.connectAndSync());
     QTemporaryDir dir;
     const QString path = dir.filePath("fw.bin");
     QByteArray image(500, '\0');
@@ -228,11 +242,10 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
     });
     closer.start(5);
     for (const bool corrupt : {true, false}) {
-        whenShown<QFileDialog>([path](QFileDialog *chooser) {
-            chooser->selectFile(path);
-            QMetaObject::invokeMethod(chooser, "accept");
-        });
+        setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &,
+                              const QString &) { return path; });
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+        setFileChooser({});
         seen.clear();
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
         QCOMPARE(seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
@@ -244,7 +257,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
             end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
         }
         const QString result = corrupt ? "Upgrade failure!" : "Upgrade success! ";
-        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kFlowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kLinkWaitMs);
         QVERIFY(!gMac.var.isUpgrading);
         const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
         QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains(result),

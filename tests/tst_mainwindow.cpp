@@ -1,12 +1,13 @@
 // The main window talking to the simulated amplifier: connecting, losing and
 // regaining the link, the progress overlay, the device chooser, the menu
 // commands and the scene files.
+#include "TestWaits.h"
 #include "WindowHarness.h"
 
 #include "ModelFixture.h"
-#include "app/FileChooser.h"
+#include "common/FileChooser.h"
 #include "app/MainWindow.h"
-#include "app/Setting.h"
+#include "base/Setting.h"
 #include "app/StartUp.h"
 #include "dialogs/DialogACK.h"
 #include "link/COMThread.h"
@@ -43,7 +44,6 @@ struct ShowCounter : QObject {
     }
 };
 
-constexpr int kLossMs = 15000;
 constexpr uint8_t kGainLow = 0x33;
 
 const char kNotConnected[] = "The device is not connected !";
@@ -64,6 +64,12 @@ int framesOf(int unit, int frameType, int dataType, int channelId)
 int versionReads(int unit = 0)
 {
     return framesOf(unit, FT_READ, DT_SYSTEM, SOFTWARE_VERSION);
+}
+
+int foundUnits()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return usbDevCount;
 }
 
 int queued()
@@ -94,14 +100,7 @@ int amplifierGain(int ch, int band)
 bool setGainSent(int ch, int band, uint16_t gain)
 {
     setGain(ch, band, gain);
-    QElapsedTimer clock;
-    clock.start();
-    while (amplifierGain(ch, band) != gain) {
-        if (clock.elapsed() > kLossMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return waitFor([=] { return amplifierGain(ch, band) == gain; });
 }
 
 // Every message the main window showed while alive, from its debug log.
@@ -277,6 +276,9 @@ private slots:
     void upgradeQueuesNothingElse_data();
     void upgradeQueuesNothingElse();
     void sceneCommandsWaitForBatch();
+    void sceneSaveRightAfterAnEdit_data();
+    void sceneSaveRightAfterAnEdit();
+    void singleSceneAfterLostLink();
     void wholeDeviceSaveReportsFailure();
     void failedUpgradeIsLeft_data();
     void failedUpgradeIsLeft();
@@ -343,6 +345,10 @@ void TestMainWindow::progressPercent_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("hidden");
     QTest::newRow("30 of 45 left") << 45 << 30 << 30 << "33%" << false;
+    // Two thirds done is 66.7: the percentage is cut, never rounded up.
+    QTest::newRow("15 of 45 left") << 45 << 15 << 15 << "66%" << false;
+    QTest::newRow("1 of 45 left") << 45 << 1 << 1 << "97%" << false;
+    QTest::newRow("all sent, batch not ended") << 45 << 0 << 1 << "100%" << true;
     QTest::newRow("none left") << 45 << 30 << 0 << "100%" << true;
     QTest::newRow("no total") << 0 << 30 << 30 << "0%" << false;
     QTest::newRow("more left than the total") << 20 << 45 << 45 << "0%" << false;
@@ -369,6 +375,8 @@ void TestMainWindow::progressPercent()
            Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     auto *progress = h.find<QWidget>("RateOfProgressQW");
     QCOMPARE(progress->findChild<QLabel *>("lbProgress")->text(), shown);
+    if (!hidden)
+        QCOMPARE(progress->findChild<QSlider *>("hsProgress")->value(), shown.chopped(1).toInt());
     QCOMPARE(progress->isHidden(), hidden);
     gMac.var.isConnected = false;
 }
@@ -424,7 +432,8 @@ void TestMainWindow::chooserOpensTheChosenUnit()
         sim::editState(1, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
     h.startLink();
-    QTest::qWait(500);
+    // The receiving thread's search has listed all three.
+    QTRY_VERIFY_WITH_TIMEOUT(foundUnits() == 3, kLinkWaitMs);
     QVERIFY(!gMac.var.isConnected);
     QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect"), Qt::LeftButton);
     auto *chooser = h.find<QWidget>("UIUSBDevSelect");
@@ -475,8 +484,8 @@ void TestMainWindow::silenceReopensOnTimer()
     sim::Faults silent;
     silent.dropReplies = 3;  // three unanswered status polls
     sim::setFaults(0, silent);
-    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_COMM_FAILED) == 1, kLossMs);
-    QTRY_VERIFY(!gMac.var.isConnected);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_COMM_FAILED) == 1, kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
     QVERIFY(gMac.var.isLinkPaused);
     QCOMPARE(h.messageText(), QString(kLinkLost));
     QVERIFY(h.dismissMessage());
@@ -494,12 +503,12 @@ void TestMainWindow::unplugResumesSearch()
     WindowHarness h;
     QVERIFY(h.connectAndSync());
     sim::detach(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLossMs);
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kLinkLost), kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kLinkLost), kLinkWaitMs);
     QVERIFY(!gMac.var.isLinkPaused);
     const int seen = h.syncs();
     sim::reattach(0);
-    QVERIFY(h.waitForSync(seen, kLossMs));
+    QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(versionReads(), 2);
@@ -509,8 +518,8 @@ void TestMainWindow::firmwareMismatchDisconnects()
 {
     WindowHarness h(1, [] { sim::setVersionText(0, "OTHER-A10V9.9"); });
     h.startLink();
-    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_FIRMWARE_MISMATCH) > 0, kLossMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_FIRMWARE_MISMATCH) > 0, kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
     QVERIFY(gMac.var.isLinkPaused);
     QCOMPARE(h.messageText(), QString(kLinkLost));
     // Reported again while already disconnected, the message still shows.
@@ -545,11 +554,11 @@ void TestMainWindow::factoryResetReconnects()
     Messages messages;
     answerQuestionWithOk(h.window());
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
-    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLinkWaitMs);
     // The unit goes at once, so the link's loss soon replaces this message.
     QTRY_VERIFY_WITH_TIMEOUT(
-        Messages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLossMs);
-    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLossMs);
+        Messages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
 }
@@ -612,14 +621,14 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
     QCOMPARE(chooser.lastSuffix, QString("qfxa"));
     QCOMPARE(progress.shows, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Save success!"), kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Save success!"), kLinkWaitMs);
     QVERIFY(QFile::exists(chooser.path));
     QVERIFY(h.dismissMessage());
 
     QVERIFY(setGainSent(4, 1, 520));
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 202));
     QCOMPARE(int(gainOf(4, 1)), 650);
-    QVERIFY(h.waitForIdle(kLossMs));
+    QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(4, 1), 650);
 }
 
@@ -716,11 +725,11 @@ void TestMainWindow::pagesTakeNoInputDuringBatch()
     auto *strips = h.find<QWidget>("OutCHQW");
     InputSpy spy(strips);
     h.startLink();
-    QTRY_VERIFY_WITH_TIMEOUT(h.find<QWidget>("RateOfProgressQW")->isVisible(), kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.find<QWidget>("RateOfProgressQW")->isVisible(), kLinkWaitMs);
     sendInput(strips);
     QCOMPARE(spy.seen, 0);
     QVERIFY(strips->isEnabled());
-    QVERIFY(h.waitForIdle(kLossMs));
+    QVERIFY(h.waitForIdle());
     sendInput(strips);
     QCOMPARE(spy.seen, 3);
 }
@@ -774,8 +783,78 @@ void TestMainWindow::sceneCommandsWaitForBatch()
         QCOMPARE(h.messageText(), QString(kBusy));
     }
     QCOMPARE(chooser.asked, 0);
-    QVERIFY(h.waitForSync(seen, kLossMs));
+    QVERIFY(h.waitForSync(seen));
     QVERIFY(!QFile::exists(chooser.path));
+}
+
+void TestMainWindow::sceneSaveRightAfterAnEdit_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("single preset") << 201 << "now.qfxs";
+    QTest::newRow("whole device") << 203 << "now.qfxa";
+}
+
+// An edit's write still queued is no batch: the save runs, and the whole-device
+// read, queued behind the write, reads what it wrote.
+void TestMainWindow::sceneSaveRightAfterAnEdit()
+{
+    QFETCH(int, code);
+    QFETCH(QString, file);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    // The first answer to the edit's write is lost, so the write stays queued until it is sent again.
+    sim::Faults lost;
+    lost.target.frameType = FT_WRITE;
+    lost.target.dataType = DT_OUTPUT;
+    lost.dropReplies = 1;
+    sim::setFaults(0, lost);
+    Chooser chooser;
+    chooser.path = workDir.filePath(file);
+    setGain(4, 1, 650);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_OUTPUT, 4), 1, kLinkWaitMs);
+    QVERIFY(queued() > 0);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
+    QCOMPARE(chooser.asked, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Save success!"), kLinkWaitMs);
+    QVERIFY(h.dismissMessage());
+    QVERIFY(h.waitForIdle());
+
+    // What was saved holds the edit.
+    QVERIFY(setGainSent(4, 1, 520));
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code - 1));
+    QCOMPARE(int(gainOf(4, 1)), 650);
+}
+
+// A link lost during a batch leaves frames queued that cannot go out; the
+// single-preset scene commands need no amplifier and still run.
+void TestMainWindow::singleSceneAfterLostLink()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    sim::Timing slow = sim::Timing::ideal();
+    slow.commandUs = 20000;
+    sim::setTiming(slow);
+    h.call("recCallEff", Q_ARG(int, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > 50, kLinkWaitMs);
+    sim::detach(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+    QVERIFY(queued() > 0);
+    QVERIFY(h.dismissMessage());
+
+    Chooser chooser;
+    chooser.path = workDir.filePath("offline.qfxs");
+    setGain(4, 1, 650);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 201));
+    QCOMPARE(chooser.asked, 1);
+    QCOMPARE(h.messageText(), QString("Save success!"));
+    QVERIFY(QFile::exists(chooser.path));
+    QVERIFY(h.dismissMessage());
+
+    setGain(4, 1, 520);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 200));
+    QCOMPARE(h.messageText(), QString("Loading success!"));
+    QCOMPARE(int(gainOf(4, 1)), 650);
 }
 
 void TestMainWindow::wholeDeviceSaveReportsFailure()
@@ -785,7 +864,7 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     Chooser chooser;
     chooser.path = workDir.filePath("no-such-folder/car.qfxa");
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLinkWaitMs);
     QVERIFY(h.dismissMessage());
 
     // The link lost during the reads.
@@ -795,9 +874,9 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     chooser.path = workDir.filePath("cut.qfxa");
     const int repliesBefore = h.linkEvents(UPDATE_REPLY);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
-    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > repliesBefore + 20, kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > repliesBefore + 20, kLinkWaitMs);
     sim::detach(0);
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLinkWaitMs);
     QVERIFY(!QFile::exists(chooser.path));
 }
 
@@ -901,13 +980,13 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QPushButton *overlay = h.find<QPushButton>("mOverlay");
     QVERIFY(overlay->isVisible());
     QVERIFY(h.waitForIdle());
-    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLossMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLinkWaitMs);
 
     answerLockDialog(h.window(), "DialogDeciphering", "123456");
     QTest::mouseClick(overlay, Qt::LeftButton);
     QVERIFY(!gMac.var.isEncrypted);
     QVERIFY(overlay->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLinkWaitMs);
 }
 
 void TestMainWindow::dialogsOfTheMenus_data()
@@ -970,10 +1049,10 @@ void TestMainWindow::deviceLockThroughDialogs()
     }
     answerLockDialog(h.window(), "DialogEncryption", "654321");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
-    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 1, kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 1, kLinkWaitMs);
     answerLockDialog(h.window(), "DialogDeciphering", "654321");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
-    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLossMs);
+    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(gMac.data.masterData.shutdownDelay, shutdownDelay);  // the shutdown delay is no lock flag

@@ -322,15 +322,14 @@ void TestModel::copyOutputEqKeepsCrossoverOfPairedOutput()
 
 void TestModel::applyOutputLinkStaysInGroup()
 {
-    gMac.var.outCh = 0;
     gMac.data.output[0].band[10].gain = 500;
-    applyOutputLink();
+    applyOutputLink(0);
     QCOMPARE(gMac.data.output[1].band[10].gain, uint16_t(500));
     QCOMPARE(gMac.data.output[2].band[10].gain, uint16_t(600));
 
     gMac.data.output[0].linkGroup = 0;
     gMac.data.output[0].band[11].gain = 500;
-    applyOutputLink();
+    applyOutputLink(0);
     QCOMPARE(gMac.data.output[1].band[11].gain, uint16_t(600));
 }
 

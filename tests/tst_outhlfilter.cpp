@@ -87,6 +87,7 @@ private slots:
     void linkwitzSlopeList();
     void typeChangeKeepsOrRaisesSlope();
     void shownEvenLinkwitzCodeIsRewritten();
+    void editFollowsLinkGroup_data();
     void editFollowsLinkGroup();
     void relabelsOnce();
 
@@ -340,13 +341,54 @@ void TestOutHLFilter::shownEvenLinkwitzCodeIsRewritten()
     QCOMPARE(combo("cbDBH")->currentIndex(), -1);
 }
 
+void TestOutHLFilter::editFollowsLinkGroup_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("grouped");
+    for (bool grouped : {true, false}) {
+        const char *how = grouped ? "grouped" : "ungrouped";
+        for (const char *edit : {"leFreqH", "leFreqL", "cbTypeH", "cbTypeL", "cbDBH", "cbDBL"})
+            QTest::addRow("%s, %s", edit, how) << QString(edit) << grouped;
+    }
+}
+
 void TestOutHLFilter::editFollowsLinkGroup()
 {
-    editOutput(2, [](OutputChannel &o) { o.linkGroup = 2; });
-    editOutput(7, [](OutputChannel &o) { o.linkGroup = 2; });
-    typeAndReturn(field(true), "250");
-    QCOMPARE(int(crossoverOf(7).hpFreq), 250);
-    QCOMPARE(int(crossoverOf(6).hpFreq), 20);
+    QFETCH(QString, edit);
+    QFETCH(bool, grouped);
+    const int group = grouped ? 2 : 0;
+    editOutput(2, [group](OutputChannel &o) { o.linkGroup = uint8_t(group); });
+    // The partner starts with other bands and another crossover than the edited channel.
+    editOutput(7, [group](OutputChannel &o) {
+        o.linkGroup = uint8_t(group);
+        o.band[3].gain = 640;
+        o.crossover = Crossover{500, 2, 4, 5000, 1, 2};
+    });
+    editOutput(6, [](OutputChannel &o) { o.linkGroup = 3; });
+    const OutputChannel partner = outputOf(7);
+    const OutputChannel outsider = outputOf(6);
+    const Crossover start = crossoverOf(2);
+    editor->updateUI();
+    if (edit.startsWith("le")) {
+        typeAndReturn(field(edit == "leFreqH"), edit == "leFreqH" ? "250" : "8000");
+    } else {
+        QComboBox *box = combo(qPrintable(edit));
+        const int before = box->currentIndex();
+        box->setFocus();
+        QTest::keyClick(box, box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(box->currentIndex() != before);
+    }
+    const OutputChannel edited = outputOf(2);
+    QVERIFY(std::memcmp(&edited.crossover, &start, sizeof start) != 0);
+    const OutputChannel now = outputOf(7);
+    if (grouped) {
+        QCOMPARE(std::memcmp(&now.crossover, &edited.crossover, sizeof(Crossover)), 0);
+        QCOMPARE(std::memcmp(now.band, edited.band, sizeof now.band), 0);
+    } else {
+        QCOMPARE(std::memcmp(&now, &partner, sizeof now), 0);
+    }
+    const OutputChannel untouched = outputOf(6);
+    QCOMPARE(std::memcmp(&untouched, &outsider, sizeof untouched), 0);
 }
 
 void TestOutHLFilter::relabelsOnce()

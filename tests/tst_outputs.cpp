@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kGroupA = 1;
 constexpr int kGroupB = 2;
+constexpr int kGroupC = 3;
 
 QString channelStyle(UIOutChItem *strip)
 {
@@ -75,6 +76,8 @@ private slots:
     void joiningGroupCopiesLowestMember();
     void arrowKeysBelongToTheStrips();
     void wheelStepsTheArmedField();
+    void stepsStopAtTheEndsAndMoveTheGroup_data();
+    void stepsStopAtTheEndsAndMoveTheGroup();
     void speakerTypeActionResetsCrossover();
     void refreshNeverWritesData();
     void relabelsOnlyOnLanguageChange();
@@ -372,6 +375,77 @@ void TestOutputs::wheelStepsTheArmedField()
     QCOMPARE(int(outputOf(5).delay), 98);
     QCOMPARE(int(outputOf(5).volume), 501);
     QCOMPARE(selection.count(), 0);
+}
+
+void TestOutputs::stepsStopAtTheEndsAndMoveTheGroup_data()
+{
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<bool>("delay");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("value");
+    // The other member of the strip's group, when there is one: it starts elsewhere and
+    // moves by the same volume step; the delay is not shared.
+    QTest::addColumn<int>("memberStart");
+    QTest::addColumn<int>("memberValue");
+    for (const char *by : {"wheel", "key"}) {
+        QTest::addRow("%s: volume up to 0 dB", by) << by << false << true << 599 << 600 << 400 << 401;
+        QTest::addRow("%s: volume up at 0 dB", by) << by << false << true << 600 << 600 << -1 << -1;
+        QTest::addRow("%s: volume down to -60 dB", by) << by << false << false << 1 << 0 << 400 << 399;
+        QTest::addRow("%s: volume down at -60 dB", by) << by << false << false << 0 << 0 << -1 << -1;
+        QTest::addRow("%s: member held at 0 dB", by) << by << false << true << 500 << 501 << 600 << 600;
+        QTest::addRow("%s: member held at -60 dB", by) << by << false << false << 500 << 499 << 0 << 0;
+        QTest::addRow("%s: delay up to 20 ms", by) << by << true << true << 959 << 960 << 100 << 100;
+        QTest::addRow("%s: delay up at 20 ms", by) << by << true << true << 960 << 960 << -1 << -1;
+        QTest::addRow("%s: delay down to 0", by) << by << true << false << 1 << 0 << 100 << 100;
+        QTest::addRow("%s: delay down at 0", by) << by << true << false << 0 << 0 << -1 << -1;
+    }
+    QTest::newRow("button: volume up to 0 dB") << "button" << false << true << 597 << 600 << 400 << 405;
+    QTest::newRow("button: volume up at 0 dB") << "button" << false << true << 600 << 600 << -1 << -1;
+    QTest::newRow("button: volume down to -60 dB") << "button" << false << false << 3 << 0 << 400 << 395;
+    QTest::newRow("button: volume down at -60 dB") << "button" << false << false << 0 << 0 << -1 << -1;
+    QTest::newRow("button: delay up to 20 ms") << "button" << true << true << 959 << 960 << 100 << 100;
+    QTest::newRow("button: delay up at 20 ms") << "button" << true << true << 960 << 960 << -1 << -1;
+    QTest::newRow("button: delay down at 0") << "button" << true << false << 0 << 0 << 100 << 100;
+}
+
+void TestOutputs::stepsStopAtTheEndsAndMoveTheGroup()
+{
+    QFETCH(QString, by);
+    QFETCH(bool, delay);
+    QFETCH(bool, up);
+    QFETCH(int, start);
+    QFETCH(int, value);
+    QFETCH(int, memberStart);
+    QFETCH(int, memberValue);
+    uint16_t OutputChannel::*field = delay ? &OutputChannel::delay : &OutputChannel::volume;
+    const bool grouped = memberStart >= 0;
+    editOutput(3, [&](OutputChannel &o) {
+        o.*field = uint16_t(start);
+        o.linkGroup = grouped ? kGroupC : 0;
+    });
+    editOutput(8, [&](OutputChannel &o) {
+        o.*field = uint16_t(grouped ? memberStart : 300);
+        o.linkGroup = grouped ? kGroupC : 0;
+    });
+    const OutputChannel outsider = outputOf(5);
+    gMac.var.outCh = 3;
+    panel->updateUI();
+    QLineEdit *edit = delay ? delayEdit(3) : volumeEdit(3);
+    if (by == "button") {
+        const char *name = delay ? (up ? "btnIncDelay" : "btnSubDelay") : (up ? "btnIncVol" : "btnSubVol");
+        QTest::mouseClick(childOf<QPushButton>(strip(3), name), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        if (by == "wheel")
+            turnWheel(strip(3), up ? 120 : -120);
+        else
+            QTest::keyClick(edit, up ? Qt::Key_Up : Qt::Key_Down);
+    }
+    QCOMPARE(int(outputOf(3).*field), value);
+    QCOMPARE(int(outputOf(8).*field), grouped ? memberValue : 300);
+    const OutputChannel other = outputOf(5);
+    QCOMPARE(std::memcmp(&outsider, &other, sizeof other), 0);
 }
 
 void TestOutputs::speakerTypeActionResetsCrossover()

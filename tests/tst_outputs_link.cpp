@@ -2,6 +2,7 @@
 // amplifier: every edit reaches it as the writes of exactly the items it changed.
 #include "OutputsTestUtil.h"
 #include "EqTestUtil.h"
+#include "TestWaits.h"
 #include "WindowHarness.h"
 #include "eq/UIEQGraph.h"
 #include "app/MainWindow.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-constexpr int kWriteTimeoutMs = 5000;
-// Time for the change sync to send anything it would still send.
-constexpr int kSettleMs = 300;
 constexpr int kVolumeItem = 31;
 constexpr int kLinkItem = 35;
 
@@ -93,7 +91,14 @@ private slots:
     void shownLinkwitzRewriteReachesTheAmplifier();
     void stripSelectionRefreshesTheEditorOnce();
     void graphHandleDragRefreshesTheEditor();
+    void storedAllPassGainIsShownAsZeroAndKept();
     void wheelOverAnotherGroupedStripSelectsIt();
+    void pendingHighPassLandsOnItsOwnOutput_data();
+    void pendingHighPassLandsOnItsOwnOutput();
+    void pendingVolumeKeepsTheClickedSelection_data();
+    void pendingVolumeKeepsTheClickedSelection();
+    void pendingEqGainLandsOnItsOwnOutput();
+    void pendingHighPassLeavesTheClickedFieldFocused();
     void delayUnitButtonsReshowEveryStrip();
     void dialogButtonsOpenAndRefresh_data();
     void dialogButtonsOpenAndRefresh();
@@ -112,6 +117,7 @@ private:
         return childOf<QLineEdit>(childOf<QWidget>(page, qPrintable(QString("eqItem_%1").arg(band + 1))), "leG");
     }
     void settle();
+    void highPassReachedGroup(int first, int second, int freq);
 };
 
 void TestOutputsLink::init()
@@ -134,16 +140,28 @@ void TestOutputsLink::cleanup()
 
 void TestOutputsLink::settle()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(queueEmpty(), kWriteTimeoutMs);
-    QTest::qWait(kSettleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(queueEmpty(), kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+}
+
+// Both outputs of a link group hold `freq` as their high-pass on the
+// amplifier, each written once, and nothing else was written.
+void TestOutputsLink::highPassReachedGroup(int first, int second, int freq)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(first, 256) | ampByte(first, 257) << 8, freq, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampByte(second, 256) | ampByte(second, 257) << 8, freq, kLinkWaitMs);
+    settle();
+    QCOMPARE(writesTo(DT_OUTPUT, first, 32), 1);
+    QCOMPARE(writesTo(DT_OUTPUT, second, 32), 1);
+    QCOMPARE(outputWrites(), 2);
 }
 
 void TestOutputsLink::volumeStepWritesItsGroupOnly()
 {
     // Factory groups: outputs 0 and 1 form group A.
     QTest::mouseClick(button(0, "btnSubVol"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(1), 595, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(1), 595, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kLinkWaitMs);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 0, kVolumeItem), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 1, kVolumeItem), 1);
@@ -154,11 +172,11 @@ void TestOutputsLink::volumeStepWritesItsGroupOnly()
 void TestOutputsLink::typedVolumeMovesGroupByTheSameStep()
 {
     editOutput(3, [](OutputChannel &o) { o.volume = 580; });
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 580, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 580, kLinkWaitMs);
     harness->window()->refreshAll();
     typeAndReturn(childOf<QLineEdit>(strip(2), "leOutVol"), "-10");
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 480, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(2), 500, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 480, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(2), 500, kLinkWaitMs);
     settle();
     QCOMPARE(outputWrites(), 3);
 }
@@ -175,7 +193,7 @@ void TestOutputsLink::unitButtonCyclesEveryStrip()
         QCOMPARE(childOf<QLineEdit>(strip(9), "leDelayVal")->text(), QString(step[1]));
     }
     // The unit is no parameter of the amplifier.
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[9][252]), 960 & 0xFF, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[9][252]), 960 & 0xFF, kLinkWaitMs);
     settle();
     QCOMPARE(outputWrites(), 1);
 }
@@ -184,10 +202,10 @@ void TestOutputsLink::muteAndPhaseAndLinkFlagReachTheAmplifier()
 {
     QTest::mouseClick(button(4, "btnMute"), Qt::LeftButton);
     QTest::mouseClick(button(4, "btnPhase"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 248)), 0, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 249)), 1, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 248)), 0, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 249)), 1, kLinkWaitMs);
     QTest::mouseClick(button(4, "btnLink"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 286)), 1, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 286)), 1, kLinkWaitMs);
     settle();
     QVERIFY(writesTo(DT_OUTPUT, 4, kVolumeItem) >= 1);
     QCOMPARE(writesTo(DT_OUTPUT, 4, kLinkItem), 1);
@@ -199,21 +217,21 @@ void TestOutputsLink::leavingAndRejoiningGroup()
     UIGroupLinkABC *popup = strip(1)->findChild<UIGroupLinkABC *>();
     QTest::mouseClick(button(1, "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_0"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(1, 287)), 0, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(1, 287)), 0, kLinkWaitMs);
 
     QTest::mouseClick(button(0, "btnSubVol"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kLinkWaitMs);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 1, kVolumeItem), 0);
     QCOMPARE(ampVolume(1), 600);
 
     editOutput(0, [](OutputChannel &o) { o.band[3].gain = 520; o.band[9].gain = 640; });
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(0, 9), 640, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(0, 9), 640, kLinkWaitMs);
     const int before = outputWrites();
     QTest::mouseClick(button(1, "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_1"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 9), 640, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 3), 520, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 9), 640, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 3), 520, kLinkWaitMs);
     settle();
     QCOMPARE(int(ampByte(1, 287)), 1);
     QCOMPARE(writesTo(DT_OUTPUT, 1, 3), 1);
@@ -226,7 +244,7 @@ void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
 {
     for (int ch = 1; ch < 10; ch += 2)
         editOutput(ch, [ch](OutputChannel &o) { o.band[0].gain = uint16_t(600 + ch); });
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(9, 0), 609, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(9, 0), 609, kLinkWaitMs);
     settle();
     const int before = outputWrites();
     // The title bar's channel-link command, right to left.
@@ -235,7 +253,7 @@ void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
     QVERIFY(dialog && dialog->isVisible());
     QTest::mouseClick(childOf<QRadioButton>(dialog, "rbR"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(8, 0), 609, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(8, 0), 609, kLinkWaitMs);
     settle();
     for (int ch = 0; ch < 10; ch += 2) {
         QCOMPARE(ampBandGain(ch, 0), 600 + ch + 1);
@@ -249,13 +267,13 @@ void TestOutputsLink::masterVolumeTypedMutedAndWheeled()
     QCOMPARE(int(sim::state(0).master[0]), 60);
     turnWheel(master(), 120);
     QTest::mouseClick(childOf<QPushButton>(master(), "btnMute"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[6]), 0, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[6]), 0, kLinkWaitMs);
     settle();
     QCOMPARE(int(sim::state(0).master[0]), 60);
     QCOMPARE(writesTo(DT_SYSTEM, MASTER_DATA, -1), 1);
 
     typeAndReturn(childOf<QLineEdit>(master(), "leVol"), "-12");
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 48, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 48, kLinkWaitMs);
     QCOMPARE(int(sim::state(0).master[6]), 0);
     settle();
     QCOMPARE(writesTo(DT_SYSTEM, MASTER_DATA, -1), 2);
@@ -277,7 +295,7 @@ void TestOutputsLink::masterVolumeIgnoresEditsDuringBatch()
 
     gMac.isProgressShown = false;
     QTest::keyClick(edit, Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 59, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[0]), 59, kLinkWaitMs);
 }
 
 void TestOutputsLink::typedHighPassWritesItsGroup()
@@ -285,12 +303,7 @@ void TestOutputsLink::typedHighPassWritesItsGroup()
     // Factory groups: outputs 2 and 3 form group B.
     QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
     typeAndReturn(highPassField(), "500");
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(3, 256) | ampByte(3, 257) << 8, 500, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(2, 256) | ampByte(2, 257) << 8, 500, kWriteTimeoutMs);
-    settle();
-    QCOMPARE(writesTo(DT_OUTPUT, 2, 32), 1);
-    QCOMPARE(writesTo(DT_OUTPUT, 3, 32), 1);
-    QCOMPARE(outputWrites(), 2);
+    highPassReachedGroup(2, 3, 500);
 }
 
 void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
@@ -305,7 +318,7 @@ void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
     }
     QTest::mouseClick(button(4, "btnCH"), Qt::LeftButton);
     QCOMPARE(childOf<QComboBox>(editor(), "cbDBH")->currentText(), QString("12dB/Oct"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 259)), 1, kWriteTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 259)), 1, kLinkWaitMs);
     QCOMPARE(int(ampByte(4, 258)), 0);
     settle();
     QCOMPARE(writesTo(DT_OUTPUT, 4, 32), 1);
@@ -340,6 +353,26 @@ void TestOutputsLink::stripSelectionRefreshesTheEditorOnce()
     QCOMPARE(outputWrites(), 0);
 }
 
+// An all-pass band as the amplifier holds it, with 5 dB left in its gain:
+// showing it shows 0 dB and writes nothing; the group partner keeps its own.
+void TestOutputsLink::storedAllPassGainIsShownAsZeroAndKept()
+{
+    editStored(5, [](OutputChannel &o) {
+        o.band[2].type = 3;
+        o.band[2].gain = 650;
+    });
+    QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
+    QCOMPARE(eqGainField(2)->text(), QString("0.0"));
+    QVERIFY(!eqGainField(2)->isEnabled());
+    // Its handle sits on the 0 dB line with band 2's, which holds 0 dB.
+    UIEQGraph *graph = childOf<UIEQGraph>(harness->find<QWidget>("OutEQQW"), "eqGraph");
+    QCOMPARE(childOf<QLabel>(graph, "F_3")->y(), childOf<QLabel>(graph, "F_2")->y());
+    QCOMPARE(int(outputOf(5).band[2].gain), 650);
+    QCOMPARE(int(outputOf(4).band[2].gain), 600);
+    settle();
+    QCOMPARE(outputWrites(), 0);
+}
+
 void TestOutputsLink::graphHandleDragRefreshesTheEditor()
 {
     // Factory groups: outputs 6 and 7 form group D.
@@ -354,12 +387,7 @@ void TestOutputsLink::graphHandleDragRefreshesTheEditor()
     const int hp = outputOf(7).crossover.hpFreq;
     QVERIFY(hp > 20);
     QCOMPARE(highPassField()->text(), QString("%1Hz").arg(hp));
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(7, 256) | ampByte(7, 257) << 8, hp, kWriteTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampByte(6, 256) | ampByte(6, 257) << 8, hp, kWriteTimeoutMs);
-    settle();
-    QCOMPARE(writesTo(DT_OUTPUT, 7, 32), 1);
-    QCOMPARE(writesTo(DT_OUTPUT, 6, 32), 1);
-    QCOMPARE(outputWrites(), 2);
+    highPassReachedGroup(7, 6, hp);
 }
 
 void TestOutputsLink::wheelOverAnotherGroupedStripSelectsIt()
@@ -373,6 +401,118 @@ void TestOutputsLink::wheelOverAnotherGroupedStripSelectsIt()
     typeAndReturn(highPassField(), "400");
     QCOMPARE(int(outputOf(2).crossover.hpFreq), 400);
     QCOMPARE(int(outputOf(5).crossover.hpFreq), 20);
+}
+
+void TestOutputsLink::pendingHighPassLandsOnItsOwnOutput_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("channel button") << "btnCH";
+    QTest::newRow("volume label") << "lbVolTitle";
+}
+
+// Typed without Return, then a click on another strip: the text is stored on
+// the output it was typed for (and its group B partner), the click selects
+// output 5, and output 5's group C stays as it was.
+void TestOutputsLink::pendingHighPassLandsOnItsOwnOutput()
+{
+    QFETCH(QString, clicked);
+    QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
+    QLineEdit *field = highPassField();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClicks(field, "500");
+    QTest::mouseClick(childOf<QWidget>(strip(5), qPrintable(clicked)), Qt::LeftButton);
+    QCOMPARE(int(gMac.var.outCh), 5);
+    QCOMPARE(int(outputOf(2).crossover.hpFreq), 500);
+    QCOMPARE(int(outputOf(3).crossover.hpFreq), 500);
+    QCOMPARE(int(outputOf(5).crossover.hpFreq), 20);
+    QCOMPARE(int(outputOf(4).crossover.hpFreq), 20);
+    QCOMPARE(field->text(), QString("20Hz"));
+    highPassReachedGroup(2, 3, 500);
+}
+
+void TestOutputsLink::pendingVolumeKeepsTheClickedSelection_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("volume, channel button") << "leOutVol" << "-3.5" << "btnCH" << 565 << "-3.5dB";
+    QTest::newRow("volume, volume label") << "leOutVol" << "-3.5" << "lbVolTitle" << 565 << "-3.5dB";
+    QTest::newRow("delay, channel button") << "leDelayVal" << "1" << "btnCH" << 48 << "1.000";
+}
+
+// Outputs 8 and 9 form link group E: a typed volume moves both, a typed
+// delay output 8 alone; the click still selects output 5.
+void TestOutputsLink::pendingVolumeKeepsTheClickedSelection()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, clicked);
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    const bool volume = field == "leOutVol";
+    QLineEdit *entry = childOf<QLineEdit>(strip(8), qPrintable(field));
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QApplication::processEvents();
+    QCOMPARE(int(gMac.var.outCh), 8);
+    QTest::keyClicks(entry, typed);
+    QTest::mouseClick(childOf<QWidget>(strip(5), qPrintable(clicked)), Qt::LeftButton);
+    QCOMPARE(int(gMac.var.outCh), 5);
+    QCOMPARE(int(volume ? outputOf(8).volume : outputOf(8).delay), stored);
+    QCOMPARE(entry->text(), shown);
+    if (volume) {
+        QCOMPARE(int(outputOf(9).volume), stored);
+        QTRY_COMPARE_WITH_TIMEOUT(ampVolume(8), stored, kLinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ampVolume(9), stored, kLinkWaitMs);
+    }
+    settle();
+    QCOMPARE(int(outputOf(5).volume), 600);
+    QCOMPARE(int(outputOf(5).delay), 0);
+    QCOMPARE(writesTo(DT_OUTPUT, 8, kVolumeItem), 1);
+    QCOMPARE(outputWrites(), volume ? 2 : 1);
+}
+
+// A gain typed into output 2's EQ page without Return: a click on output 5's
+// strip stores it on output 2 and its group B partner 3, then shows output 5.
+void TestOutputsLink::pendingEqGainLandsOnItsOwnOutput()
+{
+    QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
+    QLineEdit *gain = eqGainField(6);
+    QTest::mouseClick(gain, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClicks(gain, "-4.5");
+    QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
+    QCOMPARE(int(gMac.var.outCh), 5);
+    QCOMPARE(int(outputOf(2).band[6].gain), 555);
+    QCOMPARE(int(outputOf(3).band[6].gain), 555);
+    QCOMPARE(int(outputOf(5).band[6].gain), 600);
+    QCOMPARE(int(outputOf(4).band[6].gain), 600);
+    QCOMPARE(gain->text(), QString("0.0"));
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(2, 6), 555, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(3, 6), 555, kLinkWaitMs);
+    settle();
+    QCOMPARE(outputWrites(), 2);
+}
+
+// The click that ends output 2's pending high-pass lands in output 5's
+// volume field, which keeps the focus and takes the typing that follows.
+void TestOutputsLink::pendingHighPassLeavesTheClickedFieldFocused()
+{
+    QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
+    QLineEdit *field = highPassField();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClicks(field, "500");
+    QLineEdit *volume = childOf<QLineEdit>(strip(5), "leOutVol");
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QApplication::processEvents();
+    QCOMPARE(int(gMac.var.outCh), 5);
+    QCOMPARE(int(outputOf(2).crossover.hpFreq), 500);
+    QVERIFY(volume->hasFocus());
+    typeAndReturn(volume, "-3");
+    QCOMPARE(int(outputOf(5).volume), 570);
 }
 
 void TestOutputsLink::delayUnitButtonsReshowEveryStrip()

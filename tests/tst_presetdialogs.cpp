@@ -88,30 +88,35 @@ private slots:
 
 void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt_data()
 {
+    QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QByteArray>("field");
-    QTest::newRow("four letters, zero fill") << "Bass" << "Bass" << hex("42617373000000000000000000000000");
-    QTest::newRow("14 letters, a 15th refused") << "ABCDEFGHIJKLMNO" << "ABCDEFGHIJKLMN"
+    QTest::newRow("four letters, zero fill") << "" << "Bass" << "Bass" << hex("42617373000000000000000000000000");
+    QTest::newRow("shorter over a longer name, zero fill") << "Club night 14" << "Bass" << "Bass"
+                                                           << hex("42617373000000000000000000000000");
+    QTest::newRow("14 letters, a 15th refused") << "" << "ABCDEFGHIJKLMNO" << "ABCDEFGHIJKLMN"
                                                 << hex("4142434445464748494a4b4c4d4e0000");
-    QTest::newRow("7 ideographs, an 8th refused") << QString::fromUtf8("低音炮低音炮低低")
+    QTest::newRow("7 ideographs, an 8th refused") << "" << QString::fromUtf8("低音炮低音炮低低")
                                                   << QString::fromUtf8("低音炮低音炮低")
                                                   << hex("b5cdd2f4c5dab5cdd2f4c5dab5cd0000");
     QTest::newRow("6 ideographs and 2 letters, a 3rd refused")
-        << QString::fromUtf8("低音炮低音炮abc") << QString::fromUtf8("低音炮低音炮ab")
+        << "" << QString::fromUtf8("低音炮低音炮abc") << QString::fromUtf8("低音炮低音炮ab")
         << hex("b5cdd2f4c5dab5cdd2f4c5da61620000");
-    QTest::newRow("unencodable character refused") << QString::fromUtf8("Ba😀ss") << "Bass"
+    QTest::newRow("unencodable character refused") << "" << QString::fromUtf8("Ba😀ss") << "Bass"
                                                    << hex("42617373000000000000000000000000");
     // Full-width letters count one unit each but take two bytes.
-    QTest::newRow("a 17th byte refused") << QString::fromUtf8("ＡＢＣＤＥＦＧＨＩ") << QString::fromUtf8("ＡＢＣＤＥＦＧＨ")
+    QTest::newRow("a 17th byte refused") << "" << QString::fromUtf8("ＡＢＣＤＥＦＧＨＩ") << QString::fromUtf8("ＡＢＣＤＥＦＧＨ")
                                          << hex("a3c1a3c2a3c3a3c4a3c5a3c6a3c7a3c8");
 }
 
 void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt()
 {
+    QFETCH(QString, before);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     QFETCH(QByteArray, field);
+    setName(5, before);
     QWidget panel;
     DialogEffSave store(&panel);
     QSignalSpy saved(&store, &DialogEffSave::saveGroup);
@@ -121,6 +126,9 @@ void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt()
     auto *input = store.findChild<DialogInputStr *>();
     QVERIFY(input->isVisible());
     auto *edit = input->findChild<QLineEdit *>("leStr");
+    QCOMPARE(edit->text(), before);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
     typeText(edit, typed);
     QCOMPARE(edit->text(), kept);
     QTest::keyClick(edit, Qt::Key_Return);

@@ -21,7 +21,7 @@
 #include "model/RecordCodec.h"
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
-#include "scene/SceneApply.h"
+#include "link/SceneApply.h"
 #include "scene/SceneFormat.h"
 #include "scene/SceneReader.h"
 #include "scene/SceneScramble.h"

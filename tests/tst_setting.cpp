@@ -1,4 +1,4 @@
-#include "app/Setting.h"
+#include "base/Setting.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "TestWaits.h"
 #include "model/FirmwareVersion.h"
 #include "sim/SimControl.h"
 
@@ -19,7 +20,6 @@ constexpr uint8_t kWrite = 0xA1, kRead = 0xA2, kAck = 0x51, kError = 0x52, kData
 constexpr uint8_t kInput = 3, kOutput = 4, kSystem = 9;
 constexpr uint8_t kAll = 0x77;
 constexpr int kInputLen = 72, kOutputLen = 296;
-constexpr int kWaitMs = 2000;
 
 QByteArray bytes(std::initializer_list<int> list)
 {
@@ -70,7 +70,7 @@ struct Reply {
 };
 
 // A reply starts at a report boundary; reads reports until the frame is complete.
-Reply readReply(hid_device *dev, int timeoutMs = kWaitMs)
+Reply readReply(hid_device *dev, int timeoutMs = kLinkWaitMs)
 {
     Reply r;
     QByteArray in;
@@ -478,7 +478,7 @@ void TestSim::factoryResetReattachesWithFactoryImage()
     QCOMPARE(hid_read_timeout(m_dev, report, kReport, 0), -1);
     QCOMPARE(enumeratedCount(), 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(sim::isEnumerated(0), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::isEnumerated(0), kLinkWaitMs);
     hid_close(m_dev);
     m_dev = openUnit(0);
     QVERIFY(m_dev);
@@ -522,7 +522,7 @@ void TestSim::upgradeEndsByChecksum()
     unsigned char report[kReport];
     QCOMPARE(hid_read_timeout(m_dev, report, kReport, 0), -1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(enumeratedProduct(0), QString("Tessaly Boot Loader"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(enumeratedProduct(0), QString("Tessaly Boot Loader"), kLinkWaitMs);
     hid_close(m_dev);
     m_dev = openUnit(0);
     QVERIFY(m_dev);
@@ -533,7 +533,7 @@ void TestSim::upgradeEndsByChecksum()
     QCOMPARE(int(end.type()), endReply);
 
     if (endReply == kAck) {
-        QTRY_COMPARE_WITH_TIMEOUT(enumeratedProduct(0), QString("Tessaly DSP Amplifier"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(enumeratedProduct(0), QString("Tessaly DSP Amplifier"), kLinkWaitMs);
         const sim::UnitState s = sim::state(0);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())), image);
     } else {
@@ -649,7 +649,7 @@ void TestSim::lateCopies()
     // The copy comes late; with ideal timing all of its reports are readable at once.
     QByteArray copy;
     unsigned char buf[kReport];
-    QCOMPARE(hid_read_timeout(m_dev, buf, kReport, kWaitMs), kReport);
+    QCOMPARE(hid_read_timeout(m_dev, buf, kReport, kLinkWaitMs), kReport);
     QVERIFY2(clock.elapsed() >= f.lateCopyMs, qPrintable(QString::number(clock.elapsed())));
     do
         copy.append(reinterpret_cast<const char *>(buf), kReport);

@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
-#include "pages/DialogDebug.h"
-#include "pages/ViewEFFName.h"
-#include "pages/ViewParamI.h"
+#include "system/DialogDebug.h"
+#include "system/ViewEFFName.h"
+#include "system/ViewParamI.h"
 
 #include <QLabel>
 #include <QLineEdit>

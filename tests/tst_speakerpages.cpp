@@ -1,15 +1,16 @@
+#include "TestWaits.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
-#include "pages/DialogOutSettings.h"
-#include "pages/UICircularVol.h"
-#include "pages/UIOSCH.h"
-#include "pages/UIOSTitle.h"
-#include "pages/UIOutPhaseVol.h"
-#include "pages/UIOutSpeakerDelay.h"
+#include "speakers/DialogOutSettings.h"
+#include "speakers/UICircularVol.h"
+#include "speakers/UIOSCH.h"
+#include "speakers/UIOSTitle.h"
+#include "speakers/UIOutPhaseVol.h"
+#include "speakers/UIOutSpeakerDelay.h"
 #include "sim/SimControl.h"
 
 #include <QComboBox>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
 
 // Closes the modal dialog that a click runs, once its event loop has started;
 // done(-1) ends it whatever happens inside.
@@ -70,7 +70,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("point dropped") << 600 << "-1.5" << 450 << "-15dB";
+        QTest::newRow("-1.5 to the nearest dB") << 600 << "-1.5" << 580 << "-2dB";
         QTest::newRow("above 0 dB") << 600 << "3" << 600 << "0dB";
         QTest::newRow("spaces and unit") << 600 << "- 20 dB" << 400 << "-20dB";
         QTest::newRow("below -60 dB") << 600 << "-100" << 0 << "-60dB";
@@ -79,6 +79,11 @@ private slots:
         QTest::newRow("letters only") << 600 << "abc" << 500 << "abc";
         QTest::newRow("minus alone") << 600 << "-" << 500 << "-";
         QTest::newRow("minus after a digit") << 600 << "5-" << 500 << "5-";
+        QTest::newRow("-3.5 to the nearest dB") << 600 << "-3.5" << 560 << "-4dB";
+        QTest::newRow("-3.4 to the nearest dB") << 600 << "-3.4dB" << 570 << "-3dB";
+        QTest::newRow("2.5 at 660") << 660 << "2.5" << 630 << "3dB";
+        QTest::newRow("two points") << 600 << "1.2.3" << 500 << "1.2.3";
+        QTest::newRow("far below") << 600 << "-123456789012" << 0 << "-60dB";
     }
     void rowTypedVolume()
     {
@@ -187,6 +192,10 @@ private slots:
         QTest::newRow("letters") << 0 << "abc" << 50 << "abc";
         QTest::newRow("number and unit") << 1 << "12cm" << 50 << "12cm";
         QTest::newRow("empty") << 0 << "" << 50 << "";
+        QTest::newRow("nan") << 0 << "nan" << 50 << "nan";
+        QTest::newRow("inf") << 0 << "inf" << 50 << "inf";
+        QTest::newRow("-inf cm") << 1 << "-inf" << 50 << "-inf";
+        QTest::newRow("+INF inch") << 2 << "+INF" << 50 << "+INF";
     }
     void dialogTypedDelayPerUnit()
     {
@@ -648,7 +657,7 @@ private slots:
             typeAndReturn(child<QLineEdit>(row(dialog, 5), "leVol"), "-12");
         });
         QTest::mouseClick(child<QPushButton>(&panel, "speak1"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[5][250] == uint8_t(480 & 0xff), kSyncTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[5][250] == uint8_t(480 & 0xff), kLinkWaitMs);
         const sim::UnitState s = sim::state(0);
         QCOMPARE(int(s.live.output[6][252]), 240);
         QCOMPARE(int(s.live.output[7][252]), 240);

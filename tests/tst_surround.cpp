@@ -1,13 +1,13 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/EffectFields.h"
 #include "model/PageIds.h"
 #include "model/RecordHelpers.h"
-#include "pages/UIEQSigLevel.h"
-#include "pages/UIInputMixer.h"
-#include "pages/UIInputMixerItem.h"
-#include "pages/UIMSKYVEXIL.h"
+#include "system/UIEQSigLevel.h"
+#include "system/UIInputMixer.h"
+#include "system/UIInputMixerItem.h"
+#include "system/UIMSKYVEXIL.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -76,6 +76,8 @@ private slots:
     void stripToggleCommitAndWrap_data();
     void stripToggleCommitAndWrap();
     void stripFocusOutCommitKeepsClickedStripCurrent();
+    void stripTypedLevelKeepsItsRange_data();
+    void stripTypedLevelKeepsItsRange();
 
     void levelBarsLitByLevel_data();
     void levelBarsLitByLevel();
@@ -86,6 +88,8 @@ private slots:
     void pageWheelFollowsLastClickedEntry();
     void pageFirstRefresh();
     void pageRefreshWritesNothing();
+    void pageControlsEditTheirOwnBytes_data();
+    void pageControlsEditTheirOwnBytes();
     void outOfRangeEffectIsNotStored();
     void itemReportMovesSelection();
     void cleanupTestCase() { subwooferPage.reset(); }
@@ -404,6 +408,40 @@ void TestSurround::stripFocusOutCommitKeepsClickedStripCurrent()
     QCOMPARE(int(effectByte(62)), 2);
 }
 
+void TestSurround::stripTypedLevelKeepsItsRange_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("strip");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("level");
+    QTest::newRow("left, first strip, 100") << 0 << 1 << "100" << 100;
+    QTest::newRow("left, last strip, 101") << 0 << 11 << "101" << 100;
+    QTest::newRow("right, first strip, 101") << 1 << 1 << "101" << 100;
+    QTest::newRow("right, last strip, 0") << 1 << 11 << "0" << 0;
+    QTest::newRow("right, last strip, 99") << 1 << 11 << "99" << 99;
+}
+
+void TestSurround::stripTypedLevelKeepsItsRange()
+{
+    QFETCH(int, side);
+    QFETCH(int, strip);
+    QFETCH(QString, typed);
+    QFETCH(int, level);
+    const int at = (side == 0 ? 56 : 81) + 2 * (strip - 1);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.effectBlock[at] = 50;
+    }
+    UIInputMixer mixer(nullptr);
+    mixer.setSide(side);
+    QVERIFY(showActive(&mixer));
+    mixer.updateUI();
+    auto *entry = child<QLineEdit>(&mixer, QString("leVal_%1").arg(strip));
+    typeAndReturn(entry, typed);
+    QCOMPARE(int(effectByte(at)), level);
+    QCOMPARE(entry->text(), QString::number(level));
+}
+
 void TestSurround::levelBarsLitByLevel_data()
 {
     QTest::addColumn<int>("level");
@@ -576,6 +614,42 @@ void TestSurround::pageRefreshWritesNothing()
     page.updateUI();
     page.updateUI();
     QCOMPARE(recordBytes(), before);
+}
+
+void TestSurround::pageControlsEditTheirOwnBytes_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("on");
+    QTest::newRow("left mix, first strip") << "inputMixL" << "btnSW_1" << 56 << 100;
+    QTest::newRow("left mix, last strip") << "inputMixL" << "btnSW_11" << 76 << 100;
+    QTest::newRow("right mix, first strip") << "inputMixR" << "btnSW_1" << 81 << 100;
+    QTest::newRow("right mix, last strip") << "inputMixR" << "btnSW_11" << 101 << 100;
+    QTest::newRow("first speaker, phase") << "lyCH1" << "btnPhase" << 4 << 1;
+    QTest::newRow("last speaker, phase") << "lyCH7" << "btnPhase" << 52 << 1;
+    QTest::newRow("second speaker, mute") << "lyCH2" << "btnMute" << 13 << 1;
+    QTest::newRow("sixth speaker, mute") << "lyCH6" << "btnMute" << 45 << 1;
+}
+
+// Each control of the page toggles its own byte of the effect block and no other.
+void TestSurround::pageControlsEditTheirOwnBytes()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, button);
+    QFETCH(int, offset);
+    QFETCH(int, on);
+    const auto block = [] {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        return QByteArray(reinterpret_cast<const char *>(gMac.data.effectBlock), int(sizeof gMac.data.effectBlock));
+    };
+    UIMSKYVEXIL page(nullptr);
+    QVERIFY(showActive(&page));
+    page.updateUI();
+    QByteArray expected = block();
+    expected[offset] = char(expected.at(offset) == 0 ? on : 0);
+    QTest::mouseClick(child<QPushButton>(child<QWidget>(&page, widget), button), Qt::LeftButton);
+    QCOMPARE(block(), expected);
 }
 
 void TestSurround::outOfRangeEffectIsNotStored()

@@ -1,12 +1,14 @@
+#include "TestWaits.h"
 #include "LinkHarness.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
+#include "dialogs/PresetName.h"
 #include "dialogs/DialogShowMsg.h"
-#include "pages/UIMSYS.h"
+#include "system/UIMSYS.h"
 #include "model/PageIds.h"
 #include "link/CommandSequences.h"
 #include "scene/SceneReader.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr int kSyncTimeoutMs = 10000;
 
 DialogShowMsg *msgBox(UIMSYS &page) { return page.findChild<DialogShowMsg *>(); }
 QString shownMsg(UIMSYS &page) { return child<QLabel>(msgBox(page), "lbMsg")->text(); }
@@ -121,7 +122,7 @@ private slots:
     void failedSaveIsReported();
     void wholeSaveQueuesEveryRead();
     void wholeCommandsNeedConnection();
-    void sceneCommandsWaitForTheQueue();
+    void sceneCommandsWaitForTheRecall();
 
     void firmwareFiles_data();
     void firmwareFiles();
@@ -294,6 +295,14 @@ void TestSystem::presetCommandsQueue()
 {
     QFETCH(QString, mode);
     QFETCH(int, frames);
+    {
+        // A longer name in the slot: a store must clear its tail, a delete all of it.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.groupName[3] = "Club night 14";
+        encodePresetName(gMac.data.groupName[3], gMac.data.groupNameBytes[3]);
+        gMac.dataSent.groupName[3] = gMac.data.groupName[3];
+        encodePresetName(gMac.data.groupName[3], gMac.dataSent.groupNameBytes[3]);
+    }
     QTest::mouseClick(child<QPushButton>(page.get(), mode), Qt::LeftButton);
     if (mode == "btnEffDelete")
         answerNextQuestion(true);
@@ -473,21 +482,17 @@ void TestSystem::wholeCommandsNeedConnection()
     QCOMPARE(queued(), 0);
 }
 
-// Frames another command queued are still going out: no scene command starts.
-void TestSystem::sceneCommandsWaitForTheQueue()
+// A preset recall is still going out: no scene command starts.
+void TestSystem::sceneCommandsWaitForTheRecall()
 {
     chosenPath = dir.filePath("waiting.qfxs");
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        recallPreset(1);
-    }
+    QTest::mouseClick(child<QPushButton>(page.get(), "btnEffCall"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_1"), Qt::LeftButton);
     const int before = queued();
     QVERIFY(before > 0);
-    for (const char *button : {"btnEff_7", "btnEff_8", "btnEff_9", "btnEff_10"}) {
+    QVERIFY(gMac.isProgressShown);
+    for (const char *button : {"btnEff_7", "btnEff_8", "btnEff_9", "btnEff_10"})
         QTest::mouseClick(child<QPushButton>(page.get(), button), Qt::LeftButton);
-        QCOMPARE(shownMsg(*page), langText("数据传输中，请稍后再试！"));
-        waitOutMsg(*page);
-    }
     QCOMPARE(chooserCalls, 0);
     QCOMPARE(queued(), before);
     QVERIFY(!QFile::exists(chosenPath));
@@ -723,7 +728,7 @@ void TestSystem::presetStoreOnTheAmplifier()
     }
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_2"), Qt::LeftButton);
     typePresetName(*page, "Club");
-    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kLinkWaitMs);
     const sim::UnitState s = sim::state(0);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.name[2].data()), 4), QByteArray("Club"));
     QCOMPARE(int(s.preset[2].output[4][252] | s.preset[2].output[4][253] << 8), 222);
@@ -748,12 +753,12 @@ void TestSystem::singleSceneRoundTrip()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_9"), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText("保存成功！"));
     waitOutMsg(*page);
-    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == (555 & 0xff), kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == (555 & 0xff), kLinkWaitMs);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[3].volume = 100;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == 100, kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == 100, kLinkWaitMs);
 
     sim::FrameFilter live;
     live.frameType = FT_WRITE;
@@ -764,14 +769,17 @@ void TestSystem::singleSceneRoundTrip()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_7"), Qt::LeftButton);
     QVERIFY(gMac.isProgressShown);
     QVERIFY(!msgBox(*page)->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kLinkWaitMs);
     // The loaded settings went out as whole records of the live settings.
     QCOMPARE(sim::framesReceived(0, live) - before, 10);
     const sim::UnitState s = sim::state(0);
     QCOMPARE(int(s.live.output[3][250] | s.live.output[3][251] << 8), 555);
     QCOMPARE(int(s.live.output[3][249]), 1);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    QCOMPARE(int(gMac.data.output[3].volume), 555);
+    {
+        // Released before the stop: the link threads take it on their way out.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.output[3].volume), 555);
+    }
     QVERIFY(host.harness->stop());
 }
 
@@ -781,7 +789,7 @@ void TestSystem::wholeSaveReportsItsOutcome()
     QVERIFY(host.connect());
     chosenPath = dir.filePath("device.qfxa");
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_10"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(msgBox(*page)->isVisible(), kSyncTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(msgBox(*page)->isVisible(), kLinkWaitMs);
     QCOMPARE(shownMsg(*page), langText("保存成功！"));
     QVERIFY(QFileInfo(chosenPath).size() > 0);
     QVERIFY(host.harness->stop());

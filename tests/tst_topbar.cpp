@@ -1,14 +1,15 @@
+#include "TestWaits.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
 #include "dialogs/DialogInputStr.h"
 #include "outputs/DialogOutLink.h"
 #include "outputs/DialogOutSpeakType.h"
-#include "pages/QTitleBar.h"
-#include "pages/UITopFun.h"
+#include "speakers/QTitleBar.h"
+#include "speakers/UITopFun.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -362,7 +363,7 @@ void TestTopBar::titleBarFadesBeforeClosing()
     QTest::mouseClick(child<QPushButton>(host->bar, "closeButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
     QVERIFY(host->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!host->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host->isVisible(), kLinkWaitMs);
     QCOMPARE(host->windowOpacity(), 0.0);
     delete host;
 }

@@ -1,7 +1,7 @@
 #include "InputsTestUtil.h"
 #include "ModelFixture.h"
 #include "inputs/UIMixItemI.h"
-#include "pages/UIMMIX.h"
+#include "mixer/UIMMIX.h"
 
 #include <QGroupBox>
 #include <QLabel>

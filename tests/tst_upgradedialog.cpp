@@ -1,13 +1,12 @@
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
-#include "app/FileChooser.h"
-#include "app/Setting.h"
+#include "common/FileChooser.h"
+#include "base/Setting.h"
 #include "dialogs/DialogUpgrade.h"
 #include "dialogs/FirmwareFile.h"
 #include "link/COMThread.h"
 
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -66,14 +65,14 @@ QStringList messagesDuring(QWidget *dialog, const std::function<void()> &act)
     return seen;
 }
 
-// Picks `path` in the file chooser that the load button opens.
+// Answers the file chooser that the load button opens with `path`.
 void loadThroughChooser(QWidget *dialog, const QString &path)
 {
-    whenShown<QFileDialog>([path](QFileDialog *chooser) {
-        chooser->selectFile(path);
-        QMetaObject::invokeMethod(chooser, "accept");
+    setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        return path;
     });
     QTest::mouseClick(dialog->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+    setFileChooser({});
 }
 
 QByteArray loadedImage()

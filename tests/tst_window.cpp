@@ -1,11 +1,12 @@
 // The main window's frame, title bar, top panel and page container, on the
 // simulated amplifier.
+#include "TestWaits.h"
 #include "WindowHarness.h"
 
 #include "ModelFixture.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "app/MainWindow.h"
-#include "app/Setting.h"
+#include "base/Setting.h"
 #include "app/StartUp.h"
 #include "app/UIMEQ.h"
 #include "eq/BandEditing.h"
@@ -408,7 +409,7 @@ void TestWindow::coaxialSourceShownNotWritten()
     auto *combo = h.find<QComboBox>("cbInputSource");
     QCOMPARE(combo->currentText(), QString("Coaxial"));
     h.window()->refreshAll();
-    QTest::qWait(300);  // a few idle passes of the change sync
+    QVERIFY(waitForLinkIdle());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.inputSourceData.inputSource), 5);
@@ -419,7 +420,7 @@ void TestWindow::coaxialSourceShownNotWritten()
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Up);
     QCOMPARE(combo->currentIndex(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 3, kLinkWaitMs);
     QCOMPARE(sourceWrites(), 1);
 }
 
@@ -439,7 +440,7 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     }
     emit chooser[0]->updateSource();
     QCOMPARE(combo->currentIndex(), chosen);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), chosen, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), chosen, kLinkWaitMs);
     QVERIFY(chooser[0]->isHidden());
 }
 
@@ -591,10 +592,9 @@ void TestWindow::closeFadesAndEndsThreads()
     QSignalSpy sendingEnded(link, &QThread::finished);
     QSignalSpy receivingEnded(link->usb(), &QThread::finished);
     QTest::mouseClick(h->find<QPushButton>("btnClose"), Qt::LeftButton);
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(w->windowOpacity() < 1.0, kLinkWaitMs);
     QVERIFY(w->isVisible());  // still fading
-    QVERIFY(w->windowOpacity() < 1.0);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), kLinkWaitMs);
     h.reset();
     QCOMPARE(sendingEnded.size(), 1);
     QCOMPARE(receivingEnded.size(), 1);

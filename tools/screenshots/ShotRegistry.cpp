@@ -1,6 +1,6 @@
 #include "ShotRegistry.h"
 
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
 

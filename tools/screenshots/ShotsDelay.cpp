@@ -3,12 +3,12 @@
 
 #include "model/LimiterFields.h"
 #include "model/MacState.h"
-#include "pages/DialogDelayI.h"
-#include "pages/DialogOutSettings.h"
-#include "pages/UIMDelay.h"
-#include "pages/UIOutDelay.h"
-#include "pages/UIOutPhaseVol.h"
-#include "pages/UIOutSpeakerDelay.h"
+#include "speakers/DialogDelayI.h"
+#include "speakers/DialogOutSettings.h"
+#include "speakers/UIMDelay.h"
+#include "speakers/UIOutDelay.h"
+#include "speakers/UIOutPhaseVol.h"
+#include "speakers/UIOutSpeakerDelay.h"
 
 #include <mutex>
 

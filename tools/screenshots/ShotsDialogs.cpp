@@ -1,7 +1,7 @@
 // The common message and question boxes.
 #include "ShotRegistry.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogShowMsg.h"
 

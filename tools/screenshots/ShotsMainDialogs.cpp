@@ -1,7 +1,7 @@
 // The dialogs the main window and its top panel open.
 #include "ShotRegistry.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogAboutUs.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEffCall.h"

@@ -2,9 +2,9 @@
 #include "ShotRegistry.h"
 
 #include "model/MacState.h"
-#include "pages/AssistSourceDialog.h"
-#include "pages/DialogMixCh.h"
-#include "pages/UIMMIX.h"
+#include "mixer/AssistSourceDialog.h"
+#include "mixer/DialogMixCh.h"
+#include "mixer/UIMMIX.h"
 
 #include <QVBoxLayout>
 

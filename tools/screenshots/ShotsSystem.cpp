@@ -3,14 +3,14 @@
 
 #include "model/EffectFields.h"
 #include "model/MacState.h"
-#include "pages/DialogDebug.h"
-#include "pages/QTitleBar.h"
-#include "pages/UITopFun.h"
-#include "pages/UIMSKYVEXIL.h"
-#include "pages/UIMinput.h"
-#include "pages/UIMSYS.h"
-#include "pages/ViewEFFName.h"
-#include "pages/ViewParamI.h"
+#include "system/DialogDebug.h"
+#include "speakers/QTitleBar.h"
+#include "speakers/UITopFun.h"
+#include "system/UIMSKYVEXIL.h"
+#include "system/UIMinput.h"
+#include "system/UIMSYS.h"
+#include "system/ViewEFFName.h"
+#include "system/ViewParamI.h"
 
 #include <cstring>
 

@@ -1,13 +1,15 @@
 #include "UIOSCH.h"
 
-#include "PageLook.h"
-#include "app/LangTable.h"
+#include "common/PageLook.h"
+#include "common/TypedNumber.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIOSCH.h"
 
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -15,6 +17,8 @@ namespace {
 constexpr int kVolumeZeroDb = 600;
 constexpr int kVolumeMinDb = -60;
 constexpr int kWheelStep = 10;
+// Beyond any volume: a longer typed number is held here before it is rounded.
+constexpr double kLargestTypedDb = 1000;
 
 constexpr char kPhaseNormal[] =
     "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#8B929C;}";
@@ -25,16 +29,12 @@ constexpr char kPhaseInverted[] =
 
 bool parseVolumeDb(const QString &text, int &db)
 {
-    QString kept;
-    for (QChar c : text) {
-        if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
-            kept.append(c);
-    }
-    bool ok = false;
-    const int value = kept.toInt(&ok, 10);
-    if (ok)
-        db = value;
-    return ok;
+    double value = 0;
+    // A point keeps its place: -3.5 is -3.5 dB, never -35.
+    if (!finiteNumber(keepNumberChars(text, "-."), value))
+        return false;
+    db = int(std::lround(std::clamp(value, -kLargestTypedDb, kLargestTypedDb)));
+    return true;
 }
 
 UIOSCH::UIOSCH(QWidget *parent) : QWidget(parent), ui(new Ui::UIOSCH)

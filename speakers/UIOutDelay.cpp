@@ -1,7 +1,7 @@
 #include "UIOutDelay.h"
 
-#include "PageLook.h"
-#include "app/LangTable.h"
+#include "common/PageLook.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "ui_UIOutDelay.h"

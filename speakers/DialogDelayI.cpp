@@ -1,7 +1,7 @@
 #include "DialogDelayI.h"
 
 #include "UIDelayItemI.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "model/MacState.h"
 #include "model/SpeakerTypes.h"

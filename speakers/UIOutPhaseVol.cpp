@@ -1,7 +1,7 @@
 #include "UIOutPhaseVol.h"
 
-#include "PageLook.h"
-#include "app/LangTable.h"
+#include "common/PageLook.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIOutPhaseVol.h"
 

@@ -1,9 +1,10 @@
 #include "DialogOutSettings.h"
 
-#include "PageLook.h"
+#include "common/PageLook.h"
+#include "common/TypedNumber.h"
 #include "UIOSCH.h"
 #include "UIOSTitle.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/DelayEdits.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
@@ -182,6 +183,16 @@ void DialogOutSettings::setSpeakerDelayText(int type, const QString &text)
         edit->setText(text);
 }
 
+void DialogOutSettings::showSpeakerDelay(int type)
+{
+    int carrier;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        carrier = outputIndexOfType(type);
+    }
+    setSpeakerDelayText(type, delayText(carrier));
+}
+
 void DialogOutSettings::showSpeaker(int type)
 {
     speakers->show(type);
@@ -316,19 +327,15 @@ void DialogOutSettings::releaseDelayGrab()
 
 void DialogOutSettings::applyDelayText(int type)
 {
-    const QString text = delayEdit(type)->text();
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (text.isEmpty() || !ok)
+    double v = 0;
+    if (!finiteNumber(delayEdit(type)->text(), v))
         return;
     const int samples = samplesForDelay(v, ui->cbDelayUnit->currentIndex());
-    int carrier;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         setDelayOfSpeakerType(type, samples);
-        carrier = outputIndexOfType(type);
     }
-    setSpeakerDelayText(type, delayText(carrier));
+    showSpeakerDelay(type);
     refreshDelayReadout();
     applyDelayGroup(type, uint16_t(samples));
     emit send_Signals_Fun_DelayChange();
@@ -348,14 +355,8 @@ void DialogOutSettings::applyDelayGroup(int type, uint16_t samples)
             }
         }
     }
-    for (int d : moved) {
-        int carrier;
-        {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
-            carrier = outputIndexOfType(d);
-        }
-        setSpeakerDelayText(d, delayText(carrier));
-    }
+    for (int d : moved)
+        showSpeakerDelay(d);
 }
 
 // Events

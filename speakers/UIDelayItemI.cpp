@@ -1,6 +1,6 @@
 #include "UIDelayItemI.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/DelayEdits.h"
 #include "model/LimiterFields.h"
 #include "model/MacState.h"
@@ -96,10 +96,11 @@ int storedLimiter(const OutputChannel &o, int f)
                                          : limiterRelease(o);
 }
 
-// The shown value; a stored release or attack of 0 shows as 1 without being written.
+// The shown value, within what the box and its slider hold (a locked output's
+// release holds part of the password); showing it writes nothing.
 int shownLimiter(int f, int stored)
 {
-    return f == UIDelayItemI::kRelease || f == UIDelayItemI::kAttack ? std::max(stored, kLimiterTimeMin) : stored;
+    return std::clamp(stored, limiterMin(f), limiterMax(f));
 }
 
 // Stores a limiter value unless it would change the data lock's password.

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QSignalBlocker>
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
@@ -14,8 +14,8 @@
 #include "model/SpeakerTypes.h"
 #include "outputs/DialogOutLink.h"
 #include "outputs/DialogOutSpeakType.h"
-#include "AssistSourceDialog.h"
-#include "DialogMixCh.h"
+#include "mixer/AssistSourceDialog.h"
+#include "mixer/DialogMixCh.h"
 #include "ui_UITopFun.h"
 
 namespace {

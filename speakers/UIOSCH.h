@@ -44,6 +44,7 @@ private:
     QString normalStyle;
 };
 
-// The decibels of a typed volume: only "-" and the digits count; false when
-// nothing parses. The result is not yet limited.
+// The decibels of a typed volume, to the nearest whole dB: only "-", the point
+// and the digits count; false when they make no number. The result is not yet
+// limited.
 bool parseVolumeDb(const QString &text, int &db);

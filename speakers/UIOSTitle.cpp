@@ -1,6 +1,6 @@
 #include "UIOSTitle.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "ui_UIOSTitle.h"
 
 UIOSTitle::UIOSTitle(QWidget *parent) : QWidget(parent), ui(new Ui::UIOSTitle)

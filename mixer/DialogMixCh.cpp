@@ -1,9 +1,9 @@
 #include "DialogMixCh.h"
 
 #include "UIMixChItem.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
-#include "app/AppFont.h"
+#include "common/AppFont.h"
 #include "inputs/InputsLook.h"
 #include "model/MacState.h"
 #include "ui_DialogMixCh.h"

@@ -1,7 +1,7 @@
 #include "UIMDelay.h"
 
 #include "UIDelayItemI.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "model/SpeakerTypes.h"
 #include "ui_UIMDelay.h"

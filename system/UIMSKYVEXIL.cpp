@@ -5,12 +5,14 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
-#include "EntryCommit.h"
-#include "TypedNumber.h"
-#include "WheelStep.h"
-#include "app/LangTable.h"
+#include "common/EntryCommit.h"
+#include "common/TypedNumber.h"
+#include "common/WheelStep.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIMSKYVEXIL.h"
+
+#include <cmath>
 
 namespace {
 
@@ -41,10 +43,10 @@ constexpr char kWeakLook[] =
     "QPushButton{background-color:#333333;color:#888888;border:1px solid #888888;border-radius:10px;}";
 
 
-// A typed depth or strength in tenths, kept to 1..30.
+// A typed depth or strength in the nearest tenths, kept to 1..30.
 int tenthsOf(double typed)
 {
-    const double tenths = double(float(typed)) * 10;
+    const double tenths = std::round(typed * 10);
     return tenths >= kSubTenthsMax ? kSubTenthsMax : tenths < kSubTenthsMin ? kSubTenthsMin : int(tenths);
 }
 

@@ -1,7 +1,7 @@
 #include "UIMinput.h"
 
-#include "PageLook.h"
-#include "app/LangTable.h"
+#include "common/PageLook.h"
+#include "base/LangTable.h"
 #include "inputs/UIEQInput.h"
 #include "model/MacState.h"
 #include "ui_UIMinput.h"

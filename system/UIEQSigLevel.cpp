@@ -1,7 +1,7 @@
 #include "UIEQSigLevel.h"
 
-#include "app/AppFont.h"
-#include "app/LangTable.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIEQSigLevel.h"
 

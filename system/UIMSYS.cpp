@@ -9,11 +9,11 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
-#include "EntryCommit.h"
-#include "TypedNumber.h"
-#include "WheelStep.h"
-#include "app/LangTable.h"
-#include "app/SceneCommands.h"
+#include "common/EntryCommit.h"
+#include "common/TypedNumber.h"
+#include "common/WheelStep.h"
+#include "base/LangTable.h"
+#include "dialogs/SceneCommands.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/DialogLook.h"

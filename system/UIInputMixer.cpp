@@ -9,11 +9,11 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
-#include "EntryCommit.h"
-#include "TypedNumber.h"
-#include "WheelStep.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
+#include "common/EntryCommit.h"
+#include "common/TypedNumber.h"
+#include "common/WheelStep.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIInputMixer.h"
 

@@ -1,6 +1,6 @@
 #include "AssistSourceDialog.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "inputs/InputsLook.h"
 #include "model/MacState.h"

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <mutex>
@@ -84,12 +85,16 @@ void UIMixChItem::setSelected(bool selected)
     setStyleSheet(selected ? kSelectedStyleSheet : kNormalStyleSheet);
 }
 
-// The slider holds at most 100: a stored level above it that moves the slider
-// is written back as 100, the slider's own handler storing its position.
+// The slider holds at most 100: a stored level above it shows as 100 and
+// stays stored until the user edits it.
 void UIMixChItem::updateUI()
 {
-    ui->hsVal->setValue(level());
-    ui->leVal->setText(QString::number(level()));
+    const int shown = std::min(level(), kLevelMax);
+    {
+        const QSignalBlocker block(ui->hsVal);
+        ui->hsVal->setValue(shown);
+    }
+    ui->leVal->setText(QString::number(shown));
 }
 
 void UIMixChItem::showAndStore(int level)

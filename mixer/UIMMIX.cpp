@@ -1,7 +1,7 @@
 #include "UIMMIX.h"
 
 #include "UIMMIXForm.h"
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "inputs/UIMixItemI.h"
 #include "model/MacState.h"

@@ -5,17 +5,19 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
-#include "EntryCommit.h"
-#include "TypedNumber.h"
-#include "PageLook.h"
-#include "WheelStep.h"
-#include "app/AppFont.h"
-#include "app/LangTable.h"
+#include "common/EntryCommit.h"
+#include "common/TypedNumber.h"
+#include "common/PageLook.h"
+#include "common/WheelStep.h"
+#include "common/AppFont.h"
+#include "base/LangTable.h"
 #include "model/MacState.h"
 #include "model/PageIds.h"
 #include "model/RecordHelpers.h"
 #include "model/DelayEdits.h"
 #include "ui_UIInputMixerItem.h"
+
+#include <cmath>
 
 namespace {
 
@@ -237,7 +239,8 @@ void UIInputMixerItem::leOutVol_returnPress()
         showVolume();
         return;
     }
-    const double raw = double(float(typed)) * 10 + 600;
+    // The nearest tenth: 0.7 is 7 tenths, never the 6.99.. of its binary form.
+    const double raw = std::round(typed * 10) + 600;
     SurroundSpeaker value = speaker();
     value.volume = uint16_t(raw <= 0 ? 0 : raw >= kSurroundVolMax ? kSurroundVolMax : int(raw));
     storeSpeaker(value);

@@ -54,6 +54,7 @@ private:
     QString delayText(int ch) const;
     void setChannelDelayText(int ch, const QString &text);
     void setSpeakerDelayText(int type, const QString &text);
+    void showSpeakerDelay(int type);
     void showSpeaker(int type);
     void updateSpeakerButtons();
     void selectRow(int ch);

@@ -1,10 +1,10 @@
 #include "SceneCommands.h"
 
-#include "app/LangTable.h"
+#include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "link/CommandSequences.h"
 #include "model/MacState.h"
-#include "scene/SceneApply.h"
+#include "link/SceneApply.h"
 #include "scene/SceneFormat.h"
 #include "scene/SceneWriter.h"
 
@@ -33,15 +33,13 @@ bool SceneCommands::refuseWhileUpgrading() const
     return true;
 }
 
-// A scene file is never read or written while another batch fills or empties the queue.
+// A scene file is never read or written while a batch runs: the progress
+// overlay is up or a whole-device read goes on. The few writes the change sync
+// queued are no batch (the queue is first in, first out, so a read queued after
+// them reads what they wrote), nor is a queue left behind by a lost link.
 bool SceneCommands::refuseDuringBatch() const
 {
-    bool running;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        running = gMac.isProgressShown || gMac.isReadAllGroups || !gMac.sendQueue.isEmpty();
-    }
-    if (!running)
+    if (!gMac.isProgressShown && !gMac.isReadAllGroups)
         return false;
     show(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
     return true;

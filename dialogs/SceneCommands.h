@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "FileChooser.h"
+#include "common/FileChooser.h"
 #include "scene/SceneReader.h"
 
 // The scene-file commands the main window and the system page share: the

@@ -1,0 +1,57 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+#include "SourceScan.h"
+
+// The folders from the bottom up: each may include itself and the folders
+// before it, never one after it. Tests and tools sit above them all.
+static const QStringList kLayers = {
+    "model", "base", "scene", "link", "sim",
+    "common", "resources", "dialogs", "eq", "inputs", "outputs",
+    "mixer", "speakers", "system", "app",
+};
+
+// The folder whose sources a form is compiled into: where its class's header is.
+static QString formOwner(const QString &formPath)
+{
+    const QString header = QFileInfo(formPath).completeBaseName() + ".h";
+    for (const QString &layer : kLayers) {
+        if (QFileInfo::exists(sourcePath(layer + "/" + header)))
+            return layer;
+    }
+    return QString();
+}
+
+class TstLayers : public QObject {
+    Q_OBJECT
+private slots:
+    void noFolderIncludesOneAboveIt()
+    {
+        const QRegularExpression include("#include\\s+\"([a-z]+)/");
+        const QRegularExpression formHeader("<header>([a-z]+)/");
+        QList<SourceMatch> found = scanSources(include, {"*.cpp", "*.h"});
+        QStringList upward;
+        for (const SourceMatch &m : found) {
+            const int own = kLayers.indexOf(m.file.section('/', 0, 0));
+            if (own >= 0 && kLayers.indexOf(m.text) > own)
+                upward << m.file + " includes " + m.text + "/";
+        }
+        for (const SourceMatch &m : scanSources(formHeader, {"*.ui"})) {
+            const QString owner = formOwner(m.file);
+            QVERIFY2(!owner.isEmpty(), qPrintable(m.file + " belongs to no folder"));
+            if (kLayers.indexOf(m.text) > kLayers.indexOf(owner))
+                upward << m.file + " (" + owner + ") uses a widget from " + m.text + "/";
+        }
+        QVERIFY2(upward.isEmpty(), qPrintable(upward.join('\n')));
+        // Every folder named in an include is a known layer, so a new folder is placed on purpose.
+        for (const SourceMatch &m : found) {
+            const QString folder = m.file.section('/', 0, 0);
+            if (folder != "tests" && folder != "tools")
+                QVERIFY2(kLayers.contains(m.text), qPrintable(m.file + " includes unknown folder " + m.text));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TstLayers)
+#include "tst_layers.moc"
