@@ -7,6 +7,7 @@
 #include "UIMMainVol.h"
 #include "UITitleBar.h"
 #include "UIUSBDevSelect.h"
+#include "WindowLook.h"
 #include "common/AppFont.h"
 #include "base/LangTable.h"
 #include "base/Setting.h"
@@ -70,8 +71,6 @@ constexpr int kProgressDx = 11;
 constexpr int kProgressDy = 56;
 constexpr int kItemLen = 8;
 
-constexpr char kWindowStyleSheet[] =
-    "background-color:#000000;color:#ffffff;border-radius:0px;border-width:0px;border-style: solid;";
 constexpr char kTopPanelStyleSheet[] =
     "background-color:#26282b;color:#ffffff;border-color:#0012171B;border-radius:0px;border-width:0px;"
     "border-style: solid;";

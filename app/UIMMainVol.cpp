@@ -2,6 +2,7 @@
 
 #include "MenuCodes.h"
 #include "WindowLook.h"
+#include "common/AppFont.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
@@ -116,6 +117,7 @@ void UIMMainVol::relabel()
     const QSignalBlocker quiet(ui->cbInputSource);
     for (int i = 0; i < kSourceItems; ++i)
         ui->cbInputSource->setItemText(i, langText(kSourceTexts[i]));
+    fitEntries(ui->cbInputSource);
     ui->lbCurEFFTitle->setText(langText("预置音效"));
     ui->btnEffectCall->setText(langText("调用"));
     ui->btnEffectSave->setText(langText("保存"));

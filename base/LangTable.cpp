@@ -259,9 +259,9 @@ constexpr LangEntry langTable[kLangRowCount] = {
     {u"请选择输出配置清空或恢复默认", u"Please select to clear or restore the default output configuration.", u"Bitte wählen: Ausgangskonfiguration leeren oder Standard wiederherstellen."},
     {u"通道EQ、高低通从左到右复制", u"copy EQ/H/LPF from left to right", u"EQ/HPF/LPF von links nach rechts kopieren"},
     {u"通道EQ、高低通从右到左复制", u"copy EQ/H/LPF from right to left", u"EQ/HPF/LPF von rechts nach links kopieren"},
-    {u"没有左右通道可以联调！", u"Output configuration could not be locked(All output configuration is empty)", u"Ausgangskonfiguration kann nicht gesperrt werden (alle Ausgänge sind leer)"},
-    {u"确定解锁输出配置吗?", u"Are you sure you wan't to lock the output configuration?", u""},
-    {u"确定锁定输出配置吗?", u"Are you sure you wan't to unlock the output configuration?", u"Ausgangskonfiguration wirklich entsperren?"},
+    {u"没有左右通道可以联调！", u"No left/right pair of outputs to link!", u"Kein linkes/rechtes Ausgangspaar zum Koppeln!"},
+    {u"确定解锁输出配置吗?", u"Are you sure you want to unlock the output configuration?", u"Ausgangskonfiguration wirklich entsperren?"},
+    {u"确定锁定输出配置吗?", u"Are you sure you want to lock the output configuration?", u"Ausgangskonfiguration wirklich sperren?"},
     {u"高电平", u"Hi.Level", u"Hochpegel"},
     {u"蓝牙", u"Bt", u"Bt"},
     {u"低电平", u"Line input", u"Line-Eingang"},
@@ -395,7 +395,8 @@ QString langText(QString zh)
         return QStringLiteral("语言出错！");
     if (language == kEnglish)
         return toQString(row->en);
+    // A row without its German text shows the English one rather than nothing.
     if (language == kGerman)
-        return toQString(row->de);
+        return toQString(row->de.empty() ? row->en : row->de);
     return QStringLiteral("找不到！");
 }

@@ -6,6 +6,7 @@
 // and German. Kept in blocks by screen area, so the areas grow apart.
 constexpr LangEntry langTableAdded[] = {
     // window and main-window dialogs
+    {u"秒", u"s", u"s"},
     {u"数据传输中，请稍后再试！", u"Data transfer in progress, please try again later!",
      u"Datenübertragung läuft, bitte später erneut versuchen!"},
     {u"设备固件需要重新加载，请进行固件更新！", u"The amplifier's firmware must be loaded again: please run the firmware update!",

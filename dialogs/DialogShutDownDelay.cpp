@@ -61,7 +61,7 @@ void DialogShutDownDelay::updateUI()
 
 void DialogShutDownDelay::updateText()
 {
-    ui->leVol->setText(QString::asprintf("%d", shutdownDelay()) + QString("秒"));
+    ui->leVol->setText(QString::asprintf("%d", shutdownDelay()) + langText("秒"));
 }
 
 void DialogShutDownDelay::step(int by)

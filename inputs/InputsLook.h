@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QString>
 #include <Qt>
 
@@ -50,14 +48,3 @@ constexpr char kChoiceRadioStyleSheet[] =
 // A dialog in the platform's own frame, without the help button.
 constexpr Qt::WindowFlags kPlainDialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-// The font shrunk until the text fits the width, for fixed-size cells whose
-// German words are longer than the form was drawn for.
-inline QFont fittingFont(QFont font, const QString &text, int width)
-{
-    constexpr int kMinPixelSize = 8;
-    if (font.pixelSize() <= 0)
-        font.setPixelSize(QFontMetrics(font).height());
-    while (font.pixelSize() > kMinPixelSize && QFontMetrics(font).horizontalAdvance(text) > width)
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
-}

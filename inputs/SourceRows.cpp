@@ -1,5 +1,6 @@
 #include "SourceRows.h"
 
+#include "common/AppFont.h"
 #include "base/LangTable.h"
 #include "model/MacState.h"
 
@@ -50,6 +51,7 @@ void setSourceComboTexts(QComboBox *combo)
 {
     for (int i = 0; i < kSourceComboItems && i < combo->count(); ++i)
         combo->setItemText(i, langText(kSourceComboKeys[size_t(i)]));
+    fitEntries(combo);
 }
 
 void showSourceInCombo(QComboBox *combo, int inputSource)

@@ -3,6 +3,7 @@
 #include "UIMixChItem.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
+#include "common/AppFont.h"
 #include "inputs/InputsLook.h"
 #include "model/MacState.h"
 #include "ui_DialogMixCh.h"
@@ -106,12 +107,9 @@ void DialogMixCh::updateUI()
         return;
     lastLanguage = language;
     for (int s = 0; s < kSources; ++s)
-        sourceButtons[size_t(s)]->setText(langText(kSourceTexts[size_t(s)]));
-    for (QPushButton *button : {ui->btnN, ui->btnA}) {
-        const QString text = langText(button == ui->btnN ? "被动输入" : "主动输入");
-        button->setFont(fittingFont(font(), text, button->width()));
-        button->setText(text);
-    }
+        setFittingText(sourceButtons[size_t(s)], langText(kSourceTexts[size_t(s)]));
+    for (QPushButton *button : {ui->btnN, ui->btnA})
+        setFittingText(button, langText(button == ui->btnN ? "被动输入" : "主动输入"));
     setWindowTitle(langText("合频设置"));
 }
 

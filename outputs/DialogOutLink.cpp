@@ -6,6 +6,18 @@
 #include "model/MacState.h"
 #include "ui_DialogOutLink.h"
 
+namespace {
+
+// The style's own indicator is black on the black panel: a light ring, filled when chosen.
+constexpr char kRadioStyleSheet[] =
+    "QRadioButton{background-color:#00000000;border-width:0px;}"
+    "QRadioButton::indicator{width:12px;height:12px;border:1px solid #ffffff;border-radius:7px;"
+    "background-color:#000000;}"
+    "QRadioButton::indicator:checked{background-color:qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,"
+    " stop:0 #ffffff, stop:0.55 #ffffff, stop:0.65 #000000);}";
+
+} // namespace
+
 DialogOutLink::DialogOutLink(QWidget *parent) : QDialog(parent), ui(new Ui::DialogOutLink)
 {
     ui->setupUi(this);
@@ -13,8 +25,8 @@ DialogOutLink::DialogOutLink(QWidget *parent) : QDialog(parent), ui(new Ui::Dial
     ui->titleBar->setTitle(langText("通道联调"));
     setStyleSheet(kDialogStyleSheet);
     ui->gbCon->setStyleSheet(kPanelStyleSheet);
-    ui->rbL->setStyleSheet(kClearStyleSheet);
-    ui->rbR->setStyleSheet(kClearStyleSheet);
+    ui->rbL->setStyleSheet(kRadioStyleSheet);
+    ui->rbR->setStyleSheet(kRadioStyleSheet);
     ui->btnOK->setStyleSheet(buttonStyleSheet);
     ui->btnCancel->setStyleSheet(buttonStyleSheet);
     gMac.var.linkDirection = 0;

@@ -1,5 +1,7 @@
 #include "UIGroupLinkABC.h"
 
+#include "common/AppFont.h"
+
 #include "OutputLook.h"
 #include "model/MacState.h"
 #include "ui_UIGroupLinkABC.h"
@@ -34,11 +36,11 @@ std::array<QPushButton *, kLinkGroupCount> UIGroupLinkABC::groupButtons() const
 void UIGroupLinkABC::updateLanguage()
 {
     const auto buttons = groupButtons();
-    for (int g = 0; g < kLinkGroupCount; ++g)
-        buttons[g]->setText(linkGroupLabel(g));
-    // The list's Chinese "no group" ends with a blank, unlike the strip's button.
-    if (gMac.var.language != 1 && gMac.var.language != 2)
-        ui->btnG_0->setText(linkGroupLabel(0) + ' ');
+    for (int g = 0; g < kLinkGroupCount; ++g) {
+        // The list's Chinese "no group" ends with a blank, unlike the strip's button.
+        const bool chinese = gMac.var.language != 1 && gMac.var.language != 2;
+        setFittingText(buttons[g], g == 0 && chinese ? linkGroupLabel(0) + ' ' : linkGroupLabel(g));
+    }
 }
 
 void UIGroupLinkABC::on_btnG_0_clicked() { emit sendSignals_Update(0); }

@@ -202,7 +202,7 @@ void UIOutChItem::updateUI()
     if (gMac.var.language != lastLanguage) {
         lastLanguage = gMac.var.language;
         ui->btnLink->setText(langText("联调"));
-        ui->lbDelayTitle->setText(langText("延时"));
+        setFittingText(ui->lbDelayTitle, langText("延时"));
         ui->lbVolTitle->setText(langText("音量"));
         ui->lbMuteTitle->setText(langText("静音"));
         ui->lbPhaseTitle->setText(langText("相位"));

@@ -195,6 +195,7 @@ void UIOutHLFilter::relabel()
     for (QComboBox *combo : {ui->cbTypeH, ui->cbTypeL}) {
         for (int t = 0; t < kTypeCount; ++t)
             combo->setItemText(t, langText(QString::fromUtf16(kTypeNames[t])));
+        fitEntries(combo);
     }
     ui->btnLink->setText(langText("联调"));
     ui->btnLock->setText(langText("锁定"));

@@ -48,7 +48,9 @@ constexpr QRect kDelayEditRects[kMapSpeakers] = {
     {130, 250, 80, 40}, {610, 250, 80, 40},
 };
 
-constexpr char kDelayEditStyle[] = "QLineEdit{background-color:transparent;border:1px solid transparent;}";
+// White on a dark veil: black figures are lost on the dark parts of the car.
+constexpr char kDelayEditStyle[] =
+    "QLineEdit{background-color:#99000000;color:#ffffff;border:1px solid transparent;}";
 constexpr char kUnitBoxStyle[] =
     "background-color:#333333;color:#cbcbcb;border:1px solid #aaaaaa;border-radius:3px;";
 constexpr char kUnitComboStyle[] = "background-color:transparent;border-width:0px;";

@@ -24,12 +24,13 @@ constexpr uint16_t PAGE_FUN_OUTPUT = 4;
 constexpr int kGroupCount = 5;
 constexpr int kPhaseTuneMax = 360;
 
+// Its captions in light grey: the style's own black is lost on the item's grey.
 constexpr char kConNormal[] =
     "#gbCon{background-color:#333333;color:#ffffff;border-color:#888888;border-width:1px;"
-    "border-style:solid;border-radius:5px;}";
+    "border-style:solid;border-radius:5px;}QLabel{color:#cbcbcb;}";
 constexpr char kConSelected[] =
     "#gbCon{background-color:#22CBAF87;color:#ffffff;border-color:#CBAF87;border-width:1px;"
-    "border-style:solid;border-radius:5px;}";
+    "border-style:solid;border-radius:5px;}QLabel{color:#cbcbcb;}";
 constexpr char kPressStyle[] =
     "#gbPress{background-color:#333333;color:#ffffff;border-color:#888888;border-width:1px;"
     "border-style:solid;border-radius:5px;}";

@@ -23,7 +23,7 @@ constexpr double kLargestTypedDb = 1000;
 constexpr char kPhaseNormal[] =
     "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#8B929C;}";
 constexpr char kPhaseInverted[] =
-    "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#A50607;}";
+    "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#FF0000;}";
 
 } // namespace
 

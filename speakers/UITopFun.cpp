@@ -27,7 +27,7 @@ constexpr char kSliderLook[] =
     "QSlider::add-page:vertical{background:#666666;border-radius:2px;}"
     "QSlider::sub-page:vertical{background:#666666;border-radius:2px;}"
     "QSlider::handle:vertical{border-image:url(:/images/sb_normal.png);height:10px;"
-    "margin:-18px -6px 1px -6px;}"
+    "margin:1px -6px 1px -6px;}"
     "QSlider::handle:vertical:pressed{border-image:url(:/images/sb_press.png);}";
 
 } // namespace

@@ -8,7 +8,9 @@ DialogDebug::DialogDebug(QWidget *parent) : QDialog(parent), ui(new Ui::DialogDe
 {
     ui->setupUi(this);
     setWindowTitle("Debug");
+    // White lines on a dark base: the style's own base is white.
     QPalette palette = ui->textBrowser->palette();
+    palette.setColor(QPalette::Base, QColor(0x26, 0x28, 0x2b));
     palette.setColor(QPalette::Text, QColor(0xff, 0xff, 0xff));
     ui->textBrowser->setPalette(palette);
 }

@@ -1,5 +1,6 @@
 #include "UIEQSigLevel.h"
 
+#include "common/AppFont.h"
 #include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIEQSigLevel.h"
@@ -10,7 +11,8 @@ const char *const kSourceLabels[kLoudnessSources] = {"高电平", "低电平", "
 
 constexpr char kConLook[] =
     "QGroupBox#gbCon{background-color:#333333;color:white;border:1px solid #666666;border-radius:10px;}";
-constexpr char kLitLook[] = "QPushButton{background-color:#CBAF87;color:#FFFFFF;border-radius:5px;border:0px;}";
+// Dark figures on the gold of a lit level: white ones are lost on it.
+constexpr char kLitLook[] = "QPushButton{background-color:#CBAF87;color:#000000;border-radius:5px;border:0px;}";
 constexpr char kUnlitLook[] =
     "QPushButton{background-color:#333333;color:#888888;border-radius:5px;border:1px solid #888888;}";
 constexpr char kBypassOffLook[] =
@@ -100,7 +102,7 @@ void UIEQSigLevel::relabel()
     ui->lbSigLTitle->setStyleSheet(kCaptionLook);
     ui->lbSigHTitle->setStyleSheet(kCaptionLook);
     if (sourceIndex >= 0 && sourceIndex < kLoudnessSources)
-        ui->lbSigTitle->setText(langText(kSourceLabels[sourceIndex]));
+        setFittingText(ui->lbSigTitle, langText(kSourceLabels[sourceIndex]));
     ui->btnByPassL->setText(langText("直通"));
     ui->btnByPassH->setText(langText("直通"));
 }

@@ -12,6 +12,7 @@
 #include "common/EntryCommit.h"
 #include "common/TypedNumber.h"
 #include "common/WheelStep.h"
+#include "common/AppFont.h"
 #include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIInputMixer.h"
@@ -32,6 +33,7 @@ constexpr char kStyleSelected[] =
 constexpr char kConLook[] =
     "QGroupBox#gbCon{background-color:#333333;color:#ffffff;border:1px solid #666666;border-radius:10px;}";
 constexpr char kClearLook[] = "background-color:#00000000;border:0px;";
+constexpr char kEntryLook[] = "background-color:#00000000;border:0px;color:#ffffff;";
 constexpr char kLabelLook[] = "background-color:#00000000;color:#aaaaaa;border:0px;";
 constexpr int kStripsPerRow = 8;
 
@@ -47,7 +49,7 @@ UIInputMixer::UIInputMixer(QWidget *parent) : QWidget(parent), ui(new Ui::UIInpu
     buildStrips();
     const auto *digits = new QRegularExpressionValidator(QRegularExpression("[0-9]+$"), this);
     for (int i = 0; i < kMixStrips; ++i) {
-        entries[i]->setStyleSheet(kClearLook);
+        entries[i]->setStyleSheet(kEntryLook);
         entries[i]->setMaxLength(3);
         entries[i]->setValidator(digits);
         entries[i]->installEventFilter(this);
@@ -182,7 +184,7 @@ void UIInputMixer::relabel()
     if (side != 0 && side != 1)
         return;
     for (int i = 0; i < kMixStrips; ++i) {
-        labels[i]->setText(langText(kLabels[side][i]));
+        setFittingText(labels[i], langText(kLabels[side][i]));
         labels[i]->setStyleSheet(kLabelLook);
     }
 }

@@ -8,6 +8,7 @@
 #include "common/TypedNumber.h"
 #include "common/PageLook.h"
 #include "common/WheelStep.h"
+#include "common/AppFont.h"
 #include "base/LangTable.h"
 #include "model/MacState.h"
 #include "model/PageIds.h"
@@ -36,8 +37,9 @@ constexpr char kSliderLook[] =
     "QSlider::groove:vertical{background:#666666;width:5px;border-radius:1px;}"
     "QSlider::add-page:vertical{background:#666666;border-radius:2px;}"
     "QSlider::sub-page:vertical{background:#666666;border-radius:2px;}"
+    // The handle keeps inside the slider's own height at both ends.
     "QSlider::handle:vertical{border-image:url(:/images/sb_normal.png);height:10px;"
-    "margin:-37px -6px 1px -6px;}"
+    "margin:1px -6px 1px -6px;}"
     "QSlider::handle:vertical:pressed{border-image:url(:/images/sb_press.png);}";
 
 
@@ -166,7 +168,7 @@ void UIInputMixerItem::showDelay()
     const QSignalBlocker block(ui->leDelayVal);
     ui->leDelayVal->setText(unit == 0 ? QString::asprintf("%.3f", samplesToMs(delay))
                                       : QString::number(int(samplesToUnit(delay, unit))));
-    ui->btnDelayType->setText(langText("延时"));
+    setFittingText(ui->btnDelayType, langText("延时"));
 }
 
 void UIInputMixerItem::showPhase(uint8_t phase)

@@ -71,7 +71,7 @@ constexpr char kScenePressedLook[] =
 constexpr char kNoiseBoxLook[] =
     "QGroupBox#gbNoise{image:url(:/images/misc_adv_f1.png);background-color:#25303C;color:#40ACFF;"
     "border-radius:5px;border:1px solid #496376;}";
-constexpr char kNoiseLabelLook[] = "background-color:#00000000;border:0px;";
+constexpr char kNoiseLabelLook[] = "background-color:#00000000;border:0px;color:#ffffff;";
 constexpr char kNoiseEditLook[] = "background-color:#00000000;border:0px;color:#40ACFF;";
 constexpr char kProgressLook[] =
     "QSlider::groove:horizontal{border:0px;}"

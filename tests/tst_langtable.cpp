@@ -46,8 +46,22 @@ private slots:
         QTest::newRow("german") << "提示" << 2 << "Tipps";
         QTest::newRow("german given") << "确认" << 2 << "Bestätigung";
         QTest::newRow("german ours") << "加载失败！" << 2 << "Laden fehlgeschlagen!";
-        QTest::newRow("german empty row") << "前置左中低频" << 2 << "";
-        QTest::newRow("german empty last row") << "Bin 文件错误！" << 2 << "";
+        // An empty German cell shows the English text, not nothing.
+        QTest::newRow("german empty row") << "前置左中低频" << 2 << "FL Mid Bass";
+        QTest::newRow("german empty last row") << "Bin 文件错误！" << 2 << "Bin file error! ";
+        // Each lock question names the action the button is about to take.
+        QTest::newRow("unlock question en") << "确定解锁输出配置吗?" << 1
+                                            << "Are you sure you want to unlock the output configuration?";
+        QTest::newRow("unlock question de") << "确定解锁输出配置吗?" << 2 << "Ausgangskonfiguration wirklich entsperren?";
+        QTest::newRow("lock question en") << "确定锁定输出配置吗?" << 1
+                                          << "Are you sure you want to lock the output configuration?";
+        QTest::newRow("lock question de") << "确定锁定输出配置吗?" << 2 << "Ausgangskonfiguration wirklich sperren?";
+        // No pair to link is its own notice, not the empty-configuration one.
+        QTest::newRow("no pair to link en") << "没有左右通道可以联调！" << 1 << "No left/right pair of outputs to link!";
+        QTest::newRow("no pair to link de") << "没有左右通道可以联调！" << 2
+                                            << "Kein linkes/rechtes Ausgangspaar zum Koppeln!";
+        QTest::newRow("seconds en") << "秒" << 1 << "s";
+        QTest::newRow("seconds de") << "秒" << 2 << "s";
         QTest::newRow("english last row") << "Bin 文件错误！" << 1 << "Bin file error! ";
         QTest::newRow("ascii mark") << "数据已加密!" << 1 << "Data is encrypted!";
         QTest::newRow("full-width mark") << "数据已加密！" << 1 << missing;
@@ -93,17 +107,18 @@ private slots:
         }
     }
 
-    // Exactly these rows show nothing in German; every other cell holds a text.
+    // Exactly these rows have no German text (they show the English one);
+    // every other cell holds a text.
     void onlyTheKnownGermanCellsAreEmpty()
     {
-        QSet<int> expectedEmpty{244, 351};
+        QSet<int> expectedEmpty{351};
         for (int row = 195; row <= 234; ++row)
             expectedEmpty.insert(row);
         for (int row = 281; row <= 284; ++row)
             expectedEmpty.insert(row);
         for (int row = 326; row <= 333; ++row)
             expectedEmpty.insert(row);
-        QCOMPARE(expectedEmpty.size(), 54);
+        QCOMPARE(expectedEmpty.size(), 53);
 
         for (int i = 0; i < kLangRowCount; ++i) {
             const int row = i + 1;

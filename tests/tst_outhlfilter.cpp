@@ -479,7 +479,7 @@ void TestOutHLFilter::linkWithoutPairsShowsMessage()
         modal->hide();
     });
     invoke("on_btnLink_clicked");
-    QCOMPARE(shown, QString("Output configuration could not be locked(All output configuration is empty)"));
+    QCOMPARE(shown, QString("No left/right pair of outputs to link!"));
     QVERIFY(!gMac.var.isChannelLinked);
     const DialogOutLink *dialog = editor->findChild<DialogOutLink *>();
     QVERIFY(!dialog || dialog->isHidden());
@@ -511,9 +511,9 @@ void TestOutHLFilter::lockAndUnlockAsk()
         QTest::mouseClick(childOf<QPushButton>(modal, button.constData()), Qt::LeftButton);
     });
     invoke("on_btnLock_clicked");
-    // The table's English of the two questions is swapped; it is kept as it is.
-    QCOMPARE(question, linked ? QString("Are you sure you wan't to lock the output configuration?")
-                              : QString("Are you sure you wan't to unlock the output configuration?"));
+    // The question names what the button is about to do.
+    QCOMPARE(question, linked ? QString("Are you sure you want to unlock the output configuration?")
+                              : QString("Are you sure you want to lock the output configuration?"));
     QCOMPARE(bool(gMac.var.isOutputLocked), lockedAfter);
     QCOMPARE(bool(gMac.var.isChannelLinked), linked && lockedAfter);
     if (lockedAfter != linked)

@@ -273,7 +273,7 @@ void TestSmallDialogs::shutdownDelayStaysInRange()
     DialogShutDownDelay delay(&window);
     delay.show();
     delay.updateUI();
-    QCOMPARE(textOf(&delay, "leVol"), QString::fromUtf8("%1秒").arg(from));
+    QCOMPARE(textOf(&delay, "leVol"), QString("%1s").arg(from));
     if (action == "inc")
         QTest::mouseClick(delay.findChild<QPushButton *>("btnVolInc"), Qt::LeftButton);
     else if (action == "sub")
@@ -285,7 +285,7 @@ void TestSmallDialogs::shutdownDelayStaysInRange()
                   action.startsWith("control") ? Qt::ControlModifier : Qt::NoModifier);
     QCOMPARE(int(shutdownDelay()), to);
     QCOMPARE(delay.findChild<QSlider *>("hsVol")->value(), to);
-    QCOMPARE(textOf(&delay, "leVol"), QString::fromUtf8("%1秒").arg(to));
+    QCOMPARE(textOf(&delay, "leVol"), QString("%1s").arg(to));
     QCOMPARE(textOf(&delay, "lbTitle"), QString("Shutdown delay"));
 }
 

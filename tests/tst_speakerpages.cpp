@@ -159,7 +159,7 @@ private slots:
         r.setChannel(1);
         QPushButton *phase = child<QPushButton>(&r, "btnPhase");
         QCOMPARE(phase->text(), QString("180°"));
-        QVERIFY(phase->styleSheet().contains("#A50607"));
+        QVERIFY(phase->styleSheet().contains("#FF0000"));
         QSignalSpy flipped(&r, &UIOSCH::send_Signals_Fun_PhaseChange);
         QTest::mouseClick(phase, Qt::LeftButton);
         QCOMPARE(int(output(1).phase), 0);

@@ -589,10 +589,11 @@ void TestSurround::pageFirstRefresh()
 
     gMac.var.language = 2;
     page.updateUI();
-    QCOMPARE(child<QLabel>(&page, "lbVexilTitle")->text(), QString());
+    // Rows without German show their English text.
+    QCOMPARE(child<QLabel>(&page, "lbVexilTitle")->text(), QString("Vexil Configuration"));
     QVERIFY(!child<QLabel>(&page, "lbEQTitle")->text().isEmpty());
     QVERIFY(!child<QPushButton>(&page, "btnVexilStr")->text().isEmpty());
-    QCOMPARE(child<QPushButton>(item(&page, 0), "btnCH")->text(), QString());
+    QCOMPARE(child<QPushButton>(item(&page, 0), "btnCH")->text(), QString("Vexil FL"));
 }
 
 void TestSurround::pageRefreshWritesNothing()

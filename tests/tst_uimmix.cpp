@@ -281,7 +281,7 @@ private slots:
             QString text;
         };
         const QList<Case> cases = {{0, 17, "低电平左"}, {1, 5, "AUX1"}, {1, 9, "Bt-L"}, {1, 23, "Vexil FL"},
-                                   {2, 21, "SPDIF L\nSPDIF Koax L"}, {2, 29, ""}};
+                                   {2, 21, "SPDIF L\nSPDIF Koax L"}, {2, 29, "Vexil SUBW R"}};
         UIMMIX &page = *shared;
         page.updateUI();
         for (const int language : {2, 0, 1}) {

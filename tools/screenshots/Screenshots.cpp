@@ -3,21 +3,9 @@
 // e.g. FOLDER/DialogACK-en.png and FOLDER/DialogACK-de.png.
 #include "ShotRegistry.h"
 
-#include "common/AppFont.h"
-#include "model/Defaults.h"
-#include "model/MacState.h"
-
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QStyleFactory>
 #include <QTextStream>
-
-std::vector<Shot> &registeredShots()
-{
-    static std::vector<Shot> shots;
-    return shots;
-}
 
 namespace {
 
@@ -27,29 +15,13 @@ struct Language {
 };
 constexpr Language kLanguages[] = {{1, "en"}, {2, "de"}};
 
-// Lets timers and deferred layouts run, so the widget shows what a user would see.
-void settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 bool render(const Shot &shot, const Language &language, const QDir &folder)
 {
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        initGlobalData();
-    }
-    gMac.var.language = language.code;
-    std::unique_ptr<QWidget> widget = shot.build();
-    widget->show();
-    settle(150);
+    std::unique_ptr<QWidget> widget = showShot(shot, language.code);
     const QString path = folder.filePath(shot.name + "-" + language.suffix + ".png");
     const bool saved = widget->grab().save(path);
     widget.reset();
-    settle(20);
+    settleShot(20);
     return saved;
 }
 
@@ -63,9 +35,7 @@ int main(int argc, char *argv[])
         err << "usage: tessaly_screenshots FOLDER [NAME-PREFIX]\n";
         return 2;
     }
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    gMac.fontPixelSize = 12;
-    QApplication::setFont(appFont(gMac.fontPixelSize));
+    setShotLook();
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.mkpath(".")) {
         err << "cannot create " << folder.path() << '\n';

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -25,3 +26,14 @@ struct ShotRegistration {
         registeredShots().insert(registeredShots().end(), shots);
     }
 };
+
+// The look every screen is shown in: the Fusion style and the program's font.
+void setShotLook();
+
+// Builds the screen on the model's defaults in the language (1 English,
+// 2 German), shows it and lets its timers and deferred layouts run, so it
+// shows what a user would see.
+std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language);
+
+// Lets pending events and timers run for ms milliseconds.
+void settleShot(int ms);

@@ -10,8 +10,11 @@
 #include "outputs/UIOutCh.h"
 #include "outputs/UIOutHLFilter.h"
 
+#include "app/WindowLook.h"
+
 #include <QApplication>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -29,25 +32,34 @@ void varyOutputs()
     gMac.var.outCh = 2;
 }
 
+// The strips under the window's sheet, as the window shows them: without it
+// every row keeps room for a group title and loses its bottom.
+std::unique_ptr<QWidget> hostedStrips()
+{
+    auto host = std::make_unique<QWidget>();
+    host->setStyleSheet(kWindowStyleSheet);
+    auto *layout = new QVBoxLayout(host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new UIOutCh(host.get()));
+    host->resize(1260, 251);
+    host->findChild<UIOutCh *>()->updateUI();
+    return host;
+}
+
 const ShotRegistration outputShots({
     {"UIOutCh",
      [] {
          varyOutputs();
-         auto panel = std::make_unique<UIOutCh>(nullptr);
-         panel->resize(1260, 251);
-         panel->updateUI();
-         return std::unique_ptr<QWidget>(std::move(panel));
+         return hostedStrips();
      }},
     {"UIOutCh-popup",
      [] {
-         auto panel = std::make_unique<UIOutCh>(nullptr);
-         panel->resize(1260, 251);
-         panel->updateUI();
+         auto host = hostedStrips();
          // The pop-up places itself by its button, which needs the panel laid out.
-         panel->show();
+         host->show();
          QApplication::processEvents();
-         panel->findChild<QWidget *>("lyCH3")->findChild<QPushButton *>("btnLinkGroup")->click();
-         return std::unique_ptr<QWidget>(std::move(panel));
+         host->findChild<QWidget *>("lyCH3")->findChild<QPushButton *>("btnLinkGroup")->click();
+         return host;
      }},
     {"UIOutHLFilter",
      [] {

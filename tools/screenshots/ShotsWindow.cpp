@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kConnectMs = 5000;
+constexpr int kQueuedFrames = 100;
 
 // The window starts from the factory defaults with no amplifier plugged in;
 // a locked amplifier's data come after.
@@ -51,11 +52,24 @@ const ShotRegistration windowShots({
     {"MainWindow", [] { return mainWindow(false); }},
     {"MainWindow-connected", connectedWindow},
     {"MainWindow-locked", [] { return mainWindow(true); }},
+    // The overlay comes up for a queued batch (with nothing queued it closes
+    // at once); the disconnected window sends none of it, so it stays up. The
+    // queue is emptied again, so no later screen sends it.
     {"MainWindow-progress",
      [] {
          auto window = mainWindow(false);
+         {
+             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             gMac.sendQueue = QList<QByteArray>();
+             for (int i = 0; i < kQueuedFrames; ++i)
+                 gMac.sendQueue.append(QByteArray());
+         }
          auto *main = static_cast<MainWindow *>(window.get());
          main->showProgress();
+         {
+             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             gMac.sendQueue.clear();
+         }
          main->findChild<RateOfProgressQW *>()->setValue(42);
          return window;
      }},

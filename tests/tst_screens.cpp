@@ -1,0 +1,673 @@
+// Every screen the screenshot program registers, in English and German, looked
+// at the way a reader does: every text whole, in its language, in a colour that
+// stands out from what is behind it, and every slider's handle inside its slider.
+#include "tools/screenshots/ShotRegistry.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr uint16_t kEnglish = 1;
+constexpr uint16_t kGerman = 2;
+// Below this contrast ratio between a text's strongest pixel and what is
+// behind it, the text is lost on its ground.
+constexpr double kMinContrast = 2.0;
+
+enum class Check { Fits, Language, Contrast, Handle };
+
+// A justified exception: the check that does not hold for one widget (by
+// object name) of one screen, "*" for all of them, and why.
+struct Exception {
+    const char *shot;
+    const char *widget;
+    Check check;
+    const char *why;
+};
+
+const Exception kExceptions[] = {
+    {"*", "sbG", Check::Handle,
+     "the band editor's handle image is drawn at its own height in the middle of a handle rectangle 4 px "
+     "longer at each end, so the image stays inside the slider"},
+    {"*", "cbType", Check::Fits,
+     "the band type's two letters lose a pixel of smoothing at the field's edge where the layout gives "
+     "the combo 29 px instead of 30; still read whole"},
+    // Open: the fitted font does not reach these combos yet (their style sheets fix the size).
+    {"*", "cbInputSource", Check::Fits, "OPEN: German \"Line-Eingang\" is cut by a few pixels"},
+    {"*", "cbTypeH", Check::Fits, "OPEN: \" Butter-W\" loses a pixel at the field's edge"},
+    {"*", "cbTypeL", Check::Fits, "OPEN: \" Butter-W\" loses a pixel at the field's edge"},
+    {"DialogEffCall", "btnEFF_2", Check::Language, "a preset named in Chinese by its user"},
+    {"DialogEffCall", "btnEFF_5", Check::Language, "a preset named in Chinese by its user"},
+    {"DialogEffSave", "btnEFF_2", Check::Language, "a preset named in Chinese by its user"},
+    {"DialogEffSave", "btnEFF_5", Check::Language, "a preset named in Chinese by its user"},
+    {"DialogInputStr", "leStr", Check::Language, "a preset name typed in Chinese"},
+    {"UIMSYS", "btnEff_2", Check::Language, "a preset named in Chinese by its user"},
+    {"UIMSYS", "btnEff_4", Check::Language, "a preset named in Chinese by its user"},
+    {"UIMSYS", "btnEff_5", Check::Language, "a preset named in Chinese by its user"},
+    {"ViewEFFName", "leName", Check::Language, "keeps its form's Chinese text in every language; no page places it"},
+    {"ViewParamI", "label", Check::Language, "keeps its form's Chinese text in every language; no page places it"},
+    // The overlays lie over the window on purpose; the screens without them show what is below.
+    {"MainWindow-progress", "*", Check::Contrast, "texts half under the progress overlay"},
+    {"UIOutCh-popup", "lbPhaseTitle", Check::Contrast, "half under the open pop-up"},
+    {"UIOutCh-popup", "btnPhase", Check::Contrast, "half under the open pop-up"},
+    {"UIOutCh-popup", "btnDelayType", Check::Contrast, "half under the open pop-up"},
+    {"UIOutCh-popup", "leDelayVal", Check::Contrast, "half under the open pop-up"},
+};
+
+// A part each screen's name promises, so a picture that lost it shows the wrong thing.
+struct Promise {
+    const char *shot;
+    const char *widget;
+};
+
+const Promise kPromises[] = {
+    {"MainWindow-progress", "RateOfProgressQW"},
+    {"UIOutCh-popup", "UIGroupLinkABC"},
+    {"UIOutHLFilter-tools", "gbDelay"},
+    {"UIOutHLFilter-tools", "gbO"},
+};
+
+bool excepted(const QString &shot, const QWidget *widget, Check check)
+{
+    for (const Exception &e : kExceptions) {
+        if (e.check != check || (shot != QLatin1String(e.shot) && QLatin1String(e.shot) != QLatin1String("*")))
+            continue;
+        if (QLatin1String(e.widget) == QLatin1String("*") || widget->objectName() == QLatin1String(e.widget))
+            return true;
+    }
+    return false;
+}
+
+// The widget's path from the screen's root: object names, or the class and
+// place among its siblings where it has none. The same in both languages.
+QString pathOf(const QWidget *widget, const QWidget *root)
+{
+    QStringList parts;
+    for (const QWidget *w = widget; w && w != root; w = w->parentWidget()) {
+        QString part = w->objectName();
+        if (part.isEmpty()) {
+            const QObjectList siblings = w->parent() ? w->parent()->children() : QObjectList();
+            part = QString("%1[%2]").arg(w->metaObject()->className()).arg(siblings.indexOf(const_cast<QWidget *>(w)));
+        }
+        parts.prepend(part);
+    }
+    return parts.join('/');
+}
+
+// What of the widget its ancestors up to the root leave visible, in its own coordinates.
+QRect clipOf(const QWidget *widget, const QWidget *root)
+{
+    QRect clip = widget->rect();
+    for (const QWidget *w = widget; w != root && w->parentWidget(); w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        clip &= QRect(widget->mapFrom(parent, QPoint(0, 0)), parent->size());
+        if (parent == root || parent->isWindow())
+            break;
+    }
+    return clip;
+}
+
+// A widget a scroll area shows only in part is scrolled out of view: the
+// reader scrolls to it, and it is looked at where it is shown whole.
+bool scrolledAway(const QWidget *widget, const QWidget *root)
+{
+    for (const QWidget *w = widget->parentWidget(); w && w != root; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(w->parentWidget())
+            && w == static_cast<const QAbstractScrollArea *>(w->parentWidget())->viewport())
+            return clipOf(widget, root) != widget->rect();
+    }
+    return false;
+}
+
+// What of the widget the widgets drawn above it hide (later siblings of it
+// or of its ancestors), in its own coordinates.
+QRegion hiddenPart(const QWidget *widget, const QWidget *root)
+{
+    QRegion hidden;
+    for (const QWidget *w = widget; w != root && w->parentWidget(); w = w->parentWidget()) {
+        const QObjectList siblings = w->parentWidget()->children();
+        for (int i = siblings.indexOf(const_cast<QWidget *>(w)) + 1; i < siblings.size(); ++i) {
+            const auto *above = qobject_cast<const QWidget *>(siblings[i]);
+            if (above && !above->isWindow() && above->isVisibleTo(root))
+                hidden += QRect(widget->mapFrom(w->parentWidget(), above->pos()), above->size());
+        }
+        if (w->parentWidget() == root)
+            break;
+    }
+    return hidden & widget->rect();
+}
+
+// Shown: visible, not scrolled away and not wholly hidden under another widget.
+bool shown(const QWidget *widget, const QWidget *root)
+{
+    if (!widget->isVisibleTo(root) || scrolledAway(widget, root))
+        return false;
+    const QRect clip = clipOf(widget, root);
+    return !clip.isEmpty() && !(QRegion(clip) - hiddenPart(widget, root)).isEmpty();
+}
+
+// One text a widget shows, the room it is drawn in (widget coordinates) and
+// how it is laid out there.
+struct ShownText {
+    QWidget *widget;
+    QString key;  // the widget's path, with the entry of a combo
+    QString what;
+    QString text;
+    QRect room;
+    int flags;
+    bool rich;
+};
+
+QStyleOptionButton buttonOption(const QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    if (button->isChecked())
+        option.state |= QStyle::State_On;
+    else
+        option.state |= QStyle::State_Off;
+    if (const auto *push = qobject_cast<const QPushButton *>(button)) {
+        if (push->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        if (push->menu())
+            option.features |= QStyleOptionButton::HasMenu;
+    }
+    return option;
+}
+
+QRect buttonRoom(const QAbstractButton *button)
+{
+    const QStyleOptionButton option = buttonOption(button);
+    QRect room;
+    if (qobject_cast<const QCheckBox *>(button))
+        room = button->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, button);
+    else if (qobject_cast<const QRadioButton *>(button))
+        room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+    else
+        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    if (!button->icon().isNull() && !qobject_cast<const QCheckBox *>(button)
+        && !qobject_cast<const QRadioButton *>(button))
+        room.setLeft(room.left() + button->iconSize().width() + 4);
+    return room;
+}
+
+QRect indicatorOf(const QAbstractButton *button)
+{
+    const QStyleOptionButton option = buttonOption(button);
+    return button->style()->subElementRect(qobject_cast<const QCheckBox *>(button) ? QStyle::SE_CheckBoxIndicator
+                                                                                    : QStyle::SE_RadioButtonIndicator,
+                                           &option, button);
+}
+
+QStyleOptionGroupBox groupOption(const QGroupBox *box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (box->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    return option;
+}
+
+QStyleOptionComboBox comboOption(const QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    option.subControls = QStyle::SC_All;
+    option.currentText = combo->currentText();
+    return option;
+}
+
+QStyleOptionSlider sliderOption(const QSlider *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = slider->orientation();
+    option.maximum = slider->maximum();
+    option.minimum = slider->minimum();
+    option.tickPosition = slider->tickPosition();
+    option.tickInterval = slider->tickInterval();
+    option.upsideDown = slider->orientation() == Qt::Horizontal
+        ? slider->invertedAppearance() != (option.direction == Qt::RightToLeft)
+        : !slider->invertedAppearance();
+    option.direction = Qt::LeftToRight;
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    if (slider->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    return option;
+}
+
+// Every text the screen shows, each with the room it has.
+std::vector<ShownText> shownTexts(QWidget *root)
+{
+    std::vector<ShownText> texts;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : widgets) {
+        if (!shown(w, root))
+            continue;
+        const QString path = pathOf(w, root);
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (!label->pixmap(Qt::ReturnByValue).isNull())
+                continue;
+            const int margin = label->margin();
+            const bool rich = label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            texts.push_back({w, path, "label", label->text(), label->contentsRect().adjusted(margin, margin, -margin, -margin),
+                             int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), rich});
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            texts.push_back({w, path, "button", button->text(), buttonRoom(button),
+                             Qt::AlignCenter | Qt::TextShowMnemonic, false});
+            if (!qobject_cast<QPushButton *>(button))
+                texts.back().flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            if (box->title().isEmpty())
+                continue;
+            const QStyleOptionGroupBox option = groupOption(box);
+            const QRect room = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+            texts.push_back({w, path, "group title", box->title(), room, Qt::AlignCenter | Qt::TextShowMnemonic, false});
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            const QStyleOptionComboBox option = comboOption(combo);
+            const QRect field = combo->style()
+                                    ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                                    .adjusted(1, 0, -1, 0);
+            for (int i = 0; i < combo->count(); ++i) {
+                QRect room = field;
+                if (!combo->itemIcon(i).isNull())
+                    room.setLeft(room.left() + combo->iconSize().width() + 4);
+                texts.push_back({w, path + "#" + QString::number(i), "combo entry", combo->itemText(i), room,
+                                 Qt::AlignLeft | Qt::AlignVCenter, false});
+            }
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            // A line edit scrolls its text: only its language and colour are looked at.
+            texts.push_back({w, path, "line edit", edit->text(), QRect(), 0, false});
+        } else if (auto *view = qobject_cast<QTextEdit *>(w)) {
+            texts.push_back({w, path, "text view", view->toPlainText(), QRect(), 0, false});
+        }
+    }
+    return texts;
+}
+
+// Where the text's ink falls when drawn in its room, in widget coordinates:
+// drawn on a canvas with room around it, so ink outside the room shows too.
+QRect inkRect(const ShownText &t)
+{
+    const QFontMetrics metrics(t.widget->font());
+    const QRect needed = metrics.boundingRect(t.room, t.flags | Qt::TextDontClip, t.text) | t.room;
+    const QPoint margin(metrics.height(), metrics.height());
+    QImage canvas(needed.size() + QSize(2 * margin.x(), 2 * margin.y()), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    const QPoint offset = margin - needed.topLeft();
+    {
+        QPainter painter(&canvas);
+        painter.setFont(t.widget->font());
+        painter.setPen(Qt::black);
+        if (t.rich) {
+            QTextDocument document;
+            document.setDefaultFont(t.widget->font());
+            document.setDocumentMargin(0);
+            document.setHtml(t.text);
+            if (t.flags & Qt::TextWordWrap)
+                document.setTextWidth(t.room.width());
+            const QRect placed = QStyle::alignedRect(Qt::LeftToRight,
+                                                     Qt::Alignment(t.flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)),
+                                                     document.size().toSize(), t.room);
+            painter.translate(placed.topLeft() + offset);
+            document.drawContents(&painter);
+        } else {
+            painter.drawText(t.room.translated(offset), t.flags | Qt::TextDontClip, t.text);
+        }
+    }
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (line[x] != 0xffffffff)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.translated(-offset);
+}
+
+bool hasHan(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.script() == QChar::Script_Han)
+            return true;
+    }
+    return false;
+}
+
+QString plainText(const ShownText &t)
+{
+    if (!t.rich)
+        return t.text;
+    QTextDocument document;
+    document.setHtml(t.text);
+    return document.toPlainText();
+}
+
+double luminance(QRgb rgb)
+{
+    const auto channel = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What the window shows of the widget's rectangle, siblings and ancestors
+// included. The whole window is drawn, as the screenshots are: a part drawn
+// alone can come out in other colours.
+QImage seen(QWidget *widget, const QRect &rect)
+{
+    QWidget *window = widget->window();
+    const QImage whole = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return whole.copy(QRect(widget->mapTo(window, rect.topLeft()), rect.size()));
+}
+
+// The strongest contrast between what is drawn and what is behind it, pixel by pixel.
+struct Contrast {
+    double ratio = 1;
+    QRgb drawn = 0;
+    QRgb behind = 0;
+    QString text() const
+    {
+        return QString("%1 on %2, contrast %3")
+            .arg(QColor(drawn).name(), QColor(behind).name())
+            .arg(ratio, 0, 'f', 2);
+    }
+};
+
+Contrast strongestContrast(const QImage &drawn, const QImage &behind)
+{
+    Contrast strongest;
+    const int height = std::min(drawn.height(), behind.height());
+    const int width = std::min(drawn.width(), behind.width());
+    for (int y = 0; y < height; ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(behind.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (a[x] == b[x])
+                continue;
+            const double ratio = contrast(a[x], b[x]);
+            if (ratio > strongest.ratio)
+                strongest = {ratio, a[x], b[x]};
+        }
+    }
+    return strongest;
+}
+
+// Shows the widget without its text (signals blocked), to see what is behind the text.
+void setShownText(QWidget *widget, const QString &key, const QString &text)
+{
+    const QSignalBlocker block(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        button->setText(text);
+    else if (auto *box = qobject_cast<QGroupBox *>(widget))
+        box->setTitle(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(widget))
+        combo->setItemText(key.section('#', -1).toInt(), text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setText(text);
+    else if (auto *view = qobject_cast<QTextEdit *>(widget))
+        view->setPlainText(text);
+}
+
+using TextsByKey = QHash<QString, QString>;
+
+TextsByKey textsByKey(QWidget *root)
+{
+    TextsByKey texts;
+    for (const ShownText &t : shownTexts(root))
+        texts.insert(t.key, plainText(t));
+    return texts;
+}
+
+std::vector<QWidget *> shownWindows()
+{
+    std::vector<QWidget *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            windows.push_back(w);
+    }
+    return windows;
+}
+
+const Shot *shotNamed(const QString &name)
+{
+    for (const Shot &shot : registeredShots()) {
+        if (shot.name == name)
+            return &shot;
+    }
+    return nullptr;
+}
+
+// The texts of every window of the screen in English, by window and key; each
+// German row compares its texts with them.
+std::map<QString, std::map<QString, TextsByKey>> englishTexts;
+
+QString windowKey(const QWidget *window)
+{
+    return window->metaObject()->className() + QString("/") + window->objectName();
+}
+
+std::map<QString, TextsByKey> textsOfWindows()
+{
+    std::map<QString, TextsByKey> texts;
+    for (QWidget *window : shownWindows())
+        texts[windowKey(window)] = textsByKey(window);
+    return texts;
+}
+
+} // namespace
+
+class TestScreens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyScreenReads_data();
+    void everyScreenReads();
+};
+
+void TestScreens::initTestCase()
+{
+    setShotLook();
+    QVERIFY(!registeredShots().empty());
+    for (const Promise &p : kPromises)
+        QVERIFY2(shotNamed(p.shot), p.shot);
+    for (const Exception &e : kExceptions)
+        QVERIFY2(QLatin1String(e.shot) == QLatin1String("*") || shotNamed(e.shot), e.shot);
+}
+
+void TestScreens::everyScreenReads_data()
+{
+    QTest::addColumn<QString>("shot");
+    QTest::addColumn<int>("language");
+    for (const Shot &shot : registeredShots()) {
+        QTest::addRow("%s-en", qPrintable(shot.name)) << shot.name << int(kEnglish);
+        QTest::addRow("%s-de", qPrintable(shot.name)) << shot.name << int(kGerman);
+    }
+}
+
+void TestScreens::everyScreenReads()
+{
+    QFETCH(QString, shot);
+    QFETCH(int, language);
+    const Shot *screen = shotNamed(shot);
+    if (language == kGerman && !englishTexts.count(shot)) {
+        std::unique_ptr<QWidget> english = showShot(*screen, kEnglish);
+        englishTexts[shot] = textsOfWindows();
+    }
+    std::unique_ptr<QWidget> widget = showShot(*screen, uint16_t(language));
+    QStringList faults;
+
+    for (const Promise &p : kPromises) {
+        if (shot != QLatin1String(p.shot))
+            continue;
+        bool found = false;
+        for (QWidget *window : shownWindows()) {
+            QList<QWidget *> parts = window->findChildren<QWidget *>(p.widget);
+            for (QWidget *part : window->findChildren<QWidget *>())
+                if (QLatin1String(part->metaObject()->className()) == QLatin1String(p.widget))
+                    parts.append(part);
+            if (QLatin1String(window->metaObject()->className()) == QLatin1String(p.widget))
+                parts.append(window);
+            for (QWidget *part : parts)
+                found = found || part->isVisible();
+        }
+        if (!found)
+            faults << QString("%1 does not show its %2").arg(shot, p.widget);
+    }
+
+    for (QWidget *window : shownWindows()) {
+        const TextsByKey *english = nullptr;
+        if (language == kGerman) {
+            const auto &windows = englishTexts[shot];
+            const auto found = windows.find(windowKey(window));
+            if (found != windows.end())
+                english = &found->second;
+        }
+        for (const ShownText &t : shownTexts(window)) {
+            const QString where = QString("%1 %2 \"%3\"").arg(t.what, t.key, plainText(t));
+            const QString text = plainText(t);
+            if (!excepted(shot, t.widget, Check::Language)) {
+                if (text.contains(QStringLiteral("语言出错！")) || text.contains(QStringLiteral("找不到！")))
+                    faults << where + ": the lookup found no row";
+                else if (hasHan(text))
+                    faults << where + ": left in Chinese";
+                if (english && text.trimmed().isEmpty() && !english->value(t.key).trimmed().isEmpty())
+                    faults << where + ": empty, English shows \"" + english->value(t.key) + "\"";
+            }
+            if (!t.room.isNull() && !text.trimmed().isEmpty() && !excepted(shot, t.widget, Check::Fits)) {
+                // Across, the text must fit its contents rectangle; down, what of the widget is seen.
+                const QRect ink = inkRect(t);
+                const QRect seenPart = clipOf(t.widget, window);
+                // The first and last glyph of a line may overhang its advance by their bearings.
+                int overhangLeft = 0;
+                int overhangRight = 0;
+                const QFontMetrics metrics(t.widget->font());
+                for (const QString &line : text.split('\n')) {
+                    if (line.isEmpty())
+                        continue;
+                    overhangLeft = std::max(overhangLeft, -metrics.leftBearing(line.front()));
+                    overhangRight = std::max(overhangRight, -metrics.rightBearing(line.back()));
+                }
+                const QRect across(t.room.left() - overhangLeft, seenPart.top(),
+                                   t.room.width() + overhangLeft + overhangRight, seenPart.height());
+                if (!(across & seenPart).contains(ink))
+                    faults << where + QString(": cut, its ink (%1,%2) %3x%4 in room (%5,%6) %7x%8, seen (%9,%10) %11x%12")
+                                          .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
+                                          .arg(t.room.x()).arg(t.room.y()).arg(t.room.width()).arg(t.room.height())
+                                          .arg(seenPart.x()).arg(seenPart.y()).arg(seenPart.width()).arg(seenPart.height());
+            }
+            const auto *combo = qobject_cast<QComboBox *>(t.widget);
+            const bool drawnNow = !combo || t.key.endsWith("#" + QString::number(combo->currentIndex()));
+            if (drawnNow && !text.trimmed().isEmpty() && !excepted(shot, t.widget, Check::Contrast)) {
+                const QRect rect = clipOf(t.widget, window);
+                const QImage drawn = seen(t.widget, rect);
+                setShownText(t.widget, t.key, QString());
+                const QImage behind = seen(t.widget, rect);
+                setShownText(t.widget, t.key, t.text);
+                const Contrast strongest = strongestContrast(drawn, behind);
+                if (strongest.ratio < kMinContrast)
+                    faults << where + ": drawn in the colour of its ground, " + strongest.text();
+            }
+        }
+        QList<QWidget *> widgets = window->findChildren<QWidget *>();
+        for (QWidget *w : widgets) {
+            if (!shown(w, window))
+                continue;
+            auto *choice = qobject_cast<QAbstractButton *>(w);
+            if (choice && (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+                && !excepted(shot, w, Check::Contrast)) {
+                const QRect indicator = indicatorOf(choice) & clipOf(w, window);
+                const QImage drawn = seen(w, indicator);
+                w->hide();
+                const QImage behind = seen(w, indicator);
+                w->show();
+                const Contrast strongest = strongestContrast(drawn, behind);
+                if (strongest.ratio < kMinContrast)
+                    faults << QString("%1 %2: its %3 indicator is lost on its ground, %4")
+                                  .arg(w->metaObject()->className(), pathOf(w, window),
+                                       choice->isChecked() ? "checked" : "unchecked", strongest.text());
+            }
+            auto *slider = qobject_cast<QSlider *>(w);
+            if (slider && !excepted(shot, w, Check::Handle)) {
+                const int kept = slider->value();
+                const QSignalBlocker block(slider);
+                const QRect inside = slider->rect() & clipOf(slider, window);
+                for (int value : {slider->minimum(), (slider->minimum() + slider->maximum()) / 2, slider->maximum()}) {
+                    slider->setValue(value);
+                    const QStyleOptionSlider option = sliderOption(slider);
+                    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                                         QStyle::SC_SliderHandle, slider);
+                    const bool horizontal = slider->orientation() == Qt::Horizontal;
+                    const bool within = horizontal
+                        ? handle.left() >= inside.left() && handle.right() <= inside.right()
+                        : handle.top() >= inside.top() && handle.bottom() <= inside.bottom();
+                    if (!within)
+                        faults << QString("slider %1 at %2: handle at (%3,%4) %5x%6 outside (%7,%8) %9x%10")
+                                      .arg(pathOf(slider, window)).arg(value).arg(handle.x()).arg(handle.y())
+                                      .arg(handle.width()).arg(handle.height()).arg(inside.x()).arg(inside.y())
+                                      .arg(inside.width()).arg(inside.height());
+                }
+                slider->setValue(kept);
+            }
+        }
+    }
+    if (language == kEnglish)
+        englishTexts[shot] = textsOfWindows();
+    widget.reset();
+    settleShot(20);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults on %2").arg(faults.size()).arg(shot)));
+}
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"

@@ -1,0 +1,51 @@
+#include "ShotRegistry.h"
+
+#include "common/AppFont.h"
+#include "model/Defaults.h"
+#include "model/MacState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStyleFactory>
+
+#include <mutex>
+
+namespace {
+
+constexpr int kSettleMs = 150;
+
+} // namespace
+
+std::vector<Shot> &registeredShots()
+{
+    static std::vector<Shot> shots;
+    return shots;
+}
+
+void setShotLook()
+{
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    gMac.fontPixelSize = 12;
+    QApplication::setFont(appFont(gMac.fontPixelSize));
+}
+
+void settleShot(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language)
+{
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        initGlobalData();
+    }
+    gMac.var.language = language;
+    std::unique_ptr<QWidget> widget = shot.build();
+    widget->show();
+    settleShot(kSettleMs);
+    return widget;
+}
