@@ -398,13 +398,13 @@ double contrast(QRgb a, QRgb b)
 }
 
 // What the window shows of the widget's rectangle, siblings and ancestors
-// included. The whole window is drawn, as the screenshots are: a part drawn
+// included. The window draws that part, as the screenshots do: a widget drawn
 // alone can come out in other colours.
 QImage seen(QWidget *widget, const QRect &rect)
 {
     QWidget *window = widget->window();
-    const QImage whole = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return whole.copy(QRect(widget->mapTo(window, rect.topLeft()), rect.size()));
+    const QRect part(widget->mapTo(window, rect.topLeft()), rect.size());
+    return window->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The strongest contrast between what is drawn and what is behind it, pixel by pixel.
