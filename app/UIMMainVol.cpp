@@ -29,7 +29,7 @@ constexpr char kNameStyleSheet[] = "background-color:#00000000;color:#CBAF87;bor
 constexpr char kComboStyleSheet[] =
     "QComboBox{   color:white;  background-color:#0025303C;  border-radius: 2px;  border-top: 1px solid rgb(170, 170,170);"
     "  border-left: 1px solid rgb(170, 170, 170);  border-right: 1px solid rgb(170, 170, 170);"
-    "  border-bottom: 1px solid rgb(170, 170, 170);  padding-left: 20px;  font-size:12px;}"
+    "  border-bottom: 1px solid rgb(170, 170, 170);  padding-left: 20px;}"
     "QComboBox QAbstractItemView {selection-color:black;border-radius:1px;padding-left:0px;padding-right:0px;"
     "margin-top:2px;outline: 0px solid #000000;border: 0px solid #666666;background-color:#26282b;"
     "selection-background-color:#CBAF87;} QComboBox::drop-down { subcontrol-origin: padding;"
@@ -117,7 +117,7 @@ void UIMMainVol::relabel()
     const QSignalBlocker quiet(ui->cbInputSource);
     for (int i = 0; i < kSourceItems; ++i)
         ui->cbInputSource->setItemText(i, langText(kSourceTexts[i]));
-    fitEntries(ui->cbInputSource);
+    fitEntries(ui->cbInputSource, kComboPixelSize);
     ui->lbCurEFFTitle->setText(langText("预置音效"));
     ui->btnEffectCall->setText(langText("调用"));
     ui->btnEffectSave->setText(langText("保存"));

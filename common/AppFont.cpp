@@ -71,11 +71,12 @@ QFont fittingFont(QFont font, const QString &text, int width, int height)
 
 namespace {
 
+constexpr char kBaseFont[] = "tessalyBaseFont";
+
 // The font the widget had before any text was fitted, so a shorter text
 // after a language change gets its full size back.
 QFont baseFont(QWidget *widget)
 {
-    constexpr char kBaseFont[] = "tessalyBaseFont";
     if (!widget->property(kBaseFont).isValid())
         widget->setProperty(kBaseFont, widget->font());
     return widget->property(kBaseFont).value<QFont>();
@@ -106,6 +107,7 @@ void setFittingText(QAbstractButton *button, const QString &text)
 
 void fitEntries(QComboBox *combo)
 {
+    TextFit::follow(combo);
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
@@ -119,4 +121,12 @@ void fitEntries(QComboBox *combo)
         font = fittingFont(font, combo->itemText(i), width - icon);
     }
     combo->setFont(font);
+}
+
+void fitEntries(QComboBox *combo, int pixelSize)
+{
+    QFont font = baseFont(combo);
+    font.setPixelSize(pixelSize);
+    combo->setProperty(kBaseFont, font);
+    fitEntries(combo);
 }

@@ -23,3 +23,9 @@ QFont fittingFont(QFont font, const QString &text, int width, int height = 0);
 void setFittingText(QLabel *label, const QString &text);
 void setFittingText(QAbstractButton *button, const QString &text);
 void fitEntries(QComboBox *combo);
+// The same from entries at the given pixel size, for combos whose style
+// sheet leaves the size to the code (a size in the sheet cannot shrink).
+void fitEntries(QComboBox *combo, int pixelSize);
+
+// The pixel size of the dark panels' combo entries.
+constexpr int kComboPixelSize = 12;

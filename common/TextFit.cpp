@@ -3,6 +3,7 @@
 #include "AppFont.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 
@@ -24,6 +25,8 @@ bool TextFit::eventFilter(QObject *watched, QEvent *event)
             setFittingText(label, label->text());
         else if (auto *button = qobject_cast<QAbstractButton *>(watched))
             setFittingText(button, button->text());
+        else if (auto *combo = qobject_cast<QComboBox *>(watched))
+            fitEntries(combo);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -10,7 +10,7 @@ class TextFit : public QObject {
     Q_OBJECT
 
 public:
-    // Follows the label or button from now on (once per widget).
+    // Follows the label, button or combo box from now on (once per widget).
     static void follow(QWidget *widget);
 
 protected:

@@ -21,7 +21,7 @@ constexpr char kSourceComboStyleSheet[] =
     "QComboBox{   color:white;  background-color:#0025303C;  border-radius: 2px;"
     "  border-top: 1px solid rgb(170, 170,170);  border-left: 1px solid rgb(170, 170, 170);"
     "  border-right: 1px solid rgb(170, 170, 170);  border-bottom: 1px solid rgb(170, 170, 170);"
-    "  padding-left: 20px;  font-size:12px;}"
+    "  padding-left: 20px;}"
     "QComboBox QAbstractItemView {selection-color:black;border-radius:1px;padding-left:0px;padding-right:0px;"
     "margin-top:2px;outline: 0px solid #000000;border: 0px solid #666666;background-color:#26282b;"
     "selection-background-color:#CBAF87;} "

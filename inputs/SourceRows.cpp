@@ -51,7 +51,7 @@ void setSourceComboTexts(QComboBox *combo)
 {
     for (int i = 0; i < kSourceComboItems && i < combo->count(); ++i)
         combo->setItemText(i, langText(kSourceComboKeys[size_t(i)]));
-    fitEntries(combo);
+    fitEntries(combo, kComboPixelSize);
 }
 
 void showSourceInCombo(QComboBox *combo, int inputSource)

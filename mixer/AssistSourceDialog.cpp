@@ -1,6 +1,7 @@
 #include "AssistSourceDialog.h"
 
 #include "base/LangTable.h"
+#include "common/AppFont.h"
 #include "dialogs/DialogLook.h"
 #include "inputs/InputsLook.h"
 #include "model/MacState.h"
@@ -42,6 +43,7 @@ AssistSourceDialog::AssistSourceDialog(QWidget *parent) : QDialog(parent), ui(ne
     ui->lbbg->setStyleSheet(kLightPanelStyleSheet);
     ui->label_5->setStyleSheet(kChoiceStyleSheet);
     ui->cbTypeL->setStyleSheet(kLightPanelStyleSheet);
+    fitEntries(ui->cbTypeL);
     for (QWidget *w : {ui->pushButton_1, ui->pushButton_2, ui->pushButton_3, ui->pushButton_4, ui->pushButton_5})
         w->setStyleSheet(kChoiceStyleSheet);
     for (QRadioButton *radio : radios)

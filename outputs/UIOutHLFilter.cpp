@@ -35,7 +35,7 @@ constexpr char kToolBoxStyleSheet[] =
     "QGroupBox{border:1px solid #627790;border-radius:5px;margin-top:1ex;font-size:13px;}"
     "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top center;}";
 constexpr char kComboStyleSheet[] =
-    "QComboBox{color:#ffffff;font-size:12px;background-color:#0025303C;border:1px solid rgb(170, 170, 170);"
+    "QComboBox{color:#ffffff;background-color:#0025303C;border:1px solid rgb(170, 170, 170);"
     "border-radius:2px;padding-left:20px;}"
     "QComboBox QAbstractItemView{background-color:#26282b;color:#ffffff;selection-color:#000000;"
     "selection-background-color:#CBAF87;}"
@@ -132,6 +132,8 @@ UIOutHLFilter::UIOutHLFilter(QWidget *parent)
 
     for (QComboBox *combo : {ui->cbTypeH, ui->cbTypeL, ui->cbDBH, ui->cbDBL})
         combo->setStyleSheet(kComboStyleSheet);
+    for (QComboBox *combo : {ui->cbDBH, ui->cbDBL})
+        combo->setFont(appFont(kComboPixelSize));
     auto *validator = new QRegularExpressionValidator(QRegularExpression("[Hz0-9]+$"), this);
     for (QLineEdit *field : {ui->leFreqH, ui->leFreqL}) {
         field->setStyleSheet(kFieldStyleSheet);
@@ -195,7 +197,7 @@ void UIOutHLFilter::relabel()
     for (QComboBox *combo : {ui->cbTypeH, ui->cbTypeL}) {
         for (int t = 0; t < kTypeCount; ++t)
             combo->setItemText(t, langText(QString::fromUtf16(kTypeNames[t])));
-        fitEntries(combo);
+        fitEntries(combo, kComboPixelSize);
     }
     ui->btnLink->setText(langText("联调"));
     ui->btnLock->setText(langText("锁定"));

@@ -50,10 +50,6 @@ const Exception kExceptions[] = {
     {"*", "cbType", Check::Fits,
      "the band type's two letters lose a pixel of smoothing at the field's edge where the layout gives "
      "the combo 29 px instead of 30; still read whole"},
-    // Open: the fitted font does not reach these combos yet (their style sheets fix the size).
-    {"*", "cbInputSource", Check::Fits, "OPEN: German \"Line-Eingang\" is cut by a few pixels"},
-    {"*", "cbTypeH", Check::Fits, "OPEN: \" Butter-W\" loses a pixel at the field's edge"},
-    {"*", "cbTypeL", Check::Fits, "OPEN: \" Butter-W\" loses a pixel at the field's edge"},
     {"DialogEffCall", "btnEFF_2", Check::Language, "a preset named in Chinese by its user"},
     {"DialogEffCall", "btnEFF_5", Check::Language, "a preset named in Chinese by its user"},
     {"DialogEffSave", "btnEFF_2", Check::Language, "a preset named in Chinese by its user"},
