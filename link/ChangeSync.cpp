@@ -28,9 +28,12 @@ void syncBlocks(bool send)
         const bool queued = syncItem(send, systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd),
                                      DT_SYSTEM, cmd, 0) && send;
         // A source report read before this write is out of date: once the
-        // write is acknowledged the amplifier plays what it carries.
-        if (queued && cmd == INPUT_SOURCE_DATA)
+        // write is acknowledged the amplifier plays what it carries. The window
+        // knows that source now, so a later report of any other one shows.
+        if (queued && cmd == INPUT_SOURCE_DATA) {
             gMac.var.deviceSource = gMac.dataSent.inputSourceData.inputSource;
+            gMac.var.lastSource = gMac.var.deviceSource;
+        }
     }
 }
 
