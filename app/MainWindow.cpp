@@ -34,8 +34,8 @@
 #include "model/RecordHelpers.h"
 #include "outputs/DialogOutLink.h"
 #include "ui_MainWindow.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QGraphicsBlurEffect>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -157,7 +157,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setWindowIcon(QIcon(":/images/app.ico"));
 
     buildLayout();
-    qDebug().noquote() << "gMac.var.language：" << gMac.var.language;
+    qCDebug(lcWindow).noquote() << "gMac.var.language：" << gMac.var.language;
     connectPanels();
     createDialogs();
     createLink();
@@ -185,18 +185,18 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildLayout()
 {
-    mTitleBar = new UITitleBar(this);
-    mMainVol = new UIMMainVol(this);
-    mPageEQ = new UIMEQ(this);
-    mPageStack = new QStackedWidget(this);
-    mPageStack->addWidget(mPageEQ);
-    auto *layout = new QVBoxLayout;
+    // Each panel is built where it stays: moving a built panel re-polishes all its widgets.
+    auto *layout = new QVBoxLayout(ui->centralWidget);
     layout->setContentsMargins(kLayoutMargin, kLayoutMargin, kLayoutMargin, kLayoutMargin);
     layout->setSpacing(kLayoutSpacing);
+    mTitleBar = new UITitleBar(ui->centralWidget);
+    mMainVol = new UIMMainVol(ui->centralWidget);
+    mPageStack = new QStackedWidget(ui->centralWidget);
+    mPageEQ = new UIMEQ(mPageStack);
+    mPageStack->addWidget(mPageEQ);
     layout->addWidget(mTitleBar);
     layout->addWidget(mMainVol);
     layout->addWidget(mPageStack);
-    ui->centralWidget->setLayout(layout);
     ui->centralWidget->setMouseTracking(true);
 }
 
@@ -318,7 +318,7 @@ void MainWindow::updateCursor()
 
 void MainWindow::showMsg(int type, const QString &title, const QString &text)
 {
-    qDebug().noquote() << "showMsg:" << title << text;
+    qCDebug(lcWindow).noquote() << "showMsg:" << title << text;
     msg->showMsg(type, title, text);
 }
 
@@ -345,7 +345,7 @@ void MainWindow::refreshAll()
 
 void MainWindow::flashCurPage()
 {
-    qDebug().noquote() << "flashCurPage :" << curPageNo;
+    qCDebug(lcWindow).noquote() << "flashCurPage :" << curPageNo;
     mPageEQ->updateUI();
     const bool locked = gMac.var.isEncrypted;
     mBlurEffect->setBlurRadius(locked ? kBlurRadius : 0);
@@ -548,14 +548,14 @@ void MainWindow::linkLost()
 // The upgrade dialog reports the failure and the window leaves the upgrading state.
 void MainWindow::upgradeFailed()
 {
-    qDebug().noquote() << "本次升级失败！";
+    qCDebug(lcWindow).noquote() << "本次升级失败！";
     reportUpgradeFailure();
     gMac.var.isUpgrading = false;
 }
 
 void MainWindow::usbconnect(QString dev_str)
 {
-    qDebug().noquote() << "MainWindow USB连接成功：" << dev_str;
+    qCDebug(lcWindow).noquote() << "MainWindow USB连接成功：" << dev_str;
     setConnectedState();
     if (gMac.var.isUpgrading)
         return;
@@ -565,18 +565,18 @@ void MainWindow::usbconnect(QString dev_str)
 
 void MainWindow::usbsenderror()
 {
-    qDebug().noquote() << "4：写入USB设备数据失败";
+    qCDebug(lcWindow).noquote() << "4：写入USB设备数据失败";
     if (gMac.var.isConnected)
         showLinkLost();
     setDisconnectedState();
     gMac.var.isLinkPaused = false;
     linkLost();
-    qDebug().noquote() << "USB发送失败";
+    qCDebug(lcWindow).noquote() << "USB发送失败";
 }
 
 void MainWindow::usbdisconnect()
 {
-    qDebug().noquote() << "3：读取USB设备数据失败";
+    qCDebug(lcWindow).noquote() << "3：读取USB设备数据失败";
     if (gMac.var.isConnected)
         showLinkLost();
     setDisconnectedState();
@@ -589,7 +589,7 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
 {
     switch (Type) {
     case UPDATE_COMM_FAILED:
-        qDebug().noquote() << "2：通信失败";
+        qCDebug(lcWindow).noquote() << "2：通信失败";
         if (gMac.var.isUpgrading) {
             upgradeFailed();
             return;
@@ -604,7 +604,7 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         setConnectedState();
         break;
     case UPDATE_SYNC_DONE:
-        qDebug().noquote() << "数据同步完成!";
+        qCDebug(lcWindow).noquote() << "数据同步完成!";
         gMac.isProgressShown = false;
         gMac.var.isEncrypted = outputZeroLocked();
         refreshAll();
@@ -630,7 +630,7 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
             mMainVol->updateMainSourceNow();
         break;
     case UPDATE_FIRMWARE_MISMATCH:
-        qDebug().noquote() << "5：固件版本不对通信失败";
+        qCDebug(lcWindow).noquote() << "5：固件版本不对通信失败";
         gMac.var.isLinkPaused = true;
         setDisconnectedState();
         showLinkLost();
@@ -677,14 +677,14 @@ void MainWindow::recUITitleBar_Signals_Connect()
 
 void MainWindow::showUsbDevSelectDialog()
 {
-    qDebug().noquote() << "showUsbDevSelectDialog";
+    qCDebug(lcWindow).noquote() << "showUsbDevSelectDialog";
     mDialogUSBDevSelect->show();
     mDialogUSBDevSelect->updateDevList();
 }
 
 void MainWindow::recUsbDevSelected()
 {
-    qDebug().noquote() << "mDialogUSBDevSelect Accepted";
+    qCDebug(lcWindow).noquote() << "mDialogUSBDevSelect Accepted";
     QString path;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -692,7 +692,7 @@ void MainWindow::recUsbDevSelected()
             return;
         path = QString::fromLocal8Bit(usbDevTable[usbDevIndex].path);
     }
-    qDebug().noquote() << "USB选择连接 curPath：" << path;
+    qCDebug(lcWindow).noquote() << "USB选择连接 curPath：" << path;
     mComThread->openUsb();
 }
 
@@ -801,7 +801,7 @@ void MainWindow::queueEncryptionItem()
 
 void MainWindow::recCallEff(int group)
 {
-    qDebug().noquote() << "音效调用:" << group;
+    qCDebug(lcWindow).noquote() << "音效调用:" << group;
     if (refuseWhileUpgrading() || refuseWhenDisconnected())
         return;
     {
@@ -814,7 +814,7 @@ void MainWindow::recCallEff(int group)
 
 void MainWindow::recSaveEff(int group)
 {
-    qDebug().noquote() << "音效调用:" << group;
+    qCDebug(lcWindow).noquote() << "音效调用:" << group;
     if (refuseWhileUpgrading() || refuseWhenDisconnected())
         return;
     {
@@ -875,7 +875,7 @@ QString MainWindow::chooseSceneFile(FileChoice choice, const char *caption, cons
 {
     const QString folder = Setting::fileDialogStartFolder();
     if (choice == FileChoice::Open && std::strcmp(suffix, kSceneExtSingle) == 0)
-        qDebug().noquote() << "fileRoot:" << folder;
+        qCDebug(lcWindow).noquote() << "fileRoot:" << folder;
     const QString path = chooseFile(this, choice, langText(caption), folder, suffix);
     if (!path.isEmpty())
         Setting::rememberChosenFile(path);
@@ -914,7 +914,7 @@ void MainWindow::saveCompleteScene()
 
 void MainWindow::recEncryptionCleanMsg()
 {
-    qDebug().noquote() << "清除加密数据，配置默认";
+    qCDebug(lcWindow).noquote() << "清除加密数据，配置默认";
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         for (int ch = 0; ch < gMac.outputCount && ch < kChannelSlots; ++ch)

@@ -2,8 +2,8 @@
 
 #include "model/MacState.h"
 #include "ui_UIMEQ.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 
 #include <mutex>
 
@@ -70,7 +70,7 @@ void UIMEQ::recUIOutHLFilter_singals_Update(int type, int ch)
 {
     if (type == kDelayUnitChanged)
         ui->OutCHQW->updateDelayTexts();
-    qDebug() << ch;
+    qCDebug(lcWindow) << ch;
 }
 
 void UIMEQ::recUIOutCh_Signals_Fun_UpdateChannelUI()

@@ -9,8 +9,8 @@
 #include "inputs/InputSourceDialog.h"
 #include "model/MacState.h"
 #include "ui_UIMMainVol.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QTimer>
 
@@ -87,7 +87,8 @@ UIMMainVol::UIMMainVol(QWidget *parent)
     updateUI();
     timer = new QTimer(this);
     connect(timer, SIGNAL(timeout()), this, SLOT(timeoutSlot()));
-    timer->start(kCountdownMs);
+    timer->setInterval(kCountdownMs);
+    msg.runWhileCounting(timer);
 }
 
 UIMMainVol::~UIMMainVol()
@@ -100,7 +101,7 @@ void UIMMainVol::updateUI()
     updateEncryptState();
     updateBtPriorityIcon();
     setConnectState(gMac.var.isConnected);
-    qDebug().noquote() << "UIMMainVol gMac.var.language：" << gMac.var.language;
+    qCDebug(lcWindow).noquote() << "UIMMainVol gMac.var.language：" << gMac.var.language;
     if (gMac.var.language != lastLanguage) {
         lastLanguage = gMac.var.language;
         relabel();

@@ -5,9 +5,9 @@
 #include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UITitleBar.h"
+#include "model/LogCategories.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -154,11 +154,11 @@ void UITitleBar::actionsSlot()
     for (int i = 0; i < kActionCount; ++i) {
         if (from == actions[i]) {
             emit sendUITitleBar_Signals_MenuOpt(kMenuActions[i].code);
-            qDebug().noquote() << actions[i]->text() << "opt" << kMenuActions[i].code;
+            qCDebug(lcWindow).noquote() << actions[i]->text() << "opt" << kMenuActions[i].code;
             return;
         }
     }
-    qDebug().noquote() << "opt" << -1;
+    qCDebug(lcWindow).noquote() << "opt" << -1;
 }
 
 QMenu *UITitleBar::newMenu(int minimumWidth)
@@ -203,7 +203,7 @@ void UITitleBar::on_btnFile_clicked()
 
 void UITitleBar::on_btnClose_clicked()
 {
-    qDebug().noquote() << "on_btnClose_clicked";
+    qCDebug(lcWindow).noquote() << "on_btnClose_clicked";
     QWidget *top = window();
     if (!top->isWindow())
         return;

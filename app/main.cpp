@@ -4,9 +4,9 @@
 #include "base/LangTable.h"
 #include "base/Setting.h"
 #include "model/MacState.h"
+#include "model/LogCategories.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleFactory>
@@ -24,10 +24,10 @@ void measureScreen()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     gMac.screenScale = (screen->logicalDotsPerInchX() + screen->logicalDotsPerInchY()) / 2.0 / kBaseDpi;
-    qDebug().noquote() << "screenScale:" << gMac.screenScale;
+    qCDebug(lcWindow).noquote() << "screenScale:" << gMac.screenScale;
     gMac.fontPixelSize = kFontPixelSize;
-    qDebug().noquote() << "当前屏分辨率:" << screen->size().width() << "x" << screen->size().height();
-    qDebug().noquote() << "执行屏分辨率:" << kDesignWidth << "x" << kDesignHeight;
+    qCDebug(lcWindow).noquote() << "当前屏分辨率:" << screen->size().width() << "x" << screen->size().height();
+    qCDebug(lcWindow).noquote() << "执行屏分辨率:" << kDesignWidth << "x" << kDesignHeight;
 }
 
 // Without a screen to show it on nobody could close the box, so it is only logged.
@@ -50,6 +50,8 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
+    // The debug lines read as they always did, without their category's name.
+    qSetMessagePattern("%{message}");
 #ifndef Q_OS_WIN
     // The parts the style sheets leave alone look the same on every system.
     QApplication::setStyle(QStyleFactory::create("Fusion"));

@@ -1,6 +1,6 @@
 #include "AppFont.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QFontDatabase>
 
 namespace {
@@ -16,11 +16,11 @@ void substituteMissingFamily()
     for (const char *standIn : kCjkStandIns) {
         if (families.contains(standIn, Qt::CaseInsensitive)) {
             QFont::insertSubstitution(kAppFontFamily, standIn);
-            qDebug().noquote() << "字体替换" << kAppFontFamily << "->" << standIn;
+            qCDebug(lcCommon).noquote() << "字体替换" << kAppFontFamily << "->" << standIn;
             return;
         }
     }
-    qDebug().noquote() << "缺少中文字体" << kAppFontFamily;
+    qCDebug(lcCommon).noquote() << "缺少中文字体" << kAppFontFamily;
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_DialogDeciphering.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 
 #include <cstring>
 
@@ -50,13 +50,13 @@ bool DialogDeciphering::unlock(const QString &entry)
         if (gMac.encryptPasswordText.isEmpty() || entry != gMac.encryptPasswordText)
             return false;
         unlockData();
-        qDebug().noquote() << "解密密码正确！";
+        qCDebug(lcDialogs).noquote() << "解密密码正确！";
         commit(kDataUnlocked);
         return true;
     }
     if (!deviceLockCodeMatches(entry))
         return false;
-    qDebug().noquote() << "解锁密码正确！";
+    qCDebug(lcDialogs).noquote() << "解锁密码正确！";
     std::memset(gMac.data.deviceLockCode, 0, kLockPasswordLen);
     commit(kDeviceUnlocked);
     return true;

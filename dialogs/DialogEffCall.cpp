@@ -4,8 +4,8 @@
 #include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_DialogEffCall.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 
 DialogEffCall::DialogEffCall(QWidget *parent) : PresetDialog(parent), ui(new Ui::DialogEffCall)
 {
@@ -29,7 +29,7 @@ void DialogEffCall::updateUI()
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         for (int i = 1; i <= gMac.groupCount && i < kGroupSlots; ++i)
-            qDebug().noquote() << i << "->组名：" << gMac.data.groupName[i];
+            qCDebug(lcDialogs).noquote() << i << "->组名：" << gMac.data.groupName[i];
     }
     ui->titleBar->setTitle(langText("调用音效"));
     ui->lbIndex->setText(langText("*鼠标右键可删除预置音效"));

@@ -6,10 +6,13 @@
 #include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_DialogEffSave.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 
-DialogEffSave::DialogEffSave(QWidget *parent) : PresetDialog(parent), ui(new Ui::DialogEffSave)
+DialogEffSave::DialogEffSave(QWidget *parent)
+    : PresetDialog(parent), ui(new Ui::DialogEffSave), nameInput(this, [this](DialogInputStr *input) {
+          connect(input, &DialogInputStr::sendOKMsg, this, &DialogEffSave::recInputStr);
+      })
 {
     ui->setupUi(this);
     setDialogFrame(this, ui->titleBar);
@@ -17,8 +20,6 @@ DialogEffSave::DialogEffSave(QWidget *parent) : PresetDialog(parent), ui(new Ui:
     setUpPresets(ui->gBa, ui->groupBox,
                  {ui->btnEFF_1, ui->btnEFF_2, ui->btnEFF_3, ui->btnEFF_4, ui->btnEFF_5, ui->btnEFF_6, ui->btnEFF_7,
                   ui->btnEFF_8, ui->btnEFF_9, ui->btnEFF_10});
-    nameInput = new DialogInputStr(this);
-    connect(nameInput, &DialogInputStr::sendOKMsg, this, &DialogEffSave::recInputStr);
 }
 
 DialogEffSave::~DialogEffSave()
@@ -69,7 +70,7 @@ void DialogEffSave::recInputStr(QString Str)
             encodedLen = int(qstrnlen(reinterpret_cast<const char *>(gMac.data.groupNameBytes[p]), kGroupNameLen));
         }
         updateUI();
-        qDebug().noquote() << "Name:" << Str << ",Len:" << encodedLen;
+        qCDebug(lcDialogs).noquote() << "Name:" << Str << ",Len:" << encodedLen;
     }
     emit saveGroup(p);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OnFirstUse.h"
 #include "PresetDialog.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ private slots:
 
 private:
     Ui::DialogEffSave *ui;
-    DialogInputStr *nameInput;
+    // Built on first use: its shake timer runs from then on.
+    OnFirstUse<DialogInputStr> nameInput;
     int32_t namedPreset = 0;
 };

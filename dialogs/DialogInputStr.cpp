@@ -4,8 +4,8 @@
 #include "PresetName.h"
 #include "UIDialogTitleBar.h"
 #include "base/LangTable.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,7 +120,7 @@ void DialogInputStr::leStr_textChanged(QString edit)
         return;
     }
     const PresetNameWidth width = presetNameWidth(edit);
-    qDebug().noquote() << "中文字数:" << width.ideographs << ",字符总数：" << width.units;
+    qCDebug(lcDialogs).noquote() << "中文字数:" << width.ideographs << ",字符总数：" << width.units;
     lastAccepted = edit;
 }
 

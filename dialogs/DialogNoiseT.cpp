@@ -4,8 +4,8 @@
 #include "UIDialogTitleBar.h"
 #include "base/LangTable.h"
 #include "model/MacState.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -141,7 +141,7 @@ void DialogNoiseT::on_BtnOK_clicked()
 
 void DialogNoiseT::leNoise_textChanged(QString edit)
 {
-    qDebug().noquote() << "leNoise_textChanged:" << edit;
+    qCDebug(lcDialogs).noquote() << "leNoise_textChanged:" << edit;
     isEdited = true;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     gMac.var.curPage = kNoisePage;
@@ -149,7 +149,7 @@ void DialogNoiseT::leNoise_textChanged(QString edit)
 
 void DialogNoiseT::leNoise_returnPress()
 {
-    qDebug().noquote() << "UIMSYS::leNoise_returnPress()";
+    qCDebug(lcDialogs).noquote() << "UIMSYS::leNoise_returnPress()";
     uint8_t code;
     if (noiseGateCodeOf(leNoise->text(), code))
         setNoiseGate(code);

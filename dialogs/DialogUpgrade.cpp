@@ -62,7 +62,8 @@ DialogUpgrade::DialogUpgrade(QWidget *parent)
     ui->hsProgress->setEnabled(false);
     updateLanguage();
     connect(&timer, &QTimer::timeout, this, &DialogUpgrade::timeoutSlot);
-    timer.start(kTimerMs);
+    timer.setInterval(kTimerMs);
+    messages.runWhileCounting(&timer);
 }
 
 DialogUpgrade::~DialogUpgrade()

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class DialogShowMsg;
+class QTimer;
 class QWidget;
 
 // The message box of one owner and the countdown that hides it. The owner
@@ -16,6 +17,8 @@ public:
 
     explicit MsgCountdown(QWidget *owner);
 
+    // The owner's timer then runs only while the box counts down, so an idle window sleeps.
+    void runWhileCounting(QTimer *ownerTimer) { timer = ownerTimer; }
     void showMsg(int type, const QString &title, const QString &msg);
     void tick();
     bool isCounting() const { return msgCountdown != 0; }
@@ -23,5 +26,6 @@ public:
 
 private:
     DialogShowMsg *msgBox;
+    QTimer *timer = nullptr;
     uint8_t msgCountdown = 0;
 };

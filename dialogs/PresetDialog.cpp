@@ -5,8 +5,8 @@
 #include "base/LangTable.h"
 #include "link/CommandSequences.h"
 #include "model/MacState.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -36,7 +36,8 @@ constexpr char kPresetFrameStyleSheet[] =
 PresetDialog::PresetDialog(QWidget *parent) : QDialog(parent), messages(this), question(new DialogACK(this))
 {
     connect(&timer, &QTimer::timeout, this, &PresetDialog::timeoutSlot);
-    timer.start(kTimerMs);
+    timer.setInterval(kTimerMs);
+    messages.runWhileCounting(&timer);
 }
 
 void PresetDialog::setUpPresets(QGroupBox *frame, QGroupBox *groupBox,
@@ -105,13 +106,13 @@ void PresetDialog::mouseReleaseEvent(QMouseEvent *event)
     lastX = qRound(event->localPos().x());
     lastY = qRound(event->localPos().y());
     if (event->button() == Qt::LeftButton) {
-        qDebug().noquote() << "LeftButton :" << presetAt(lastX, lastY);
+        qCDebug(lcDialogs).noquote() << "LeftButton :" << presetAt(lastX, lastY);
         return;
     }
     if (event->button() != Qt::RightButton)
         return;
     const int k = presetAt(lastX, lastY);
-    qDebug().noquote() << "RightButton :" << k;
+    qCDebug(lcDialogs).noquote() << "RightButton :" << k;
     if (k > gMac.groupCount)
         return;
     question->setModal(true);

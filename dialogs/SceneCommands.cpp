@@ -7,8 +7,8 @@
 #include "link/SceneApply.h"
 #include "scene/SceneFormat.h"
 #include "scene/SceneWriter.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 
 #include <mutex>
 
@@ -63,7 +63,7 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
     if (path.isEmpty())
         return false;
     if (single)
-        qDebug().noquote() << "filename->" << path;
+        qCDebug(lcDialogs).noquote() << "filename->" << path;
     QByteArray plain;
     switch (loadSceneFile(path, kind, plain)) {
     case SceneLoad::Loaded:
@@ -98,7 +98,7 @@ void SceneCommands::saveSingle()
     const QString path = choose(FileChoice::Save, "保存本地场景", kSceneExtSingle);
     if (path.isEmpty())
         return;
-    qDebug().noquote() << "保存本地场景:" << path;
+    qCDebug(lcDialogs).noquote() << "保存本地场景:" << path;
     bool written;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -115,7 +115,7 @@ bool SceneCommands::startWholeSave(const Queued &queued)
     const QString path = choose(FileChoice::Save, "保存整机场景", kSceneExtComplete);
     if (path.isEmpty())
         return false;
-    qDebug().noquote() << "保存整机场景:" << path;
+    qCDebug(lcDialogs).noquote() << "保存整机场景:" << path;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.completeFilePath = path;

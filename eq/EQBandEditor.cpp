@@ -1,6 +1,5 @@
 #include "EQBandEditor.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "EqLook.h"
 #include "common/AppFont.h"
 #include "model/MacState.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ void EQBandEditor::showQText(int type)
 void EQBandEditor::showGainSlider()
 {
     const View v = read();
-    const int gain = v.band.type == kAllPassType ? kZeroGain : v.band.gain;
+    // By the editor's own type: an input band is peaking whatever its type byte.
+    const int gain = qType() == kAllPassType ? kZeroGain : v.band.gain;
     const int pos = sliderPosition(gain, v.gainMin, v.gainSpan, v.gainRange);
     if (sbG->value() != pos) {
         const QSignalBlocker block(sbG);
@@ -155,19 +156,19 @@ void EQBandEditor::leG_returnPress()
 
 void EQBandEditor::leF_textChanged(QString edit)
 {
-    qDebug().noquote() << "leF_textChanged:" << edit;
+    qCDebug(lcEq).noquote() << "leF_textChanged:" << edit;
     fEdited = true;
 }
 
 void EQBandEditor::leQ_textChanged(QString edit)
 {
-    qDebug().noquote() << "leQ_textChanged:" << edit;
+    qCDebug(lcEq).noquote() << "leQ_textChanged:" << edit;
     qEdited = true;
 }
 
 void EQBandEditor::leG_textChanged(QString edit)
 {
-    qDebug().noquote() << "leG_textChanged:" << edit;
+    qCDebug(lcEq).noquote() << "leG_textChanged:" << edit;
     gEdited = true;
 }
 

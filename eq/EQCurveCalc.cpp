@@ -1,6 +1,6 @@
 #include "EQCurveCalc.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +149,7 @@ EqCurve EQCurveCalc::compute(bool allPeaking, uint8_t *apTriggers)
         } else if (bands[i].type == kAllPass) {
             // An all-pass filter changes the phase only: it adds 0 dB.
             const bool trigger = apTriggers && apTriggers[i];
-            qDebug().noquote() << "gMac.var.isAPTrigger[gMac.var.outCh][" + QString::number(i) + "]"
+            qCDebug(lcEq).noquote() << "gMac.var.isAPTrigger[gMac.var.outCh][" + QString::number(i) + "]"
                                << (trigger ? "true" : "false");
             if (trigger)
                 apTriggers[i] = 0;

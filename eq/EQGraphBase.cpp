@@ -1,6 +1,5 @@
 #include "EQGraphBase.h"
 
-#include <QDebug>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include "common/AppFont.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -549,8 +549,8 @@ void EQGraphBase::dragStep(QPoint pos)
         if (isAllPass(view.bands[b])) {
             placeBandHandle(b, view);
             bandTarget.setY(handles[b]->y());
-            qDebug().noquote() << "movePosY" << bandTarget.y();
-            qDebug().noquote() << "mousePosY" << pos.y();
+            qCDebug(lcEq).noquote() << "movePosY" << bandTarget.y();
+            qCDebug(lcEq).noquote() << "mousePosY" << pos.y();
         }
         const int top = truncated(plotTop + plotHeight / 4 - kHalfHandle);
         bandTarget.setY(std::clamp(bandTarget.y(), top, std::max(top, truncated(plotTop + plotHeight - kHandleSize))));

@@ -94,7 +94,7 @@ UIEQ::UIEQ(QWidget *parent) : QWidget(parent), ui(new Ui::UIEQ), timer(new QTime
     ackBox = new DialogACK(this);
     timer->setInterval(100);
     connect(timer, &QTimer::timeout, this, &UIEQ::timeoutSlot);
-    timer->start();
+    msg.runWhileCounting(timer);
 }
 
 UIEQ::~UIEQ()

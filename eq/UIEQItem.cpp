@@ -1,6 +1,5 @@
 #include "UIEQItem.h"
 
-#include <QDebug>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
@@ -10,6 +9,7 @@
 #include "EqLook.h"
 #include "model/MacState.h"
 #include "ui_UIEQItem.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ void UIEQItem::handleKey(QObject *watched, int key)
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
             page = gMac.var.curPage;
         }
-        qDebug().noquote() << "Not in PAGE_FUN_OUTPUT!->" << page;
+        qCDebug(lcEq).noquote() << "Not in PAGE_FUN_OUTPUT!->" << page;
         return;
     }
     if (stepByArrow(watched, key, v.graphic) || (key != Qt::Key_Left && key != Qt::Key_Right))

@@ -12,8 +12,8 @@
 #include "model/RecordHelpers.h"
 #include "UIEQInput.h"
 #include "ui_DialogInputEQ.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -211,9 +211,10 @@ void DialogInputEQ::stepDelay(int row, bool up)
     const int input = inputOfShownRow(row);
     if (input < 0)
         return;
+    // The EQ beside the rows stays on the selected row's input: a delay of
+    // another row must not move its next edit there.
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.var.curInCh = uint16_t(input);
         uint16_t &delay = gMac.data.input[input].delay;
         delay = up ? std::min<int>(delay + 1, gMac.inDelayMax) : std::max(delay - 1, 0);
     }
@@ -225,7 +226,6 @@ void DialogInputEQ::applyDelayText(int row)
     const int input = inputOfShownRow(row);
     if (input < 0)
         return;
-    setCurrentInput(input);
     bool ok = false;
     const double typed = delayFields[size_t(row)]->text().toDouble(&ok);
     if (ok) {
@@ -258,7 +258,7 @@ void DialogInputEQ::selectRow(int row)
 
 void DialogInputEQ::markEdited(int row, const QString &edit)
 {
-    qDebug().noquote() << edit;
+    qCDebug(lcInputs).noquote() << edit;
     isDelayEdited[size_t(row)] = true;
 }
 

@@ -1,6 +1,5 @@
 #include "UIEQInput.h"
 
-#include <QDebug>
 #include <QLabel>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "eq/UIEQItemIN.h"
 #include "model/MacState.h"
 #include "ui_UIEQInput.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ void UIEQInput::updateUI()
         language = gMac.var.language;
         ch = currentInput();
     }
-    qDebug().noquote() << "input CH:" << ch;
+    qCDebug(lcInputs).noquote() << "input CH:" << ch;
     if (language != lastLanguage) {
         lastLanguage = language;
         relabel();

@@ -5,8 +5,8 @@
 #include "common/AppFont.h"
 #include "model/MacState.h"
 #include "ui_UIMixItemI.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -178,13 +178,13 @@ void UIMixItemI::stepLevel(int step)
 
 void UIMixItemI::leVal_textChanged(QString edit)
 {
-    qDebug().noquote() << "leVal_textChanged:" << edit;
+    qCDebug(lcInputs).noquote() << "leVal_textChanged:" << edit;
     isEdited = true;
 }
 
 void UIMixItemI::leVal_returnPress()
 {
-    qDebug().noquote() << "UIMixItemI::leVal_returnPress()";
+    qCDebug(lcInputs).noquote() << "UIMixItemI::leVal_returnPress()";
     bool ok = false;
     const int value = ui->leVal->text().toInt(&ok, 10);
     if (ok)
@@ -198,7 +198,7 @@ void UIMixItemI::on_btnSW_clicked()
     setLevel(value);
     setValueText(value);
     setSliderValue(value);
-    qDebug().noquote() << "on_btnSW_clicked sendOpt";
+    qCDebug(lcInputs).noquote() << "on_btnSW_clicked sendOpt";
     emit sendOpt(ch, id);
 }
 
@@ -253,7 +253,7 @@ bool UIMixItemI::eventFilter(QObject *watched, QEvent *event)
             break;
         ui->leVal->setFocus(Qt::OtherFocusReason);
         QTimer::singleShot(0, ui->leVal, &QLineEdit::selectAll);
-        qDebug().noquote() << "eventFilter MouseButtonPress sendOpt";
+        qCDebug(lcInputs).noquote() << "eventFilter MouseButtonPress sendOpt";
         emit sendOpt(ch, id);
         break;
     }
@@ -284,6 +284,6 @@ void UIMixItemI::wheelEvent(QWheelEvent *event)
     if (event->modifiers() & Qt::ControlModifier)
         return;
     stepLevel(wheelDelta(event) > 0 ? 1 : -1);
-    qDebug().noquote() << "wheelEvent sendOpt";
+    qCDebug(lcInputs).noquote() << "wheelEvent sendOpt";
     emit sendOpt(ch, id);
 }

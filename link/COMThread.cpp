@@ -1,6 +1,5 @@
 #include "COMThread.h"
 
-#include <QDebug>
 
 #include <mutex>
 
@@ -11,6 +10,7 @@
 #include "link/WholeDeviceRead.h"
 #include "link/USBThread.h"
 #include "model/MacState.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ void COMThread::rec_Usbsenderror() { emit usb_send_error(); }
 void COMThread::sendData(const QByteArray &bytes)
 {
     if (bytes.isEmpty()) {
-        qDebug().noquote() << "sendData bytes.isEmpty()!";
+        qCDebug(lcLink).noquote() << "sendData bytes.isEmpty()!";
         return;
     }
     logPacketHeader(bytes);
@@ -121,21 +121,21 @@ void COMThread::logPacketHeader(const QByteArray &frame)
     if (frame.size() < kPayloadOffset || isStatusPoll(frame))
         return;
     const auto b = [&](int i) { return uint8_t(frame[i]); };
-    qDebug().noquote() << "#SED GP:" << b(6) << ",dt:" << b(7) << ",ch:" << b(8) << ",id:" << b(9)
+    qCDebug(lcLink).noquote() << "#SED GP:" << b(6) << ",dt:" << b(7) << ",ch:" << b(8) << ",id:" << b(9)
                        << ",len:" << (b(12) | b(13) << 8);
 }
 
 void COMThread::dumpFrame(const QString &prefix, const QByteArray &frame)
 {
     for (const QString &line : frameDumpLines(prefix, frame))
-        qDebug().noquote() << line;
+        qCDebug(lcLink).noquote() << line;
 }
 
 void COMThread::run()
 {
     for (;;) {
         if (isQuit) {
-            qDebug().noquote() << "COMThread quit-------------------------------------------------------------------------------------》";
+            qCDebug(lcLink).noquote() << "COMThread quit-------------------------------------------------------------------------------------》";
             return;
         }
         if (!gMac.var.isConnected) {
@@ -211,7 +211,7 @@ bool COMThread::pause(int ms)
 // it and is reopened quietly, a few times if it is late.
 bool COMThread::prepareErase()
 {
-    qDebug().noquote() << "在进入iap包后，要等一会再发擦除包";
+    qCDebug(lcLink).noquote() << "在进入iap包后，要等一会再发擦除包";
     if (!pause(kEraseDelayMs))
         return false;
     for (int attempt = 0; attempt < kQuietOpenAttempts; ++attempt) {
@@ -220,7 +220,7 @@ bool COMThread::prepareErase()
         if (!pause(kQuietOpenRetryMs))
             return false;
     }
-    qDebug().noquote() << "openUsbWithSignals 重新打开失败";
+    qCDebug(lcLink).noquote() << "openUsbWithSignals 重新打开失败";
     return true;
 }
 
@@ -275,7 +275,7 @@ void COMThread::noteRefusal(const QByteArray &frame)
         return;
     const auto b = [&](int i) { return frame.size() > i ? int(uint8_t(frame[i])) : -1; };
     if (b(7) == DT_SYSTEM && b(8) == SOFTWARE_VERSION && b(4) == FT_READ) {
-        qDebug().noquote() << "读取固件版本失败";
+        qCDebug(lcLink).noquote() << "读取固件版本失败";
         gMac.var.isVersionOk = false;
     }
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -360,7 +360,7 @@ void COMThread::pollStatus()
             if (++retryCount >= kSendsPerFrame) {
                 gMac.var.isLinkLost = true;
                 dumpFrame("灯包 3 发送失败 ", poll);
-                qDebug().noquote() << "已斷開連接1" << "true";
+                qCDebug(lcLink).noquote() << "已斷開連接1" << "true";
                 emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
                 return;
             }

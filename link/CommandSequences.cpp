@@ -1,6 +1,5 @@
 #include "CommandSequences.h"
 
-#include <QDebug>
 
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "WholeDeviceRead.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool validGroup(int group)
 {
     if (group >= 0 && group < kGroupSlots)
         return true;
-    qDebug().noquote() << "用户数据组号超出范围:" << group;
+    qCDebug(lcLink).noquote() << "用户数据组号超出范围:" << group;
     return false;
 }
 
@@ -163,13 +163,13 @@ void applyCompleteFile()
 {
     const int groups = fileGroups();
     if (groups == 0) {
-        qDebug().noquote() << "整机文件没有数据组:" << gMac.sceneComplete.fileGroupCount;
+        qCDebug(lcLink).noquote() << "整机文件没有数据组:" << gMac.sceneComplete.fileGroupCount;
         return;
     }
     decodeLiveSlot();
     if (!gMac.var.isConnected)
         return;
-    qDebug().noquote() << "maxGroup:" << groups;
+    qCDebug(lcLink).noquote() << "maxGroup:" << groups;
     writeFileSlots(groups);
     // The mirror held every slot in turn; give it the live settings again.
     decodeLiveSlot();
@@ -190,7 +190,7 @@ void queueConnectSync()
     readGroupNames(gMac.groupCount);
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_READ, 0, DT_OUTPUT, c, DATA_ID_ALL, 0);
-    qDebug().noquote() << "同步初始化列表命令 OutMaxCh:" << gMac.outputCount << ",Total Cmd:" << gMac.sendQueue.size();
+    qCDebug(lcLink).noquote() << "同步初始化列表命令 OutMaxCh:" << gMac.outputCount << ",Total Cmd:" << gMac.sendQueue.size();
 }
 
 void sendInputSourceData()

@@ -1,12 +1,12 @@
 #include "FirmwareUpgrade.h"
 
-#include <QDebug>
 
 #include <cstring>
 
 #include "Frame.h"
 #include "WholeDeviceRead.h"
 #include "model/MacState.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -54,21 +54,21 @@ void syncProgramPackage(int packageCmd)
 
     if (mcu) {
         queueSystemWrite(IAP_ENTER, kEnterLen);
-        qDebug().noquote() << "请求申请进入IAP程序回复正确!";
-        qDebug().noquote() << "发送请求擦除FLASH命令！";
+        qCDebug(lcLink).noquote() << "请求申请进入IAP程序回复正确!";
+        qCDebug(lcLink).noquote() << "发送请求擦除FLASH命令！";
         queueSystemWrite(IAP_ERASE, kEraseLen);
-        qDebug().noquote() << "syncProgramPackage:" << gMac.sendQueue.size();
+        qCDebug(lcLink).noquote() << "syncProgramPackage:" << gMac.sendQueue.size();
     } else {
         queueSystemWrite(DSP_UPGRADE, 0);
     }
 
     const int len = image.size();
-    qDebug().noquote() << "程序大小：" << len << ",包数N:" << len / kPackageLen << ",余数L:" << len % kPackageLen;
+    qCDebug(lcLink).noquote() << "程序大小：" << len << ",包数N:" << len / kPackageLen << ",余数L:" << len % kPackageLen;
     uint8_t checksum = kChecksumSeed;
     for (int at = 0; at < len; at += kPackageLen)
         checksum = queuePackage(packageCmd, image.constData() + at, qMin(kPackageLen, len - at), checksum);
 
-    qDebug().noquote() << "计算结束包核验和:" << checksum;
+    qCDebug(lcLink).noquote() << "计算结束包核验和:" << checksum;
     gMac.dataSent.packageBuf[0] = checksum;
     queueSystemWrite(mcu ? IAP_END : DSP_END, 1);
 

@@ -1,6 +1,5 @@
 #include "Frame.h"
 
-#include <QDebug>
 
 #include <condition_variable>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include "WholeDeviceRead.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen)
     if (!info)
         return;
     if (info->buildLog)
-        qDebug().noquote() << info->buildLog;
+        qCDebug(lcLink).noquote() << info->buildLog;
     MacData &d = gMac.dataSent;
     switch (info->payload) {
     case SystemPayload::None:
@@ -174,7 +174,7 @@ void finishFrame(int dataLen)
     v.rxChecksum = v.rxBuf[kHeaderLen + dataLen];
     v.rxTail = v.rxBuf[kHeaderLen + dataLen + 1];
     if (v.rxTail != kTailByte) {
-        qDebug().noquote() << "判断包尾出错:" << v.rxTail;
+        qCDebug(lcLink).noquote() << "判断包尾出错:" << v.rxTail;
         return;
     }
     uint8_t sum = 0;
@@ -182,7 +182,7 @@ void finishFrame(int dataLen)
         sum ^= v.rxBuf[i];
     std::memcpy(v.rxData, v.rxBuf + kHeaderLen, dataLen);
     if (sum != v.rxChecksum) {
-        qDebug().noquote() << "判断校验出错 G:" << v.rxChecksum << ",C:" << sum;
+        qCDebug(lcLink).noquote() << "判断校验出错 G:" << v.rxChecksum << ",C:" << sum;
         return;
     }
     WholeDeviceSnapshot snapshot;
@@ -310,7 +310,7 @@ void startRxReport(const uint8_t *report, int len)
     }
     if (report[kSyncCount] != kStartByte || !frameTypeWord(report[kSyncCount + 1]))
         return;
-    qDebug().noquote() << "数据包不完整，丢弃:" << v.rxCount;
+    qCDebug(lcLink).noquote() << "数据包不完整，丢弃:" << v.rxCount;
     resetRxParser();
 }
 

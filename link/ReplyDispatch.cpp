@@ -1,6 +1,5 @@
 #include "ReplyDispatch.h"
 
-#include <QDebug>
 
 #include <cstring>
 
@@ -8,6 +7,7 @@
 #include "Frame.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void handleStatusReply()
     if (head()[HeadFrameType] == FT_DATA)
         decodeRecord(DT_SYSTEM, LED_DATA, gMac.var.rxData, head()[HeadDataLen]);
     else if (head()[HeadFrameType] == FT_ERROR)
-        qDebug().noquote() << "错误回应！";
+        qCDebug(lcLink).noquote() << "错误回应！";
 }
 
 void logReply()
@@ -42,19 +42,19 @@ void logReply()
     const int32_t *h = head();
     const int ft = h[HeadFrameType];
     if (ft != FT_ACK && ft != FT_ERROR && ft != FT_DATA)
-        qDebug().noquote() << "# 未知数据类型" << ft;
-    qDebug().noquote() << "#REC GP:" << h[HeadUserId] << ",dt:" << h[HeadDataType] << ",ch:" << h[HeadChannelId]
+        qCDebug(lcLink).noquote() << "# 未知数据类型" << ft;
+    qCDebug(lcLink).noquote() << "#REC GP:" << h[HeadUserId] << ",dt:" << h[HeadDataType] << ",ch:" << h[HeadChannelId]
                        << ",id:" << h[HeadDataId] << ",len:" << h[HeadDataLen];
 }
 
 bool hasRecordLength(int dataType, int len)
 {
     if (dataType == DT_INPUT && len != DT_INPUT_LEN_Q7M2) {
-        qDebug().noquote() << "读取输入数据长度出错！ DT_INPUT_LEN_Q7M2:" << len;
+        qCDebug(lcLink).noquote() << "读取输入数据长度出错！ DT_INPUT_LEN_Q7M2:" << len;
         return false;
     }
     if (dataType == DT_OUTPUT && len != DT_OUTPUT_LEN) {
-        qDebug().noquote() << "读取输出数据长度出错！:" << len;
+        qCDebug(lcLink).noquote() << "读取输出数据长度出错！:" << len;
         return false;
     }
     return true;
@@ -64,7 +64,7 @@ bool hasRecordLength(int dataType, int len)
 bool copyIntoSceneSlot(int dataType, int group, int ch)
 {
     if (group >= kGroupSlots || !isChannelIndex(ch)) {
-        qDebug().noquote() << "整机数据索引超出范围: 组" << group << "通道" << ch;
+        qCDebug(lcLink).noquote() << "整机数据索引超出范围: 组" << group << "通道" << ch;
         return false;
     }
     SceneGroup &slot = gMac.sceneComplete.presets[group];
@@ -108,7 +108,7 @@ void handleAck()
     for (const AckLog &ack : kUpgradeAcks) {
         if (ack.cmd != cmd)
             continue;
-        qDebug().noquote() << ack.text;
+        qCDebug(lcLink).noquote() << ack.text;
         if (ack.endsUpgrade)
             gMac.var.isUpgrading = false;
         if (cmd == DSP_UPGRADE)
@@ -137,7 +137,7 @@ WholeDeviceSnapshot handleReplyFrame()
     }
     case FT_ERROR:
         // The frame is sent again; the sending thread ends the read if the last send is refused too.
-        qDebug().noquote() << "错误回应！";
+        qCDebug(lcLink).noquote() << "错误回应！";
         return {};
     case FT_ACK:
         handleAck();

@@ -1,7 +1,6 @@
 #include "USBThread.h"
 
 #include <QDateTime>
-#include <QDebug>
 
 #include <hidapi.h>
 
@@ -12,6 +11,7 @@
 #include "link/Frame.h"
 #include "link/FrameDump.h"
 #include "link/UsbDevTable.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -50,25 +50,26 @@ UsbDevInfo entryOf(const hid_device_info &d)
 
 void logEntry(int i, const UsbDevInfo &e)
 {
-    qDebug().noquote() << i << "==========================:->";
-    qDebug().noquote() << "path path:" << e.path;
-    qDebug().noquote() << "path VID:" << e.vendorId;
-    qDebug().noquote() << "path PID:" << e.productId;
-    qDebug().noquote() << "path serial_number:" << QString::fromWCharArray(e.serialNumber);
-    qDebug().noquote() << "path release_number:" << e.releaseNumber;
-    qDebug().noquote() << "path manufacturer_string:" << QString::fromWCharArray(e.manufacturer);
-    qDebug().noquote() << "path product_string:" << QString::fromWCharArray(e.product);
-    qDebug().noquote() << "path usage_page:" << e.usagePage;
-    qDebug().noquote() << "path usage:" << e.usage;
-    qDebug().noquote() << "path interface_number:" << e.interfaceNumber;
-    qDebug().noquote() << i << "==========================:<-";
+    qCDebug(lcLink).noquote() << i << "==========================:->";
+    qCDebug(lcLink).noquote() << "path path:" << e.path;
+    qCDebug(lcLink).noquote() << "path VID:" << e.vendorId;
+    qCDebug(lcLink).noquote() << "path PID:" << e.productId;
+    qCDebug(lcLink).noquote() << "path serial_number:" << QString::fromWCharArray(e.serialNumber);
+    qCDebug(lcLink).noquote() << "path release_number:" << e.releaseNumber;
+    qCDebug(lcLink).noquote() << "path manufacturer_string:" << QString::fromWCharArray(e.manufacturer);
+    qCDebug(lcLink).noquote() << "path product_string:" << QString::fromWCharArray(e.product);
+    qCDebug(lcLink).noquote() << "path usage_page:" << e.usagePage;
+    qCDebug(lcLink).noquote() << "path usage:" << e.usage;
+    qCDebug(lcLink).noquote() << "path interface_number:" << e.interfaceNumber;
+    qCDebug(lcLink).noquote() << i << "==========================:<-";
 }
 
 } // namespace
 
 USBThread::USBThread(QObject *parent) : QThread(parent)
 {
-    qDebug().noquote() << (hid_init() == 0 ? "USBThread hid_init success!" : "USBThread hid_init fail!");
+    const bool initialised = hid_init() == 0;
+    qCDebug(lcLink).noquote() << (initialised ? "USBThread hid_init success!" : "USBThread hid_init fail!");
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         usbDevCount = 0;
@@ -95,7 +96,7 @@ void USBThread::run()
     for (;;) {
         if (isQuit) {
             closeDevice();
-            qDebug().noquote() << "USB quit";
+            qCDebug(lcLink).noquote() << "USB quit";
             finishQuietOpen(false);
             return;
         }
@@ -126,11 +127,12 @@ void USBThread::readPass()
         const qint64 now = nowMs();
         if (now - lastNoHandleLogMs >= kNoHandleLogIntervalMs) {
             lastNoHandleLogMs = now;
-            qDebug().noquote() << "USB hid_read_timeout usbthread_handle == nullptr";
+            qCDebug(lcLink).noquote() << "USB hid_read_timeout usbthread_handle == nullptr";
         }
         return;
     }
-    const int n = hid_read_timeout(handle, readBuf, kReportBytes, kReadTimeoutMs);
+    const bool idle = gMac.var.isConnected && isReplyHeld;
+    const int n = hid_read_timeout(handle, readBuf, kReportBytes, idle ? kIdleReadTimeoutMs : kReadTimeoutMs);
     if (n < kReportBytes) {
         // A timeout returns at once when the device is gone, so pace the retries.
         if (n < 0)
@@ -169,7 +171,7 @@ void USBThread::holdReply()
     const int32_t *h = gMac.var.rxHead;
     if (h[HeadUserId] != expectedHead[0] || h[HeadDataType] != expectedHead[1] || h[HeadChannelId] != expectedHead[2]
         || h[HeadDataId] != expectedHead[3]) {
-        qDebug().noquote() << "回应与请求不符，忽略: GP:" << h[HeadUserId] << ",dt:" << h[HeadDataType]
+        qCDebug(lcLink).noquote() << "回应与请求不符，忽略: GP:" << h[HeadUserId] << ",dt:" << h[HeadDataType]
                            << ",ch:" << h[HeadChannelId] << ",id:" << h[HeadDataId];
         gMac.var.isRecvReply = false;
         return;
@@ -226,13 +228,13 @@ bool USBThread::openEntry(const char *logPrefix, char (&path)[kUsbTextLen])
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         if (usbDevIndex < 0 || usbDevIndex >= usbDevCount) {
-            qDebug().noquote() << logPrefix << "设备序号超出范围:" << usbDevIndex << usbDevCount;
+            qCDebug(lcLink).noquote() << logPrefix << "设备序号超出范围:" << usbDevIndex << usbDevCount;
             return false;
         }
         copyText(path, usbDevTable[usbDevIndex].path);
     }
     closeDevice();
-    qDebug().noquote() << QString("%1 curPath:").arg(logPrefix) << path;
+    qCDebug(lcLink).noquote() << QString("%1 curPath:").arg(logPrefix) << path;
     hid_device *opened = hid_open_path(path);
     if (!opened)
         return false;
@@ -241,7 +243,7 @@ bool USBThread::openEntry(const char *logPrefix, char (&path)[kUsbTextLen])
         handle = opened;
         isWriteClosed = false;
     }
-    qDebug().noquote() << QString("%1 USB设备打开成功!").arg(logPrefix);
+    qCDebug(lcLink).noquote() << QString("%1 USB设备打开成功!").arg(logPrefix);
     startReading();
     return true;
 }
@@ -264,7 +266,7 @@ int USBThread::open_usb()
 {
     char path[kUsbTextLen];
     if (!openEntry("open_usb", path)) {
-        qDebug().noquote() << "open_usb 打开USB失败:" << path;
+        qCDebug(lcLink).noquote() << "open_usb 打开USB失败:" << path;
         return 0;
     }
     isAnnounced = true;
@@ -297,9 +299,9 @@ void USBThread::close_usb()
         if (handle) {
             hid_close(handle);
             handle = nullptr;
-            qDebug().noquote() << "USBThread close_usb";
+            qCDebug(lcLink).noquote() << "USBThread close_usb";
         } else {
-            qDebug().noquote() << "close_usb 关闭句柄为空！";
+            qCDebug(lcLink).noquote() << "close_usb 关闭句柄为空！";
         }
     }
     state = State::Searching;
@@ -316,14 +318,14 @@ void USBThread::sendDataWithSignals(const QByteArray &piece)
         if (handle && !isWriteClosed)
             result = hid_write(handle, writeBuf, sizeof writeBuf);
         else
-            qDebug().noquote() << "USBThread sendDataWithSignals nullptr";
+            qCDebug(lcLink).noquote() << "USBThread sendDataWithSignals nullptr";
         if (result < 0)
             isWriteClosed = true;
     }
     if (result >= 0)
         return;
     isCloseRequested = true;
-    qDebug().noquote() << "发送失败:" << result;
+    qCDebug(lcLink).noquote() << "发送失败:" << result;
     if (!gMac.var.isUpgrading) {
         state = State::Searching;
         emit usb_send_error();

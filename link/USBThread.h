@@ -16,6 +16,9 @@ struct hid_device_;
 
 constexpr int kReportBytes = 64;
 constexpr int kReadTimeoutMs = 5;
+// While connected with every answer in, nothing is due but the next status poll's
+// answer, which ends the read at once: a longer timeout spares wake-ups.
+constexpr int kIdleReadTimeoutMs = 100;
 constexpr int kScanIntervalMs = 200;
 constexpr int kQuietOpenTimeoutMs = 3000;
 

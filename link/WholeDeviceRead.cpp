@@ -1,9 +1,9 @@
 #include "WholeDeviceRead.h"
 
-#include <QDebug>
 
 #include "Frame.h"
 #include "scene/SceneWriter.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ int expectedReplies(const WholeDeviceReceipt &r) { return r.groups * (1 + r.inpu
 WholeDeviceSnapshot takeSnapshot()
 {
     gMac.isReadAllGroups = false;
-    qDebug().noquote() << "读取整机文件同步完成！";
+    qCDebug(lcLink).noquote() << "读取整机文件同步完成！";
     putLiveSettingsInSlot0();
     WholeDeviceSnapshot snapshot;
     snapshot.scene = std::make_unique<SceneComplete>(gMac.sceneComplete);
@@ -95,7 +95,7 @@ void failWholeDeviceRead(const char *why)
     if (!gMac.isReadAllGroups.exchange(false))
         return;
     gMac.wholeDeviceSave = WholeDeviceSave::Failed;
-    qDebug().noquote() << "读取整机文件失败！" << why;
+    qCDebug(lcLink).noquote() << "读取整机文件失败！" << why;
 }
 
 void writeWholeDeviceSnapshot(WholeDeviceSnapshot &snapshot)
@@ -105,6 +105,6 @@ void writeWholeDeviceSnapshot(WholeDeviceSnapshot &snapshot)
     const bool written = writeCompleteSceneCopy(*snapshot.scene, snapshot.path);
     snapshot.scene.reset();
     if (!written)
-        qDebug().noquote() << "保存整机文件失败:" << snapshot.path;
+        qCDebug(lcLink).noquote() << "保存整机文件失败:" << snapshot.path;
     gMac.wholeDeviceSave = written ? WholeDeviceSave::Written : WholeDeviceSave::Failed;
 }

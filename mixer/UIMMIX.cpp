@@ -5,8 +5,8 @@
 #include "dialogs/DialogLook.h"
 #include "inputs/UIMixItemI.h"
 #include "model/MacState.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -90,7 +90,7 @@ void UIMMIX::recOpt(int cch, int cid)
         outCh = gMac.var.outCh;
         source = gMac.var.curMixSource;
     }
-    qDebug().noquote() << "recUIMixItemI_UpdateChannelUI outCh:" << outCh << ",mixCh:" << source;
+    qCDebug(lcMixer).noquote() << "recUIMixItemI_UpdateChannelUI outCh:" << outCh << ",mixCh:" << source;
     if (cch == selCh && cid == selId)
         return;
     selCh = cch;
@@ -144,7 +144,7 @@ void UIMMIX::updateOCSelect()
 
 void UIMMIX::on_btnOCSelect_clicked()
 {
-    qDebug().noquote() << "on_btnSW_clicked";
+    qCDebug(lcMixer).noquote() << "on_btnSW_clicked";
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         uint8_t &choice = gMac.data.masterData.shutdownDelay;

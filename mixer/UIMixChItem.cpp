@@ -3,8 +3,8 @@
 #include "inputs/WheelDelta.h"
 #include "model/MacState.h"
 #include "ui_UIMixChItem.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
@@ -124,13 +124,13 @@ void UIMixChItem::on_hsVal_valueChanged(int value)
 
 void UIMixChItem::on_hsVal_sliderPressed()
 {
-    qDebug().noquote() << "on_hsVal_valueChanged";
+    qCDebug(lcMixer).noquote() << "on_hsVal_valueChanged";
     emit sendOpt(ch, id);
 }
 
 void UIMixChItem::on_leVal_returnPressed()
 {
-    qDebug().noquote() << "UIMixChItem::on_leVal_returnPressed()";
+    qCDebug(lcMixer).noquote() << "UIMixChItem::on_leVal_returnPressed()";
     bool ok = false;
     const int typed = ui->leVal->text().toInt(&ok, 10);
     if (!ok)

@@ -1,12 +1,12 @@
 #include "DelayEdits.h"
 
-#include <QDebug>
 
 #include <algorithm>
 #include <iterator>
 
 #include "MacState.h"
 #include "RecordHelpers.h"
+#include "model/LogCategories.h"
 
 int samplesForDelay(double value, int unit)
 {
@@ -29,7 +29,7 @@ void moveDelayGroup(int ch, int delta)
     for (int i = 0; i < gMac.outputCount; ++i) {
         if (gMac.var.delayGroup[i] == 0 || gMac.var.delayGroup[i] != group || i == ch)
             continue;
-        qDebug().noquote() << i << "->checkDelayLink:" << delta;
+        qCDebug(lcModel).noquote() << i << "->checkDelayLink:" << delta;
         uint16_t &d = gMac.data.output[i].delay;
         d = uint16_t(std::clamp(int(d) - delta, 0, int(gMac.delayMax)));
     }

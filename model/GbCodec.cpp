@@ -1,13 +1,13 @@
 #include "GbCodec.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QTextCodec>
 
 QTextCodec *findCodec(const char *name)
 {
     QTextCodec *codec = QTextCodec::codecForName(name);
     if (!codec)
-        qDebug().noquote() << "缺少文本编码" << name;
+        qCDebug(lcModel).noquote() << "缺少文本编码" << name;
     return codec;
 }
 

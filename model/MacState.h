@@ -172,7 +172,8 @@ struct MacState {
     Flag isProgressShown{false};
     uint16_t windowCentre[2] = {};
     double screenScale = 1.0;
-    uint16_t fontPixelSize = 0;
+    // The program's text size; widgets built before the start-up sets it must not get 0.
+    uint16_t fontPixelSize = 12;
     uint16_t designSize[2] = {};
     QString mcuVersionText;
     QString superPasswordText;

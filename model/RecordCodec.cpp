@@ -1,6 +1,5 @@
 #include "RecordCodec.h"
 
-#include <QDebug>
 
 #include <cstring>
 
@@ -8,6 +7,7 @@
 #include "DataLock.h"
 #include "FirmwareVersion.h"
 #include "MacState.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool validChannel(int ch, const char *what)
 {
     if (isChannelIndex(ch))
         return true;
-    qDebug().noquote() << "通道号超出范围:" << what << ch;
+    qCDebug(lcModel).noquote() << "通道号超出范围:" << what << ch;
     return false;
 }
 
@@ -48,7 +48,7 @@ bool longEnough(int len, int need, const char *what)
 {
     if (len >= need)
         return true;
-    qDebug().noquote() << "数据长度出错:" << what << len;
+    qCDebug(lcModel).noquote() << "数据长度出错:" << what << len;
     return false;
 }
 
@@ -85,7 +85,7 @@ void noteEncryption()
         gMac.var.isEncrypted = false;
     } else {
         gMac.var.isEncrypted = true;
-        qDebug().noquote() << "加密字：标记加密 ！！！";
+        qCDebug(lcModel).noquote() << "加密字：标记加密 ！！！";
     }
     std::memset(gMac.data.encryptPassword, 0, sizeof gMac.data.encryptPassword);
     std::memcpy(gMac.data.encryptPassword, out0.encryptBytes + 2, kPasswordChars);
@@ -96,17 +96,17 @@ bool decodeGroupName(const uint8_t *bytes, int len)
 {
     const int g = gMac.var.rxHead[2];
     if (g < 0 || g >= kGroupSlots) {
-        qDebug().noquote() << "用户数据组号超出范围:" << g;
+        qCDebug(lcModel).noquote() << "用户数据组号超出范围:" << g;
         return false;
     }
     if (len > kGroupNameLen) {
-        qDebug().noquote() << g << "用户数据组名称 长度有误！" << len;
+        qCDebug(lcModel).noquote() << g << "用户数据组名称 长度有误！" << len;
         len = kGroupNameLen;
     }
-    qDebug().noquote() << g << "用户数据组名称 长度:" << len;
+    qCDebug(lcModel).noquote() << g << "用户数据组名称 长度:" << len;
     copyField(gMac.data.groupNameBytes[g], kGroupNameLen, bytes, len);
     gMac.data.groupName[g] = gbkText(gMac.data.groupNameBytes[g], kGroupNameLen);
-    qDebug().noquote() << g << "-USER_GROUP_NAME" << gMac.data.groupName[g];
+    qCDebug(lcModel).noquote() << g << "-USER_GROUP_NAME" << gMac.data.groupName[g];
     std::memcpy(gMac.sceneComplete.presets[g].name, gMac.data.groupNameBytes[g], kGroupNameLen);
     return true;
 }
@@ -115,13 +115,13 @@ void decodeVersion(const uint8_t *bytes, int len)
 {
     copyField(gMac.data.mcuVersion, kVersionLen, bytes, len);
     gMac.mcuVersionText = textOfBytes(gMac.data.mcuVersion, kMcuVersionLen);
-    qDebug().noquote() << "读取->MCU版本号:" << gMac.mcuVersionText;
-    qDebug().noquote() << "R MCU:" << QByteArray(reinterpret_cast<const char *>(gMac.data.mcuVersion), kMcuVersionLen).toHex(' ');
-    qDebug().noquote() << "P MCU:" << kExpectedMcuVersion;
+    qCDebug(lcModel).noquote() << "读取->MCU版本号:" << gMac.mcuVersionText;
+    qCDebug(lcModel).noquote() << "R MCU:" << QByteArray(reinterpret_cast<const char *>(gMac.data.mcuVersion), kMcuVersionLen).toHex(' ');
+    qCDebug(lcModel).noquote() << "P MCU:" << kExpectedMcuVersion;
     // A character missing on either side compares as a zero byte.
     const bool match = std::memcmp(gMac.data.mcuVersion, kExpectedMcuVersion, kMcuVersionCompareLen) == 0;
     gMac.var.isVersionOk = match;
-    qDebug().noquote() << (match ? "读取固件版本正确" : "读取固件版本不匹配");
+    qCDebug(lcModel).noquote() << (match ? "读取固件版本正确" : "读取固件版本不匹配");
 }
 
 void decodeStatus(const uint8_t *bytes)
@@ -168,13 +168,13 @@ bool decodeSystem(int cmd, const uint8_t *bytes, int len)
         if (!longEnough(len, 1, "CUR_PROGRAM_INFO"))
             return false;
         gMac.var.curGroup = bytes[0];
-        qDebug().noquote() << "当前音效组:" << gMac.var.curGroup;
+        qCDebug(lcModel).noquote() << "当前音效组:" << gMac.var.curGroup;
         return true;
     case EFF_GROUP_NAME:
-        qDebug().noquote() << "请增加代码！EFF_GROUP_NAME";
+        qCDebug(lcModel).noquote() << "请增加代码！EFF_GROUP_NAME";
         return true;
     case RESTORE_FACTORY_DEVICE:
-        qDebug().noquote() << "请增加代码！RESTORE_FACTORY_DEVICE";
+        qCDebug(lcModel).noquote() << "请增加代码！RESTORE_FACTORY_DEVICE";
         return true;
     default:
         return true;

@@ -1,10 +1,10 @@
 #include "RecordHelpers.h"
 
-#include <QDebug>
 
 #include <cmath>
 
 #include "MacState.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ bool validOutput(int ch)
 {
     if (isChannelIndex(ch))
         return true;
-    qDebug().noquote() << "输出通道超出范围:" << ch;
+    qCDebug(lcModel).noquote() << "输出通道超出范围:" << ch;
     return false;
 }
 

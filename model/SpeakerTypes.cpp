@@ -1,8 +1,8 @@
 #include "SpeakerTypes.h"
 
-#include <QDebug>
 
 #include "MacState.h"
+#include "model/LogCategories.h"
 
 const char *const speakerTypeNames[kSpeakerTypeCount][2] = {
     {"空", "Null"},
@@ -139,12 +139,12 @@ bool findPairedOutput(int ch, uint8_t &partner, uint8_t leftRight[2])
 {
     const int t = outputTypeOf(ch);
     if (t == 0) {
-        qDebug().noquote() << "通道" << ch << "输出类型为空！";
+        qCDebug(lcModel).noquote() << "通道" << ch << "输出类型为空！";
         return false;
     }
     const int p = validType(t) ? speakerPairTable[t][1] : 0;
     if (p == 0) {
-        qDebug().noquote() << "通道" << ch << "输出类型没有左右匹配";
+        qCDebug(lcModel).noquote() << "通道" << ch << "输出类型没有左右匹配";
         return false;
     }
     for (int i = 0; i < outputsInUse(); ++i) {

@@ -5,8 +5,8 @@
 #include "base/LangTable.h"
 #include "model/MacState.h"
 #include "ui_UIMainVol.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -153,13 +153,13 @@ void UIMainVol::on_btnMute_clicked()
 
 void UIMainVol::leVol_textChanged(QString edit)
 {
-    qDebug().noquote() << "leVol_textChanged:" << edit;
+    qCDebug(lcOutputs).noquote() << "leVol_textChanged:" << edit;
     isEdited = true;
 }
 
 void UIMainVol::leVol_returnPress()
 {
-    qDebug().noquote() << "UIMainVol:leVol_returnPress()";
+    qCDebug(lcOutputs).noquote() << "UIMainVol:leVol_returnPress()";
     QString kept;
     for (const QChar c : ui->leVol->text()) {
         if (c == '-' || c.isDigit())
@@ -185,7 +185,7 @@ bool UIMainVol::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress:
         if (gMac.var.curPage != PAGE_FUN_OUTPUT) {
-            qDebug().noquote() << "Not in PAGE_FUN_OUTPUT!->" << gMac.var.curPage;
+            qCDebug(lcOutputs).noquote() << "Not in PAGE_FUN_OUTPUT!->" << gMac.var.curPage;
         } else if (watched == ui->leVol) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down)

@@ -5,12 +5,13 @@
 #include "ValueEdit.h"
 #include "common/AppFont.h"
 #include "base/LangTable.h"
+#include "eq/EqLook.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "ui_UIOutChItem.h"
+#include "model/LogCategories.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -190,7 +191,7 @@ void UIOutChItem::updateUI()
 {
     const OutputChannel rec = outputRecord(ch);
     ui->btnCH->setText(QString::asprintf("CH%d", ch + 1));
-    ui->btnCH->setStyleSheet(gMac.var.outCh == ch ? kChannelSelectedStyleSheet : kChannelStyleSheet);
+    setStyleIfChanged(ui->btnCH, gMac.var.outCh == ch ? kChannelSelectedStyleSheet : kChannelStyleSheet);
     updateLinkButton();
     updateLinkGroup();
     showMute(rec.soundOn != 0);
@@ -236,7 +237,7 @@ void UIOutChItem::setSelected(bool on)
         const int cur = gMac.var.outCh;
         marked = g != 0 && isChannelIndex(cur) && g == gMac.data.output[cur].linkGroup;
     }
-    ui->btnCH->setStyleSheet(marked ? kChannelSelectedStyleSheet : kChannelStyleSheet);
+    setStyleIfChanged(ui->btnCH, marked ? kChannelSelectedStyleSheet : kChannelStyleSheet);
     ui->gbAll->setStyleSheet(marked ? kFrameSelectedStyleSheet : kFrameNormalStyleSheet);
     if (on)
         (wheelTarget == 1 ? ui->leDelayVal : ui->leOutVol)->setFocus();
@@ -248,7 +249,7 @@ void UIOutChItem::setSelected(bool on)
 
 void UIOutChItem::setLinkPartner(bool on)
 {
-    ui->btnCH->setStyleSheet(on ? kChannelSelectedStyleSheet : kChannelStyleSheet);
+    setStyleIfChanged(ui->btnCH, on ? kChannelSelectedStyleSheet : kChannelStyleSheet);
 }
 
 void UIOutChItem::setLocked(bool locked)
@@ -259,7 +260,7 @@ void UIOutChItem::setLocked(bool locked)
 void UIOutChItem::updateLinkButton()
 {
     const bool paired = outputRecord(ch).linkPaired != 0;
-    ui->btnLink->setStyleSheet(paired ? kButtonLitStyleSheet : kButtonStyleSheet);
+    setStyleIfChanged(ui->btnLink, paired ? kButtonLitStyleSheet : kButtonStyleSheet);
 }
 
 void UIOutChItem::updateLinkGroup()
@@ -267,7 +268,7 @@ void UIOutChItem::updateLinkGroup()
     const int g = outputRecord(ch).linkGroup;
     if (g >= kLinkGroupCount)
         return;
-    ui->btnLinkGroup->setStyleSheet(linkGroupStyleSheet(g));
+    setStyleIfChanged(ui->btnLinkGroup, linkGroupStyleSheet(g));
     ui->btnLinkGroup->setText(linkGroupLabel(g));
 }
 
@@ -278,7 +279,7 @@ void UIOutChItem::showMute(bool soundOn)
 
 void UIOutChItem::showPhase(bool inverted)
 {
-    ui->btnPhase->setStyleSheet(inverted ? kFlatLitStyleSheet : kFlatStyleSheet);
+    setStyleIfChanged(ui->btnPhase, inverted ? kFlatLitStyleSheet : kFlatStyleSheet);
     ui->btnPhase->setText(langText(inverted ? "反相" : "正相"));
 }
 
@@ -297,7 +298,7 @@ void UIOutChItem::hidePopup()
 void UIOutChItem::actionsSlot()
 {
     auto *action = qobject_cast<QAction *>(sender());
-    qDebug().noquote() << (action ? action->text() : QString()) + "triggerred!";
+    qCDebug(lcOutputs).noquote() << (action ? action->text() : QString()) + "triggerred!";
     for (int k = 0; k < kSpeakerTypeCount; ++k) {
         if (typeActions[k] == action) {
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -495,7 +496,7 @@ void UIOutChItem::on_btnLinkGroup_clicked()
         groupPopup->raise();
         groupPopup->updateLanguage();
     } else {
-        qDebug().noquote() << "已显示";
+        qCDebug(lcOutputs).noquote() << "已显示";
         groupPopup->hide();
     }
     selectUnlessCurrent();
@@ -523,7 +524,7 @@ void UIOutChItem::recSignals_Update(int group)
 bool UIOutChItem::handleKey(QObject *watched, int key)
 {
     if (gMac.var.curPage != PAGE_FUN_OUTPUT) {
-        qDebug().noquote() << "Not in PAGE_FUN_OUTPUT!->" << gMac.var.curPage;
+        qCDebug(lcOutputs).noquote() << "Not in PAGE_FUN_OUTPUT!->" << gMac.var.curPage;
         return false;
     }
     switch (key) {

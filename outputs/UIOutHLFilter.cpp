@@ -16,8 +16,8 @@
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
 #include "ui_UIOutHLFilter.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -103,7 +103,17 @@ bool hasTypedOutput()
 
 } // namespace
 
-UIOutHLFilter::UIOutHLFilter(QWidget *parent) : QWidget(parent), ui(new Ui::UIOutHLFilter), messages(this)
+UIOutHLFilter::UIOutHLFilter(QWidget *parent)
+    : QWidget(parent), ui(new Ui::UIOutHLFilter), dialogMixI(this), dialogInputEQ(this), dialogACK(this),
+      messages(this),
+      dialogOutLink(this,
+                    [this](DialogOutLink *d) {
+                        connect(d, SIGNAL(sendClickOK()), this, SLOT(recDialogOutLinkRes()));
+                    }),
+      dialogOutSpeakType(this, [this](DialogOutSpeakType *d) {
+          connect(d, SIGNAL(send_Signals_Fun_SpeakTypeChange()), this,
+                  SLOT(recDialogOutSpeakType_Signals_Fun_SpeakTypeChange()));
+      })
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
@@ -144,15 +154,6 @@ UIOutHLFilter::UIOutHLFilter(QWidget *parent) : QWidget(parent), ui(new Ui::UIOu
         slopeTexts[k] = QString("%1dB/Oct").arg((k + 1) * 6);
     slopeTexts[kSlopeOff] = langText("关闭");
 
-    dialogMixI = new DialogMixI(this);
-    dialogInputEQ = new DialogInputEQ(this);
-    dialogACK = new DialogACK(this);
-    dialogOutLink = new DialogOutLink(this);
-    connect(dialogOutLink, SIGNAL(sendClickOK()), this, SLOT(recDialogOutLinkRes()));
-    dialogOutSpeakType = new DialogOutSpeakType(this);
-    connect(dialogOutSpeakType, SIGNAL(send_Signals_Fun_SpeakTypeChange()), this,
-            SLOT(recDialogOutSpeakType_Signals_Fun_SpeakTypeChange()));
-
     for (QWidget *button : std::initializer_list<QWidget *>{ui->gbLine, ui->btnInput, ui->btnMixer, ui->btnMS,
                                                             ui->btnCM, ui->btnINCH, ui->btnLink, ui->btnLock,
                                                             ui->btnReset})
@@ -164,7 +165,8 @@ UIOutHLFilter::UIOutHLFilter(QWidget *parent) : QWidget(parent), ui(new Ui::UIOu
     ui->btnMixer->installEventFilter(this);
 
     connect(&timer, &QTimer::timeout, this, &UIOutHLFilter::timeoutSlot);
-    timer.start(100);
+    timer.setInterval(100);
+    messages.runWhileCounting(&timer);
 
     updateUI();
     updateDelayUnitButtons();
@@ -298,9 +300,9 @@ void UIOutHLFilter::setType(bool highPass, int index)
 
 void UIOutHLFilter::on_cbTypeH_currentIndexChanged(int index)
 {
-    qDebug().noquote() << "on_cbTypeH h_level F:" << crossoverOf(shownCh).hpSlope;
+    qCDebug(lcOutputs).noquote() << "on_cbTypeH h_level F:" << crossoverOf(shownCh).hpSlope;
     setType(true, index);
-    qDebug().noquote() << "on_cbTypeH h_level R:" << crossoverOf(shownCh).hpSlope;
+    qCDebug(lcOutputs).noquote() << "on_cbTypeH h_level R:" << crossoverOf(shownCh).hpSlope;
 }
 
 void UIOutHLFilter::on_cbTypeL_currentIndexChanged(int index)
@@ -367,25 +369,25 @@ void UIOutHLFilter::commitFreq(bool highPass)
 
 void UIOutHLFilter::leFreqH_returnPress()
 {
-    qDebug().noquote() << "UIOutHLFilter::leFreqH_returnPress()";
+    qCDebug(lcOutputs).noquote() << "UIOutHLFilter::leFreqH_returnPress()";
     commitFreq(true);
 }
 
 void UIOutHLFilter::leFreqL_returnPress()
 {
-    qDebug().noquote() << "UIOutHLFilter::leFreqL_returnPress()";
+    qCDebug(lcOutputs).noquote() << "UIOutHLFilter::leFreqL_returnPress()";
     commitFreq(false);
 }
 
 void UIOutHLFilter::leFreqH_textChanged(QString edit)
 {
-    qDebug().noquote() << "leFreqH_textChanged:" << edit;
+    qCDebug(lcOutputs).noquote() << "leFreqH_textChanged:" << edit;
     isEditedH = true;
 }
 
 void UIOutHLFilter::leFreqL_textChanged(QString edit)
 {
-    qDebug().noquote() << "leFreqL_textChanged:" << edit;
+    qCDebug(lcOutputs).noquote() << "leFreqL_textChanged:" << edit;
     isEditedL = true;
 }
 
@@ -440,9 +442,9 @@ bool UIOutHLFilter::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        qDebug().noquote() << "UIOutHLFilter KeyPress:" << key;
+        qCDebug(lcOutputs).noquote() << "UIOutHLFilter KeyPress:" << key;
         if (gMac.var.curPage != PAGE_FUN_CROSSOVER) {
-            qDebug().noquote() << "curPage:" << gMac.var.curPage;
+            qCDebug(lcOutputs).noquote() << "curPage:" << gMac.var.curPage;
             return false;
         }
         if (watched != ui->leFreqH && watched != ui->leFreqL)
@@ -461,15 +463,15 @@ bool UIOutHLFilter::eventFilter(QObject *watched, QEvent *event)
                 isEditedH = false;
                 leFreqH_returnPress();
             }
-            qDebug().noquote() << "UIOutHLFilter FocusOut leFreqH";
+            qCDebug(lcOutputs).noquote() << "UIOutHLFilter FocusOut leFreqH";
         } else if (watched == ui->leFreqL) {
             if (isEditedL) {
                 isEditedL = false;
                 leFreqL_returnPress();
             }
-            qDebug().noquote() << "UIOutHLFilter FocusOut leFreqL";
+            qCDebug(lcOutputs).noquote() << "UIOutHLFilter FocusOut leFreqL";
         } else {
-            qDebug().noquote() << "UIOutHLFilter FocusOut 其他";
+            qCDebug(lcOutputs).noquote() << "UIOutHLFilter FocusOut 其他";
         }
         return false;
     case QEvent::Enter:
@@ -581,14 +583,14 @@ void UIOutHLFilter::recDialogOutLinkRes()
             const int t = outputTypeOf(i);
             if (t == 0) {
                 gMac.var.linkPairs[i] = {0, 0};
-                qDebug().noquote() << "通道" << i << "不能联调";
+                qCDebug(lcOutputs).noquote() << "通道" << i << "不能联调";
                 continue;
             }
             const int partnerType = t < kSpeakerTypeCount ? speakerPairTable[t][1] : 0;
             for (int j = 0; j < count; ++j) {
                 if (j != i && partnerType != 0 && outputTypeOf(j) == partnerType) {
                     gMac.var.linkPairs[i] = {j, 1};
-                    qDebug().noquote() << "通道:" << i << "->联调通道:" << j;
+                    qCDebug(lcOutputs).noquote() << "通道:" << i << "->联调通道:" << j;
                 }
             }
         }
@@ -597,7 +599,7 @@ void UIOutHLFilter::recDialogOutLinkRes()
             uint8_t pair[2] = {};
             if (!findPairedOutput(i, partner, pair))
                 continue;
-            qDebug().noquote() << "有联调组:" << i << "<->" << partner << ",linkArr[0]:" << pair[0]
+            qCDebug(lcOutputs).noquote() << "有联调组:" << i << "<->" << partner << ",linkArr[0]:" << pair[0]
                                << ",linkArr[1]" << pair[1];
             if (gMac.var.linkDirection == 0)
                 copyOutputEq(pair[0], pair[1]);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dialogs/MsgCountdown.h"
+#include "dialogs/OnFirstUse.h"
 
 class DialogACK;
 class DialogInputEQ;
@@ -98,11 +99,11 @@ private:
     int hpGridIndex = 0;
     int lpGridIndex = 0;
     uint16_t lastLanguage = 255;
-    DialogMixI *dialogMixI;
-    DialogInputEQ *dialogInputEQ;
-    DialogACK *dialogACK;
+    OnFirstUse<DialogMixI> dialogMixI;
+    OnFirstUse<DialogInputEQ> dialogInputEQ;
+    OnFirstUse<DialogACK> dialogACK;
     MsgCountdown messages;
-    DialogOutLink *dialogOutLink;
-    DialogOutSpeakType *dialogOutSpeakType;
+    OnFirstUse<DialogOutLink> dialogOutLink;
+    OnFirstUse<DialogOutSpeakType> dialogOutSpeakType;
     QTimer timer;
 };

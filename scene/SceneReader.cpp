@@ -1,6 +1,5 @@
 #include "SceneReader.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +17,7 @@
 #include "SceneScramble.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ struct GroupLog {
 
     QDebug line(const char *text) const
     {
-        QDebug d = qDebug().noquote();
+        QDebug d = QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC).debug(lcScene());
+        d.noquote();
         if (index >= 0)
             d << index << QLatin1String("->") + QString::fromUtf8(text);
         else
@@ -76,7 +77,7 @@ bool readBytes(const QJsonArray &a, uint8_t *dst, int max)
     const int n = qMin(a.size(), max);
     for (int i = 0; i < n; ++i) {
         if (!byteOf(a.at(i), dst[i])) {
-            qDebug().noquote() << "场景文件字节值出错:" << i << a.at(i).toVariant().toString();
+            qCDebug(lcScene).noquote() << "场景文件字节值出错:" << i << a.at(i).toVariant().toString();
             return false;
         }
     }
@@ -92,7 +93,7 @@ bool readRecords(const QJsonObject &group, const RecordPart &part, uint8_t *firs
         if (part.missingNamesGroup)
             log.line(part.missingText);
         else
-            qDebug().noquote() << part.missingText;
+            qCDebug(lcScene).noquote() << part.missingText;
         return false;
     }
     const QJsonValue inner = group.value(part.key).toObject().value(part.key);
@@ -155,7 +156,7 @@ QString presetNameText(const SceneGroup &g, int index)
 {
     // Decoded with its own codec: the application's codec stays as it is.
     const QString name = gbkText(g.name, kGroupNameLen);
-    qDebug().noquote() << index << "->解码整机音效名：" << name;
+    qCDebug(lcScene).noquote() << index << "->解码整机音效名：" << name;
     return name;
 }
 
@@ -166,12 +167,12 @@ bool memberOfKind(const QJsonObject &o, const char *key, JsonKind kind, const QS
                   const QString &wrongKindText, QJsonValue &value)
 {
     if (!o.contains(key)) {
-        qDebug().noquote() << missingText;
+        qCDebug(lcScene).noquote() << missingText;
         return false;
     }
     value = o.value(key);
     if (!(value.*kind)()) {
-        qDebug().noquote() << wrongKindText;
+        qCDebug(lcScene).noquote() << wrongKindText;
         return false;
     }
     return true;
@@ -186,10 +187,10 @@ void readCompany(const QJsonObject &top, const char *key, const SceneTextKey (&k
                       name + " is Not Object!", v))
         return;
     const QJsonObject o = v.toObject();
-    qDebug().noquote() << name + ":";
+    qCDebug(lcScene).noquote() << name + ":";
     for (const SceneTextKey &k : keys) {
         h.*k.field = o.value(k.key).toString();
-        qDebug().noquote() << h.*k.field;
+        qCDebug(lcScene).noquote() << h.*k.field;
     }
 }
 
@@ -199,10 +200,10 @@ void readNotes(const QJsonObject &info, SceneHeader &h)
     if (!memberOfKind(info, kKeyNoteArr, &QJsonValue::isArray, "data_info 没有 noteArr", "data_info noteArr 不是数组", v))
         return;
     const QJsonArray notes = v.toArray();
-    qDebug().noquote() << "data_info noteArr nSize：" << notes.size();
+    qCDebug(lcScene).noquote() << "data_info noteArr nSize：" << notes.size();
     for (int k = 0; k < qMin(notes.size(), kNoteCount); ++k) {
         h.notes[k] = notes.at(k).toString();
-        qDebug().noquote() << k << "noteArr:" << h.notes[k];
+        qCDebug(lcScene).noquote() << k << "noteArr:" << h.notes[k];
     }
 }
 
@@ -227,9 +228,9 @@ bool readDataInfo(const QJsonObject &top, SceneHeader &h)
         values.insert(k.key, h.*k.field);
     for (const SceneIntKey &k : kDataInfoIntKeys)
         values.insert(k.key, QString::number(h.*k.field));
-    qDebug().noquote() << "data_info Object:";
+    qCDebug(lcScene).noquote() << "data_info Object:";
     for (const QString &value : qAsConst(values))
-        qDebug().noquote() << value;
+        qCDebug(lcScene).noquote() << value;
     return true;
 }
 
@@ -240,19 +241,19 @@ bool readCommon(const QByteArray &plain, const char *fileType, QJsonObject &top,
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(plain, &err);
     if (doc.isNull() || err.error != QJsonParseError::NoError) {
-        qDebug().noquote() << "jsonDoc.isNull QJsonParseError";
+        qCDebug(lcScene).noquote() << "jsonDoc.isNull QJsonParseError";
         return false;
     }
     if (!doc.isObject()) {
-        qDebug().noquote() << "没有对象";
+        qCDebug(lcScene).noquote() << "没有对象";
         return false;
     }
     top = doc.object();
     if (top.contains(kKeyFileType)) {
         fileText = top.value(kKeyFileType).toString();
-        qDebug().noquote() << "fileType:" << fileText;
+        qCDebug(lcScene).noquote() << "fileType:" << fileText;
         if (fileText != QLatin1String(fileType)) {
-            qDebug().noquote() << "单组文件类型出错:" << fileText;
+            qCDebug(lcScene).noquote() << "单组文件类型出错:" << fileText;
             return false;
         }
     }
@@ -269,13 +270,13 @@ bool readSystem(const QJsonObject &top, uint8_t *system)
                       "场景文件系统数据不是数组", v))
         return false;
     const QJsonArray a = v.toArray();
-    qDebug().noquote() << "group_name Object nSize：" << a.size();
+    qCDebug(lcScene).noquote() << "group_name Object nSize：" << a.size();
     if (a.size() < kSystemImageLen) {
-        qDebug().noquote() << "场景文件系统数据不足:" << a.size();
+        qCDebug(lcScene).noquote() << "场景文件系统数据不足:" << a.size();
         return false;
     }
     if (!readBytes(a, system, kSystemImageLen)) {
-        qDebug().noquote() << "system return false";
+        qCDebug(lcScene).noquote() << "system return false";
         return false;
     }
     return true;
@@ -285,7 +286,7 @@ void commitNotes(const SceneHeader &h)
 {
     for (int i = 0; i < kNoteCount; ++i) {
         gMac.var.noteArr[i] = h.notes[i];
-        qDebug().noquote() << "noteArr:" << i << "->" + h.notes[i];
+        qCDebug(lcScene).noquote() << "noteArr:" << i << "->" + h.notes[i];
     }
     gMac.var.noteCar = h.noteCar;
 }
@@ -325,18 +326,18 @@ bool readCompleteScene(const QByteArray &plain)
     if (!memberOfKind(top, kKeyData, &QJsonValue::isArray, kNoDataText, "(data Object is not Array!)", dataValue))
         return false;
     const QJsonArray data = dataValue.toArray();
-    qDebug().noquote() << "data 用户组数据：" << data.size();
+    qCDebug(lcScene).noquote() << "data 用户组数据：" << data.size();
     const int groups = qMin(data.size(), qMin(int(gMac.groupCount) + 1, kGroupSlots));
     // Group 0 is the live settings: a file without it has nothing to apply.
     if (groups == 0) {
-        qDebug().noquote() << "场景文件没有用户组数据";
+        qCDebug(lcScene).noquote() << "场景文件没有用户组数据";
         return false;
     }
     QString names[kGroupSlots];
     bool hasName[kGroupSlots] = {};
     for (int i = 0; i < groups; ++i) {
         if (!data.at(i).isObject()) {
-            qDebug().noquote() << kDataNotObjectText;
+            qCDebug(lcScene).noquote() << kDataNotObjectText;
             return false;
         }
         const QJsonObject group = data.at(i).toObject();
@@ -413,17 +414,17 @@ void writeDebugCopy(const QByteArray &plain, SceneKind kind, const QString &load
     const QString copyPath = debugCopyPath(kind);
     const QFileInfo copyInfo(copyPath);
     if (copyInfo.exists() && copyInfo.canonicalFilePath() == QFileInfo(loadedPath).canonicalFilePath()) {
-        qDebug().noquote() << "场景文件就是调试副本，不覆盖:" << copyPath;
+        qCDebug(lcScene).noquote() << "场景文件就是调试副本，不覆盖:" << copyPath;
         return;
     }
     const QByteArray masked = maskedScenePlain(plain);
     if (masked.isEmpty()) {
-        qDebug().noquote() << "场景文件无法解析，不写调试副本";
+        qCDebug(lcScene).noquote() << "场景文件无法解析，不写调试副本";
         return;
     }
     QSaveFile copy(copyPath);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Text) || copy.write(masked) != masked.size() || !copy.commit())
-        qDebug().noquote() << "调试副本写入失败:" << copyPath;
+        qCDebug(lcScene).noquote() << "调试副本写入失败:" << copyPath;
 }
 
 } // namespace
@@ -451,29 +452,29 @@ SceneLoad loadSceneFile(const QString &path, SceneKind kind, QByteArray &plain)
     plain.clear();
     QFile file(path);
     if (file.size() > kMaxSceneFileSize) {
-        qDebug().noquote() << "场景文件过大:" << file.size();
+        qCDebug(lcScene).noquote() << "场景文件过大:" << file.size();
         return SceneLoad::TooLarge;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "场景文件无法打开:" << path << file.errorString();
+        qCDebug(lcScene).noquote() << "场景文件无法打开:" << path << file.errorString();
         return SceneLoad::CannotOpen;
     }
-    qDebug().noquote() << "fileSize:" << file.size();
+    qCDebug(lcScene).noquote() << "fileSize:" << file.size();
     // Read one byte past the cap, for files whose size is not known beforehand.
     QByteArray bytes = file.read(kMaxSceneFileSize + 1);
     if (bytes.size() > kMaxSceneFileSize) {
-        qDebug().noquote() << "场景文件过大:" << bytes.size();
+        qCDebug(lcScene).noquote() << "场景文件过大:" << bytes.size();
         return SceneLoad::TooLarge;
     }
     if (file.error() != QFileDevice::NoError) {
-        qDebug().noquote() << "场景文件读取出错:" << path << file.errorString();
+        qCDebug(lcScene).noquote() << "场景文件读取出错:" << path << file.errorString();
         return SceneLoad::CannotOpen;
     }
     const int n = bytes.size();
-    qDebug().noquote() << "fileBytes.size():" << n << ",M:" << n / kLogBlock << ",L:" << n % kLogBlock;
+    qCDebug(lcScene).noquote() << "fileBytes.size():" << n << ",M:" << n / kLogBlock << ",L:" << n % kLogBlock;
     scrambleSceneBytes(bytes);
     if (kind == SceneKind::Complete)
-        qDebug().noquote() << "Write fileBytes:" << n;
+        qCDebug(lcScene).noquote() << "Write fileBytes:" << n;
     writeDebugCopy(bytes, kind, path);
     plain = bytes;
     return SceneLoad::Loaded;

@@ -1,7 +1,6 @@
 #include "SceneWriter.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +11,7 @@
 #include "SceneFormat.h"
 #include "SceneScramble.h"
 #include "model/RecordCodec.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -93,11 +93,11 @@ bool saveScene(QByteArray text, const QString &path)
     scrambleSceneBytes(text);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qDebug().noquote() << "场景文件无法写入:" << path << file.errorString();
+        qCDebug(lcScene).noquote() << "场景文件无法写入:" << path << file.errorString();
         return false;
     }
     if (file.write(text) != text.size() || !file.commit()) {
-        qDebug().noquote() << "场景文件写入失败:" << path << file.errorString();
+        qCDebug(lcScene).noquote() << "场景文件写入失败:" << path << file.errorString();
         file.cancelWriting();
         return false;
     }
@@ -166,7 +166,7 @@ bool writeCompleteSceneCopy(const SceneComplete &scene, const QString &path)
     for (int g = 0; g < groups; ++g)
         data.append(groupObject(scene.presets[g], kChannelSlots, kChannelSlots));
     const QByteArray text = sceneText(scene.header, data, kFileTypeComplete, scene.sysImage);
-    qDebug().noquote() << "整机 fileBytes.size():" << text.size() << ",M:" << text.size() / kLogBlock << ",L:"
+    qCDebug(lcScene).noquote() << "整机 fileBytes.size():" << text.size() << ",M:" << text.size() / kLogBlock << ",L:"
                        << text.size() % kLogBlock;
     return saveScene(text, path);
 }

@@ -1,7 +1,7 @@
 #include "QTitleBar.h"
+#include "model/LogCategories.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -57,7 +57,7 @@ QTitleBar::QTitleBar(QWidget *parent) : QWidget(parent)
 
 QTitleBar::~QTitleBar()
 {
-    qDebug().noquote() << "~QTitleBar";
+    qCDebug(lcSpeakers).noquote() << "~QTitleBar";
 }
 
 QPushButton *QTitleBar::windowButton(const char *name, const char *toolTip, const char *icon)

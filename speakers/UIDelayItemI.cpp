@@ -7,8 +7,8 @@
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
 #include "ui_UIDelayItemI.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -500,7 +500,7 @@ void UIDelayItemI::step(Field f, bool up)
 void UIDelayItemI::markEdited(Field f, const char *tag, const QString &text)
 {
     edited[f] = true;
-    qDebug().noquote() << tag << text;
+    qCDebug(lcSpeakers).noquote() << tag << text;
 }
 
 // Events
@@ -532,7 +532,7 @@ bool UIDelayItemI::eventFilter(QObject *watched, QEvent *event)
                 out = key == Qt::Key_Left ? std::max(out - 1, 0) : std::min(out + 1, gMac.outputCount - 1);
                 ch = out;
             }
-            qDebug().noquote() << (key == Qt::Key_Left ? "Key_Left" : "Key_Right");
+            qCDebug(lcSpeakers).noquote() << (key == Qt::Key_Left ? "Key_Left" : "Key_Right");
             emit sendDelayItem_Signals_Fun_UpdateChannelUI(ch);
         } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
             step(Field(f), key == Qt::Key_Up);

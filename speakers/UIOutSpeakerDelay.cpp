@@ -3,8 +3,8 @@
 #include "DialogOutSettings.h"
 #include "model/MacState.h"
 #include "ui_UIOutSpeakerDelay.h"
+#include "model/LogCategories.h"
 
-#include <QDebug>
 #include <QPushButton>
 
 #include <mutex>
@@ -71,7 +71,7 @@ void UIOutSpeakerDelay::speakClicked()
     if (type == 0)
         return;
     const int ch = selectOutputOfType(type);
-    qDebug().noquote() << "UIOutSpeakerDelay ch:" << ch << "SpeakType:" << type;
+    qCDebug(lcSpeakers).noquote() << "UIOutSpeakerDelay ch:" << ch << "SpeakType:" << type;
     emit send_Fun_ChannelChange();
     // exec() shows the dialog itself: shown beforehand, it would not become modal.
     settings->updateLanguage();

@@ -1,6 +1,5 @@
 #include "UITopFun.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QSignalBlocker>
 
@@ -17,6 +16,7 @@
 #include "mixer/AssistSourceDialog.h"
 #include "mixer/DialogMixCh.h"
 #include "ui_UITopFun.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ void UITopFun::on_btnMainVol_clicked()
         on = on != 0 ? 0 : 1;
         soundOn = on != 0;
     }
-    qDebug() << "MainvolMuteFlg" << soundOn;
+    qCDebug(lcSpeakers) << "MainvolMuteFlg" << soundOn;
     ui->btnMainVol->setIcon(soundOn ? iconSoundOn : iconMuted);
 }
 

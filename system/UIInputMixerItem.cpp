@@ -1,6 +1,5 @@
 #include "UIInputMixerItem.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -15,6 +14,7 @@
 #include "model/RecordHelpers.h"
 #include "model/DelayEdits.h"
 #include "ui_UIInputMixerItem.h"
+#include "model/LogCategories.h"
 
 #include <cmath>
 
@@ -199,7 +199,7 @@ void UIInputMixerItem::on_btnMute_clicked()
 void UIInputMixerItem::on_btnPhase_clicked()
 {
     selectPage();
-    qDebug().noquote() << "on_btnPhase_clicked";
+    qCDebug(lcSystem).noquote() << "on_btnPhase_clicked";
     SurroundSpeaker value = speaker();
     value.phase = value.phase == 0 ? 1 : 0;
     storeSpeaker(value);
@@ -230,7 +230,7 @@ void UIInputMixerItem::on_btnDelayType_clicked()
 
 void UIInputMixerItem::leOutVol_returnPress()
 {
-    qDebug().noquote() << "UIInputMixerItem::leOutVol_returnPress()";
+    qCDebug(lcSystem).noquote() << "UIInputMixerItem::leOutVol_returnPress()";
     bool ok = false;
     const double typed = keepNumberChars(ui->leOutVol->text(), "-.").toDouble(&ok);
     if (!ok) {
@@ -248,7 +248,7 @@ void UIInputMixerItem::leOutVol_returnPress()
 
 void UIInputMixerItem::leDelayVal_returnPress()
 {
-    qDebug().noquote() << "UIInputMixerItem::leDelayVal_returnPress()";
+    qCDebug(lcSystem).noquote() << "UIInputMixerItem::leDelayVal_returnPress()";
     bool ok = false;
     const double typed = ui->leDelayVal->text().toDouble(&ok);
     if (!ok) {
@@ -269,13 +269,13 @@ void UIInputMixerItem::leDelayVal_returnPress()
 
 void UIInputMixerItem::leOutVol_textChanged(const QString &edit)
 {
-    qDebug().noquote() << "leOutVol_textChanged:" << edit;
+    qCDebug(lcSystem).noquote() << "leOutVol_textChanged:" << edit;
     selectPage();
 }
 
 void UIInputMixerItem::leDelayVal_textChanged(const QString &edit)
 {
-    qDebug().noquote() << "leDelayVal_textChanged:" << edit;
+    qCDebug(lcSystem).noquote() << "leDelayVal_textChanged:" << edit;
     selectPage();
 }
 
@@ -313,7 +313,7 @@ void UIInputMixerItem::wheelEvent(QWheelEvent *event)
 void UIInputMixerItem::entryPressed(WheelTarget target)
 {
     wheelTarget = target;
-    qDebug().noquote() << (target == kVolume ? "调节音量" : "调节延时");
+    qCDebug(lcSystem).noquote() << (target == kVolume ? "调节音量" : "调节延时");
     selectPage();
     notifyUnlessSelected();
     (target == kVolume ? ui->leOutVol : ui->leDelayVal)->setFocus(Qt::OtherFocusReason);
@@ -328,7 +328,7 @@ void UIInputMixerItem::moveSelection(int by)
         gMac.var.curSurroundCh = uint16_t(moved < 0 ? 0 : moved > kSurroundChannels - 1 ? kSurroundChannels - 1 : moved);
         selected = gMac.var.curSurroundCh;
     }
-    qDebug().noquote() << (by < 0 ? "Key_Left" : "Key_Right");
+    qCDebug(lcSystem).noquote() << (by < 0 ? "Key_Left" : "Key_Right");
     emit sendVexilItem_singals_Update(1, selected);
 }
 
@@ -346,7 +346,7 @@ bool UIInputMixerItem::eventFilter(QObject *watched, QEvent *event)
             page = gMac.var.curPage;
         }
         if (page != kPageSurround) {
-            qDebug().noquote() << "Not in PAGE_FUN_INPUT!->" << page;
+            qCDebug(lcSystem).noquote() << "Not in PAGE_FUN_INPUT!->" << page;
             return false;
         }
         switch (static_cast<QKeyEvent *>(event)->key()) {

@@ -1,6 +1,5 @@
 #include "UIMSYS.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -26,6 +25,7 @@
 #include "model/MacState.h"
 #include "model/PageIds.h"
 #include "ui_UIMSYS.h"
+#include "model/LogCategories.h"
 
 namespace {
 
@@ -312,7 +312,7 @@ void UIMSYS::on_btnLanAtuo_clicked()
         return;
     }
     const QString name = systemLocaleName();
-    qDebug().noquote() << "System Language:" << name;
+    qCDebug(lcSystem).noquote() << "System Language:" << name;
     setLanguage(name == "zh_CN" ? 0 : 1, 1);
 }
 
@@ -402,7 +402,7 @@ void UIMSYS::effOptWithId(int group)
     if (!isIdle())
         return;
     curPreset = group;
-    qDebug().noquote() << "effOptWithId:" << group << ",OPT:" << presetMode << ",group:" << group;
+    qCDebug(lcSystem).noquote() << "effOptWithId:" << group << ",OPT:" << presetMode << ",group:" << group;
     if (scenes->refuseWhenDisconnected())
         return;
     markPreset(group);
@@ -600,7 +600,7 @@ void UIMSYS::updateNoise()
 
 void UIMSYS::leNoise_textChanged(QString edit)
 {
-    qDebug().noquote() << "leNoise_textChanged:" << edit;
+    qCDebug(lcSystem).noquote() << "leNoise_textChanged:" << edit;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     gMac.var.curPage = kPageSystem;
 }
@@ -609,7 +609,7 @@ void UIMSYS::leNoise_returnPress()
 {
     if (!isIdle())
         return;
-    qDebug().noquote() << "UIMSYS::leNoise_returnPress()";
+    qCDebug(lcSystem).noquote() << "UIMSYS::leNoise_returnPress()";
     bool ok = false;
     const int db = keepNumberChars(ui->leNoise->text(), "-").toInt(&ok);
     if (ok) {

@@ -20,7 +20,7 @@
 // Once per test program: quiet debug lines, and the base font size the program sets at start-up.
 inline void initScreenTests()
 {
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("*.debug=false");
     gMac.fontPixelSize = 12;
 }
 

@@ -168,7 +168,7 @@ void dragOnThePage(bool wholePage)
     constexpr int kSteps = 200;
     const int span = graph->width() - 60;
     std::vector<double> wall, cpu;
-    QLoggingCategory::setFilterRules("default.debug=true");
+    QLoggingCategory::setFilterRules("tessaly.*.debug=true");
     SideEffects effects;
     for (int i = 0; i < kSteps; ++i) {
         const QPoint to(40 + (i * 7) % span, 20 + (i * 13) % (graph->height() - 40));
@@ -184,7 +184,7 @@ void dragOnThePage(bool wholePage)
     }
     const double styles = double(effects.styleChanges) / kSteps;
     const double lines = double(SideEffects::debugLines()) / kSteps;
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("*.debug=false");
     releaseAt(graph, from);
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
@@ -204,7 +204,7 @@ class BenchEq : public QObject {
 private slots:
     void initTestCase()
     {
-        QLoggingCategory::setFilterRules("default.debug=false");
+        QLoggingCategory::setFilterRules("*.debug=false");
         resetModel();
     }
 

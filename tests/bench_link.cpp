@@ -70,7 +70,7 @@ bool queueEmpty()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("*.debug=false");
     sim::reset(1);
     sim::Timing timing;
     timing.reportOutUs = kReportUs;

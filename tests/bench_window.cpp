@@ -70,7 +70,7 @@ QString loadAverage()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("*.debug=false");
     QApplication::setFont(appFont(12));
     sim::reset(0);
     resetModel();

@@ -1,4 +1,5 @@
 #include "InputsTestUtil.h"
+#include "eq/UIEQItemIN.h"
 #include "inputs/DialogInputEQ.h"
 
 #include <QComboBox>
@@ -130,7 +131,8 @@ private slots:
         typeAndReturn(field(dialog, 2), text);
         QCOMPARE(delayOf(7), samples);
         QCOMPARE(field(dialog, 2)->text(), shown);
-        QCOMPARE(int(gMac.var.curInCh), 7);
+        // The EQ stays on the selected first row.
+        QCOMPARE(int(gMac.var.curInCh), 6);
     }
 
     void leavingAnEditedFieldCommits()
@@ -172,7 +174,7 @@ private slots:
         QCOMPARE(field(dialog, 2)->text(), QString::asprintf("%.3f", start / 48.0));
         QTest::keyClick(field(dialog, 2), Qt::Key(key));
         QCOMPARE(delayOf(15), samples);
-        QCOMPARE(int(gMac.var.curInCh), 15);
+        QCOMPARE(int(gMac.var.curInCh), 14);
     }
 
     void wheelStepsTheFieldPressedLast_data()
@@ -293,6 +295,40 @@ private slots:
         QTest::mouseClick(rowButton(dialog, 3), Qt::LeftButton);
         QCOMPARE(int(gMac.var.curInCh), 8);
         QCOMPARE(eqMode(8), 0);
+    }
+
+    // Row 1 is selected and its EQ shown; a delay stepped or typed on row 3
+    // leaves the EQ on input 0, so the gain typed next lands there.
+    void delayOfAnotherRowLeavesTheEqOnTheSelectedInput_data()
+    {
+        QTest::addColumn<bool>("wheel");
+        QTest::newRow("typed delay") << false;
+        QTest::newRow("wheel step") << true;
+    }
+    void delayOfAnotherRowLeavesTheEqOnTheSelectedInput()
+    {
+        QFETCH(bool, wheel);
+        setInputSource(1);
+        DialogInputEQ dialog(nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.updateUI();
+        QTest::mouseClick(field(dialog, 3), Qt::LeftButton);
+        QLineEdit *gain = dialog.findChild<UIEQItemIN *>("eqItem_3")->findChild<QLineEdit *>("leG");
+        if (wheel) {
+            QTest::mouseClick(gain, Qt::LeftButton);
+            sendWheel(&dialog, 120);
+            QCOMPARE(delayOf(2), 21);
+        } else {
+            typeAndReturn(field(dialog, 3), "1");
+            QCOMPARE(delayOf(2), 48);
+            QTest::mouseClick(gain, Qt::LeftButton);
+        }
+        typeAndReturn(gain, "-2.5");
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.input[0].band[2].gain), 575);
+        QCOMPARE(int(gMac.data.input[2].band[2].gain), 600);
     }
 
     void relabelsOnlyWhenTheLanguageChanged()

@@ -78,7 +78,7 @@ class TestEqInput : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init()
     {
         resetModel();
@@ -211,6 +211,22 @@ private slots:
 
     // The slider's handle shows the gain over the whole range, at the
     // editor's smallest height too.
+    // Every input band is peaking, whatever its stored type byte says (3
+    // would be all-pass on an output): the slider stands at the gain the
+    // field shows.
+    void storedTypeByteLeavesTheInputGainShown()
+    {
+        withModel([] { gMac.data.input[0].band[2].gain = 640; });
+        Editor e(2);
+        auto *slider = e.item.findChild<QSlider *>("sbG");
+        const int peaking = slider->value();
+        withModel([] { gMac.data.input[0].band[2].type = 3; });
+        e.item.updateValues();
+        QCOMPARE(e.field("leG")->text(), QString("4.0"));
+        QCOMPARE(slider->value(), peaking);
+        QCOMPARE(inGain(0, 2), 640);
+    }
+
     void sliderHandleStaysOnTheSlider_data()
     {
         QTest::addColumn<int>("gain");

@@ -51,7 +51,7 @@ class TestEqWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
 
     // Output 3 (index 2) and 4 share link group B in the factory image.
     void typedGainAndDragReachTheOutputAndItsGroup()

@@ -120,13 +120,13 @@ class ThreadLog {
 public:
     ThreadLog()
     {
-        QLoggingCategory::setFilterRules("default.debug=true");
+        QLoggingCategory::setFilterRules("tessaly.*.debug=true");
         previous = qInstallMessageHandler(&ThreadLog::handler);
     }
     ~ThreadLog()
     {
         qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules("default.debug=false");
+        QLoggingCategory::setFilterRules("*.debug=false");
         std::lock_guard<std::mutex> lock(mutex());
         lines().clear();
     }
@@ -163,7 +163,7 @@ class TestLink : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init();
     void cleanup();
 

@@ -78,7 +78,7 @@ class TestLockDialogs : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init()
     {
         resetModel();
@@ -228,7 +228,7 @@ void TestLockDialogs::cancelChangesNothing()
 
 void TestLockDialogs::passwordsNeverReachTheLog()
 {
-    QLoggingCategory::setFilterRules("default.debug=true");
+    QLoggingCategory::setFilterRules("tessaly.*.debug=true");
     LogCapture log;
     QWidget window;
     DialogEncryption lock(&window);
@@ -238,7 +238,7 @@ void TestLockDialogs::passwordsNeverReachTheLog()
     QCOMPARE(runWith(unlock, {"975310"}, 0).result, DialogDeciphering::kDataUnlocked);
     QCOMPARE(runWith(lock, {"864200", "864200"}, 1).result, DialogEncryption::kDeviceLockSet);
     QCOMPARE(runWith(unlock, {"864200"}, 1).result, DialogDeciphering::kDeviceUnlocked);
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("*.debug=false");
     QVERIFY(log.count("解密密码正确！") == 1 && log.count("解锁密码正确！") == 1);
     for (const QString &line : LogCapture::lines())
         QVERIFY2(!line.contains("97531") && !line.contains("86420"), qPrintable(line));

@@ -70,7 +70,7 @@ private slots:
     {
         QVERIFY(configHome.isValid());
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-        QLoggingCategory::setFilterRules("default.debug=false");
+        QLoggingCategory::setFilterRules("*.debug=false");
         gMac.fontPixelSize = 12;
     }
     void init() { gMac.var.language = 1; }

@@ -108,13 +108,13 @@ class Messages {
 public:
     Messages()
     {
-        QLoggingCategory::setFilterRules("default.debug=true");
+        QLoggingCategory::setFilterRules("tessaly.*.debug=true");
         previous = qInstallMessageHandler(&Messages::handler);
     }
     ~Messages()
     {
         qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules("default.debug=false");
+        QLoggingCategory::setFilterRules("*.debug=false");
         std::lock_guard<std::mutex> lock(mutex());
         shown().clear();
     }
@@ -252,6 +252,7 @@ private slots:
     void init();
     void cleanup();
 
+    void windowBuildsWithoutZeroSizeFonts();
     void autoConnectReadsAndRefreshes();
     void progressPercent_data();
     void progressPercent();
@@ -303,7 +304,7 @@ void TestMainWindow::initTestCase()
     // A settings folder of this test alone: other test programs may run at the same time.
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     QApplication::setQuitOnLastWindowClosed(false);
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("*.debug=false");
     previousDir = QDir::currentPath();
     QDir::setCurrent(workDir.path());
 }
@@ -319,6 +320,34 @@ void TestMainWindow::cleanup()
 {
     QDir::setCurrent(previousDir);
     QDir::setCurrent(workDir.path());
+}
+
+namespace {
+
+QStringList zeroFontWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void catchZeroFontWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains("Pixel size <= 0"))
+        zeroFontWarnings.append(text);
+    else
+        previousHandler(type, context, text);
+}
+
+} // namespace
+
+// With the font size the model starts with, as in every test program that sets none.
+void TestMainWindow::windowBuildsWithoutZeroSizeFonts()
+{
+    zeroFontWarnings.clear();
+    previousHandler = qInstallMessageHandler(catchZeroFontWarnings);
+    {
+        WindowHarness h;
+        h.window()->grab();
+    }
+    qInstallMessageHandler(previousHandler);
+    QVERIFY2(zeroFontWarnings.isEmpty(), qPrintable(zeroFontWarnings.value(0)));
 }
 
 void TestMainWindow::autoConnectReadsAndRefreshes()

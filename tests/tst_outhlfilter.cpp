@@ -71,7 +71,7 @@ class TestOutHLFilter : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init();
     void cleanup();
 
@@ -481,7 +481,8 @@ void TestOutHLFilter::linkWithoutPairsShowsMessage()
     invoke("on_btnLink_clicked");
     QCOMPARE(shown, QString("Output configuration could not be locked(All output configuration is empty)"));
     QVERIFY(!gMac.var.isChannelLinked);
-    QVERIFY(editor->findChild<DialogOutLink *>()->isHidden());
+    const DialogOutLink *dialog = editor->findChild<DialogOutLink *>();
+    QVERIFY(!dialog || dialog->isHidden());
 }
 
 void TestOutHLFilter::lockAndUnlockAsk_data()

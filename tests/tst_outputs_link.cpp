@@ -74,7 +74,7 @@ class TestOutputsLink : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init();
     void cleanup();
 
@@ -98,6 +98,7 @@ private slots:
     void pendingVolumeKeepsTheClickedSelection_data();
     void pendingVolumeKeepsTheClickedSelection();
     void pendingEqGainLandsOnItsOwnOutput();
+    void pendingHighPassLeavesTheClickedFieldFocused();
     void delayUnitButtonsReshowEveryStrip();
     void dialogButtonsOpenAndRefresh_data();
     void dialogButtonsOpenAndRefresh();
@@ -495,6 +496,25 @@ void TestOutputsLink::pendingEqGainLandsOnItsOwnOutput()
     QCOMPARE(outputWrites(), 2);
 }
 
+// The click that ends output 2's pending high-pass lands in output 5's
+// volume field, which keeps the focus and takes the typing that follows.
+void TestOutputsLink::pendingHighPassLeavesTheClickedFieldFocused()
+{
+    QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
+    QLineEdit *field = highPassField();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClicks(field, "500");
+    QLineEdit *volume = childOf<QLineEdit>(strip(5), "leOutVol");
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QApplication::processEvents();
+    QCOMPARE(int(gMac.var.outCh), 5);
+    QCOMPARE(int(outputOf(2).crossover.hpFreq), 500);
+    QVERIFY(volume->hasFocus());
+    typeAndReturn(volume, "-3");
+    QCOMPARE(int(outputOf(5).volume), 570);
+}
+
 void TestOutputsLink::delayUnitButtonsReshowEveryStrip()
 {
     editOutput(8, [](OutputChannel &o) { o.delay = 48; });
@@ -517,15 +537,18 @@ void TestOutputsLink::dialogButtonsOpenAndRefresh()
 {
     QFETCH(QString, button);
     QFETCH(QString, dialogClass);
-    QDialog *dialog = nullptr;
-    for (QDialog *owned : editor()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (dialogClass == owned->metaObject()->className())
-            dialog = owned;
-    }
-    QVERIFY(dialog);
+    const auto owned = [&]() -> QDialog * {
+        for (QDialog *d : editor()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (dialogClass == d->metaObject()->className())
+                return d;
+        }
+        return nullptr;
+    };
     QPushButton *open = childOf<QPushButton>(editor(), qPrintable(button));
-    QVERIFY(dialog->isHidden());
+    QVERIFY(!owned() || owned()->isHidden());
     QTest::mouseClick(open, Qt::LeftButton);
+    QDialog *dialog = owned();
+    QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
     QComboBox *source = childOf<QComboBox>(dialog, "cbInputSource");

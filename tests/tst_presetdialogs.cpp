@@ -61,7 +61,7 @@ class TestPresetDialogs : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init()
     {
         resetModel();
@@ -152,8 +152,8 @@ void TestPresetDialogs::nameThatCannotBeStoredWholeIsNotShown()
     QWidget panel;
     DialogEffSave store(&panel);
     store.show();
-    auto *input = store.findChild<DialogInputStr *>();
     QTest::mouseClick(presetButton(&store, 4), Qt::LeftButton);
+    auto *input = store.findChild<DialogInputStr *>();
     QCOMPARE(textOf(input, "lbT"), QString("Effect 4:"));
     QCOMPARE(textOf(input, "leStr"), QString("Rock"));
     QTest::mouseClick(presetButton(&store, 6), Qt::LeftButton);
@@ -206,7 +206,8 @@ void TestPresetDialogs::storeRefusedWhileDisconnected()
     DialogEffSave store(&panel);
     store.show();
     QTest::mouseClick(presetButton(&store, 2), Qt::LeftButton);
-    QVERIFY(!store.findChild<DialogInputStr *>()->isVisible());
+    const auto *input = store.findChild<DialogInputStr *>();
+    QVERIFY(!input || !input->isVisible());
     QCOMPARE(shownMsg(&store), QString("The device is not connected !"));
     QCOMPARE(highlighted(&store), QList<int>{2});
 }

@@ -15,13 +15,17 @@ constexpr char kWindowBuilt[] = "flashCurPage";
 // folder and single-instance key.
 class Copy {
 public:
-    Copy(const QString &configHome, const QString &key) : key(key)
+    // Without `loggingRules` the program logs as it does by default.
+    Copy(const QString &configHome, const QString &key, const QString &loggingRules = QString()) : key(key)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", configHome);
         env.insert("TESSALY_INSTANCE_KEY", key);
-        env.insert("QT_LOGGING_RULES", "default.debug=true");
+        env.remove("QT_LOGGING_RULES");
+        env.remove("QT_MESSAGE_PATTERN");
+        if (!loggingRules.isEmpty())
+            env.insert("QT_LOGGING_RULES", loggingRules);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(TESSALY_SIM_PROGRAM, QStringList());
@@ -76,6 +80,8 @@ class TestStartup : public QObject {
 
 private slots:
     void logsScreenBeforeWindow();
+    void debugLinesSilencedByArea_data();
+    void debugLinesSilencedByArea();
     void secondCopyRefused_data();
     void secondCopyRefused();
     void crashedCopyLocksNobodyOut();
@@ -92,6 +98,31 @@ void TestStartup::logsScreenBeforeWindow()
     const int window = first.log.indexOf(kWindowBuilt);
     QVERIFY(scale >= 0);
     QVERIFY(scale < screen && screen < design && design < window);
+}
+
+void TestStartup::debugLinesSilencedByArea_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("windowLines");
+    QTest::addColumn<bool>("linkLines");
+    QTest::newRow("on by default") << QString() << true << true;
+    QTest::newRow("link silenced") << "tessaly.link.debug=false" << true << false;
+    QTest::newRow("all but the window") << "tessaly.*.debug=false\ntessaly.window.debug=true" << true << false;
+}
+
+// The lines keep their texts, one to a line, and each area can be silenced alone.
+void TestStartup::debugLinesSilencedByArea()
+{
+    QFETCH(QString, rules);
+    QFETCH(bool, windowLines);
+    QFETCH(bool, linkLines);
+    QTemporaryDir config;
+    Copy copy(config.path(), uniqueKey(), rules);
+    // The receiving thread logs this as the window builds the link, before the window is done.
+    constexpr char kLinkLine[] = "USBThread hid_init success!";
+    QVERIFY2(copy.waitForLine(kWindowBuilt), qPrintable(copy.log.right(300)));
+    QCOMPARE(copy.log.contains("\nscreenScale:") || copy.log.startsWith("screenScale:"), windowLines);
+    QCOMPARE(copy.log.contains(QString('\n') + kLinkLine + '\n'), linkLines);
 }
 
 void TestStartup::secondCopyRefused_data()

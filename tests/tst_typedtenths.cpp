@@ -114,7 +114,7 @@ class TestTypedTenths : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("default.debug=false"); }
+    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
     void init()
     {
         resetModel();
@@ -158,10 +158,13 @@ private slots:
         QTest::newRow("channel settings volume -3.5") << "channel settings volume" << "-3.5" << 560 << "-4dB";
         QTest::newRow("channel settings volume -3.4") << "channel settings volume" << "-3.4" << 570 << "-3dB";
         QTest::newRow("channel settings volume -0.7") << "channel settings volume" << "-0.7" << 590 << "-1dB";
+        const struct {
+            const char *typed;
+            int tenths;
+        } subs[] = {{"0.7", 7}, {"1.9", 19}, {"2.3", 23}};
         for (const char *sub : {"subwoofer depth", "subwoofer strength"}) {
-            for (const char *typed : {"0.7", "1.9", "2.3"})
-                QTest::addRow("%s %s", sub, typed)
-                    << sub << typed << int(QString(typed).toDouble() * 10 + 0.5) << QString(typed);
+            for (const auto &v : subs)
+                QTest::addRow("%s %s", sub, v.typed) << sub << v.typed << v.tenths << QString(v.typed);
         }
     }
     void typedTenthIsStored()

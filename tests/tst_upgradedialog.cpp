@@ -92,7 +92,7 @@ private slots:
         // A settings file of its own: other tests running at the same time keep theirs.
         QVERIFY(configHome.isValid());
         qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-        QLoggingCategory::setFilterRules("default.debug=false");
+        QLoggingCategory::setFilterRules("*.debug=false");
     }
     void init()
     {

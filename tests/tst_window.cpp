@@ -140,7 +140,7 @@ void TestWindow::initTestCase()
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     // Closing the window ends the program, not the test.
     QApplication::setQuitOnLastWindowClosed(false);
-    QLoggingCategory::setFilterRules("default.debug=false");
+    QLoggingCategory::setFilterRules("*.debug=false");
 }
 
 void TestWindow::init()
