@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "BatchInputGuard.h"
+#include "PageInputGuard.h"
 #include "MenuCodes.h"
 #include "RateOfProgressQW.h"
 #include "UIMEQ.h"
@@ -65,6 +65,7 @@ constexpr int kOverlayMargin = 2;
 constexpr QPoint kOverlayTopLeft(2, 72);
 constexpr int kOverlayInset = 3;  // from the right and bottom edges
 constexpr int kOverlayEncrypted = 1;
+constexpr int kOverlayFirmware = 2;
 constexpr int kProgressDx = 11;
 constexpr int kProgressDy = 56;
 constexpr int kItemLen = 8;
@@ -167,7 +168,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     mTimer.start(kHousekeepingMs);
     threadStartTicks = 1;
     mBlurEffect = new QGraphicsBlurEffect(this);
-    new BatchInputGuard(mPageStack, [this] { return !mProgress->isHidden(); }, this);
+    new PageInputGuard(mPageStack, [this] { return !mProgress->isHidden() || pageEditsLocked(); }, this);
     curPageNo = kPageNumberEq;
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setFocusPolicy(Qt::NoFocus);
@@ -327,8 +328,8 @@ void MainWindow::retranslate()
     if (gMac.var.language == lastLanguage)
         return;
     lastLanguage = gMac.var.language;
-    if (!mOverlay->isHidden() && gMac.var.isEncrypted)
-        mOverlay->setText(langText("数据已加密!"));
+    if (!mOverlay->isHidden())
+        mOverlay->setText(overlayText());
     mDialogAboutUs->updateUI();
     mProgress->updateLanguage();
 }
@@ -348,9 +349,18 @@ void MainWindow::flashCurPage()
     qCDebug(lcWindow).noquote() << "flashCurPage :" << curPageNo;
     mPageEQ->updateUI();
     const bool locked = gMac.var.isEncrypted;
-    mBlurEffect->setBlurRadius(locked ? kBlurRadius : 0);
+    const bool needsFirmware = gMac.var.isConnected && gMac.var.isFirmwareNeeded;
+    mBlurEffect->setBlurRadius(locked || needsFirmware ? kBlurRadius : 0);
     mPageStack->setGraphicsEffect(mBlurEffect);
-    showOverlay(locked, kOverlayEncrypted);
+    // Disabled, the area gives up the focus and Tab skips it: no key reaches a field behind
+    // the overlay, nor an edit a unit that needs its firmware.
+    mPageStack->setEnabled(!locked && !needsFirmware);
+    showOverlay(locked || needsFirmware, needsFirmware ? kOverlayFirmware : kOverlayEncrypted);
+}
+
+QString MainWindow::overlayText() const
+{
+    return langText(gMac.var.isConnected && gMac.var.isFirmwareNeeded ? "请更新固件!" : "数据已加密!");
 }
 
 void MainWindow::showOverlay(bool on, int type)
@@ -360,9 +370,9 @@ void MainWindow::showOverlay(bool on, int type)
             mOverlay->hide();
         return;
     }
-    if (type != kOverlayEncrypted)
+    if (type != kOverlayEncrypted && type != kOverlayFirmware)
         return;
-    mOverlay->setText(langText("数据已加密!"));
+    mOverlay->setText(overlayText());
     if (mOverlay->isHidden()) {
         placeOverlay();
         mOverlay->show();
@@ -494,6 +504,20 @@ void MainWindow::setDisconnectedState()
     mMainVol->setConnectState(false);
     if (!mProgress->isHidden())
         mProgress->hide();
+    if (gMac.var.isFirmwareNeeded)
+        flashCurPage();
+}
+
+// The unit answers as its boot loader: connected for the upgrade alone.
+void MainWindow::showFirmwareNeeded()
+{
+    qCDebug(lcWindow).noquote() << "设备需要重新加载固件";
+    endProgress();
+    setConnectedState();
+    flashCurPage();
+    // An open upgrade dialog has said so already, and stays usable for the next try.
+    if (!mDialogUpgrade->isVisible())
+        showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
 }
 
 void MainWindow::showProgress()
@@ -537,12 +561,19 @@ void MainWindow::showLinkLost()
     showMsg(kMsgConnection, langText("提示"), langText("USB连接已断开!"));
 }
 
-// A read of every preset cut by the link's loss writes no file and says so.
+// A read of every preset cut by the link's loss writes no file and says so. A
+// recall cut the same way leaves the amplifier muted (the recall mutes first).
 void MainWindow::linkLost()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    if (gMac.isReadAllGroups)
-        failWholeDeviceRead("连接已断开");
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (gMac.isReadAllGroups)
+            failWholeDeviceRead("连接已断开", WholeDeviceSave::LinkLost);
+    }
+    if (isRecallRunning) {
+        isRecallRunning = false;
+        showMsg(kMsgConnection, langText("提示"), langText("连接已断开，预设调用未完成！"));
+    }
 }
 
 // The upgrade dialog reports the failure and the window leaves the upgrading state.
@@ -590,10 +621,10 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
     switch (Type) {
     case UPDATE_COMM_FAILED:
         qCDebug(lcWindow).noquote() << "2：通信失败";
-        if (gMac.var.isUpgrading) {
-            upgradeFailed();
+        // A failed upgrade is reported on its own (UPDATE_UPGRADE_FAILED); the failure
+        // of a frame of an earlier batch must not end one.
+        if (gMac.var.isUpgrading)
             return;
-        }
         if (gMac.var.isConnected)
             showLinkLost();
         gMac.var.isLinkPaused = true;
@@ -606,6 +637,7 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
     case UPDATE_SYNC_DONE:
         qCDebug(lcWindow).noquote() << "数据同步完成!";
         gMac.isProgressShown = false;
+        isRecallRunning = false;
         gMac.var.isEncrypted = outputZeroLocked();
         refreshAll();
         break;
@@ -616,6 +648,9 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
             showUpgradeStatus(Type, FrameType, UserID, DataType, ChannelID, DataID);
         if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == RESTORE_FACTORY_DEVICE)
             showMsg(kMsgResult, langText("提示"), langText("恢复出厂设置成功！等待重启，重新连接！"));
+        // A unit given its program again is no longer shown as needing it.
+        if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == IAP_END)
+            refreshAll();
         break;
     case UPDATE_PROGRESS:
         if (FrameType == 0) {
@@ -631,6 +666,9 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         break;
     case UPDATE_FIRMWARE_MISMATCH:
         qCDebug(lcWindow).noquote() << "5：固件版本不对通信失败";
+        // A running upgrade does not depend on the version check.
+        if (gMac.var.isUpgrading)
+            return;
         gMac.var.isLinkPaused = true;
         setDisconnectedState();
         showLinkLost();
@@ -638,6 +676,14 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         break;
     case UPDATE_UPGRADE_FAILED:
         upgradeFailed();
+        break;
+    case UPDATE_FIRMWARE_NEEDED:
+        showFirmwareNeeded();
+        break;
+    case UPDATE_COMMAND_REFUSED:
+        // An undone edit is shown as it is again.
+        showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
+        refreshAll();
         break;
     default:
         break;
@@ -758,9 +804,16 @@ bool MainWindow::refuseWhileUpgrading()
     return scenes->refuseWhileUpgrading();
 }
 
+// A command that sends to the unit: refused while upgrading, disconnected, or
+// while the unit needs its firmware.
+bool MainWindow::refuseCommand()
+{
+    return refuseWhileUpgrading() || refuseWhenDisconnected() || scenes->refuseWithoutFirmware();
+}
+
 void MainWindow::factoryResetMenu()
 {
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     mDialogACK->setModal(true);
     mDialogACK->show();
@@ -802,20 +855,21 @@ void MainWindow::queueEncryptionItem()
 void MainWindow::recCallEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.var.curGroup = group;
         recallPreset(group);
     }
+    isRecallRunning = true;
     showProgress();
 }
 
 void MainWindow::recSaveEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -978,9 +1032,12 @@ void MainWindow::recUIMSYS_Signals_Fun_MenuOPT(int funId)
     }
 }
 
+// The overlay offers what opens the pages: the upgrade, or the password.
 void MainWindow::onENPageClicked()
 {
-    if (gMac.var.isEncrypted)
+    if (gMac.var.isConnected && gMac.var.isFirmwareNeeded)
+        showUpgradeDialog();
+    else if (gMac.var.isEncrypted)
         encryptionMenu();
 }
 
@@ -1023,7 +1080,7 @@ int runLockDialog(Dialog *dialog, int mode, const char *title, const char *promp
 
 void MainWindow::encryptionMenu()
 {
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     openEncryptionDialog(outputZeroLocked());
 }
@@ -1040,6 +1097,8 @@ void MainWindow::openEncryptionDialog(bool locked)
 // bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
 void MainWindow::deviceLockMenu()
 {
+    if (scenes->refuseWithoutFirmware())
+        return;
     bool locked;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -1066,7 +1125,7 @@ void MainWindow::showAboutDialog()
 
 void MainWindow::showShutDownDelayDialog()
 {
-    if (refuseWhenDisconnected())
+    if (refuseWhenDisconnected() || scenes->refuseWithoutFirmware())
         return;
     showModal(mDialogShutDownDelay, &DialogShutDownDelay::updateUI);
 }

@@ -122,6 +122,9 @@ private:
     void setLanguage(uint16_t language);
     bool refuseWhenDisconnected();
     bool refuseWhileUpgrading();
+    bool refuseCommand();
+    void showFirmwareNeeded();
+    QString overlayText() const;
     QString chooseSceneFile(FileChoice choice, const char *caption, const char *suffix);
     void upgradeFailed();
 
@@ -167,6 +170,8 @@ private:
     uint8_t reconnectTicks = 0;
     uint8_t threadStartTicks = 0;
     bool isMousePressed = false;
+    // A preset recall is queued and its read-back has not ended yet.
+    bool isRecallRunning = false;
     QPoint dragOffset;
     int32_t resizeRegion = kInside;
 };

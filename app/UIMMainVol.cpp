@@ -121,10 +121,12 @@ void UIMMainVol::relabel()
     ui->btnEffectSave->setText(langText("保存"));
 }
 
+// A unit in its boot loader is connected but not fine: it is shown so.
 void UIMMainVol::setConnectState(bool connected)
 {
-    ui->btnConnect->setStyleSheet(connected ? connectedStyleSheet : disconnectedStyleSheet);
-    ui->btnConnect->setText(langText(connected ? "已连接" : "未连接"));
+    const bool fine = connected && !gMac.var.isFirmwareNeeded;
+    ui->btnConnect->setStyleSheet(fine ? connectedStyleSheet : disconnectedStyleSheet);
+    ui->btnConnect->setText(langText(fine ? "已连接" : connected ? "需要固件" : "未连接"));
 }
 
 void UIMMainVol::updateMainSourceNow()

@@ -8,6 +8,19 @@ constexpr LangEntry langTableAdded[] = {
     // window and main-window dialogs
     {u"数据传输中，请稍后再试！", u"Data transfer in progress, please try again later!",
      u"Datenübertragung läuft, bitte später erneut versuchen!"},
+    {u"设备固件需要重新加载，请进行固件更新！", u"The amplifier's firmware must be loaded again: please run the firmware update!",
+     u"Die Firmware des Verstärkers muss neu geladen werden: bitte das Firmware-Update ausführen!"},
+    {u"需要固件", u"Firmware needed", u"Firmware fehlt"},
+    {u"请更新固件!", u"Update the firmware!", u"Firmware aktualisieren!"},
+    {u"连接已断开，未生成文件！", u"The link to the amplifier was lost: no file was made.",
+     u"Die Verbindung zum Verstärker ist abgebrochen: Es wurde keine Datei angelegt."},
+    {u"连接已断开，预设调用未完成！",
+     u"The link was lost before the preset recall finished: the amplifier may stay muted until the preset is recalled again.",
+     u"Die Verbindung brach vor dem Ende des Preset-Abrufs ab: Der Verstärker bleibt womöglich stumm, bis das Preset erneut abgerufen wird."},
+    {u"固件文件只有文件头，没有程序！", u"The firmware file holds only its header, no program.",
+     u"Die Firmware-Datei enthält nur ihren Kopf, kein Programm."},
+    {u"功放无法保存 ä、ö、ß 等字符。", u"The amplifier cannot store characters such as ä, ö or ß in a name.",
+     u"Der Verstärker kann Zeichen wie ä, ö oder ß in einem Namen nicht speichern."},
     // EQ pages
     // output channels
     // inputs and mixing

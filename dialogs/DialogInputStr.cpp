@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,6 +19,7 @@ constexpr QSize kSize(260, 160);
 constexpr int kTitleBarHeight = 30;
 constexpr QRect kLabelRect(20, 30, 60, 21);
 constexpr QRect kEditRect(80, 30, 141, 20);
+constexpr QRect kHintRect(10, 52, 240, 34);
 constexpr QRect kCancelRect(30, 90, 75, 23);
 constexpr QRect kOkRect(160, 90, 75, 23);
 constexpr int kShakeMs = 50;
@@ -63,6 +65,12 @@ DialogInputStr::DialogInputStr(QWidget *parent) : QDialog(parent)
     leStr->setObjectName("leStr");
     leStr->setGeometry(kEditRect);
     leStr->setAlignment(Qt::AlignCenter);
+    lbHint = new QLabel(gbCon);
+    lbHint->setObjectName("lbHint");
+    lbHint->setGeometry(kHintRect);
+    lbHint->setAlignment(Qt::AlignCenter);
+    lbHint->setWordWrap(true);
+    lbHint->hide();
     BtnCannel = fixedButton(gbCon, "BtnCannel", kCancelRect);
     BtnOK = fixedButton(gbCon, "BtnOK", kOkRect);
     setWindowTitle("Dialog");
@@ -72,6 +80,7 @@ DialogInputStr::DialogInputStr(QWidget *parent) : QDialog(parent)
     setStyleSheet(kDialogStyleSheet);
     gbCon->setStyleSheet(kPanelStyleSheet);
     lbT->setStyleSheet(kClearStyleSheet);
+    lbHint->setStyleSheet(kClearStyleSheet);
     leStr->setStyleSheet(kEditStyleSheet);
     leStr->setFocus();
     leStr->setMaxLength(kPresetNameMaxChars);
@@ -87,6 +96,7 @@ void DialogInputStr::relabel()
     titleBar->setTitle(langText("请输入场景名字"));
     BtnCannel->setText(langText("取消"));
     BtnOK->setText(langText("保存"));
+    lbHint->setText(langText("功放无法保存 ä、ö、ß 等字符。"));
 }
 
 void DialogInputStr::setGroup(int n)
@@ -96,6 +106,7 @@ void DialogInputStr::setGroup(int n)
     if (n >= 1 && n <= kPresetButtons)
         lbT->setText(langText(QString("序号%1：").arg(n)));
     leStr->clear();
+    lbHint->hide();
     leStr->setEnabled(true);
     leStr->setStyleSheet(kEditStyleSheet);
     leStr->setPlaceholderText(QString());
@@ -112,10 +123,14 @@ QString DialogInputStr::text() const
 }
 
 // Every change of the edit, typed or set, must leave a name the amplifier can
-// store whole; anything else is undone.
+// store whole; anything else is undone, and a character the amplifier's name
+// encoding lacks is named in the hint.
 void DialogInputStr::leStr_textChanged(QString edit)
 {
     if (!presetNameFits(edit)) {
+        if (!presetNameEncodable(edit))
+            lbHint->show();
+        const QSignalBlocker blocker(leStr);
         leStr->setText(lastAccepted);
         return;
     }

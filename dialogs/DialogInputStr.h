@@ -44,6 +44,8 @@ private:
     QGroupBox *gbCon;
     QLabel *lbT;
     QLineEdit *leStr;
+    // Says why a character was refused; shown from that refusal until the input opens anew.
+    QLabel *lbHint;
     QPushButton *BtnCannel;
     QPushButton *BtnOK;
 

@@ -160,6 +160,10 @@ void DialogUpgrade::loadFirmwareFile(const QString &path)
         showMsg(kMsgResult, langText("提示"), langText("Bin 文件错误！"));
         return;
     }
+    if (file.result == FirmwareFileResult::NoImage) {
+        showMsg(kMsgResult, langText("提示"), langText("固件文件只有文件头，没有程序！"));
+        return;
+    }
     if (file.result == FirmwareFileResult::Loaded) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.var.firmwareData = file.image;

@@ -53,6 +53,12 @@ bool presetNameFits(const QString &name)
     return encodeExactly(name, bytes) && bytes.size() <= kGroupNameLen;
 }
 
+bool presetNameEncodable(const QString &name)
+{
+    QByteArray bytes;
+    return encodeExactly(name, bytes);
+}
+
 void encodePresetName(const QString &name, uint8_t (&field)[kGroupNameLen])
 {
     std::memset(field, 0, kGroupNameLen);

@@ -23,6 +23,8 @@ PresetNameWidth presetNameWidth(const QString &name);
 
 // Whether the name keeps to every rule above.
 bool presetNameFits(const QString &name);
+// Whether every character of the name has a GB2312 code (ä, ö, ß have none).
+bool presetNameEncodable(const QString &name);
 
 // The name as the amplifier stores it: its GB2312 bytes, zero-filled to 16.
 // A name that does not fit is cut before the first character that would pass

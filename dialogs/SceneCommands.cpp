@@ -45,9 +45,18 @@ bool SceneCommands::refuseDuringBatch() const
     return true;
 }
 
+bool SceneCommands::refuseWithoutFirmware() const
+{
+    if (!gMac.var.isFirmwareNeeded)
+        return false;
+    show(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
+    return true;
+}
+
 bool SceneCommands::refuseScene(bool needsConnection) const
 {
-    return refuseWhileUpgrading() || (needsConnection && refuseWhenDisconnected()) || refuseDuringBatch();
+    return refuseWhileUpgrading() || (needsConnection && refuseWhenDisconnected()) || refuseWithoutFirmware()
+           || refuseDuringBatch();
 }
 
 void SceneCommands::showOpenFailure() const
@@ -140,6 +149,9 @@ void SceneCommands::reportWholeSave()
         break;
     case WholeDeviceSave::Failed:
         showOpenFailure();
+        break;
+    case WholeDeviceSave::LinkLost:
+        show(kMsgConnection, langText("提示"), langText("连接已断开，未生成文件！"));
         break;
     case WholeDeviceSave::None:
         break;

@@ -7,6 +7,9 @@
 #include "common/FileChooser.h"
 #include "scene/SceneReader.h"
 
+// What the user is told while the unit answers as its boot loader.
+inline constexpr char kFirmwareNeededText[] = "设备固件需要重新加载，请进行固件更新！";
+
 // The scene-file commands the main window and the system page share: the
 // refusals, choosing, reading, parsing and applying a file, the single save
 // and the start and outcome of a whole-device save. The host shows the
@@ -25,6 +28,8 @@ public:
     bool refuseWhenDisconnected() const;
     bool refuseWhileUpgrading() const;
     bool refuseDuringBatch() const;
+    // A unit in its boot loader takes nothing but a firmware upgrade.
+    bool refuseWithoutFirmware() const;
     // The refusals of a scene command, in the order a user meets them.
     bool refuseScene(bool needsConnection) const;
     void showOpenFailure() const;

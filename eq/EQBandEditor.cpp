@@ -14,6 +14,7 @@
 
 #include "EqLook.h"
 #include "common/AppFont.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
 
@@ -114,7 +115,7 @@ void EQBandEditor::leF_returnPress()
 {
     fEdited = false;
     takeKeys();
-    const bool graphic = read().graphic;
+    const bool graphic = read().graphic || pageEditsLocked();
     if (!graphic) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         band().freq = uint16_t(typedFreq(leF->text(), band().freq));
@@ -128,6 +129,10 @@ void EQBandEditor::leQ_returnPress()
 {
     qEdited = false;
     takeKeys();
+    if (pageEditsLocked()) {
+        showQText(read().graphic ? 0 : qType());
+        return;
+    }
     if (read().graphic) {
         showQText(0);
         return;
@@ -145,6 +150,10 @@ void EQBandEditor::leG_returnPress()
 {
     gEdited = false;
     takeKeys();
+    if (pageEditsLocked()) {
+        showGain();
+        return;
+    }
     const View v = read();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -181,6 +190,10 @@ void EQBandEditor::announceIfNotCurrent()
 void EQBandEditor::on_sbG_valueChanged(int value)
 {
     takeKeys();
+    if (pageEditsLocked()) {
+        showGainSlider();
+        return;
+    }
     const View v = read();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -198,6 +211,8 @@ void EQBandEditor::on_sbG_valueChanged(int value)
 void EQBandEditor::stepFreq(bool up)
 {
     takeKeys();
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         band().freq = uint16_t(steppedFreq(band().freq, up));
@@ -209,6 +224,8 @@ void EQBandEditor::stepFreq(bool up)
 void EQBandEditor::stepQ(bool higherIndex)
 {
     takeKeys();
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         band().qIndex = uint16_t(steppedQIndex(std::min<int>(band().qIndex, kMaxQIndex), higherIndex));
@@ -219,6 +236,8 @@ void EQBandEditor::stepQ(bool higherIndex)
 
 void EQBandEditor::stepGain(bool up)
 {
+    if (pageEditsLocked())
+        return;
     const View v = read();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

@@ -11,6 +11,7 @@
 
 #include "EqLook.h"
 #include "common/AppFont.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "model/LogCategories.h"
@@ -540,6 +541,8 @@ void EQGraphBase::mouseMoveEvent(QMouseEvent *event)
 
 void EQGraphBase::dragStep(QPoint pos)
 {
+    if (pageEditsLocked())
+        return;
     const int p = pressedIndex;
     if (p >= 0 && p < kBandSlots) {
         // The band whose handle was pressed, whatever became current since.

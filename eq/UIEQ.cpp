@@ -11,6 +11,7 @@
 #include "common/AppFont.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "ui_UIEQ.h"
@@ -187,6 +188,8 @@ void UIEQ::setItemsChannel()
 
 void UIEQ::applyLink(int ch)
 {
+    if (pageEditsLocked())
+        return;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     applyOutputLink(ch);
 }
@@ -280,6 +283,8 @@ void UIEQ::checkBypassButton()
 
 void UIEQ::on_BtnResetGain_clicked()
 {
+    if (pageEditsLocked())
+        return;
     const bool bypass = gainsSet;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -352,6 +357,8 @@ void UIEQ::switchMode(bool graphic)
 
 void UIEQ::on_RBGEQ_clicked()
 {
+    if (pageEditsLocked())
+        return;
     bool graphic;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -364,6 +371,8 @@ void UIEQ::on_RBGEQ_clicked()
 
 void UIEQ::on_RBPEQ_clicked()
 {
+    if (pageEditsLocked())
+        return;
     bool parametric;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -376,6 +385,8 @@ void UIEQ::on_RBPEQ_clicked()
 
 void UIEQ::on_BtnResetEQ_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (!confirm("是否重置均衡？"))
         return;
     loadDefaultBands();

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "EqLook.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIEQItem.h"
 #include "model/LogCategories.h"
@@ -124,6 +125,8 @@ void UIEQItem::showGain()
 
 void UIEQItem::on_btnRG_clicked()
 {
+    if (pageEditsLocked())
+        return;
     takeKeys();
     if (read().band.type == kAllPassType) {
         showAllPassGain(true);
@@ -150,6 +153,10 @@ void UIEQItem::on_btnRG_clicked()
 void UIEQItem::on_cbType_currentIndexChanged(int index)
 {
     takeKeys();
+    if (pageEditsLocked()) {
+        updateValues();
+        return;
+    }
     {
         const QSignalBlocker block(ui->cbType);
         ui->cbType->setCurrentIndex(index);

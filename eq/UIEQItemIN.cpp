@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "EqLook.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIEQItemIN.h"
 
@@ -67,6 +68,8 @@ void UIEQItemIN::showGain()
 
 void UIEQItemIN::on_btnRG_clicked()
 {
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         int32_t &saved = gMac.savedInGains[currentInput()][id];

@@ -11,6 +11,7 @@
 #include "eq/EqLook.h"
 #include "eq/UIEQGraphIn.h"
 #include "eq/UIEQItemIN.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIEQInput.h"
 #include "model/LogCategories.h"
@@ -246,6 +247,8 @@ void UIEQInput::checkGainBypass()
 
 void UIEQInput::on_BtnResetGain_clicked()
 {
+    if (pageEditsLocked())
+        return;
     const bool bypass = gainBypassActive;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -286,6 +289,8 @@ void UIEQInput::loadDefaultBands()
 
 void UIEQInput::on_BtnResetEQ_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (!confirm("是否重置均衡？"))
         return;
     loadDefaultBands();
@@ -336,6 +341,8 @@ void UIEQInput::switchMode(bool graphic)
 
 void UIEQInput::on_RBGEQ_clicked()
 {
+    if (pageEditsLocked())
+        return;
     bool graphic;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -348,6 +355,8 @@ void UIEQInput::on_RBGEQ_clicked()
 
 void UIEQInput::on_RBPEQ_clicked()
 {
+    if (pageEditsLocked())
+        return;
     bool parametric;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

@@ -3,6 +3,7 @@
 #include "SourceRows.h"
 #include "WheelDelta.h"
 #include "common/AppFont.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIMixItemI.h"
 #include "model/LogCategories.h"
@@ -108,6 +109,8 @@ int UIMixItemI::level() const
 
 void UIMixItemI::setLevel(int value)
 {
+    if (pageEditsLocked())
+        return;
     const int entry = mixEntryOf(id);
     if (entry >= 0 && isChannelIndex(ch)) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

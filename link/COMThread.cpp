@@ -55,6 +55,25 @@ bool isResentOnError(const QByteArray &f)
     return info && (info->payload == SystemPayload::Block || info->payload == SystemPayload::GroupName);
 }
 
+// The steps of a firmware upgrade, the wake packet among them: all a unit in its boot loader takes.
+bool isUpgradeFrame(const QByteArray &f)
+{
+    if (!f.isEmpty() && uint8_t(f[0]) == kWakeByte)
+        return true;
+    return f.size() > 8 && uint8_t(f[4]) == FT_WRITE && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) >= IAP_ENTER
+           && uint8_t(f[8]) <= DSP_END;
+}
+
+bool isUpgradeEnd(const QByteArray &f)
+{
+    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && (uint8_t(f[8]) == IAP_END || uint8_t(f[8]) == DSP_END);
+}
+
+bool isVersionRead(const QByteArray &f)
+{
+    return f.size() > 8 && uint8_t(f[4]) == FT_READ && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == SOFTWARE_VERSION;
+}
+
 int queueLength()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -62,12 +81,23 @@ int queueLength()
 }
 
 // The queue may have been emptied and refilled while the frame was out; only
-// the very frame that was sent is removed. Queued byte arrays are never
-// modified, so a shared copy identifies its frame.
+// the very frame that was sent counts as the head. Queued byte arrays are never
+// modified, so a shared copy identifies its frame. Caller holds gMac.modelMutex.
+bool headIs(const QByteArray &sent)
+{
+    return !gMac.sendQueue.isEmpty() && gMac.sendQueue.first().constData() == sent.constData();
+}
+
+bool isHead(const QByteArray &sent)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return headIs(sent);
+}
+
 bool removeIfHead(const QByteArray &sent)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    if (gMac.sendQueue.isEmpty() || gMac.sendQueue.first().constData() != sent.constData())
+    if (!headIs(sent))
         return false;
     gMac.sendQueue.removeFirst();
     return true;
@@ -139,6 +169,7 @@ void COMThread::run()
             return;
         }
         if (!gMac.var.isConnected) {
+            failedHead.clear();
             msleep(kTickMs);
             continue;
         }
@@ -154,7 +185,11 @@ void COMThread::run()
             if (queued)
                 head = gMac.sendQueue.first();
         }
-        if (queued)
+        // A refused frame fails at once: it is not sent again before the
+        // window has acted on its failure.
+        if (queued && head.constData() == failedHead.constData())
+            msleep(kTickMs);
+        else if (queued)
             sendHead(head);
         else if (gMac.var.isSyncDone && !gMac.var.isUpgrading)
             idlePass();
@@ -165,6 +200,10 @@ void COMThread::run()
 
 void COMThread::sendHead(const QByteArray &head)
 {
+    if (gMac.var.isFirmwareNeeded && !isUpgradeFrame(head)) {
+        refuseBatch(head);
+        return;
+    }
     usbThread->expectReply(head);
     tickCount = 0;
     retryCount = 0;
@@ -179,13 +218,7 @@ void COMThread::sendHead(const QByteArray &head)
                                    : awaitAnswer(head, gMac.var.isUpgrading ? kUpgradeReplyTicks : kReplyTicks);
     switch (outcome) {
     case Outcome::Answered:
-        if (!isWake)
-            noteRefusal(head);
-        if (removeIfHead(head) && !isWake)
-            emitWithReplyHeader(UPDATE_REPLY);
-        if (!gMac.var.isVersionOk)
-            emit update(UPDATE_FIRMWARE_MISMATCH, 0, 0, 0, 0, 0);
-        afterFrame();
+        frameAnswered(head, isWake);
         break;
     case Outcome::Abandoned:
         afterFrame();
@@ -194,6 +227,86 @@ void COMThread::sendHead(const QByteArray &head)
         frameFailed(head);
         break;
     }
+}
+
+// An answer to a frame whose batch was replaced while it was out counts for
+// nothing: only the head of the queue is removed and reported.
+void COMThread::frameAnswered(const QByteArray &head, bool isWake)
+{
+    const bool refused = !isWake && heldAnswerIsError();
+    if (refused && isResentOnError(head) && isHead(head)) {
+        refusedOnEverySend(head);
+        return;
+    }
+    if (removeIfHead(head) && !isWake) {
+        // Before the reply is reported, so that the window finds the upgrade over.
+        if (refused && isUpgradeEnd(head))
+            imageRefused(head);
+        emitWithReplyHeader(UPDATE_REPLY);
+    }
+    // A running upgrade does not depend on the version check.
+    if (!gMac.var.isVersionOk && !gMac.var.isUpgrading)
+        emit update(UPDATE_FIRMWARE_MISMATCH, 0, 0, 0, 0, 0);
+    afterFrame();
+}
+
+// Error answers to every send (or lost ones and refusals) leave nothing read
+// or written: a failure like an unanswered frame. A unit that answers but
+// will not read its version is in its boot loader.
+void COMThread::refusedOnEverySend(const QByteArray &head)
+{
+    if (!isVersionRead(head)) {
+        frameFailed(head);
+        return;
+    }
+    qCDebug(lcLink).noquote() << "读取固件版本失败";
+    enterFirmwareNeeded();
+    afterFrame();
+}
+
+// The end of the upgrade was refused: the upgrade is over, and a refused MCU
+// image leaves the unit in its boot loader.
+void COMThread::imageRefused(const QByteArray &head)
+{
+    gMac.var.isUpgrading = false;
+    if (uint8_t(head[8]) == IAP_END)
+        enterFirmwareNeeded();
+}
+
+// From here on only an upgrade is sent. The batch that found the boot loader
+// is dropped; edits made since the last sync were never sent and go back.
+void COMThread::enterFirmwareNeeded()
+{
+    bool editsRefused;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.sendQueue.clear();
+        failWholeDeviceRead("设备需要重新加载固件");
+        editsRefused = gMac.var.isSyncDone && revertUnsentEdits();
+        syncChangedParams(false);
+        gMac.var.isFirmwareNeeded = true;
+        // The polls go on, so that an unplugged unit is noticed.
+        gMac.var.isSyncDone = true;
+    }
+    qCDebug(lcLink).noquote() << "设备在引导程序中，需要重新加载固件";
+    emit update(UPDATE_FIRMWARE_NEEDED, 0, 0, 0, 0, 0);
+    if (editsRefused)
+        emit update(UPDATE_COMMAND_REFUSED, 0, 0, 0, 0, 0);
+}
+
+// A batch queued while the unit needs its firmware is dropped unsent, all of it.
+void COMThread::refuseBatch(const QByteArray &head)
+{
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (!headIs(head))
+            return;
+        gMac.sendQueue.clear();
+    }
+    dumpFrame("设备需要重新加载固件，不发送 ", head);
+    const auto b = [&](int i) { return head.size() > i ? ushort(uint8_t(head[i])) : ushort(0); };
+    emit update(UPDATE_COMMAND_REFUSED, b(4), b(6), b(7), b(8), b(9));
+    afterFrame();
 }
 
 // Sleeps in ticks so that a stop is seen within one; false when stopped.
@@ -238,7 +351,8 @@ COMThread::Outcome COMThread::awaitAnswer(const QByteArray &frame, int tickLimit
         if (++tickCount <= tickLimit)
             continue;
         tickCount = 0;
-        if (!gMac.var.isConnected)
+        // Not sent again once its batch was replaced.
+        if (!gMac.var.isConnected || !isHead(frame))
             return usbThread->hasReply() ? Outcome::Answered : Outcome::Abandoned;
         if (++retryCount >= kSendsPerFrame || (isUpgradePackage(frame) && !usbThread->hasReply()))
             return Outcome::Failed;
@@ -258,7 +372,7 @@ bool COMThread::heldAnswerIsError()
 // An error answer with sends left counts as a lost answer: the frame goes out again at once.
 bool COMThread::resendRefused(const QByteArray &frame)
 {
-    if (retryCount + 1 >= kSendsPerFrame || !isResentOnError(frame) || !heldAnswerIsError())
+    if (retryCount + 1 >= kSendsPerFrame || !isResentOnError(frame) || !heldAnswerIsError() || !isHead(frame))
         return false;
     ++retryCount;
     tickCount = 0;
@@ -266,21 +380,6 @@ bool COMThread::resendRefused(const QByteArray &frame)
     usbThread->expectReply(frame);
     sendData(frame);
     return true;
-}
-
-// The last send was refused too: the frame is done, but what it should have read was not.
-void COMThread::noteRefusal(const QByteArray &frame)
-{
-    if (!heldAnswerIsError())
-        return;
-    const auto b = [&](int i) { return frame.size() > i ? int(uint8_t(frame[i])) : -1; };
-    if (b(7) == DT_SYSTEM && b(8) == SOFTWARE_VERSION && b(4) == FT_READ) {
-        qCDebug(lcLink).noquote() << "读取固件版本失败";
-        gMac.var.isVersionOk = false;
-    }
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    if (isWholeDeviceFrame(b(6), b(7), b(8), b(9)))
-        failWholeDeviceRead("error answer");
 }
 
 void COMThread::afterFrame()
@@ -303,9 +402,20 @@ void COMThread::afterFrame()
 
 void COMThread::frameFailed(const QByteArray &head)
 {
+    // A frame of a batch already replaced ends nothing: least of all an upgrade queued since.
+    if (!isHead(head)) {
+        dumpFrame("批次已被替换，不报告失败 ", head);
+        afterFrame();
+        return;
+    }
     // The flag first, so the main window sees it with the signal.
     gMac.var.isLinkLost = true;
     dumpFrame(isUpgradePackage(head) ? "升级包没有回应，不再重发 " : "RetryCnt 3 发送失败 数据", head);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        failWholeDeviceRead("没有可用的回应");
+    }
+    failedHead = head;
     emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
     if (!gMac.var.isUpgrading)
         return;
@@ -313,20 +423,26 @@ void COMThread::frameFailed(const QByteArray &head)
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.sendQueue.clear();
-        failWholeDeviceRead("升级失败，清空发送队列");
     }
     gMac.var.isUpgrading = false;
     usbThread->pauseReading();
     emit update(UPDATE_UPGRADE_FAILED, 0, 0, 0, 0, 0);
 }
 
+// While the unit needs its firmware an edit cannot be sent: it is refused and undone.
 void COMThread::idlePass()
 {
     gMac.var.isCmdQueued = false;
+    bool editsRefused = false;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        syncChangedParams(true);
+        if (gMac.var.isFirmwareNeeded)
+            editsRefused = revertUnsentEdits();
+        else
+            syncChangedParams(true);
     }
+    if (editsRefused)
+        emit update(UPDATE_COMMAND_REFUSED, 0, 0, 0, 0, 0);
     if (gMac.var.isCmdQueued) {
         // Paces the change sync, so a drag on a control goes out as few writes.
         msleep(kIdleSleepMs);

@@ -19,6 +19,12 @@ enum UpdateType : ushort {
     UPDATE_FIRMWARE_MISMATCH = 6,
     // A firmware upgrade frame went unanswered; the upgrade was abandoned.
     UPDATE_UPGRADE_FAILED = 7,
+    // The unit answers as its boot loader: until an upgrade succeeds nothing but
+    // an upgrade is sent.
+    UPDATE_FIRMWARE_NEEDED = 8,
+    // Meanwhile a batch was dropped unsent (the other values are the header of
+    // its first frame) or edits were undone (all zero).
+    UPDATE_COMMAND_REFUSED = 9,
 };
 
 constexpr int kTickMs = 10;
@@ -68,10 +74,13 @@ private:
     Outcome awaitAnswer(const QByteArray &frame, int tickLimit);
     bool heldAnswerIsError();
     bool resendRefused(const QByteArray &frame);
-    void noteRefusal(const QByteArray &frame);
     bool prepareErase();
     bool pause(int ms);
-    void frameAnswered(const QByteArray &head);
+    void frameAnswered(const QByteArray &head, bool isWake);
+    void refusedOnEverySend(const QByteArray &head);
+    void imageRefused(const QByteArray &head);
+    void enterFirmwareNeeded();
+    void refuseBatch(const QByteArray &head);
     void afterFrame();
     void frameFailed(const QByteArray &head);
     void idlePass();
@@ -82,4 +91,6 @@ private:
     int32_t tickCount = 0;
     int32_t retryCount = 0;
     USBThread *usbThread = nullptr;
+    // The head whose failure was reported last; sending thread only.
+    QByteArray failedHead;
 };

@@ -7,6 +7,11 @@
 // Caller holds gMac.modelMutex.
 void syncChangedParams(bool send);
 
+// The other way round, for edits that cannot be sent: every compared item of
+// data that differs from dataSent gets dataSent's bytes back. Returns whether
+// any did. Caller holds gMac.modelMutex.
+bool revertUnsentEdits();
+
 // Whether system block `cmd` of data holds an edit the amplifier has not yet
 // acknowledged: it differs from dataSent, or a write of it is still queued.
 // Caller holds gMac.modelMutex.

@@ -183,6 +183,8 @@ void queueConnectSync()
     gMac.sendQueue.clear();
     gMac.var.isSyncDone = false;
     gMac.var.isVersionOk = true;
+    // The version read tells again whether the unit runs its program.
+    gMac.var.isFirmwareNeeded = false;
     for (int cmd : kConnectSystemReads)
         queueFrame(FT_READ, 0, DT_SYSTEM, cmd, 0, kSystemBlockLen);
     for (int c = 0; c < inputs(); ++c)

@@ -48,6 +48,8 @@ void syncProgramPackage(int packageCmd)
         return;
     const bool mcu = packageCmd == IAP_PACKAGE;
     gMac.var.isUpgrading = true;
+    // The upgrade replaces the version read: a refusal of it no longer counts.
+    gMac.var.isVersionOk = true;
     failWholeDeviceRead("upgrade replaces the queue");
     gMac.sendQueue.clear();
     enqueueFrame(wakePacket());

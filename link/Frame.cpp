@@ -167,7 +167,7 @@ bool takeHeader()
     return v.rxHead[HeadDataLen] <= kMaxDataLen;
 }
 
-void finishFrame(int dataLen)
+void finishFrame(int dataLen, const std::function<bool()> &isAwaited)
 {
     MacVar &v = gMac.var;
     v.isRxInFrame = false;
@@ -185,6 +185,10 @@ void finishFrame(int dataLen)
         qCDebug(lcLink).noquote() << "判断校验出错 G:" << v.rxChecksum << ",C:" << sum;
         return;
     }
+    // A frame no request waits for (a late copy, an answer to a send given up)
+    // must not overwrite what the user edited since.
+    if (isAwaited && !isAwaited())
+        return;
     WholeDeviceSnapshot snapshot;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -278,7 +282,7 @@ void queueFrame(int frameType, int userId, int dataType, int channelId, int data
     buildFrame(frame, false);
 }
 
-void parseRxByte(uint8_t b)
+void parseRxByte(uint8_t b, const std::function<bool()> &isAwaited)
 {
     MacVar &v = gMac.var;
     if (!v.isRxInFrame) {
@@ -296,7 +300,7 @@ void parseRxByte(uint8_t b)
     // Only this thread writes rxHead, so it reads it without the lock.
     const int dataLen = v.rxHead[HeadDataLen];
     if (v.rxCount > kHeaderLen && v.rxCount == dataLen + kHeaderLen + 2)
-        finishFrame(dataLen);
+        finishFrame(dataLen, isAwaited);
 }
 
 void startRxReport(const uint8_t *report, int len)

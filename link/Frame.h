@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "model/WireIds.h"
 
@@ -119,8 +120,10 @@ void queueFrame(int frameType, int userId, int dataType, int channelId, int data
 // Feeds one received byte to the frame parser. Runs on the receiving thread
 // without gMac.modelMutex held: it takes the lock itself to publish a complete
 // header and to dispatch a good frame, and saves a finished whole-device scene
-// file after releasing it.
-void parseRxByte(uint8_t b);
+// file after releasing it. A good frame is dispatched, and raises isRecvReply,
+// only when `isAwaited` (asked with its header in rxHead) accepts it; without
+// one every good frame is.
+void parseRxByte(uint8_t b, const std::function<bool()> &isAwaited = {});
 
 // Called with each input report before its bytes are fed: frames start at a
 // report boundary, so a report that opens a frame while one is incomplete

@@ -111,6 +111,9 @@ void handleAck()
         qCDebug(lcLink).noquote() << ack.text;
         if (ack.endsUpgrade)
             gMac.var.isUpgrading = false;
+        // The unit starts the program it was given.
+        if (cmd == IAP_END)
+            gMac.var.isFirmwareNeeded = false;
         if (cmd == DSP_UPGRADE)
             syncProgramPackage(DSP_PACKAGE);
         return;
@@ -136,7 +139,7 @@ WholeDeviceSnapshot handleReplyFrame()
         return {};
     }
     case FT_ERROR:
-        // The frame is sent again; the sending thread ends the read if the last send is refused too.
+        // The frame is sent again; the sending thread fails it if the last send is refused too.
         qCDebug(lcLink).noquote() << "错误回应！";
         return {};
     case FT_ACK:

@@ -5,6 +5,7 @@
 #include <hidapi.h>
 
 #include <chrono>
+#include <functional>
 #include <cstring>
 
 #include "link/CommandSequences.h"
@@ -150,29 +151,46 @@ void USBThread::readPass()
 void USBThread::feedReport(int length)
 {
     startRxReport(readBuf, length);
+    const std::function<bool()> isAwaited = [this] { return answersAwaitedFrame(); };
     for (int i = 0; i < length; ++i) {
-        parseRxByte(readBuf[i]);
+        parseRxByte(readBuf[i], isAwaited);
         if (gMac.var.isRecvReply && !isReplyHeld)
             holdReply();
     }
 }
 
-// The parser raises isRecvReply before it has finished with the frame; the
-// sender takes the answer only once its header is kept here. A good frame that
-// does not echo the awaited one (a late duplicate, an answer to an earlier
-// send) was decoded but ends no wait.
+// Whether the good frame in rxHead answers the frame awaiting its answer,
+// echoing its UserID, DataType, ChannelID and DataID, with no answer kept yet.
+// Anything else (a late duplicate, an answer to an earlier send) is dropped
+// before it is decoded.
+bool USBThread::answersAwaitedFrame()
+{
+    std::lock_guard<std::mutex> lock(replyMutex);
+    // rxHead belongs to this thread; the sending thread reads the copy.
+    const int32_t *h = gMac.var.rxHead;
+    if (echoesAwaited(h) && !isReplyHeld)
+        return true;
+    qCDebug(lcLink).noquote() << "回应与请求不符，忽略: GP:" << h[HeadUserId] << ",dt:" << h[HeadDataType]
+                       << ",ch:" << h[HeadChannelId] << ",id:" << h[HeadDataId];
+    return false;
+}
+
+bool USBThread::echoesAwaited(const int32_t *h) const
+{
+    return h[HeadUserId] == expectedHead[0] && h[HeadDataType] == expectedHead[1]
+           && h[HeadChannelId] == expectedHead[2] && h[HeadDataId] == expectedHead[3];
+}
+
+// The parser raises isRecvReply once it has dispatched an awaited frame; the
+// sender takes the answer only once its header is kept here.
 void USBThread::holdReply()
 {
     std::lock_guard<std::mutex> lock(replyMutex);
-    // expectReply may have cleared the flag since it was seen.
+    // expectReply may have cleared the flag, or awaited another frame, since it was seen.
     if (isReplyHeld || !gMac.var.isRecvReply)
         return;
-    // rxHead belongs to this thread; the sending thread reads the copy.
     const int32_t *h = gMac.var.rxHead;
-    if (h[HeadUserId] != expectedHead[0] || h[HeadDataType] != expectedHead[1] || h[HeadChannelId] != expectedHead[2]
-        || h[HeadDataId] != expectedHead[3]) {
-        qCDebug(lcLink).noquote() << "回应与请求不符，忽略: GP:" << h[HeadUserId] << ",dt:" << h[HeadDataType]
-                           << ",ch:" << h[HeadChannelId] << ",id:" << h[HeadDataId];
+    if (!echoesAwaited(h)) {
         gMac.var.isRecvReply = false;
         return;
     }

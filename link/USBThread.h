@@ -77,6 +77,9 @@ private:
     void readPass();
     void searchPass();
     void feedReport(int length);
+    bool answersAwaitedFrame();
+    // Whether header `h` echoes the awaited frame's. Caller holds replyMutex.
+    bool echoesAwaited(const int32_t *h) const;
     void holdReply();
     // Opens entry usbDevIndex; `path` receives the path tried (empty when the index is out of range).
     bool openEntry(const char *logPrefix, char (&path)[kUsbTextLen]);

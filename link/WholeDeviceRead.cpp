@@ -90,11 +90,11 @@ WholeDeviceSnapshot noteWholeDeviceReply(bool stored)
     return {};
 }
 
-void failWholeDeviceRead(const char *why)
+void failWholeDeviceRead(const char *why, WholeDeviceSave outcome)
 {
     if (!gMac.isReadAllGroups.exchange(false))
         return;
-    gMac.wholeDeviceSave = WholeDeviceSave::Failed;
+    gMac.wholeDeviceSave = outcome;
     qCDebug(lcLink).noquote() << "读取整机文件失败！" << why;
 }
 

@@ -32,8 +32,8 @@ bool isWholeDeviceReply();
 WholeDeviceSnapshot noteWholeDeviceReply(bool stored);
 
 // Ends a running read as failed (its frames were dropped or answered with an
-// error); nothing is written. Caller holds the mutex.
-void failWholeDeviceRead(const char *why);
+// error, or the link was lost: `outcome`); nothing is written. Caller holds the mutex.
+void failWholeDeviceRead(const char *why, WholeDeviceSave outcome = WholeDeviceSave::Failed);
 
 // Writes the file from a snapshot (nothing when it is empty) and records the
 // outcome. Runs without the mutex.

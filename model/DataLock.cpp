@@ -21,6 +21,11 @@ bool isDataLocked(const MacData &d)
     return d.output[0].encryptBytes[0] != kDataOpenMark;
 }
 
+bool pageEditsLocked()
+{
+    return gMac.var.isEncrypted;
+}
+
 bool lockData(const QString &password)
 {
     if (!isLockPassword(password))

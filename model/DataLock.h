@@ -23,6 +23,10 @@ constexpr int kPasswordOutputs = 3;
 bool isLockPassword(const QString &entry);
 
 bool isDataLocked(const MacData &d);
+// While the data are locked the pages take no input, and every edit path of
+// the pages asks this first and changes nothing. Needs no lock: it reads the
+// flag that mirrors the lock item (and drives the overlay).
+bool pageEditsLocked();
 
 // The caller holds gMac.modelMutex for these four. The two setters refuse
 // (false, nothing changed) what isLockPassword refuses.

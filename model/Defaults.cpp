@@ -122,6 +122,7 @@ void loadSystemDefaults()
     v.isConnected = false;
     v.isRxInFrame = false;
     v.isVersionOk = true;
+    v.isFirmwareNeeded = false;
 
     fillSceneHeaderDefaults(gMac.sceneHeaderDefaults);
     gMac.sceneSingle.header = gMac.sceneHeaderDefaults;

@@ -70,6 +70,9 @@ struct MacVar {
     int32_t upgradeTotal = 0;
     QByteArray firmwareData;
     Flag isVersionOk{true};
+    // The unit answers as its boot loader: only a firmware upgrade can run
+    // until one succeeds (or a new connection finds its program again).
+    Flag isFirmwareNeeded{false};
 };
 
 // The header values a scene file carries.
@@ -114,7 +117,8 @@ struct SceneComplete {
 };
 
 // Outcome of the whole-device read that saves every preset to a scene file.
-enum class WholeDeviceSave { None, Pending, Written, Failed };
+// LinkLost: the link went before the last reply, so no file was made.
+enum class WholeDeviceSave { None, Pending, Written, Failed, LinkLost };
 
 // Which replies of presets 1..groupCount a whole-device read has stored so far.
 struct WholeDeviceReceipt {

@@ -2,6 +2,7 @@
 
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_DialogOutLink.h"
 
@@ -49,6 +50,8 @@ void DialogOutLink::on_rbR_clicked()
 
 void DialogOutLink::on_btnOK_clicked()
 {
+    if (pageEditsLocked())
+        return;
     // Several dialogs share linkDirection; OK copies the way this one shows.
     gMac.var.linkDirection = ui->rbR->isChecked() ? 1 : 0;
     emit sendClickOK();

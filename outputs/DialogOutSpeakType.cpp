@@ -2,6 +2,7 @@
 
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_DialogOutSpeakType.h"
 
@@ -60,6 +61,8 @@ void DialogOutSpeakType::updateLanguage()
 
 void DialogOutSpeakType::on_btnClean_clicked()
 {
+    if (pageEditsLocked())
+        return;
     clearOutputConfiguration();
     emit send_Signals_Fun_SpeakTypeChange();
     close();

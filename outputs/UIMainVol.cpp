@@ -3,6 +3,7 @@
 #include "OutputLook.h"
 #include "ValueEdit.h"
 #include "base/LangTable.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIMainVol.h"
 #include "model/LogCategories.h"
@@ -26,10 +27,11 @@ constexpr int kVolumeEditLength = 5;
 constexpr int kZeroDbRaw = 60;
 
 // No edit may land while a firmware upgrade runs or a batch of frames is under
-// way: the batch would overwrite it, or the upgrade would be disturbed.
+// way (the batch would overwrite it, or the upgrade would be disturbed), nor
+// while the data are locked.
 bool isEditBlocked()
 {
-    return gMac.var.isUpgrading || gMac.isProgressShown;
+    return gMac.var.isUpgrading || gMac.isProgressShown || pageEditsLocked();
 }
 
 int masterVolume()

@@ -6,6 +6,7 @@
 #include "common/AppFont.h"
 #include "base/LangTable.h"
 #include "eq/EqLook.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "ui_UIOutChItem.h"
@@ -297,6 +298,8 @@ void UIOutChItem::hidePopup()
 
 void UIOutChItem::actionsSlot()
 {
+    if (pageEditsLocked())
+        return;
     auto *action = qobject_cast<QAction *>(sender());
     qCDebug(lcOutputs).noquote() << (action ? action->text() : QString()) + "triggerred!";
     for (int k = 0; k < kSpeakerTypeCount; ++k) {
@@ -324,6 +327,8 @@ bool UIOutChItem::toggleFlag(uint8_t OutputChannel::*flag)
 
 void UIOutChItem::on_btnMute_clicked()
 {
+    if (pageEditsLocked())
+        return;
     gMac.var.curPage = PAGE_FUN_OUTPUT;
     showMute(toggleFlag(&OutputChannel::soundOn));
     emit sendOutItem_singals_Update(1, ch);
@@ -331,6 +336,8 @@ void UIOutChItem::on_btnMute_clicked()
 
 void UIOutChItem::on_btnLink_clicked()
 {
+    if (pageEditsLocked())
+        return;
     gMac.var.curPage = PAGE_FUN_OUTPUT;
     toggleFlag(&OutputChannel::linkPaired);
     updateLinkButton();
@@ -339,6 +346,8 @@ void UIOutChItem::on_btnLink_clicked()
 
 void UIOutChItem::on_btnPhase_clicked()
 {
+    if (pageEditsLocked())
+        return;
     gMac.var.curPage = PAGE_FUN_OUTPUT;
     showPhase(toggleFlag(&OutputChannel::phase));
     emit sendOutItem_singals_Update(1, ch);
@@ -357,7 +366,7 @@ void UIOutChItem::leDelayVal_returnPress()
 {
     bool ok = false;
     const double shown = ui->leDelayVal->text().toDouble(&ok);
-    if (!ok) {
+    if (!ok || pageEditsLocked()) {
         updateDelayText();
         return;
     }
@@ -373,7 +382,7 @@ void UIOutChItem::leDelayVal_returnPress()
 void UIOutChItem::leOutVol_returnPress()
 {
     int raw = 0;
-    if (!parseVolume(ui->leOutVol->text(), raw)) {
+    if (!parseVolume(ui->leOutVol->text(), raw) || pageEditsLocked()) {
         updateVolumeText();
         return;
     }
@@ -415,6 +424,8 @@ void UIOutChItem::on_btnSubDelay_clicked()
 
 void UIOutChItem::on_btnIncVol_clicked()
 {
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[ch].volume;
@@ -427,6 +438,8 @@ void UIOutChItem::on_btnIncVol_clicked()
 
 void UIOutChItem::on_btnSubVol_clicked()
 {
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[ch].volume;
@@ -439,6 +452,8 @@ void UIOutChItem::on_btnSubVol_clicked()
 
 void UIOutChItem::stepVolume(bool up)
 {
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[ch].volume;
@@ -451,6 +466,8 @@ void UIOutChItem::stepVolume(bool up)
 
 void UIOutChItem::stepDelay(bool up)
 {
+    if (pageEditsLocked())
+        return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         uint16_t &delay = gMac.data.output[ch].delay;
@@ -487,6 +504,8 @@ void UIOutChItem::applyVolumeToGroup(int delta)
 
 void UIOutChItem::on_btnLinkGroup_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (groupPopup->isHidden()) {
         const int w = ui->btnLinkGroup->width();
         const int h = kPopupRows * ui->btnLinkGroup->height() + kPopupPadding;
@@ -504,6 +523,8 @@ void UIOutChItem::on_btnLinkGroup_clicked()
 
 void UIOutChItem::recSignals_Update(int group)
 {
+    if (pageEditsLocked())
+        return;
     groupPopup->hide();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

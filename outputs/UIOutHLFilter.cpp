@@ -12,6 +12,7 @@
 #include "eq/EQCurveCalc.h"
 #include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
@@ -77,6 +78,8 @@ Crossover crossoverOf(int ch)
 // After every edit the channel's link group follows it.
 void applyLink(int ch)
 {
+    if (pageEditsLocked())
+        return;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     applyOutputLink(ch);
 }
@@ -288,6 +291,10 @@ void UIOutHLFilter::editDone()
 
 void UIOutHLFilter::setType(bool highPass, int index)
 {
+    if (pageEditsLocked()) {
+        updateUI();
+        return;
+    }
     if (index < 0 || index >= kTypeCount)
         return;
     {
@@ -312,6 +319,10 @@ void UIOutHLFilter::on_cbTypeL_currentIndexChanged(int index)
 
 void UIOutHLFilter::setSlope(bool highPass, int index)
 {
+    if (pageEditsLocked()) {
+        updateUI();
+        return;
+    }
     if (unsigned(index) >= unsigned(kSlopeCount))
         return;
     {
@@ -338,6 +349,11 @@ void UIOutHLFilter::on_cbDBL_currentIndexChanged(int index)
 // Stores a frequency so that the high-pass never lies above the low-pass.
 void UIOutHLFilter::storeFreq(bool highPass, int freq)
 {
+    if (pageEditsLocked()) {
+        const Crossover x = crossoverOf(shownCh);
+        highPass ? showFreqH(x.hpFreq) : showFreqL(x.lpFreq);
+        return;
+    }
     uint16_t stored;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -499,6 +515,8 @@ void UIOutHLFilter::wheelEvent(QWheelEvent *event)
 // already shown only refreshes it.
 void UIOutHLFilter::on_btnInput_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (dialogInputEQ->isHidden()) {
         dialogInputEQ->setModal(true);
         dialogInputEQ->show();
@@ -508,6 +526,8 @@ void UIOutHLFilter::on_btnInput_clicked()
 
 void UIOutHLFilter::on_btnMixer_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (dialogMixI->isHidden()) {
         dialogMixI->setModal(true);
         dialogMixI->show();
@@ -554,6 +574,8 @@ void UIOutHLFilter::setLink(bool on)
 
 void UIOutHLFilter::on_btnLink_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (gMac.var.isChannelLinked) {
         setLink(false);
         return;
@@ -574,6 +596,8 @@ void UIOutHLFilter::on_btnLink_clicked()
 
 void UIOutHLFilter::recDialogOutLinkRes()
 {
+    if (pageEditsLocked())
+        return;
     setLink(true);
     bool copied = false;
     {
@@ -614,6 +638,8 @@ void UIOutHLFilter::recDialogOutLinkRes()
 
 void UIOutHLFilter::on_btnLock_clicked()
 {
+    if (pageEditsLocked())
+        return;
     if (gMac.var.isOutputLocked) {
         dialogACK->setModal(true);
         dialogACK->show();
@@ -635,6 +661,8 @@ void UIOutHLFilter::on_btnLock_clicked()
 
 void UIOutHLFilter::on_btnReset_clicked()
 {
+    if (pageEditsLocked())
+        return;
     dialogOutSpeakType->setModal(true);
     dialogOutSpeakType->show();
     dialogOutSpeakType->updateLanguage();

@@ -403,7 +403,7 @@ void UIMSYS::effOptWithId(int group)
         return;
     curPreset = group;
     qCDebug(lcSystem).noquote() << "effOptWithId:" << group << ",OPT:" << presetMode << ",group:" << group;
-    if (scenes->refuseWhenDisconnected())
+    if (scenes->refuseWhenDisconnected() || scenes->refuseWithoutFirmware())
         return;
     markPreset(group);
     if (presetMode == kRecall) {
@@ -430,7 +430,7 @@ void UIMSYS::effOptWithId(int group)
 
 void UIMSYS::askPresetName(int group)
 {
-    if (scenes->refuseWhenDisconnected())
+    if (scenes->refuseWhenDisconnected() || scenes->refuseWithoutFirmware())
         return;
     QString name;
     {
@@ -548,7 +548,10 @@ void UIMSYS::on_BtnLoad_clicked()
         showMsg(kMsgResult, langText("提示"), langText("Bin 文件错误！"));
         return;
     }
-    // A header without an image is no program: the upgrade says so.
+    if (file.result == FirmwareFileResult::NoImage) {
+        showMsg(kMsgResult, langText("提示"), langText("固件文件只有文件头，没有程序！"));
+        return;
+    }
     if (file.result == FirmwareFileResult::Loaded) {
         firmwareImage = file.image;
         isFirmwareLoaded = true;

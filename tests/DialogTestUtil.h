@@ -1,14 +1,19 @@
 #pragma once
 
-// Helpers shared by the tests of the main window's dialogs.
+// Helpers shared by the tests of the main window's dialogs, and the input a
+// user can aim at any widget.
 
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -25,6 +30,28 @@ inline void typeText(QWidget *target, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
         QApplication::sendEvent(target, &release);
         i += n - 1;
+    }
+}
+
+// A widget a user could type into or step with keys.
+inline bool takesKeys(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSlider *>(widget)
+        || qobject_cast<const QComboBox *>(widget) || widget->focusPolicy() != Qt::NoFocus;
+}
+
+// Everything a user can aim at one widget from the keyboard and the wheel.
+inline void sendKeysAndWheel(QWidget *target)
+{
+    typeText(target, "1234");
+    for (int key : {Qt::Key_Return, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
+                    Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Minus, Qt::Key_Backspace})
+        QTest::keyClick(target, Qt::Key(key));
+    const QPoint centre = target->rect().center();
+    for (int delta : {120, -120, -120}) {
+        QWheelEvent turn(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &turn);
     }
 }
 

@@ -135,8 +135,15 @@ void LinkHarness::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort 
         }
         break;
     case UPDATE_FIRMWARE_MISMATCH:
-        gMac.var.isLinkPaused = true;
-        setDisconnectedState();
+        if (!gMac.var.isUpgrading) {
+            gMac.var.isLinkPaused = true;
+            setDisconnectedState();
+        }
+        break;
+    case UPDATE_FIRMWARE_NEEDED:
+        // Connected still: the unit takes an upgrade.
+        gMac.isProgressShown = false;
+        emit firmwareNeeded();
         break;
     case UPDATE_UPGRADE_FAILED:
         emit upgradeEnded(false);

@@ -12,7 +12,9 @@ bool sendQueueDrained();
 
 // Plays the main window's part towards the link: enters the connected state
 // and queues the connect-time read when a device is announced, drops to the
-// disconnected state on failures, and retries the open after a link loss.
+// disconnected state on failures (a firmware mismatch only outside an
+// upgrade; a unit that needs its firmware stays connected), and retries the
+// open after a link loss.
 class LinkHarness : public QObject {
     Q_OBJECT
 
@@ -40,6 +42,7 @@ signals:
     void progressDone();
     void failed();
     void upgradeEnded(bool ok);
+    void firmwareNeeded();
 
 private slots:
     void usbconnect(QString dev_str);

@@ -7,6 +7,9 @@
 #include <iterator>
 #include <new>
 
+#include <QByteArray>
+#include <QString>
+
 // Puts the model back to the state the program starts in: every live field of
 // var to its initial value, then the defaults into every record copy, so one
 // test's edits never leak into the next. Call with no link thread running.
@@ -29,4 +32,16 @@ inline void resetModel()
     // The defaults fill only the channels in use; records beyond them start empty.
     gMac.data = gMac.dataSent = gMac.dataDefault = gMac.dataSpare = MacData{};
     initGlobalData();
+}
+
+// Every byte of the working copy, the preset names included.
+inline QByteArray workingCopyBytes()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    const char *base = reinterpret_cast<const char *>(&gMac.data);
+    QByteArray bytes(base, int(offsetof(MacData, groupName)));
+    bytes.append(base + offsetof(MacData, packageBuf), int(sizeof(MacData) - offsetof(MacData, packageBuf)));
+    for (const QString &name : gMac.data.groupName)
+        bytes.append(name.toUtf8()).append('\0');
+    return bytes;
 }

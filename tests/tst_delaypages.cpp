@@ -720,6 +720,37 @@ private slots:
         QCOMPARE(data.count(), 0);
     }
 
+    // Return in a delay edit commits the delay and presses no button of the
+    // dialog, also with the limiter blocks shown.
+    void returnInADelayEditPressesNoButton_data()
+    {
+        QTest::addColumn<bool>("limiterShown");
+        QTest::newRow("limiter hidden") << false;
+        QTest::newRow("limiter shown") << true;
+    }
+    void returnInADelayEditPressesNoButton()
+    {
+        QFETCH(bool, limiterShown);
+        DialogDelayI dialog;
+        for (int ch = 0; ch < 10; ++ch)
+            item(&dialog, ch)->setLimiterShown(limiterShown);
+        // Shown with the focus in a delay edit, the dialog makes the next
+        // auto-default button after it its default.
+        QLineEdit *ms = child<QLineEdit>(item(&dialog, 0), "leMS");
+        ms->setFocus();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.updateUI();
+        int clicks = 0;
+        for (QPushButton *button : dialog.findChildren<QPushButton *>())
+            connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        const int threshold = limiterThreshold(output(0));
+        typeAndReturn(ms, "5");
+        QCOMPARE(delayOf(0), 240);
+        QCOMPARE(clicks, 0);
+        QCOMPARE(limiterThreshold(output(0)), threshold);
+    }
+
     void dialogTitleFollowsTheLanguage()
     {
         DialogDelayI dialog;

@@ -11,6 +11,7 @@
 
 #include "TestWaits.h"
 #include "LinkHarness.h"
+#include "TestWaits.h"
 #include "link/CommandSequences.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/Frame.h"
@@ -56,6 +57,13 @@ bool hasUpgradeFrameQueued()
 
 template <size_t N>
 QByteArray bytes(const std::array<uint8_t, N> &a) { return QByteArray(reinterpret_cast<const char *>(a.data()), int(N)); }
+
+void queueUpgrade(const QByteArray &image)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.var.firmwareData = image;
+    syncProgramPackage(IAP_PACKAGE);
+}
 
 int queueLength()
 {
@@ -182,10 +190,13 @@ private slots:
     void unansweredSendsAreCountedAndSpaced();
     void errorAnswersAreResent_data();
     void errorAnswersAreResent();
+    void unusableAnswersFail_data();
+    void unusableAnswersFail();
     void recallWithErrorAnswersLoadsThePreset();
-    void unitInBootLoaderIsAFirmwareMismatch();
+    void unitInBootLoaderTakesOnlyAnUpgrade();
     void lateDuplicateAnswersNoOtherFrame_data();
     void lateDuplicateAnswersNoOtherFrame();
+    void strayAnswerWritesNothing();
     void cutFrameDoesNotSwallowLaterAnswers();
     void wrongVersionIsReported();
     void deviceTableHoldsTen_data();
@@ -197,6 +208,8 @@ private slots:
     void upgradeThatLosesItsAmplifierEnds_data();
     void upgradeThatLosesItsAmplifierEnds();
     void lostPackageAcknowledgementFailsTheUpgrade();
+    void staleFailureKeepsTheUpgrade();
+    void upgradeWhileVersionIsRefusedRuns();
     void unplugDuringConnectReadRecovers();
     void unplugDuringStoreRecovers();
     void shutdownNeverHangs_data();
@@ -420,7 +433,8 @@ void TestLink::wholeDeviceReadWithRefusals_data()
 }
 
 // A refused read of the whole device is sent again; refused on its last send
-// too, the read ends as failed and no file is written, the link stays up.
+// too, the read ends as failed, no file is written and the link reports the
+// failure.
 void TestLink::wholeDeviceReadWithRefusals()
 {
     QFETCH(int, dataType);
@@ -446,8 +460,8 @@ void TestLink::wholeDeviceReadWithRefusals()
     QCOMPARE(QFileInfo::exists(gMac.completeFilePath), written);
     QVERIFY(!gMac.isReadAllGroups);
     QCOMPARE(sim::framesReceived(0, f.target) - sentBefore, 3);
-    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
-    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), written ? 0 : 1);
+    QTRY_COMPARE_WITH_TIMEOUT(bool(gMac.var.isConnected), written, kLinkWaitMs);
 }
 
 void TestLink::droppedReplyIsResent()
@@ -546,14 +560,10 @@ void TestLink::errorAnswersAreResent_data()
 {
     QTest::addColumn<int>("dataType");
     QTest::addColumn<int>("channel");
-    QTest::addColumn<int>("errors");
-    QTest::addColumn<bool>("equal");
-    QTest::newRow("version, twice") << int(DT_SYSTEM) << int(SOFTWARE_VERSION) << 2 << true;
-    QTest::newRow("master block, twice") << int(DT_SYSTEM) << int(MASTER_DATA) << 2 << true;
-    QTest::newRow("input 5, twice") << int(DT_INPUT) << 5 << 2 << true;
-    QTest::newRow("output 3, twice") << int(DT_OUTPUT) << 3 << 2 << true;
-    // Refused on every send: the link goes on, without that record.
-    QTest::newRow("output 3, always") << int(DT_OUTPUT) << 3 << 1000 << false;
+    QTest::newRow("version") << int(DT_SYSTEM) << int(SOFTWARE_VERSION);
+    QTest::newRow("master block") << int(DT_SYSTEM) << int(MASTER_DATA);
+    QTest::newRow("input 5") << int(DT_INPUT) << 5;
+    QTest::newRow("output 3") << int(DT_OUTPUT) << 3;
 }
 
 // An error answer to the connect-time read is taken as lost: the frame is sent
@@ -562,19 +572,63 @@ void TestLink::errorAnswersAreResent()
 {
     QFETCH(int, dataType);
     QFETCH(int, channel);
-    QFETCH(int, errors);
-    QFETCH(bool, equal);
     editAmplifier(0);
     sim::Faults f;
-    f.errorReplies = errors;
+    f.errorReplies = 2;
     f.target = {FT_READ, -1, dataType, channel, -1};
     sim::setFaults(0, f);
     startConnected();
     QCOMPARE(sim::framesReceived(0, f.target), 3);
-    QCOMPARE(modelEqualsAmplifier(), equal);
+    QVERIFY(modelEqualsAmplifier());
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     QCOMPARE(harness->count(UPDATE_FIRMWARE_MISMATCH), 0);
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
+}
+
+void TestLink::unusableAnswersFail_data()
+{
+    QTest::addColumn<sim::FrameFilter>("target");
+    QTest::addColumn<bool>("firstLost");
+    QTest::addColumn<bool>("afterConnect");
+    const sim::FrameFilter read{FT_READ, 0, DT_OUTPUT, 3, -1};
+    const sim::FrameFilter write{FT_WRITE, 0, DT_OUTPUT, 2, -1};
+    QTest::newRow("read refused three times") << read << false << false;
+    QTest::newRow("read lost once, refused twice") << read << true << false;
+    QTest::newRow("edit refused three times") << write << false << true;
+    QTest::newRow("edit lost once, refused twice") << write << true << true;
+}
+
+// A read or write that gets no usable answer in its three sends read or wrote
+// nothing: the link reports the failure like an unanswered frame, and no
+// "sync done" follows.
+void TestLink::unusableAnswersFail()
+{
+    QFETCH(sim::FrameFilter, target);
+    QFETCH(bool, firstLost);
+    QFETCH(bool, afterConnect);
+    sim::Faults f;
+    f.target = target;
+    if (firstLost)
+        f.sequence = {sim::ReplyFault::Drop};
+    f.errorReplies = firstLost ? 2 : 3;
+    QSignalSpy failed(harness, &LinkHarness::failed);
+    if (afterConnect) {
+        startConnected();
+        sim::setFaults(0, f);
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[2].band[5].gain = 555;
+    } else {
+        sim::setFaults(0, f);
+        harness->start();
+    }
+    QVERIFY(failed.wait(kLinkWaitMs));
+    QCOMPARE(sim::framesReceived(0, target), 3);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
+    QCOMPARE(harness->count(UPDATE_SYNC_DONE), afterConnect ? 1 : 0);
+    QVERIFY(gMac.var.isLinkLost);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+    // The failed frame is not sent a fourth time while the link is down.
+    QCOMPARE(sim::framesReceived(0, target), 3);
 }
 
 void TestLink::recallWithErrorAnswersLoadsThePreset()
@@ -596,20 +650,60 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
     QVERIFY(modelEqualsAmplifier());
 }
 
-// A boot loader answers every read with an error: no good version reply, a firmware mismatch.
-void TestLink::unitInBootLoaderIsAFirmwareMismatch()
+// A boot loader answers every read with an error. The link stays up for the
+// one thing the unit takes, an upgrade: the rest of the connect-time read is
+// dropped, an edit is undone and a recall refused, both unsent; the upgrade
+// runs, and the unit comes back with its program.
+void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
 {
+    sim::Timing t = sim::Timing::ideal();
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    editAmplifier(0);
     sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
     harness->start();
-    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kLinkWaitMs);
-    QVERIFY(!gMac.var.isVersionOk);
+    QVERIFY(needed.wait(kLinkWaitMs));
+    QVERIFY(gMac.var.isFirmwareNeeded);
     QCOMPARE(sim::framesReceived(0, systemFrame(FT_READ, SOFTWARE_VERSION)), 3);
-    // The mismatch comes with the version read, before the rest of the read could end as synced.
-    const auto firstOf = [this](ushort type) {
-        return std::find_if(harness->events.begin(), harness->events.end(),
-                            [type](const LinkHarness::Event &e) { return e.type == type; });
-    };
-    QVERIFY(firstOf(UPDATE_FIRMWARE_MISMATCH) < firstOf(UPDATE_SYNC_DONE));
+    QCOMPARE(queueLength(), 0);
+    QCOMPARE(harness->count(UPDATE_FIRMWARE_MISMATCH), 0);
+    QCOMPARE(harness->count(UPDATE_SYNC_DONE), 0);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    QVERIFY(gMac.var.isConnected);
+
+    const auto refusals = [this] { return harness->count(UPDATE_COMMAND_REFUSED); };
+    uint16_t gainBefore;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gainBefore = gMac.data.output[2].band[5].gain;
+        gMac.data.output[2].band[5].gain = 555;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(refusals(), 1, kLinkWaitMs);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.output[2].band[5].gain, gainBefore);
+    }
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        recallPreset(3);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(refusals(), 2, kLinkWaitMs);
+    QCOMPARE(queueLength(), 0);
+    QCOMPARE(sim::framesReceived(0, {-1, 3, -1, -1, -1}), 0);
+    QCOMPARE(writesTo(0, -1, -1, -1), 0);
+
+    QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    const QByteArray image(300, 'b');
+    queueUpgrade(image);
+    QVERIFY(ended.wait(kLinkWaitMs));
+    QCOMPARE(ended.first().first().toBool(), true);
+    QVERIFY(!gMac.var.isFirmwareNeeded);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
+    QVERIFY(sync.wait(kLinkWaitMs));
+    QVERIFY(modelEqualsAmplifier());
+    QCOMPARE(harness->count(UPDATE_FIRMWARE_NEEDED), 1);
 }
 
 void TestLink::lateDuplicateAnswersNoOtherFrame_data()
@@ -661,6 +755,45 @@ void TestLink::lateDuplicateAnswersNoOtherFrame()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         QCOMPARE(gMac.data.groupName[4], QString("Rock"));
     }
+}
+
+// The last read of the connect-time read is answered twice, the copy late,
+// after the sync is done and the user has edited that record: the copy
+// answers no request and writes nothing into the model, so the edit is sent
+// once and stays.
+void TestLink::strayAnswerWritesNothing()
+{
+    const int last = gMac.outputCount - 1;
+    sim::Faults f;
+    f.target = {FT_READ, 0, DT_OUTPUT, last, -1};
+    f.sequence = {sim::ReplyFault::LateCopy};
+    f.lateCopyMs = 300;
+    sim::setFaults(0, f);
+    startConnected();
+    constexpr uint16_t kEdited = 0x1234;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[last].volume = kEdited;
+    }
+    const auto unitVolume = [last] {
+        const sim::UnitState s = sim::state(0);
+        return int(s.live.output[last][250] | s.live.output[last][251] << 8);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(unitVolume(), int(kEdited), kLinkWaitMs);
+    // The write's answer comes after the late copy; a poll follows only once that answer is read.
+    const sim::FrameFilter write{FT_WRITE, 0, DT_OUTPUT, last, 31};
+    const int64_t writtenAt = sim::framesReceivedAtMs(0, write).at(0);
+    const auto pollAfterWrite = [writtenAt] {
+        const std::vector<int64_t> polls = sim::framesReceivedAtMs(0, systemFrame(FT_READ, LED_DATA));
+        return !polls.empty() && polls.back() > writtenAt;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pollAfterWrite(), kLinkWaitMs);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.output[last].volume, kEdited);
+    }
+    QCOMPARE(sim::framesReceived(0, write), 1);
+    QCOMPARE(unitVolume(), int(kEdited));
 }
 
 // A late copy of a long answer, cut after its first report, arrives while the
@@ -809,27 +942,32 @@ void TestLink::upgradeEnds()
     QCOMPARE(int(erase.size()), 1);
     QCOMPARE(int(end.size()), 1);
     QVERIFY2(erase[0] - enter[0] >= kEraseDelayMs, qPrintable(QString::number(erase[0] - enter[0])));
+    QVERIFY(!gMac.var.isUpgrading);
     if (corrupt) {
-        // The boot loader refused the image: the upgrade still holds the link, and an edit waits.
-        QVERIFY(gMac.var.isUpgrading);
+        // The boot loader refused the image and the unit stays in it: an edit is undone, not sent.
+        QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_NEEDED), 1, kLinkWaitMs);
+        uint16_t gainBefore;
         {
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            gainBefore = gMac.data.output[2].band[5].gain;
             gMac.data.output[2].band[5].gain = 555;
         }
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_COMMAND_REFUSED), 1, kLinkWaitMs);
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.output[2].band[5].gain, gainBefore);
     }
     // No poll and no change sync while the upgrade runs: none in the frame log
-    // after the enter request (to its end, or for good when the end was refused).
+    // from the enter request to its end; and no write at all after a refused end.
     const std::vector<sim::FrameHeader> frames = sim::stats(0).frames;
     const auto isSystem = [](const sim::FrameHeader &h, int cmd) { return h.dataType == DT_SYSTEM && h.channelId == cmd; };
+    const auto isOutputWrite = [](const sim::FrameHeader &h) { return h.frameType == FT_WRITE && h.dataType == DT_OUTPUT; };
     const auto from = std::find_if(frames.begin(), frames.end(), [&](const sim::FrameHeader &h) { return isSystem(h, IAP_ENTER); });
-    const auto to = corrupt ? frames.end()
-                            : std::find_if(from, frames.end(), [&](const sim::FrameHeader &h) { return isSystem(h, IAP_END); });
+    const auto to = std::find_if(from, frames.end(), [&](const sim::FrameHeader &h) { return isSystem(h, IAP_END); });
     QVERIFY(from != frames.end());
-    QCOMPARE(int(std::count_if(from, to, [&](const sim::FrameHeader &h) {
-                 return isSystem(h, LED_DATA) || (h.frameType == FT_WRITE && h.dataType == DT_OUTPUT);
-             })),
+    QCOMPARE(int(std::count_if(from, to, [&](const sim::FrameHeader &h) { return isSystem(h, LED_DATA) || isOutputWrite(h); })),
              0);
+    if (corrupt)
+        QCOMPARE(int(std::count_if(to, frames.end(), isOutputWrite)), 0);
     const sim::UnitState s = sim::state(0);
     if (!corrupt)
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())).left(image.size()), image);
@@ -844,7 +982,7 @@ void TestLink::upgradeThatLosesItsAmplifierEnds_data()
 
 // Whatever the timing of the search that follows, the upgrade is over: none of
 // its frames stays queued, and a new connection, if one came, reads the unit
-// (still in its boot loader, so as a firmware mismatch). A failed write during
+// (still in its boot loader, so as a unit that needs its firmware). A failed write during
 // the upgrade is no send error: the link keeps reading until the upgrade ends.
 void TestLink::upgradeThatLosesItsAmplifierEnds()
 {
@@ -881,7 +1019,7 @@ void TestLink::upgradeThatLosesItsAmplifierEnds()
     QTest::qWait(1000);
     QVERIFY(!hasUpgradeFrameQueued());
     if (harness->connects() > connectsBefore)
-        QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_MISMATCH) > 0, kLinkWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_NEEDED) > 0, kLinkWaitMs);
 }
 
 // Two acknowledgements of one package are lost. The boot loader would append a
@@ -912,6 +1050,62 @@ void TestLink::lostPackageAcknowledgementFailsTheUpgrade()
     QVERIFY(s.firmware != std::vector<uint8_t>(480, 'p'));
     QVERIFY(!gMac.var.isUpgrading);
     QVERIFY(!hasUpgradeFrameQueued());
+}
+
+// The user starts an upgrade while a frame of an earlier batch still waits
+// for an answer that never comes. That frame is not sent again and its
+// failure is not reported: the upgrade, of which no frame had gone out, runs.
+void TestLink::staleFailureKeepsTheUpgrade()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.bootLoaderMs = 300;
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    startConnected();
+    sim::Faults f;
+    f.target = systemFrame(FT_WRITE, USER_GROUP_NAME);
+    f.dropReplies = 1000;
+    sim::setFaults(0, f);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        clearPreset(2);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, f.target), 1, kLinkWaitMs);
+    QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    const QByteArray image(200, 's');
+    queueUpgrade(image);
+    QVERIFY(ended.wait(kLinkWaitMs));
+    QCOMPARE(ended.first().first().toBool(), true);
+    QCOMPARE(harness->count(UPDATE_UPGRADE_FAILED), 0);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    QCOMPARE(sim::framesReceived(0, f.target), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
+}
+
+// The version read is refused, slowly, and the user starts an upgrade before
+// its last send: the refusal belongs to a batch that was replaced. No firmware
+// mismatch stops the upgrade, which ends, ends the upgrading state and is reported.
+void TestLink::upgradeWhileVersionIsRefusedRuns()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.bootLoaderMs = 300;
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    sim::Faults f;
+    f.target = systemFrame(FT_READ, SOFTWARE_VERSION);
+    f.errorReplies = 1000;
+    f.replyDelayMs = 300;
+    sim::setFaults(0, f);
+    harness->start();
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, f.target), 1, kLinkWaitMs);
+    QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    const QByteArray image(200, 'v');
+    queueUpgrade(image);
+    QVERIFY(ended.wait(kLinkWaitMs));
+    QCOMPARE(ended.first().first().toBool(), true);
+    QVERIFY(!gMac.var.isUpgrading);
+    QCOMPARE(harness->count(UPDATE_FIRMWARE_MISMATCH), 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
 }
 
 // Unplugs the amplifier for a moment; the link must come back and read it again.

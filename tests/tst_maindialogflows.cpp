@@ -2,11 +2,13 @@
 // amplifier, driven by clicks on the window's own controls.
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
+#include "ModelFixture.h"
 #include "TestWaits.h"
 #include "WindowHarness.h"
-#include "common/FileChooser.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
+#include "app/UIMMainVol.h"
+#include "common/FileChooser.h"
 #include "base/Setting.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEffCall.h"
@@ -18,7 +20,9 @@
 #include "model/DataLock.h"
 #include "sim/SimControl.h"
 
+#include <QComboBox>
 #include <QLoggingCategory>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -47,6 +51,50 @@ void typeAndConfirm(QDialog *dialog, const QStringList &entries)
     QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
 }
 
+// The top panel's connect button, which names the link's state.
+QString connectText(WindowHarness &w)
+{
+    return w.window()->findChild<UIMMainVol *>()->findChild<QPushButton *>("btnConnect")->text();
+}
+
+QString writeFirmwareFile(const QTemporaryDir &dir, const QByteArray &image)
+{
+    const QString path = dir.filePath("fw.bin");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(hex("574d435508005000") + image);
+    return path;
+}
+
+// Loads `path` in the upgrade dialog, its file chooser answering with it.
+void loadFirmware(QWidget *upgrade, const QString &path)
+{
+    setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &,
+                          const QString &) { return path; });
+    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+    setFileChooser({});
+}
+
+// The upgrade dialog's messages run modally: each is noted in `seen` and closed as soon as it shows.
+class MessageCloser {
+public:
+    explicit MessageCloser(QWidget *owner)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, owner] {
+            DialogShowMsg *box = msgBoxOf(owner);
+            if (box && box->isVisible()) {
+                seen << box->findChild<QLabel *>("lbMsg")->text();
+                box->hide();
+            }
+        });
+        timer.start(5);
+    }
+    QStringList seen;
+
+private:
+    QTimer timer;
+};
+
 QByteArray simBytes(const uint8_t *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); }
 
 QList<QPair<int, int>> lockWritesOnAmplifier()
@@ -59,6 +107,14 @@ QList<QPair<int, int>> lockWritesOnAmplifier()
     }
     return writes;
 }
+
+int writesOnAmplifier()
+{
+    sim::FrameFilter f;
+    f.frameType = FT_WRITE;
+    return sim::framesReceived(0, f);
+}
+
 
 } // namespace
 
@@ -78,8 +134,10 @@ private slots:
     void recallLoadsThePreset();
     void storeWritesNameAndSettings();
     void lockComesBackAfterReconnect();
+    void lockedPagesTakeNoInput();
     void failedUpgradeCanBeRepeated();
     void stepRepliesAfterTheEndStillShow();
+    void unitInBootLoaderOffersOnlyTheUpgrade();
 
 private:
     // Disconnects with the connect button and connects again: the connect-time read runs anew.
@@ -204,6 +262,62 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QVERIFY(!gMac.var.isEncrypted);
 }
 
+// The field that had the focus when the lock came, Tab, typed text, arrow keys
+// and wheel turns aimed at every widget of the page area: none of it reaches
+// the model or the amplifier. Unlocked, the same field edits again.
+void TestMainDialogFlows::lockedPagesTakeNoInput()
+{
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    w.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window()));
+    auto *pages = w.window()->findChild<QStackedWidget *>();
+    auto *volume = w.find<QWidget>("lyCH3")->findChild<QLineEdit *>("leOutVol");
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), volume);
+
+    auto *lockButton = w.find<QPushButton>("btnEncrypt");
+    pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"135790", "135790"}); });
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(w.waitForIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("135790"),
+                              kLinkWaitMs);
+    const QByteArray before = workingCopyBytes();
+    const int writes = writesOnAmplifier();
+
+    // Back from the dialog, the window gives the focus back to the widget that had it, if it may take it.
+    QApplication::setActiveWindow(w.window());
+    QVERIFY(QTest::qWaitForWindowActive(w.window()));
+    QVERIFY(!pages->isAncestorOf(QApplication::focusWidget()));
+    const QList<QWidget *> widgets = pages->findChildren<QWidget *>();
+    for (int i = 0; i < widgets.size(); ++i) {
+        QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : w.window();
+        QTest::keyClick(from, Qt::Key_Tab);
+        QVERIFY2(!pages->isAncestorOf(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+    }
+    int aimedAt = 0;
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        if (takesKeys(widget))
+            ++aimedAt;
+        sendKeysAndWheel(widget);
+        QVERIFY2(!pages->isAncestorOf(QApplication::focusWidget()), qPrintable(widget->objectName()));
+    }
+    QVERIFY(aimedAt > 100);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(workingCopyBytes(), before);
+    QCOMPARE(writesOnAmplifier(), writes);
+
+    pressAndAnswer<DialogDeciphering>(lockButton, [](DialogDeciphering *d) { typeAndConfirm(d, {"135790"}); });
+    QVERIFY(!gMac.var.isEncrypted);
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QApplication::processEvents();  // the press selects the text once idle
+    QTest::keyClicks(volume, "-10");
+    QTest::keyClick(volume, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
+}
+
 // A refused end package fails visibly; the next attempt, with the file loaded
 // again, succeeds.
 void TestMainDialogFlows::failedUpgradeCanBeRepeated()
@@ -216,36 +330,19 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         sim::setTiming(t);
     });
     QVERIFY(w.connectAndSync());
-    QTemporaryDir dir;
-    const QString path = dir.filePath("fw.bin");
     QByteArray image(500, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char(i * 11 + 1);
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(hex("574d435508005000") + image);
-    }
+    QTemporaryDir dir;
+    const QString path = writeFirmwareFile(dir, image);
     w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
     auto *upgrade = visibleWindow<DialogUpgrade>();
     QVERIFY(upgrade);
 
-    // Its messages run modally; close each as soon as it shows.
-    QStringList seen;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-        DialogShowMsg *box = msgBoxOf(upgrade);
-        if (box && box->isVisible()) {
-            seen << box->findChild<QLabel *>("lbMsg")->text();
-            box->hide();
-        }
-    });
-    closer.start(5);
+    MessageCloser closer(upgrade);
+    QStringList &seen = closer.seen;
     for (const bool corrupt : {true, false}) {
-        setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &,
-                              const QString &) { return path; });
-        QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
-        setFileChooser({});
+        loadFirmware(upgrade, path);
         seen.clear();
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
         QCOMPARE(seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
@@ -259,6 +356,9 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         const QString result = corrupt ? "Upgrade failure!" : "Upgrade success! ";
         QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kLinkWaitMs);
         QVERIFY(!gMac.var.isUpgrading);
+        // The unit kept its boot loader: the window says so, not "Connected".
+        if (corrupt)
+            QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
         const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
         QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains(result),
                  qPrintable(info));
@@ -278,13 +378,7 @@ void TestMainDialogFlows::stepRepliesAfterTheEndStillShow()
     WindowHarness w(1);
     auto *upgrade = w.find<DialogUpgrade>("DialogUpgrade");
     QVERIFY(upgrade);
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-        DialogShowMsg *box = msgBoxOf(upgrade);
-        if (box && box->isVisible())
-            box->hide();
-    });
-    closer.start(5);
+    MessageCloser closer(upgrade);
     gMac.var.isUpgrading = false;
     for (const ushort step : {ushort(IAP_ENTER), ushort(IAP_ERASE), ushort(IAP_END)})
         w.call("updateUI", Q_ARG(ushort, UPDATE_REPLY), Q_ARG(ushort, FT_ACK), Q_ARG(ushort, 0),
@@ -292,6 +386,76 @@ void TestMainDialogFlows::stepRepliesAfterTheEndStillShow()
     const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
     QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains("Upgrade success! "),
              qPrintable(info));
+}
+
+// A unit that answers as its boot loader keeps the window connected for the
+// upgrade alone: the window says so instead of "Connected", locks the pages
+// and offers the upgrade on them; an edit from the top panel is refused with
+// that message and shown undone, a recall is refused unsent; the upgrade from
+// the offered dialog brings the unit back.
+void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
+{
+    WindowHarness w(1, [] {
+        sim::Timing t;
+        t.eraseMs = 100;
+        t.rebootMs = 300;
+        sim::setTiming(t);
+        sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    });
+    const QString needed = "The amplifier's firmware must be loaded again: please run the firmware update!";
+    w.startLink();
+    // The window reacts to what the link reported.
+    QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
+    QCOMPARE(w.linkEvents(UPDATE_FIRMWARE_NEEDED), 1);
+    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(w.messageText(), needed);
+    auto *overlay = w.find<QPushButton>("mOverlay");
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QString("Update the firmware!"));
+    QVERIFY(!w.window()->findChild<QStackedWidget *>()->isEnabled());
+    QVERIFY(w.dismissMessage());
+
+    auto *source = w.window()->findChild<UIMMainVol *>()->findChild<QComboBox *>("cbInputSource");
+    const int sourceBefore = source->currentIndex();
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Down);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isMessageShown(), kLinkWaitMs);
+    QCOMPARE(w.messageText(), needed);
+    QTRY_COMPARE_WITH_TIMEOUT(source->currentIndex(), sourceBefore, kLinkWaitMs);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.inputSourceData.inputSource), sourceBefore);
+    }
+    QVERIFY(w.dismissMessage());
+    QTest::mouseClick(w.find<QPushButton>("btnEffectCall"), Qt::LeftButton);
+    auto *recall = visibleWindow<DialogEffCall>();
+    QVERIFY(recall);
+    QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
+    QVERIFY(w.isMessageShown());
+    QCOMPARE(w.messageText(), needed);
+    recall->hide();
+    QVERIFY(w.dismissMessage());
+    QCOMPARE(sim::framesReceived(0, {FT_WRITE, -1, -1, -1, -1}), 0);
+    QCOMPARE(sim::framesReceived(0, {-1, 3, -1, -1, -1}), 0);
+
+    // The pages' overlay opens the upgrade.
+    QTest::mouseClick(overlay, Qt::LeftButton);
+    auto *upgrade = visibleWindow<DialogUpgrade>();
+    QVERIFY(upgrade);
+    MessageCloser closer(upgrade);
+    QTemporaryDir dir;
+    const QByteArray image(240, 'k');
+    const int syncs = w.syncs();
+    loadFirmware(upgrade, writeFirmwareFile(dir, image));
+    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade success! "), kLinkWaitMs);
+    upgrade->hide();
+    QVERIFY(w.waitForSync(syncs));
+    QVERIFY(w.waitForIdle());
+    QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())), image);
+    QCOMPARE(connectText(w), QString("Connected"));
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(w.window()->findChild<QStackedWidget *>()->isEnabled());
 }
 
 QTEST_MAIN(TestMainDialogFlows)

@@ -51,6 +51,9 @@ const char kLinkLost[] = "USB disconnected!";
 const char kUpgrading[] = "Upgrade time is longer, do not cut the power off! ";
 const char kBusy[] = "Data transfer in progress, please try again later!";
 const char kOpenFailed[] = "be sorry! Failed to open this file, possibly due to not having sufficient permissions. ";
+const char kSaveCut[] = "The link to the amplifier was lost: no file was made.";
+const char kRecallCut[] =
+    "The link was lost before the preset recall finished: the amplifier may stay muted until the preset is recalled again.";
 
 int framesOf(int unit, int frameType, int dataType, int channelId)
 {
@@ -281,6 +284,7 @@ private slots:
     void sceneSaveRightAfterAnEdit();
     void singleSceneAfterLostLink();
     void wholeDeviceSaveReportsFailure();
+    void recallCutByUnplugSaysSo();
     void failedUpgradeIsLeft_data();
     void failedUpgradeIsLeft();
     void channelLinkCopiesPairs();
@@ -905,30 +909,68 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > repliesBefore + 20, kLinkWaitMs);
     sim::detach(0);
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kSaveCut), kLinkWaitMs);
     QVERIFY(!QFile::exists(chooser.path));
+}
+
+// The recall mutes the amplifier first: cut before its end, it says so. A
+// recall that ends, and a loss after it, say nothing of the kind.
+void TestMainWindow::recallCutByUnplugSaysSo()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    int seen = h.syncs();
+    h.call("recCallEff", Q_ARG(int, 2));
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    sim::detach(0);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kLinkLost), kLinkWaitMs);
+    QVERIFY(h.dismissMessage());
+    seen = h.syncs();
+    sim::reattach(0);
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+
+    sim::Timing slow = sim::Timing::ideal();
+    slow.commandUs = 5000;
+    sim::setTiming(slow);
+    const int repliesBefore = h.linkEvents(UPDATE_REPLY);
+    h.call("recCallEff", Q_ARG(int, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > repliesBefore + 5, kLinkWaitMs);
+    sim::detach(0);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kRecallCut), kLinkWaitMs);
+    QCOMPARE(int(sim::state(0).master[6]), 0);  // muted, as the message warns
 }
 
 void TestMainWindow::failedUpgradeIsLeft_data()
 {
     QTest::addColumn<int>("type");
-    QTest::newRow("upgrade abandoned by the link") << int(UPDATE_UPGRADE_FAILED);
-    QTest::newRow("no answer while upgrading") << int(UPDATE_COMM_FAILED);
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("upgrade abandoned by the link") << int(UPDATE_UPGRADE_FAILED) << true;
+    // The link reports an upgrade it abandons itself; a failure of a frame of
+    // an earlier batch must not end one.
+    QTest::newRow("a frame failed while upgrading") << int(UPDATE_COMM_FAILED) << false;
+    QTest::newRow("a mismatch while upgrading") << int(UPDATE_FIRMWARE_MISMATCH) << false;
 }
 
 void TestMainWindow::failedUpgradeIsLeft()
 {
     QFETCH(int, type);
+    QFETCH(bool, ends);
     WindowHarness h(0);
     gMac.var.isUpgrading = true;
+    gMac.var.isConnected = true;
     h.call("updateUI", Q_ARG(ushort, ushort(type)), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0));
-    QVERIFY(!gMac.var.isUpgrading);
+    QCOMPARE(bool(gMac.var.isUpgrading), !ends);
+    QVERIFY(gMac.var.isConnected);
     auto *info = h.find<QDialog>("DialogUpgrade")->findChild<QTextEdit *>("tbProgramInfo");
     QVERIFY(info);
-    QVERIFY(info->toPlainText().contains("Upgrade failure!"));
+    QCOMPARE(info->toPlainText().contains("Upgrade failure!"), ends);
     // The loss of an upgrading link is no ordinary link loss.
     QVERIFY(!h.isMessageShown() || h.messageText() != QString(kLinkLost));
+    gMac.var.isUpgrading = false;
+    gMac.var.isConnected = false;
 }
 
 void TestMainWindow::channelLinkCopiesPairs()

@@ -92,22 +92,29 @@ void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QByteArray>("field");
-    QTest::newRow("four letters, zero fill") << "" << "Bass" << "Bass" << hex("42617373000000000000000000000000");
+    // Whether the hint at the field says why a character was refused.
+    QTest::addColumn<bool>("hinted");
+    QTest::newRow("four letters, zero fill") << "" << "Bass" << "Bass" << hex("42617373000000000000000000000000")
+                                             << false;
     QTest::newRow("shorter over a longer name, zero fill") << "Club night 14" << "Bass" << "Bass"
-                                                           << hex("42617373000000000000000000000000");
+                                                           << hex("42617373000000000000000000000000") << false;
     QTest::newRow("14 letters, a 15th refused") << "" << "ABCDEFGHIJKLMNO" << "ABCDEFGHIJKLMN"
-                                                << hex("4142434445464748494a4b4c4d4e0000");
+                                                << hex("4142434445464748494a4b4c4d4e0000") << false;
     QTest::newRow("7 ideographs, an 8th refused") << "" << QString::fromUtf8("低音炮低音炮低低")
                                                   << QString::fromUtf8("低音炮低音炮低")
-                                                  << hex("b5cdd2f4c5dab5cdd2f4c5dab5cd0000");
+                                                  << hex("b5cdd2f4c5dab5cdd2f4c5dab5cd0000") << false;
     QTest::newRow("6 ideographs and 2 letters, a 3rd refused")
         << "" << QString::fromUtf8("低音炮低音炮abc") << QString::fromUtf8("低音炮低音炮ab")
-        << hex("b5cdd2f4c5dab5cdd2f4c5da61620000");
+        << hex("b5cdd2f4c5dab5cdd2f4c5da61620000") << false;
     QTest::newRow("unencodable character refused") << "" << QString::fromUtf8("Ba😀ss") << "Bass"
-                                                   << hex("42617373000000000000000000000000");
+                                                   << hex("42617373000000000000000000000000") << true;
+    QTest::newRow("umlaut refused") << "" << QString::fromUtf8("Bär") << "Br"
+                                    << hex("42720000000000000000000000000000") << true;
+    QTest::newRow("o umlaut and sharp s refused") << "" << QString::fromUtf8("Größe") << "Gre"
+                                                  << hex("47726500000000000000000000000000") << true;
     // Full-width letters count one unit each but take two bytes.
     QTest::newRow("a 17th byte refused") << "" << QString::fromUtf8("ＡＢＣＤＥＦＧＨＩ") << QString::fromUtf8("ＡＢＣＤＥＦＧＨ")
-                                         << hex("a3c1a3c2a3c3a3c4a3c5a3c6a3c7a3c8");
+                                         << hex("a3c1a3c2a3c3a3c4a3c5a3c6a3c7a3c8") << false;
 }
 
 void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt()
@@ -116,6 +123,7 @@ void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     QFETCH(QByteArray, field);
+    QFETCH(bool, hinted);
     setName(5, before);
     QWidget panel;
     DialogEffSave store(&panel);
@@ -131,6 +139,9 @@ void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt()
     QTest::keyClick(edit, Qt::Key_Backspace);
     typeText(edit, typed);
     QCOMPARE(edit->text(), kept);
+    auto *hint = input->findChild<QLabel *>("lbHint");
+    QCOMPARE(hint->isVisible(), hinted);
+    QCOMPARE(hint->text(), QString("The amplifier cannot store characters such as ä, ö or ß in a name."));
     QTest::keyClick(edit, Qt::Key_Return);
 
     QVERIFY(!input->isVisible());
@@ -139,6 +150,10 @@ void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt()
     QCOMPARE(nameField(5), field);
     QCOMPARE(textOf(&store, "btnEFF_5"), kept);
     QVERIFY(presetNameFits(kept));
+    // Opened anew, the input starts without the hint.
+    QTest::mouseClick(presetButton(&store, 5), Qt::LeftButton);
+    QVERIFY(input->isVisible());
+    QVERIFY(!hint->isVisible());
 }
 
 void TestPresetDialogs::nameThatCannotBeStoredWholeIsNotShown()

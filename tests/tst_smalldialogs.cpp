@@ -1,8 +1,11 @@
 #include "DialogTestUtil.h"
+#include "LinkTestUtil.h"
 #include "ModelFixture.h"
 #include "dialogs/DialogAboutUs.h"
 #include "dialogs/DialogNoiseT.h"
 #include "dialogs/DialogShutDownDelay.h"
+#include "link/ChangeSync.h"
+#include "link/Frame.h"
 
 #include <QLoggingCategory>
 #include <QSlider>
@@ -70,6 +73,7 @@ private slots:
     void typedThresholdIsClamped_data();
     void typedThresholdIsClamped();
     void typedThresholdAppliesOnLeavingTheField();
+    void thresholdIsKeptAndQueuedNotCarried();
     void noiseGateSteps_data();
     void noiseGateSteps();
     void arrowKeysWaitForTheLink();
@@ -158,6 +162,40 @@ void TestSmallDialogs::typedThresholdAppliesOnLeavingTheField()
     QTest::mouseClick(gate.findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
     QCOMPARE(int(noiseGate()), 75);
     QVERIFY(gate.isHidden());
+}
+
+// The threshold lives in the model and in the queued master block, but the
+// block's wire order carries another byte in its place: the frame is the one
+// the block gave before the edit.
+void TestSmallDialogs::thresholdIsKeptAndQueuedNotCarried()
+{
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        syncChangedParams(false);
+        gMac.var.isConnected = true;
+        syncChangedParams(true);
+        QVERIFY(gMac.sendQueue.isEmpty());
+    }
+    QByteArray before;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        setTxHead(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8);
+        buildFrame(before, true);
+    }
+    QWidget window;
+    DialogNoiseT gate(&window);
+    gate.show();
+    gate.updateUI();
+    auto *edit = gate.findChild<QLineEdit *>("leNoise");
+    typeInto(edit, "-70");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(int(noiseGate()), 75);
+
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    syncChangedParams(true);
+    QCOMPARE(queuedHeads(), QList<QByteArray>{head(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8)});
+    QCOMPARE(int(gMac.dataSent.masterData.noiseGate), 75);
+    QCOMPARE(gMac.sendQueue.first().toHex(), before.toHex());
 }
 
 void TestSmallDialogs::noiseGateSteps_data()

@@ -4,6 +4,7 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "base/LangTable.h"
+#include "dialogs/SceneCommands.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/PresetName.h"
@@ -127,6 +128,7 @@ private slots:
     void firmwareFiles_data();
     void firmwareFiles();
     void upgradeQueuesAndBlocks();
+    void firmwareNeededTakesOnlyTheUpgrade();
 
     void noiseCommit_data();
     void noiseCommit();
@@ -507,7 +509,7 @@ void TestSystem::firmwareFiles_data()
     QTest::newRow("seven bytes") << kFirmwareHeader.left(7) << "Bin 文件错误！" << "未加载程序！";
     QTest::newRow("other first byte") << QByteArray("X") + kFirmwareHeader.mid(1) + "abc" << "Bin 文件错误！"
                                       << "未加载程序！";
-    QTest::newRow("header only") << kFirmwareHeader << "" << "未加载程序！";
+    QTest::newRow("header only") << kFirmwareHeader << "固件文件只有文件头，没有程序！" << "未加载程序！";
 }
 
 void TestSystem::firmwareFiles()
@@ -559,6 +561,35 @@ void TestSystem::upgradeQueuesAndBlocks()
     clearQueue();
     QTest::mouseClick(child<QPushButton>(page.get(), "BtnMCU"), Qt::LeftButton);
     QCOMPARE(queued(), 6);
+}
+
+// While the unit answers as its boot loader the page refuses its presets and
+// scene files with the reason, and its firmware panel still runs the upgrade.
+void TestSystem::firmwareNeededTakesOnlyTheUpgrade()
+{
+    gMac.var.isFirmwareNeeded = true;
+    const auto restore = qScopeGuard([] { gMac.var.isFirmwareNeeded = false; });
+    for (const char *mode : {"btnEffCall", "btnEffSave", "btnEffDelete"}) {
+        QTest::mouseClick(child<QPushButton>(page.get(), mode), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_2"), Qt::LeftButton);
+        QCOMPARE(shownMsg(*page), langText(kFirmwareNeededText));
+        QVERIFY(!page->findChild<DialogInputStr *>()->isVisible());
+        QCOMPARE(queued(), 0);
+        waitOutMsg(*page);
+    }
+    chosenPath = dir.filePath("never.qfxs");
+    for (const char *scene : {"btnEff_7", "btnEff_8", "btnEff_9", "btnEff_10"}) {
+        QTest::mouseClick(child<QPushButton>(page.get(), scene), Qt::LeftButton);
+        QCOMPARE(shownMsg(*page), langText(kFirmwareNeededText));
+        QCOMPARE(queued(), 0);
+        waitOutMsg(*page);
+    }
+    QVERIFY(!QFile::exists(chosenPath));
+    chosenPath = writeFile(dir.filePath("fw.bin"), kFirmwareHeader + QByteArray(96, 'n'));
+    QTest::mouseClick(child<QPushButton>(page.get(), "BtnLoad"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(page.get(), "BtnMCU"), Qt::LeftButton);
+    QCOMPARE(queued(), 6);
+    gMac.var.isUpgrading = false;
 }
 
 void TestSystem::noiseCommit_data()

@@ -19,6 +19,7 @@ const QByteArray kHeader = hex("574d435508005000");
 
 const QString kNotLoaded = "The program is not loaded!";
 const QString kBadFile = "Bin file error! ";
+const QString kHeaderOnly = "The firmware file holds only its header, no program.";
 const QString kFailure = "Upgrade failure!";
 const QString kSuccess = "Upgrade success! ";
 
@@ -52,16 +53,19 @@ QSlider *progressBar(QWidget *dialog) { return dialog->findChild<QSlider *>("hsP
 QStringList messagesDuring(QWidget *dialog, const std::function<void()> &act)
 {
     QStringList seen;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
+    const auto take = [&] {
         DialogShowMsg *box = msgBoxOf(dialog);
         if (box && box->isVisible()) {
             seen << box->findChild<QLabel *>("lbMsg")->text();
             box->hide();
         }
-    });
+    };
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, take);
     closer.start(5);
     act();
+    // A message shown as the act ends, after the timer's last look.
+    take();
     return seen;
 }
 
@@ -251,7 +255,8 @@ void TestUpgradeDialog::headerOnlyFileQueuesNothing()
     QWidget window;
     DialogUpgrade upgrade(&window);
     upgrade.show();
-    QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "h.bin", kHeader)); }), QStringList());
+    QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "h.bin", kHeader)); }),
+             QStringList{kHeaderOnly});
     QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
              QStringList{kNotLoaded});
     QVERIFY(gMac.sendQueue.isEmpty());

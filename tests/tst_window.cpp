@@ -3,6 +3,8 @@
 #include "TestWaits.h"
 #include "WindowHarness.h"
 
+#include "DialogTestUtil.h"
+
 #include "ModelFixture.h"
 #include "common/AppFont.h"
 #include "app/MainWindow.h"
@@ -11,6 +13,7 @@
 #include "app/UIMEQ.h"
 #include "eq/BandEditing.h"
 #include "eq/UIEQ.h"
+#include "eq/UIEQGraph.h"
 #include "inputs/InputSourceDialog.h"
 #include "link/COMThread.h"
 #include "link/USBThread.h"
@@ -27,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -36,18 +40,6 @@
 namespace {
 
 constexpr int kSettleMs = 1000;
-
-// Every byte of the working copy, the preset names included.
-QByteArray dataBytes()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    const char *base = reinterpret_cast<const char *>(&gMac.data);
-    QByteArray bytes(base, int(offsetof(MacData, groupName)));
-    bytes.append(base + offsetof(MacData, packageBuf), int(sizeof(MacData) - offsetof(MacData, packageBuf)));
-    for (const QString &name : gMac.data.groupName)
-        bytes.append(name.toUtf8()).append('\0');
-    return bytes;
-}
 
 void sendMouse(QWidget *target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held)
 {
@@ -119,6 +111,7 @@ private slots:
     void dragsMoveOrResize_data();
     void dragsMoveOrResize();
     void overlayFollowsLock();
+    void lockedPagesRefuseEveryEdit();
     void menusPerLanguage_data();
     void menusPerLanguage();
     void hiddenControlsStayHidden();
@@ -327,6 +320,48 @@ void TestWindow::overlayFollowsLock()
     QCOMPARE(qobject_cast<QGraphicsBlurEffect *>(pages->graphicsEffect())->blurRadius(), 0.0);
 }
 
+// Behind the disabled page area, the pages' own edit paths refuse while the
+// data are locked. The page container alone (no window, so nothing disables it
+// or filters its input) gets keys, typed text and wheel turns on every widget,
+// a click on every button and a drag from every handle of the EQ graph.
+void TestWindow::lockedPagesRefuseEveryEdit()
+{
+    resetModel();
+    UIMEQ pages(nullptr);
+    pages.resize(1256, 640);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    pages.updateUI();
+    // A question or menu that a click opens is closed at once: the test never waits on it.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                               : QApplication::activeModalWidget())
+            open->close();
+    });
+    closer.start(20);
+    gMac.var.isEncrypted = true;
+    auto unlock = qScopeGuard([] { gMac.var.isEncrypted = false; });
+    const QByteArray before = workingCopyBytes();
+
+    for (QWidget *widget : pages.findChildren<QWidget *>()) {
+        if (widget->isVisible())
+            sendKeysAndWheel(widget);
+    }
+    for (QAbstractButton *button : pages.findChildren<QAbstractButton *>()) {
+        if (button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    auto *graph = pages.findChild<UIEQGraph *>();
+    for (QLabel *handle : graph->findChildren<QLabel *>()) {
+        if (!handle->isVisible())
+            continue;
+        const QPoint from = handle->mapToGlobal(handle->rect().center());
+        drag(graph, from, from + QPoint(25, 25), Qt::LeftButton);
+    }
+    QCOMPARE(workingCopyBytes(), before);
+}
+
 void TestWindow::menusPerLanguage_data()
 {
     QTest::addColumn<int>("language");
@@ -458,10 +493,10 @@ void TestWindow::refreshNeverWritesData()
         gMac.dataSent = gMac.data;
     }
     gMac.var.isEncrypted = true;
-    const QByteArray before = dataBytes();
+    const QByteArray before = workingCopyBytes();
     h.window()->refreshAll();
     h.window()->refreshAll();
-    QCOMPARE(dataBytes(), before);
+    QCOMPARE(workingCopyBytes(), before);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QVERIFY(std::memcmp(&gMac.data.output, &gMac.dataSent.output, sizeof gMac.data.output) == 0);
 }

@@ -55,6 +55,15 @@ const ShotRegistration mainDialogShots({
          d->setText(QString::fromUtf8("低音炮Bass"));
          return widget(std::move(d));
      }},
+    // A character the amplifier's name encoding lacks was refused.
+    {"DialogInputStr-refused",
+     [] {
+         auto d = std::make_unique<DialogInputStr>(nullptr);
+         d->setGroup(3);
+         d->setText("Br");
+         d->setText(QString::fromUtf8("Bär"));
+         return widget(std::move(d));
+     }},
     {"DialogEncryption",
      [] {
          auto d = std::make_unique<DialogEncryption>(nullptr);

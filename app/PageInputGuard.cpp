@@ -1,4 +1,4 @@
-#include "BatchInputGuard.h"
+#include "PageInputGuard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,6 +17,7 @@ bool isInput(QEvent::Type type)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
@@ -29,18 +30,18 @@ bool isInput(QEvent::Type type)
 
 } // namespace
 
-BatchInputGuard::BatchInputGuard(QWidget *area, std::function<bool()> isBatchRunning, QObject *parent)
-    : QObject(parent), area(area), isBatchRunning(std::move(isBatchRunning))
+PageInputGuard::PageInputGuard(QWidget *area, std::function<bool()> isBlocked, QObject *parent)
+    : QObject(parent), area(area), isBlocked(std::move(isBlocked))
 {
     qApp->installEventFilter(this);
 }
 
-bool BatchInputGuard::eventFilter(QObject *watched, QEvent *event)
+bool PageInputGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (!isInput(event->type()) || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (widget != area && !area->isAncestorOf(widget))
         return false;
-    return isBatchRunning();
+    return isBlocked();
 }
