@@ -521,7 +521,7 @@ void TestDispatch::wholeDeviceReadFailures()
         }
     }
     QVERIFY(!gMac.isReadAllGroups);
-    QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::ReadFailed);
+    QCOMPARE(gMac.wholeDeviceSave.load(), fault == "unwritable" ? WholeDeviceSave::Failed : WholeDeviceSave::ReadFailed);
     QVERIFY(!QFile::exists(gMac.completeFilePath));
 }
 
