@@ -91,6 +91,8 @@ int queuedFrames()
 
 // The source the amplifier reports replaces data's, unless the user chose one
 // the amplifier has not yet acknowledged: the report may be older than that choice.
+// The mirror takes it too: the amplifier plays it already, so nothing is sent
+// back that could undo a later front-panel choice.
 bool takeReportedSource()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -99,6 +101,7 @@ bool takeReportedSource()
     if (source == reported || isSystemBlockPending(INPUT_SOURCE_DATA))
         return false;
     source = reported;
+    gMac.dataSent.inputSourceData.inputSource = reported;
     return true;
 }
 

@@ -150,6 +150,9 @@ void SceneCommands::reportWholeSave()
     case WholeDeviceSave::Failed:
         showOpenFailure();
         break;
+    case WholeDeviceSave::ReadFailed:
+        show(kMsgConnection, langText("提示"), langText("读取功放数据失败，未生成文件！"));
+        break;
     case WholeDeviceSave::LinkLost:
         show(kMsgConnection, langText("提示"), langText("连接已断开，未生成文件！"));
         break;

@@ -38,9 +38,12 @@ bool syncBlocks(Difference mode)
                                       DT_SYSTEM, cmd, 0);
         differed |= changed;
         // A source report read before this write is out of date: once the
-        // write is acknowledged the amplifier plays what it carries.
-        if (changed && mode == Difference::Send && cmd == INPUT_SOURCE_DATA)
+        // write is acknowledged the amplifier plays what it carries. The window
+        // knows that source now, so a later report of any other one shows.
+        if (changed && mode == Difference::Send && cmd == INPUT_SOURCE_DATA) {
             gMac.var.deviceSource = gMac.dataSent.inputSourceData.inputSource;
+            gMac.var.lastSource = gMac.var.deviceSource;
+        }
     }
     return differed;
 }

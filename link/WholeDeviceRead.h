@@ -33,7 +33,7 @@ WholeDeviceSnapshot noteWholeDeviceReply(bool stored);
 
 // Ends a running read as failed (its frames were dropped or answered with an
 // error, or the link was lost: `outcome`); nothing is written. Caller holds the mutex.
-void failWholeDeviceRead(const char *why, WholeDeviceSave outcome = WholeDeviceSave::Failed);
+void failWholeDeviceRead(const char *why, WholeDeviceSave outcome = WholeDeviceSave::ReadFailed);
 
 // Writes the file from a snapshot (nothing when it is empty) and records the
 // outcome. Runs without the mutex.

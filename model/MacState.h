@@ -118,7 +118,8 @@ struct SceneComplete {
 
 // Outcome of the whole-device read that saves every preset to a scene file.
 // LinkLost: the link went before the last reply, so no file was made.
-enum class WholeDeviceSave { None, Pending, Written, Failed, LinkLost };
+// Failed: the file could not be written; ReadFailed: the amplifier did not give every record.
+enum class WholeDeviceSave { None, Pending, Written, Failed, ReadFailed, LinkLost };
 
 // Which replies of presets 1..groupCount a whole-device read has stored so far.
 struct WholeDeviceReceipt {

@@ -517,11 +517,11 @@ void TestDispatch::wholeDeviceReadFailures()
             QVERIFY(gMac.isReadAllGroups);
         } else if (fault != "skip") {
             QVERIFY(!gMac.isReadAllGroups);
-            QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::Failed);
+            QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::ReadFailed);
         }
     }
     QVERIFY(!gMac.isReadAllGroups);
-    QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::Failed);
+    QCOMPARE(gMac.wholeDeviceSave.load(), fault == "unwritable" ? WholeDeviceSave::Failed : WholeDeviceSave::ReadFailed);
     QVERIFY(!QFile::exists(gMac.completeFilePath));
 }
 

@@ -64,6 +64,7 @@ bool sourceQueued()
 // When the user's choice has got as far as `stage`, the window handles a
 // status report that the link read before it.
 enum class Stage { Chosen, WriteOut, Acknowledged };
+
 // Item 7 holds the delay in its bytes 4 and 5: wire bytes 60 and 61.
 int ampInputDelay(int input)
 {
@@ -115,6 +116,8 @@ private slots:
     void bluetoothFromTheInputSettings() { chooseBluetoothIn<DialogInputEQ>(); }
     void olderReportKeepsTheChoice_data();
     void olderReportKeepsTheChoice();
+    void frontPanelSourceIsNotSentBack();
+    void frontPanelSourceAfterTheChoiceShows();
 
     // The front panel switches to low level while "Hi.Level 1" holds a typed
     // delay: Return stores it on high-level input 1 (index 0), not on the
@@ -210,6 +213,48 @@ void TestInputsWindow::olderReportKeepsTheChoice()
     QVERIFY(harness.waitForIdle());
     QCOMPARE(inputSource(), 2);
     QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(sourceWrites(), 1);
+}
+
+// The window shows a source chosen on the front panel and sends nothing back:
+// a write of it could undo a later turn of the knob.
+void TestInputsWindow::frontPanelSourceIsNotSentBack()
+{
+    WindowHarness harness;
+    QVERIFY(harness.connectAndSync());
+    auto *combo = harness.find<QComboBox>("cbInputSource");
+    sim::setFrontPanelSource(0, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 3, kLinkWaitMs);
+    QCOMPARE(inputSource(), 3);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(sourceWrites(), 0);
+    QCOMPARE(int(sim::state(0).inputSource[0]), 3);
+}
+
+// The amplifier took the user's source, then its front panel went back to the
+// one it played before, ahead of the next status report: that report shows.
+void TestInputsWindow::frontPanelSourceAfterTheChoiceShows()
+{
+    WindowHarness harness;
+    QVERIFY(harness.connectAndSync());
+    QVERIFY(waitForLinkIdle());
+    auto *combo = harness.find<QComboBox>("cbInputSource");
+    QCOMPARE(combo->currentIndex(), 1);
+    // The answer to the write comes late, so the front panel turns before any report after it.
+    sim::Faults slow;
+    slow.replyDelayMs = 800;
+    slow.target.frameType = FT_WRITE;
+    slow.target.dataType = DT_SYSTEM;
+    slow.target.channelId = INPUT_SOURCE_DATA;
+    sim::setFaults(0, slow);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kLinkWaitMs);
+    sim::setFrontPanelSource(0, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 1, kLinkWaitMs);
+    QCOMPARE(inputSource(), 1);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(int(sim::state(0).inputSource[0]), 1);
     QCOMPARE(sourceWrites(), 1);
 }
 

@@ -456,7 +456,7 @@ void TestLink::wholeDeviceReadWithRefusals()
         readAllGroups();
     }
     QTRY_VERIFY_WITH_TIMEOUT(gMac.wholeDeviceSave != WholeDeviceSave::Pending, kLinkWaitMs);
-    QCOMPARE(gMac.wholeDeviceSave.load(), written ? WholeDeviceSave::Written : WholeDeviceSave::Failed);
+    QCOMPARE(gMac.wholeDeviceSave.load(), written ? WholeDeviceSave::Written : WholeDeviceSave::ReadFailed);
     QCOMPARE(QFileInfo::exists(gMac.completeFilePath), written);
     QVERIFY(!gMac.isReadAllGroups);
     QCOMPARE(sim::framesReceived(0, f.target) - sentBefore, 3);

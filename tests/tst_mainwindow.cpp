@@ -52,6 +52,7 @@ const char kUpgrading[] = "Upgrade time is longer, do not cut the power off! ";
 const char kBusy[] = "Data transfer in progress, please try again later!";
 const char kOpenFailed[] = "be sorry! Failed to open this file, possibly due to not having sufficient permissions. ";
 const char kSaveCut[] = "The link to the amplifier was lost: no file was made.";
+const char kSaveUnread[] = "The amplifier did not answer every read: no file was made.";
 const char kRecallCut[] =
     "The link was lost before the preset recall finished: the amplifier may stay muted until the preset is recalled again.";
 
@@ -899,6 +900,19 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLinkWaitMs);
     QVERIFY(h.dismissMessage());
+
+    // A record the amplifier refuses on every send: the file is not blamed.
+    sim::Faults refused;
+    refused.errorReplies = 3;
+    refused.target = {FT_READ, 1, DT_OUTPUT, 0, -1};
+    sim::setFaults(0, refused);
+    chooser.path = workDir.filePath("unread.qfxa");
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kSaveUnread), kLinkWaitMs);
+    QVERIFY(!QFile::exists(chooser.path));
+    QVERIFY(h.dismissMessage());
+    sim::setFaults(0, sim::Faults());
+    QVERIFY(h.connectAndSync());
 
     // The link lost during the reads.
     sim::Timing slow = sim::Timing::ideal();

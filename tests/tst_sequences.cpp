@@ -216,7 +216,7 @@ void TestSequences::readAllGroupsWithoutPresetsFails()
     gMac.groupCount = groups;
     QVERIFY(gMac.sendQueue.isEmpty());
     QVERIFY(!gMac.isReadAllGroups);
-    QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::Failed);
+    QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::ReadFailed);
 }
 
 void TestSequences::sendersWaitForConnection()

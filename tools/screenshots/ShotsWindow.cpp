@@ -48,10 +48,25 @@ std::unique_ptr<QWidget> connectedWindow()
     return window;
 }
 
+// On a unit that answers as its boot loader: only the upgrade is offered.
+std::unique_ptr<QWidget> firmwareNeededWindow()
+{
+    sim::reset(1);
+    sim::setTiming(sim::Timing::ideal());
+    sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    auto window = std::make_unique<MainWindow>();
+    QElapsedTimer clock;
+    clock.start();
+    while (!gMac.var.isFirmwareNeeded && clock.elapsed() < kConnectMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return window;
+}
+
 const ShotRegistration windowShots({
     {"MainWindow", [] { return mainWindow(false); }},
     {"MainWindow-connected", connectedWindow},
     {"MainWindow-locked", [] { return mainWindow(true); }},
+    {"MainWindow-firmware", firmwareNeededWindow},
     // The overlay comes up for a queued batch (with nothing queued it closes
     // at once); the disconnected window sends none of it, so it stays up. The
     // queue is emptied again, so no later screen sends it.
