@@ -4,12 +4,15 @@
 #include "TestWaits.h"
 #include "WindowHarness.h"
 
+#include "DialogTestUtil.h"
 #include "ModelFixture.h"
 #include "common/FileChooser.h"
 #include "app/MainWindow.h"
 #include "base/Setting.h"
 #include "app/StartUp.h"
 #include "dialogs/DialogACK.h"
+#include "dialogs/DialogDeciphering.h"
+#include "dialogs/DialogEncryption.h"
 #include "link/COMThread.h"
 #include "link/CommandSequences.h"
 #include "link/UsbDevTable.h"
@@ -227,22 +230,16 @@ void answerQuestionWithOk(MainWindow *w)
     });
 }
 
-// Types `password` into the lock dialog `name` once it runs, and presses OK;
-// gives up after a while so nothing hangs.
-void answerLockDialog(MainWindow *w, const char *name, const QString &password)
+// Types `password` into the lock dialog D once it is shown, and presses OK.
+template <typename D>
+void answerLockDialog(const QString &password)
 {
-    QTimer::singleShot(50, w, [w, name, password] {
-        auto *dialog = w->findChild<QDialog *>(name);
-        for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
+    whenShown<D>([password](D *dialog) {
+        for (QLineEdit *field : dialog->template findChildren<QLineEdit *>()) {
             field->clear();
             QTest::keyClicks(field, password);
         }
-        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
-    });
-    QTimer::singleShot(5000, w, [w, name] {
-        auto *dialog = w->findChild<QDialog *>(name);
-        if (dialog->isVisible())
-            dialog->done(-1);
+        QTest::mouseClick(dialog->template findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
     });
 }
 
@@ -1059,7 +1056,7 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
 {
     WindowHarness h;
     QVERIFY(h.connectAndSync());
-    answerLockDialog(h.window(), "DialogEncryption", "123456");
+    answerLockDialog<DialogEncryption>("123456");
     QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt"), Qt::LeftButton);
     QVERIFY(gMac.var.isEncrypted);
     QPushButton *overlay = h.find<QPushButton>("mOverlay");
@@ -1067,7 +1064,7 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QVERIFY(h.waitForIdle());
     QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLinkWaitMs);
 
-    answerLockDialog(h.window(), "DialogDeciphering", "123456");
+    answerLockDialog<DialogDeciphering>("123456");
     QTest::mouseClick(overlay, Qt::LeftButton);
     QVERIFY(!gMac.var.isEncrypted);
     QVERIFY(overlay->isHidden());
@@ -1132,10 +1129,10 @@ void TestMainWindow::deviceLockThroughDialogs()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         shutdownDelay = gMac.data.masterData.shutdownDelay;
     }
-    answerLockDialog(h.window(), "DialogEncryption", "654321");
+    answerLockDialog<DialogEncryption>("654321");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 1, kLinkWaitMs);
-    answerLockDialog(h.window(), "DialogDeciphering", "654321");
+    answerLockDialog<DialogDeciphering>("654321");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
