@@ -268,13 +268,14 @@ QStyleOptionSlider sliderOption(const QSlider *slider)
 }
 
 // Every text the screen shows, each with the room it has.
-std::vector<ShownText> shownTexts(QWidget *root)
+// With scrolledToo, also the texts a reader scrolls to (for what they say, not how they fit).
+std::vector<ShownText> shownTexts(QWidget *root, bool scrolledToo = false)
 {
     std::vector<ShownText> texts;
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     for (QWidget *w : widgets) {
-        if (!shown(w, root))
+        if (!(scrolledToo ? w->isVisibleTo(root) : shown(w, root)))
             continue;
         const QString path = pathOf(w, root);
         if (auto *label = qobject_cast<QLabel *>(w)) {
@@ -458,7 +459,7 @@ using TextsByKey = QHash<QString, QString>;
 TextsByKey textsByKey(QWidget *root)
 {
     TextsByKey texts;
-    for (const ShownText &t : shownTexts(root))
+    for (const ShownText &t : shownTexts(root, true))
         texts.insert(t.key, plainText(t));
     return texts;
 }
@@ -568,7 +569,7 @@ void TestScreens::everyScreenReads()
             if (found != windows.end())
                 english = &found->second;
         }
-        for (const ShownText &t : shownTexts(window)) {
+        for (const ShownText &t : shownTexts(window, true)) {
             const QString where = QString("%1 %2 \"%3\"").arg(t.what, t.key, plainText(t));
             const QString text = plainText(t);
             if (!excepted(shot, t.widget, Check::Language)) {
@@ -579,6 +580,9 @@ void TestScreens::everyScreenReads()
                 if (english && text.trimmed().isEmpty() && !english->value(t.key).trimmed().isEmpty())
                     faults << where + ": empty, English shows \"" + english->value(t.key) + "\"";
             }
+            // How it is drawn is looked at where the reader sees it.
+            if (!shown(t.widget, window))
+                continue;
             if (!t.room.isNull() && !text.trimmed().isEmpty() && !excepted(shot, t.widget, Check::Fits)) {
                 // Across, the text must fit its contents rectangle; down, what of the widget is seen.
                 const QRect ink = inkRect(t);

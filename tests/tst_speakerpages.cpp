@@ -228,13 +228,14 @@ private slots:
         QTest::addColumn<QList<int>>("types");
         QTest::addColumn<int>("typed");
         QTest::addColumn<QList<int>>("moved");
-        QTest::newRow("front stage") << 1 << QList<int>{3, 1, 2, 4, 5, 6, 11} << 3 << QList<int>{1, 2, 4, 5};
-        QTest::newRow("rear stage") << 2 << QList<int>{16, 17, 11, 20, 6} << 17 << QList<int>{16, 20};
-        QTest::newRow("subwoofers") << 3 << QList<int>{25, 26, 27, 29} << 25 << QList<int>{26};
-        QTest::newRow("subwoofer 27 has no group") << 3 << QList<int>{25, 26, 27} << 27 << QList<int>{};
-        QTest::newRow("whole stage") << 4 << QList<int>{12, 1, 5, 11, 15, 6, 16, 21} << 12 << QList<int>{1, 5, 11, 15};
-        QTest::newRow("whole stage, centre") << 4 << QList<int>{22, 21, 24, 23, 25} << 22 << QList<int>{21, 24, 23};
-        QTest::newRow("none") << 5 << QList<int>{3, 1, 2} << 3 << QList<int>{};
+        QTest::addColumn<QString>("label");  // the English text of the mode's button
+        QTest::newRow("front stage") << 1 << QList<int>{3, 1, 2, 4, 5, 6, 11} << 3 << QList<int>{1, 2, 4, 5} << QString("Front");
+        QTest::newRow("rear stage") << 2 << QList<int>{16, 17, 11, 20, 6} << 17 << QList<int>{16, 20} << QString("Rear");
+        QTest::newRow("subwoofers") << 3 << QList<int>{25, 26, 27, 29} << 25 << QList<int>{26} << QString("Subwoofer");
+        QTest::newRow("subwoofer 27 has no group") << 3 << QList<int>{25, 26, 27} << 27 << QList<int>{} << QString("Subwoofer");
+        QTest::newRow("whole stage") << 4 << QList<int>{12, 1, 5, 11, 15, 6, 16, 21} << 12 << QList<int>{1, 5, 11, 15} << QString("All");
+        QTest::newRow("whole stage, centre") << 4 << QList<int>{22, 21, 24, 23, 25} << 22 << QList<int>{21, 24, 23} << QString("All");
+        QTest::newRow("none") << 5 << QList<int>{3, 1, 2} << 3 << QList<int>{} << QString("None");
     }
     void delayGroupModes()
     {
@@ -242,6 +243,7 @@ private slots:
         QFETCH(QList<int>, types);
         QFETCH(int, typed);
         QFETCH(QList<int>, moved);
+        QFETCH(QString, label);
         setTypes({});
         editModel([&] {
             for (int i = 0; i < types.size(); ++i) {
@@ -251,6 +253,7 @@ private slots:
         });
         DialogOutSettings dialog;
         QSignalSpy channel(&dialog, &DialogOutSettings::send_Signals_Fun_ChannelChange);
+        QCOMPARE(child<QPushButton>(&dialog, QString("btnGroup%1").arg(button))->text(), label);
         QTest::mouseClick(child<QPushButton>(&dialog, QString("btnGroup%1").arg(button)), Qt::LeftButton);
         QCOMPARE(gMac.outSettingsGroup, button - 1);
         QCOMPARE(channel.count(), 1);
