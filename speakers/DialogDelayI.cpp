@@ -67,6 +67,9 @@ DialogDelayI::DialogDelayI(QWidget *parent) : QDialog(parent), ui(new Ui::Dialog
 
 DialogDelayI::~DialogDelayI()
 {
+    // Hidden while whole: the focus leaving a delay edit commits it, and the
+    // commit reaches this dialog's slots.
+    hide();
     delete ui;
 }
 

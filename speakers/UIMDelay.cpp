@@ -6,6 +6,7 @@
 #include "model/SpeakerTypes.h"
 #include "ui_UIMDelay.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -79,6 +80,9 @@ UIMDelay::UIMDelay(QWidget *parent) : QWidget(parent), ui(new Ui::UIMDelay)
 
 UIMDelay::~UIMDelay()
 {
+    // The focus leaves a delay edit while the page is whole: its commit reaches the page's slots.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     delete ui;
 }
 
