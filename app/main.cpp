@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "StartUp.h"
 #include "common/AppFont.h"
+#include "common/AppStyle.h"
 #include "base/LangTable.h"
 #include "base/Setting.h"
 #include "model/MacState.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTextStream>
 
 namespace {
@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     qSetMessagePattern("%{message}");
 #ifndef Q_OS_WIN
     // The parts the style sheets leave alone look the same on every system.
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(new AppStyle);
 #endif
     static Setting setting;
     readStartupSettings();

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include "model/Defaults.h"
+#include "common/AppStyle.h"
 
 namespace {
 
@@ -205,6 +206,8 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules("*.debug=false");
+        // The pages as the program draws them.
+        QApplication::setStyle(new AppStyle);
         resetModel();
     }
 

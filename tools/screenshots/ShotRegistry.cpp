@@ -1,12 +1,12 @@
 #include "ShotRegistry.h"
 
 #include "common/AppFont.h"
+#include "common/AppStyle.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QStyleFactory>
 
 #include <mutex>
 
@@ -24,7 +24,7 @@ std::vector<Shot> &registeredShots()
 
 void setShotLook()
 {
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(new AppStyle);
     gMac.fontPixelSize = 12;
     QApplication::setFont(appFont(gMac.fontPixelSize));
 }

@@ -27,7 +27,7 @@ struct ShotRegistration {
     }
 };
 
-// The look every screen is shown in: the Fusion style and the program's font.
+// The look every screen is shown in: the program's style and font.
 void setShotLook();
 
 // Builds the screen on the model's defaults in the language (1 English,

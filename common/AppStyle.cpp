@@ -1,0 +1,119 @@
+#include "AppStyle.h"
+
+#include <QGroupBox>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStyleOption>
+
+#include <iterator>
+
+namespace {
+
+constexpr char kFrameImage[] = ":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png";
+// Fusion's frame: the image's 6-pixel border pieces, below a 3-pixel top gap
+// on a box without a title or check box.
+constexpr int kFrameMargin = 6;
+constexpr int kUntitledTopGap = 3;
+
+QRect centreOf(const QRect &r)
+{
+    return r.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
+}
+
+// The centre's colour, when every centre pixel is the same and a solid fill
+// of that colour on a clear pixel leaves exactly that pixel.
+QColor uniformCentre(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect centre = centreOf(image.rect());
+    if (pixmap.devicePixelRatio() != 1.0 || centre.isEmpty())
+        return QColor();
+    const QRgb pixel = image.pixel(centre.topLeft());
+    for (int y = centre.top(); y <= centre.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = centre.left(); x <= centre.right(); ++x) {
+            if (line[x] != pixel)
+                return QColor();
+        }
+    }
+    const QColor colour = QColor::fromRgba(qUnpremultiply(pixel));
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    QPainter(&probe).fillRect(probe.rect(), colour);
+    return reinterpret_cast<const QRgb *>(probe.constScanLine(0))[0] == pixel ? colour : QColor();
+}
+
+// Whether the painter draws device pixels one to one into an image of the
+// formats windows and grabs use, where a solid fill blends exactly as the
+// stretched image does and meets the border pieces' edges.
+bool paintsPlainPixels(QPainter *painter)
+{
+    QPaintEngine *engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    const QImage::Format format = static_cast<const QImage *>(engine->paintDevice())->format();
+    const QTransform t = painter->deviceTransform();
+    return (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
+           && t.type() <= QTransform::TxTranslate && t.dx() == int(t.dx()) && t.dy() == int(t.dy())
+           && painter->opacity() == 1.0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+           && !painter->testRenderHint(QPainter::Antialiasing);
+}
+
+} // namespace
+
+AppStyle::AppStyle()
+    : QProxyStyle(QStringLiteral("Fusion"))
+    , frameImage(QString::fromLatin1(kFrameImage))
+    , frameCentre(uniformCentre(frameImage))
+{
+}
+
+void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                             const QWidget *widget) const
+{
+    if (element == PE_FrameGroupBox && drawGroupBoxFrame(option, painter, widget))
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+// The pieces, their order and their placement are those of a stretched
+// nine-piece border drawing; false where Fusion must draw the frame itself.
+bool AppStyle::drawGroupBoxFrame(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    const auto *box = qobject_cast<const QGroupBox *>(widget);
+    if (!frameCentre.isValid() || !box || box->isCheckable() || !box->title().isEmpty()
+        || !paintsPlainPixels(painter))
+        return false;
+    const QRect frame = option->rect.adjusted(0, kUntitledTopGap, 0, 0);
+    const QRect target = centreOf(frame);
+    const QRect source = centreOf(frameImage.rect());
+    if (target.isEmpty())
+        return false;
+
+    const int tx[4] = {frame.left(), target.left(), target.right() + 1, frame.right() + 1};
+    const int ty[4] = {frame.top(), target.top(), target.bottom() + 1, frame.bottom() + 1};
+    const int sx[4] = {0, source.left(), source.right() + 1, frameImage.width()};
+    const int sy[4] = {0, source.top(), source.bottom() + 1, frameImage.height()};
+    auto piece = [&](int col, int row) {
+        QPainter::PixmapFragment f;
+        f.x = 0.5 * (tx[col + 1] + tx[col]);
+        f.y = 0.5 * (ty[row + 1] + ty[row]);
+        f.sourceLeft = sx[col];
+        f.sourceTop = sy[row];
+        f.width = sx[col + 1] - sx[col];
+        f.height = sy[row + 1] - sy[row];
+        f.scaleX = qreal(tx[col + 1] - tx[col]) / f.width;
+        f.scaleY = qreal(ty[row + 1] - ty[row]) / f.height;
+        f.rotation = 0.0;
+        f.opacity = 1.0;
+        return f;
+    };
+    // Corners, top and bottom edges, left and right edges.
+    const QPainter::PixmapFragment pieces[] = {piece(0, 0), piece(2, 0), piece(0, 2), piece(2, 2),
+                                               piece(1, 0), piece(1, 2), piece(0, 1), piece(2, 1)};
+    painter->drawPixmapFragments(pieces, int(std::size(pieces)), frameImage);
+    painter->fillRect(target, frameCentre);
+    return true;
+}

@@ -1,0 +1,117 @@
+// The program's style draws every group-box frame with exactly Fusion's pixels.
+
+#include <QGroupBox>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QtTest>
+
+#include <memory>
+
+#include "common/AppStyle.h"
+
+namespace {
+
+QImage frameDrawing(QStyle *style, QGroupBox *box, const QSize &size, const QColor &background,
+                    QImage::Format format)
+{
+    QImage image(size + QSize(4, 4), format);
+    image.fill(background);
+    QPainter painter(&image);
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = QRect(QPoint(2, 2), size);
+    style->drawPrimitive(QStyle::PE_FrameGroupBox, &option, &painter, box);
+    return image;
+}
+
+// Pixels that differ, for a message that says where.
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QString("at %1,%2: %3 instead of %4")
+                    .arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(b.pixel(x, y), 8, 16);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestAppStyle : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QStyle> fusion{QStyleFactory::create("Fusion")};
+    std::unique_ptr<QStyle> app{new AppStyle};
+
+private slots:
+    void frameMatchesFusion_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("checkable");
+
+        const QColor dark("#1D2125"), light(Qt::white), veiled(40, 90, 200, 120);
+        const int rgb = QImage::Format_RGB32, premultiplied = QImage::Format_ARGB32_Premultiplied,
+                  straight = QImage::Format_ARGB32;
+        QTest::newRow("page box, dark") << QSize(1091, 467) << dark << rgb << QString() << false;
+        QTest::newRow("band column, dark") << QSize(33, 205) << dark << rgb << QString() << false;
+        QTest::newRow("odd size, light") << QSize(97, 41) << light << rgb << QString() << false;
+        QTest::newRow("grab, veiled") << QSize(300, 120) << veiled << premultiplied << QString() << false;
+        QTest::newRow("clear") << QSize(120, 60) << QColor(Qt::transparent) << premultiplied << QString()
+                               << false;
+        QTest::newRow("straight alpha") << QSize(64, 64) << veiled << straight << QString() << false;
+        QTest::newRow("16-bit") << QSize(64, 64) << dark << int(QImage::Format_RGB16) << QString() << false;
+        QTest::newRow("centre one pixel") << QSize(13, 16) << dark << rgb << QString() << false;
+        QTest::newRow("no centre") << QSize(12, 15) << dark << rgb << QString() << false;
+        QTest::newRow("narrower than the border") << QSize(8, 40) << light << rgb << QString() << false;
+        QTest::newRow("titled") << QSize(200, 90) << dark << rgb << QString("Title") << false;
+        QTest::newRow("checkable") << QSize(200, 90) << dark << rgb << QString() << true;
+    }
+
+    void frameMatchesFusion()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QColor, background);
+        QFETCH(int, format);
+        QFETCH(QString, title);
+        QFETCH(bool, checkable);
+        QGroupBox box(title);
+        box.setCheckable(checkable);
+        box.resize(size);
+        const QImage expected = frameDrawing(fusion.get(), &box, size, background, QImage::Format(format));
+        const QImage drawn = frameDrawing(app.get(), &box, size, background, QImage::Format(format));
+        QVERIFY2(drawn == expected, qPrintable(firstDifference(drawn, expected)));
+    }
+
+    // A page's box as the window draws it: its sheet's background, then the frame.
+    void styledBoxMatchesFusion_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("page") << QSize(1091, 467);
+        QTest::newRow("editor column") << QSize(35, 240);
+    }
+
+    void styledBoxMatchesFusion()
+    {
+        QFETCH(QSize, size);
+        QImage shots[2];
+        QStyle *styles[2] = {fusion.get(), app.get()};
+        for (int i = 0; i < 2; ++i) {
+            QGroupBox box;
+            box.setStyle(styles[i]);
+            box.setStyleSheet("QGroupBox{background-color:#12171B;}");
+            box.resize(size);
+            shots[i] = box.grab().toImage();
+        }
+        QVERIFY2(shots[1] == shots[0], qPrintable(firstDifference(shots[1], shots[0])));
+    }
+};
+
+QTEST_MAIN(TestAppStyle)
+#include "tst_appstyle.moc"
