@@ -66,8 +66,10 @@ bool paintsPlainPixels(QPainter *painter)
 AppStyle::AppStyle()
     : QProxyStyle(QStringLiteral("Fusion"))
     , frameImage(QString::fromLatin1(kFrameImage))
-    , frameCentre(uniformCentre(frameImage))
 {
+    // Only Fusion draws the frame from this image.
+    if (baseStyle()->inherits("QFusionStyle"))
+        frameCentre = uniformCentre(frameImage);
 }
 
 void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
