@@ -45,7 +45,9 @@ constexpr char kTypeComboStyle[] =
     "QComboBox::drop-down{width:10px;border:none;}"
     "QComboBox::down-arrow{image:url(:/images/downarrowready.png);width:8px;height:8px;}"
     "QComboBox::down-arrow:on{image:url(:/images/downarrowyes.png);}";
-constexpr char kEditorFrameStyle[] = "QGroupBox{border:1px solid #333333;border-radius:2px;margin:0px;padding:0px;}";
+// No background of its own: the page's inherited black would otherwise fill it
+// again as a rounded shape over the same black.
+constexpr char kEditorFrameStyle[] = "QGroupBox{background:none;border:1px solid #333333;border-radius:2px;margin:0px;padding:0px;}";
 // The gain slider; the editors differ in how far the handle image reaches up and down.
 QString gainSliderStyle(int handleTopMargin, int handleBottomMargin = 1);
 
