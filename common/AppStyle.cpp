@@ -15,6 +15,8 @@ constexpr char kFrameImage[] = ":/qt-project.org/styles/commonstyle/images/fusio
 // on a box without a title or check box.
 constexpr int kFrameMargin = 6;
 constexpr int kUntitledTopGap = 3;
+// More than the distinct button looks one screen shows.
+constexpr int kKnownPalettes = 32;
 
 QRect centreOf(const QRect &r)
 {
@@ -77,6 +79,14 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
 {
     if (element == PE_FrameGroupBox && drawGroupBoxFrame(option, painter, widget))
         return;
+    if (element == PE_PanelButtonCommand) {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+            QStyleOptionButton steady(*button);
+            steady.palette = steadyPalette(button->palette);
+            QProxyStyle::drawPrimitive(element, &steady, painter, widget);
+            return;
+        }
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
@@ -118,4 +128,21 @@ bool AppStyle::drawGroupBoxFrame(const QStyleOption *option, QPainter *painter, 
     painter->drawPixmapFragments(pieces, int(std::size(pieces)), frameImage);
     painter->fillRect(target, frameCentre);
     return true;
+}
+
+// A palette equal in every brush and in its current group draws the same panel.
+const QPalette &AppStyle::steadyPalette(const QPalette &palette) const
+{
+    for (const QPalette &known : knownPalettes) {
+        if (known.currentColorGroup() == palette.currentColorGroup() && known == palette)
+            return known;
+    }
+    if (knownPalettes.size() < kKnownPalettes) {
+        knownPalettes.append(palette);
+        return knownPalettes.last();
+    }
+    QPalette &replaced = knownPalettes[nextReplaced];
+    nextReplaced = (nextReplaced + 1) % kKnownPalettes;
+    replaced = palette;
+    return replaced;
 }

@@ -1,7 +1,9 @@
-// The program's style draws every group-box frame with exactly Fusion's pixels.
+// The program's style draws group-box frames and button panels with exactly
+// Fusion's pixels.
 
 #include <QGroupBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QtTest>
@@ -110,6 +112,55 @@ private slots:
             shots[i] = box.grab().toImage();
         }
         QVERIFY2(shots[1] == shots[0], qPrintable(firstDifference(shots[1], shots[0])));
+    }
+
+    // A sheet that gives buttons a background but no border leaves the panel to
+    // Fusion, with a new copy of the palette on every paint. Each state is drawn
+    // after the others, so a panel kept for one look cannot stand in for another.
+    void sheetButtonPanelMatchesFusion_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("page black") << QString("background-color:#000000;color:#ffffff;") << QSize(33, 14);
+        QTest::newRow("wide grey") << QString("background-color:#333333;color:#dddddd;") << QSize(100, 23);
+        // The same palette in each state; only its current group differs.
+        QTest::newRow("no sheet") << QString() << QSize(60, 23);
+    }
+
+    void sheetButtonPanelMatchesFusion()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QSize, size);
+        struct Look {
+            bool enabled, down, isDefault;
+        };
+        const Look looks[] = {{true, false, false}, {false, false, false}, {true, true, false},
+                              {true, false, true},  {true, false, false}, {false, false, false}};
+        QStyle *styles[2] = {fusion.get(), app.get()};
+        QPalette groups;
+        groups.setColor(QPalette::Disabled, QPalette::Button, Qt::red);
+        groups.setColor(QPalette::Inactive, QPalette::Button, Qt::blue);
+        QPushButton buttons[2];
+        for (int i = 0; i < 2; ++i) {
+            buttons[i].setStyle(styles[i]);
+            buttons[i].setPalette(groups);
+            buttons[i].setStyleSheet(sheet);
+            buttons[i].resize(size);
+        }
+        int step = 0;
+        for (const Look &look : looks) {
+            QImage shots[2];
+            for (int i = 0; i < 2; ++i) {
+                buttons[i].setEnabled(look.enabled);
+                buttons[i].setDown(look.down);
+                buttons[i].setDefault(look.isDefault);
+                shots[i] = buttons[i].grab().toImage();
+            }
+            const QImage again = buttons[1].grab().toImage();
+            QVERIFY2(shots[1] == shots[0], qPrintable(QString("look %1 %2").arg(step).arg(firstDifference(shots[1], shots[0]))));
+            QVERIFY2(again == shots[0], qPrintable(QString("look %1 again %2").arg(step).arg(firstDifference(again, shots[0]))));
+            ++step;
+        }
     }
 };
 
