@@ -196,7 +196,7 @@ void EQGraphBase::paintEvent(QPaintEvent *)
     font.setWeight(QFont::Normal);
     p.setFont(font);
     p.setRenderHint(QPainter::Antialiasing, true);
-    paintGrid(p, view.gainRange);
+    gridLayer.paint(p, rect(), gridKey(font, view.gainRange), [&] { paintGrid(p, view.gainRange); });
     for (int ch : order)
         drawCurve(p, ch, view.gainRange);
     drawFill(p, view.ch, view.gainRange);
@@ -211,6 +211,13 @@ void EQGraphBase::paintEvent(QPaintEvent *)
         if (view.band >= 0 && view.band < kBandSlots)
             drawMarker(p, view.band);
     }
+}
+
+QByteArray EQGraphBase::gridKey(const QFont &font, int gainRange) const
+{
+    const double geometry[] = {plotLeft, plotTop, plotWidth, plotHeight, double(width()), double(height()),
+                               double(gainRange)};
+    return QByteArray(reinterpret_cast<const char *>(geometry), sizeof geometry) + font.key().toUtf8();
 }
 
 void EQGraphBase::paintGrid(QPainter &p, int gainRange)

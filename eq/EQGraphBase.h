@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EQCurveCalc.h"
+#include "common/PaintedLayer.h"
 
 class QLabel;
 
@@ -101,6 +102,7 @@ private:
     QPoint bandHandlePos(const EqBand &band, const GraphView &view) const;
 
     void paintGrid(QPainter &p, int gainRange);
+    QByteArray gridKey(const QFont &font, int gainRange) const;
     void drawCurve(QPainter &p, int ch, int gainRange);
     void drawFill(QPainter &p, int ch, int gainRange);
     void drawMarker(QPainter &p, int index);
@@ -126,6 +128,10 @@ private:
     double plotTop = 10;
     double plotWidth = 935;
     double plotHeight = 135;
+
+    // The grid and its labels change with the size, the font and the gain
+    // range alone; a drag repaints the curves over a copy of them.
+    PaintedLayer gridLayer;
 
     QLabel *handles[kHandleCount] = {};
     QLabel *eqInfo = nullptr;
