@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -55,15 +54,9 @@ QColor uniformCentre(const QPixmap &pixmap)
 // stretched image does and meets the border pieces' edges.
 bool paintsPlainPixels(QPainter *painter)
 {
-    QPaintEngine *engine = painter->paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image)
-        return false;
-    const QImage::Format format = static_cast<const QImage *>(engine->paintDevice())->format();
-    const QTransform t = painter->deviceTransform();
-    return (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
-           && t.type() <= QTransform::TxTranslate && t.dx() == int(t.dx()) && t.dy() == int(t.dy())
-           && painter->opacity() == 1.0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+    const QImage *image = oneToOneImage(*painter);
+    return image
+           && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied)
            && !painter->testRenderHint(QPainter::Antialiasing);
 }
 

@@ -7,21 +7,15 @@
 
 namespace {
 
-// The image the painter draws into and where `rect` lies in it, when the
-// painter maps `rect` there one to one and nothing clips any of it.
-QImage *deviceImage(QPainter &painter, const QRect &rect, QRect *deviceRect)
+// The image and where `rect` lies in it, when nothing clips any of it.
+const QImage *deviceImage(QPainter &painter, const QRect &rect, QRect *deviceRect)
 {
-    QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image || painter.hasClipping()
-        || painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    const QImage *image = oneToOneImage(painter);
+    if (!image || painter.hasClipping())
         return nullptr;
     const QTransform t = painter.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != int(t.dx()) || t.dy() != int(t.dy()))
-        return nullptr;
-    auto *image = static_cast<QImage *>(engine->paintDevice());
     const QRect r = rect.translated(int(t.dx()), int(t.dy()));
-    const QRegion clip = engine->systemClip();
+    const QRegion clip = painter.paintEngine()->systemClip();
     if (!image->rect().contains(r) || (!clip.isEmpty() && !(QRegion(r) - clip).isEmpty()))
         return nullptr;
     *deviceRect = r;
@@ -42,6 +36,19 @@ bool samePixels(const QImage &a, const QImage &b)
 }
 
 } // namespace
+
+const QImage *oneToOneImage(QPainter &painter)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != int(t.dx()) || t.dy() != int(t.dy()))
+        return nullptr;
+    return static_cast<const QImage *>(engine->paintDevice());
+}
 
 void PaintedLayer::paint(QPainter &painter, const QRect &rect, const QByteArray &key,
                          const std::function<void()> &draw)

@@ -8,6 +8,10 @@
 
 class QPainter;
 
+// The raster image a painter draws into, when it lands on whole device pixels
+// one to one with plain source-over at full opacity; null otherwise.
+const QImage *oneToOneImage(QPainter &painter);
+
 // The pixels a drawing left on its device, kept with the pixels it was drawn
 // over: the same drawing over the same background is then a copy of what it
 // left, the very pixels drawing it again would leave. Only a drawing that
