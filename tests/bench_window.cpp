@@ -1,8 +1,12 @@
 // Start-up cost of the main window and of its heaviest parts: building each,
-// and the main window up to its first paint. Prints wall and processor time
-// (median of a few rounds) with the load average; asserts nothing.
+// and the main window up to its first paint, then what the connected window
+// costs while nothing happens. Prints wall and processor time (median of a
+// few rounds) with the load average; asserts nothing.
 
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
@@ -20,6 +24,7 @@
 #include "app/MainWindow.h"
 #include "app/UIMEQ.h"
 #include "outputs/UIOutCh.h"
+#include "link/COMThread.h"
 #include "sim/SimControl.h"
 
 namespace {
@@ -65,6 +70,59 @@ QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
+// Context switches of every thread of this process so far: each is a wake-up.
+long contextSwitches()
+{
+    long total = 0;
+    for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(QString("/proc/self/task/%1/status").arg(task));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.contains("ctxt_switches:"))
+                total += line.split(':').value(1).trimmed().toLong();
+        }
+    }
+    return total;
+}
+
+// The window connected to a unit at full-speed USB timing, left alone after the
+// connect-time read: processor time and wake-ups per second.
+void idleWithTheWindow()
+{
+    sim::reset(1);
+    sim::setTiming(sim::Timing());
+    resetModel();
+    gMac.var.language = 1;
+    MainWindow window;
+    bool synced = false;
+    QObject::connect(window.findChild<COMThread *>(), &COMThread::update, [&](ushort type) {
+        synced = synced || type == UPDATE_SYNC_DONE;
+    });
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!synced && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!synced) {
+        std::printf("idle: the connect-time read never ended\n");
+        return;
+    }
+    // Lets the window settle after the read: the first refresh and the overlay fade.
+    QEventLoop settle;
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const int idleMs = 20000;
+    const double cpu0 = cpuMsNow();
+    const long switches0 = contextSwitches();
+    QEventLoop idle;
+    QTimer::singleShot(idleMs, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double cpuMs = cpuMsNow() - cpu0;
+    std::printf("%-44s %7.2f %% of a core   %6.1f wake-ups/s\n", "idle, connected, with the window",
+                cpuMs * 100.0 / idleMs, double(contextSwitches() - switches0) * 1000.0 / idleMs);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -87,5 +145,6 @@ int main(int argc, char *argv[])
                   qWarning("the window was never exposed");
               window->grab();
           }));
+    idleWithTheWindow();
     return 0;
 }
