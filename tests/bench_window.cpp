@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QMap>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,10 +87,39 @@ long contextSwitches()
     return total;
 }
 
+// Processor time of each thread of this process so far, in ms, by "id name".
+QMap<QString, double> threadCpuMs()
+{
+    QMap<QString, double> ms;
+    for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QString("/proc/self/task/%1/comm").arg(task));
+        QFile stat(QString("/proc/self/task/%1/schedstat").arg(task));
+        if (!name.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString key = task + ' ' + QString::fromLatin1(name.readAll()).trimmed();
+        ms[key] = QString::fromLatin1(stat.readAll()).section(' ', 0, 0).toDouble() / 1e6;
+    }
+    return ms;
+}
+
+// What one wake-up of an event loop costs on this machine: a bare 100 ms timer
+// (the window's housekeeping cadence) left running, in percent of a core.
+double bareTimerPercent(int ms)
+{
+    QTimer tick;
+    tick.start(100);
+    const double cpu0 = cpuMsNow();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (cpuMsNow() - cpu0) * 100.0 / ms;
+}
+
 // The window connected to a unit at full-speed USB timing, left alone after the
-// connect-time read: processor time and wake-ups per second.
+// connect-time read: processor time, per thread as well, and wake-ups per second.
 void idleWithTheWindow()
 {
+    std::printf("%-44s %7.2f %% of a core\n", "a bare 100 ms timer (this machine's floor)", bareTimerPercent(10000));
     sim::reset(1);
     sim::setTiming(sim::Timing());
     resetModel();
@@ -115,12 +145,19 @@ void idleWithTheWindow()
     const int idleMs = 20000;
     const double cpu0 = cpuMsNow();
     const long switches0 = contextSwitches();
+    const QMap<QString, double> threads0 = threadCpuMs();
     QEventLoop idle;
     QTimer::singleShot(idleMs, &idle, &QEventLoop::quit);
     idle.exec();
     const double cpuMs = cpuMsNow() - cpu0;
     std::printf("%-44s %7.2f %% of a core   %6.1f wake-ups/s\n", "idle, connected, with the window",
                 cpuMs * 100.0 / idleMs, double(contextSwitches() - switches0) * 1000.0 / idleMs);
+    const QMap<QString, double> threads1 = threadCpuMs();
+    for (auto t = threads1.begin(); t != threads1.end(); ++t) {
+        const double percent = (t.value() - threads0.value(t.key(), t.value())) * 100.0 / idleMs;
+        if (percent >= 0.01)
+            std::printf("  %-42s %7.2f %% of a core\n", qPrintable(t.key().section(' ', 1)), percent);
+    }
 }
 
 } // namespace
