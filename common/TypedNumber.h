@@ -25,3 +25,16 @@ inline QString keepNumberChars(const QString &text, const QString &extra)
     }
     return kept;
 }
+
+// A typed one-decimal entry (a volume in dB, say) in tenths, to the nearest:
+// "-12.5dB" gives -125 and "0.7" gives 7, never the 6.99.. of its binary form.
+inline bool typedTenths(const QString &text, long &tenths)
+{
+    // Beyond any entry's range, so a long row of digits still rounds to a number.
+    constexpr double kLargest = 1e6;
+    double value = 0;
+    if (!finiteNumber(keepNumberChars(text, "-."), value))
+        return false;
+    tenths = std::lround(std::fmax(-kLargest, std::fmin(kLargest, value)) * 10);
+    return true;
+}

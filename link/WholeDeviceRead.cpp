@@ -1,6 +1,5 @@
 #include "WholeDeviceRead.h"
 
-
 #include "Frame.h"
 #include "scene/SceneWriter.h"
 #include "model/LogCategories.h"
@@ -29,21 +28,7 @@ WholeDeviceSnapshot takeSnapshot()
     return snapshot;
 }
 
-} // namespace
-
-void startWholeDeviceRead()
-{
-    WholeDeviceReceipt &r = gMac.wholeDeviceReceipt;
-    r = WholeDeviceReceipt();
-    r.groups = qMin(int(gMac.groupCount), kGroupSlots - 1);
-    r.inputs = qMin(int(gMac.inputCount), kChannelSlots);
-    r.outputs = qMin(int(gMac.outputCount), kChannelSlots);
-    gMac.isReadAllGroups = true;
-    gMac.wholeDeviceSave = WholeDeviceSave::Pending;
-    if (r.groups == 0)
-        failWholeDeviceRead("no presets to read");
-}
-
+// Whether a frame of this UserID, DataType, ChannelID and DataID belongs to a running read.
 bool isWholeDeviceFrame(int group, int dataType, int ch, int dataId)
 {
     if (!gMac.isReadAllGroups)
@@ -61,6 +46,21 @@ bool isWholeDeviceFrame(int group, int dataType, int ch, int dataId)
     default:
         return false;
     }
+}
+
+} // namespace
+
+void startWholeDeviceRead()
+{
+    WholeDeviceReceipt &r = gMac.wholeDeviceReceipt;
+    r = WholeDeviceReceipt();
+    r.groups = qMin(int(gMac.groupCount), kGroupSlots - 1);
+    r.inputs = qMin(int(gMac.inputCount), kChannelSlots);
+    r.outputs = qMin(int(gMac.outputCount), kChannelSlots);
+    gMac.isReadAllGroups = true;
+    gMac.wholeDeviceSave = WholeDeviceSave::Pending;
+    if (r.groups == 0)
+        failWholeDeviceRead("no presets to read");
 }
 
 bool isWholeDeviceReply()

@@ -20,9 +20,6 @@ struct WholeDeviceSnapshot {
 // Sets isReadAllGroups and starts counting the replies. Caller holds gMac.modelMutex.
 void startWholeDeviceRead();
 
-// Whether a frame of this UserID, DataType, ChannelID and DataID belongs to a running read. Caller holds the mutex.
-bool isWholeDeviceFrame(int group, int dataType, int ch, int dataId);
-
 // Whether the reply in rxHead answers one of the read's frames. Caller holds the mutex.
 bool isWholeDeviceReply();
 

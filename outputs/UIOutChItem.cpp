@@ -4,6 +4,7 @@
 #include "UIGroupLinkABC.h"
 #include "ValueEdit.h"
 #include "common/AppFont.h"
+#include "common/TypedNumber.h"
 #include "base/LangTable.h"
 #include "eq/EqLook.h"
 #include "model/DataLock.h"
@@ -65,16 +66,9 @@ constexpr int kDelayUnitCount = 3;
 // The volume field's text reduced to a number: "-12.5dB" gives 475.
 bool parseVolume(const QString &text, int &raw)
 {
-    QString kept;
-    for (const QChar c : text) {
-        if (c == '-' || c == '.' || c.isDigit())
-            kept += c;
-    }
-    bool ok = false;
-    const double db = kept.toDouble(&ok);
-    if (!ok)
+    long tenths = 0;
+    if (!typedTenths(text, tenths))
         return false;
-    const long tenths = std::lround(float(db) * 10.0f);
     raw = int(qBound<long>(0, tenths + kVolumeZero, gMac.outVolMax));
     return true;
 }

@@ -233,16 +233,13 @@ void UIInputMixerItem::on_btnDelayType_clicked()
 void UIInputMixerItem::leOutVol_returnPress()
 {
     qCDebug(lcSystem).noquote() << "UIInputMixerItem::leOutVol_returnPress()";
-    bool ok = false;
-    const double typed = keepNumberChars(ui->leOutVol->text(), "-.").toDouble(&ok);
-    if (!ok) {
+    long tenths = 0;
+    if (!typedTenths(ui->leOutVol->text(), tenths)) {
         showVolume();
         return;
     }
-    // The nearest tenth: 0.7 is 7 tenths, never the 6.99.. of its binary form.
-    const double raw = std::round(typed * 10) + 600;
     SurroundSpeaker value = speaker();
-    value.volume = uint16_t(raw <= 0 ? 0 : raw >= kSurroundVolMax ? kSurroundVolMax : int(raw));
+    value.volume = uint16_t(qBound<long>(0, tenths + 600, kSurroundVolMax));
     storeSpeaker(value);
     showVolume();
     notifyUnlessSelected();

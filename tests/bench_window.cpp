@@ -1,8 +1,13 @@
 // Start-up cost of the main window and of its heaviest parts: building each,
-// and the main window up to its first paint. Prints wall and processor time
-// (median of a few rounds) with the load average; asserts nothing.
+// and the main window up to its first paint, then what the connected window
+// costs while nothing happens. Prints wall and processor time (median of a
+// few rounds) with the load average; asserts nothing.
 
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QMap>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
@@ -20,6 +25,7 @@
 #include "app/MainWindow.h"
 #include "app/UIMEQ.h"
 #include "outputs/UIOutCh.h"
+#include "link/COMThread.h"
 #include "sim/SimControl.h"
 
 namespace {
@@ -65,6 +71,95 @@ QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
+// Context switches of every thread of this process so far: each is a wake-up.
+long contextSwitches()
+{
+    long total = 0;
+    for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(QString("/proc/self/task/%1/status").arg(task));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.contains("ctxt_switches:"))
+                total += line.split(':').value(1).trimmed().toLong();
+        }
+    }
+    return total;
+}
+
+// Processor time of each thread of this process so far, in ms, by "id name".
+QMap<QString, double> threadCpuMs()
+{
+    QMap<QString, double> ms;
+    for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QString("/proc/self/task/%1/comm").arg(task));
+        QFile stat(QString("/proc/self/task/%1/schedstat").arg(task));
+        if (!name.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString key = task + ' ' + QString::fromLatin1(name.readAll()).trimmed();
+        ms[key] = QString::fromLatin1(stat.readAll()).section(' ', 0, 0).toDouble() / 1e6;
+    }
+    return ms;
+}
+
+// What one wake-up of an event loop costs on this machine: a bare 100 ms timer
+// (the window's housekeeping cadence) left running, in percent of a core.
+double bareTimerPercent(int ms)
+{
+    QTimer tick;
+    tick.start(100);
+    const double cpu0 = cpuMsNow();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (cpuMsNow() - cpu0) * 100.0 / ms;
+}
+
+// The window connected to a unit at full-speed USB timing, left alone after the
+// connect-time read: processor time, per thread as well, and wake-ups per second.
+void idleWithTheWindow()
+{
+    std::printf("%-44s %7.2f %% of a core\n", "a bare 100 ms timer (this machine's floor)", bareTimerPercent(10000));
+    sim::reset(1);
+    sim::setTiming(sim::Timing());
+    resetModel();
+    gMac.var.language = 1;
+    MainWindow window;
+    bool synced = false;
+    QObject::connect(window.findChild<COMThread *>(), &COMThread::update, [&](ushort type) {
+        synced = synced || type == UPDATE_SYNC_DONE;
+    });
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!synced && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!synced) {
+        std::printf("idle: the connect-time read never ended\n");
+        return;
+    }
+    // Lets the window settle after the read: the first refresh and the overlay fade.
+    QEventLoop settle;
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const int idleMs = 20000;
+    const double cpu0 = cpuMsNow();
+    const long switches0 = contextSwitches();
+    const QMap<QString, double> threads0 = threadCpuMs();
+    QEventLoop idle;
+    QTimer::singleShot(idleMs, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double cpuMs = cpuMsNow() - cpu0;
+    std::printf("%-44s %7.2f %% of a core   %6.1f wake-ups/s\n", "idle, connected, with the window",
+                cpuMs * 100.0 / idleMs, double(contextSwitches() - switches0) * 1000.0 / idleMs);
+    const QMap<QString, double> threads1 = threadCpuMs();
+    for (auto t = threads1.begin(); t != threads1.end(); ++t) {
+        const double percent = (t.value() - threads0.value(t.key(), t.value())) * 100.0 / idleMs;
+        if (percent >= 0.01)
+            std::printf("  %-42s %7.2f %% of a core\n", qPrintable(t.key().section(' ', 1)), percent);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -87,5 +182,6 @@ int main(int argc, char *argv[])
                   qWarning("the window was never exposed");
               window->grab();
           }));
+    idleWithTheWindow();
     return 0;
 }
