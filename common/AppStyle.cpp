@@ -20,6 +20,8 @@ constexpr int kKnownPalettes = 32;
 // More than the texts the largest screen shows; past it the kept texts start over.
 constexpr int kKeptTexts = 1024;
 constexpr int kKnownFonts = 16;
+// Larger texts (a page of help) are drawn each time rather than kept twice over.
+constexpr int kMaxKeptTextArea = 256 * 256;
 
 QRect centreOf(const QRect &r)
 {
@@ -101,7 +103,7 @@ void AppStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, con
                             const QString &text, QPalette::ColorRole textRole) const
 {
     const auto draw = [&] { QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole); };
-    if (!keepsText(painter, flags, pal, text, textRole)) {
+    if (rect.width() * rect.height() > kMaxKeptTextArea || !keepsText(painter, flags, pal, text, textRole)) {
         draw();
         return;
     }
