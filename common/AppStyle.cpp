@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QStyleOption>
 
-#include <array>
+#include "PaintedLayer.h"
+
 #include <iterator>
 
 namespace {
@@ -17,11 +18,6 @@ constexpr int kFrameMargin = 6;
 constexpr int kUntitledTopGap = 3;
 // More than the distinct button looks one screen shows.
 constexpr int kKnownPalettes = 32;
-// More than the texts the largest screen shows; past it the kept texts start over.
-constexpr int kKeptTexts = 1024;
-constexpr int kKnownFonts = 16;
-// Larger texts (a page of help) are drawn each time rather than kept twice over.
-constexpr int kMaxKeptTextArea = 256 * 256;
 
 QRect centreOf(const QRect &r)
 {
@@ -62,16 +58,6 @@ bool paintsPlainPixels(QPainter *painter)
            && !painter->testRenderHint(QPainter::Antialiasing);
 }
 
-// Whether an item text can be kept: something to draw, nothing drawn past its
-// rectangle or behind it, in a plain colour.
-bool keepsText(const QPainter *painter, int flags, const QPalette &pal, const QString &text,
-               QPalette::ColorRole textRole)
-{
-    return !text.isEmpty() && !(flags & Qt::TextDontClip) && painter->pen().brush().style() == Qt::SolidPattern
-           && (textRole == QPalette::NoRole || pal.brush(textRole).style() == Qt::SolidPattern)
-           && painter->backgroundMode() == Qt::TransparentMode;
-}
-
 } // namespace
 
 AppStyle::AppStyle()
@@ -97,43 +83,6 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         }
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-}
-
-void AppStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &pal, bool enabled,
-                            const QString &text, QPalette::ColorRole textRole) const
-{
-    const auto draw = [&] { QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole); };
-    if (rect.width() * rect.height() > kMaxKeptTextArea || !keepsText(painter, flags, pal, text, textRole)) {
-        draw();
-        return;
-    }
-    // All the text's pixels depend on but its background and where it lands.
-    const QPalette::ColorRole colourRole = textRole == QPalette::NoRole ? QPalette::WindowText : textRole;
-    const std::array<quint32, 12> values = {
-        quint32(flags), quint32(rect.width()), quint32(rect.height()), quint32(enabled), quint32(textRole),
-        painter->pen().color().rgba(), pal.color(colourRole).rgba(),
-        pal.color(QPalette::Disabled, colourRole).rgba(), quint32(pal.currentColorGroup()),
-        quint32(painter->renderHints()), quint32(painter->layoutDirection()), fontIndex(painter->font())};
-    QByteArray key(reinterpret_cast<const char *>(values.data()), int(sizeof values));
-    key.append(reinterpret_cast<const char *>(text.constData()), text.size() * int(sizeof(QChar)));
-    if (textLayers.size() >= kKeptTexts && !textLayers.contains(key))
-        textLayers.clear();
-    textLayers[key].paint(*painter, rect, key, draw);
-}
-
-// Fonts stand in the text keys by their place among the fonts seen; a font
-// compares equal only in every attribute.
-quint32 AppStyle::fontIndex(const QFont &font) const
-{
-    const int known = knownFonts.indexOf(font);
-    if (known >= 0)
-        return quint32(known);
-    if (knownFonts.size() >= kKnownFonts) {
-        knownFonts.clear();
-        textLayers.clear();
-    }
-    knownFonts.append(font);
-    return quint32(knownFonts.size() - 1);
 }
 
 // The pieces, their order and their placement are those of a stretched

@@ -1,14 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
-#include <QHash>
 #include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QVector>
-
-#include "PaintedLayer.h"
 
 // Fusion, as every screen is drawn in, with a cheaper group-box frame. Fusion
 // stretches its frame image's centre, a uniform faint shade, over the whole
@@ -20,10 +16,6 @@
 // palette's cache key. A style sheet hands it a fresh copy of an equal palette
 // on every paint, so the panel was drawn anew each time and the cache filled
 // with copies; here an equal palette seen before stands in for the copy.
-//
-// Item texts (labels, button and combo texts) are laid out and drawn anew on
-// every paint; each kept text is copied back where the same text lands on the
-// same background.
 class AppStyle : public QProxyStyle
 {
 public:
@@ -31,13 +23,10 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
-    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &pal, bool enabled,
-                      const QString &text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
 private:
     bool drawGroupBoxFrame(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
     const QPalette &steadyPalette(const QPalette &palette) const;
-    quint32 fontIndex(const QFont &font) const;
 
     QPixmap frameImage;
     // Invalid where a solid fill could not stand in for the stretched centre.
@@ -45,7 +34,4 @@ private:
     // Palettes handed to the button panel, the oldest replaced first.
     mutable QVector<QPalette> knownPalettes;
     mutable int nextReplaced = 0;
-    // By all a text's drawing depends on but the background.
-    mutable QHash<QByteArray, PaintedLayer> textLayers;
-    mutable QVector<QFont> knownFonts;
 };

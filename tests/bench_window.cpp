@@ -22,6 +22,7 @@
 
 #include "ModelFixture.h"
 #include "common/AppFont.h"
+#include "common/AppStyle.h"
 #include "app/MainWindow.h"
 #include "app/UIMEQ.h"
 #include "outputs/UIOutCh.h"
@@ -166,6 +167,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules("*.debug=false");
+    // The window as the program draws it.
+    QApplication::setStyle(new AppStyle);
     QApplication::setFont(appFont(12));
     sim::reset(0);
     resetModel();

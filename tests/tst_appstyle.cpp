@@ -162,61 +162,6 @@ private slots:
             ++step;
         }
     }
-
-    // Each text is drawn after the others at the same place, so a text kept
-    // for one drawing cannot stand in for one that differs in any way.
-    void itemTextMatchesFusion()
-    {
-        QFont plain("DejaVu Sans");
-        plain.setPixelSize(12);
-        QFont spaced = plain;
-        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-        QFont bold = plain;
-        bold.setBold(true);
-        QPalette palette;
-        palette.setColor(QPalette::WindowText, QColor("#dddddd"));
-        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor("#666666"));
-        struct Text {
-            QString text;
-            QFont font;
-            QColor pen;
-            QColor background;
-            bool enabled;
-            QPalette::ColorRole role;
-            int flags;
-        };
-        const QColor dark("#1D2125"), black(Qt::black);
-        const Text texts[] = {
-            {"-12dB", plain, Qt::white, dark, true, QPalette::NoRole, Qt::AlignCenter},
-            {"-12dB", plain, Qt::white, dark, true, QPalette::NoRole, Qt::AlignCenter},
-            {"-12dB", plain, QColor("#CBAF87"), dark, true, QPalette::NoRole, Qt::AlignCenter},
-            {"-12dB", plain, Qt::white, black, true, QPalette::NoRole, Qt::AlignCenter},
-            {"-12dB", spaced, Qt::white, dark, true, QPalette::NoRole, Qt::AlignCenter},
-            {"-12dB", bold, Qt::white, dark, true, QPalette::NoRole, Qt::AlignCenter},
-            {"-12dB", plain, Qt::white, dark, true, QPalette::NoRole, Qt::AlignLeft | Qt::AlignVCenter},
-            {"-12dB", plain, Qt::white, dark, true, QPalette::WindowText, Qt::AlignCenter},
-            {"-12dB", plain, Qt::white, dark, false, QPalette::WindowText, Qt::AlignCenter},
-            {"-12d8", plain, Qt::white, dark, true, QPalette::NoRole, Qt::AlignCenter},
-            {"-12dB", plain, Qt::white, dark, true, QPalette::NoRole, Qt::AlignCenter},
-        };
-        QStyle *styles[2] = {fusion.get(), app.get()};
-        int step = 0;
-        for (const Text &t : texts) {
-            QImage shots[2];
-            for (int i = 0; i < 2; ++i) {
-                shots[i] = QImage(80, 24, QImage::Format_RGB32);
-                shots[i].fill(t.background);
-                QPainter p(&shots[i]);
-                p.setFont(t.font);
-                p.setPen(t.pen);
-                QPalette pal = palette;
-                pal.setCurrentColorGroup(t.enabled ? QPalette::Active : QPalette::Disabled);
-                styles[i]->drawItemText(&p, QRect(4, 2, 70, 18), t.flags, pal, t.enabled, t.text, t.role);
-            }
-            QVERIFY2(shots[1] == shots[0], qPrintable(QString("text %1 %2").arg(step).arg(firstDifference(shots[1], shots[0]))));
-            ++step;
-        }
-    }
 };
 
 QTEST_MAIN(TestAppStyle)
