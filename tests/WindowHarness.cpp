@@ -29,7 +29,9 @@ WindowHarness::WindowHarness(int units, const std::function<void()> &prepare)
     resetModel();
     gMac.var.language = language;
     mainWindow = std::make_unique<MainWindow>();
-    updates = std::make_unique<QSignalSpy>(link(), &COMThread::update);
+    QObject::connect(
+        link(), &COMThread::update, &recorder, [this](ushort type) { updateTypes.append(type); },
+        Qt::QueuedConnection);
     mainWindow->show();
 }
 
@@ -116,8 +118,5 @@ int WindowHarness::syncs() const
 
 int WindowHarness::linkEvents(ushort type) const
 {
-    int n = 0;
-    for (const QList<QVariant> &event : *updates)
-        n += event.at(0).value<ushort>() == type ? 1 : 0;
-    return n;
+    return updateTypes.count(type);
 }

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QSignalSpy>
 #include <QString>
 #include <QWidget>
 
@@ -68,5 +67,8 @@ private:
     QWidget *windowWidget() const;
 
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<QSignalSpy> updates;
+    // The Type of every link event, recorded in this thread as the window receives them:
+    // a spy would append in the sending thread while this one reads.
+    QObject recorder;
+    QList<ushort> updateTypes;
 };

@@ -127,7 +127,8 @@ void idleWithTheWindow()
     gMac.var.language = 1;
     MainWindow window;
     bool synced = false;
-    QObject::connect(window.findChild<COMThread *>(), &COMThread::update, [&](ushort type) {
+    // Received in this thread, which reads the flag.
+    QObject::connect(window.findChild<COMThread *>(), &COMThread::update, &window, [&](ushort type) {
         synced = synced || type == UPDATE_SYNC_DONE;
     });
     window.show();
