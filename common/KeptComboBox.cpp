@@ -1,0 +1,38 @@
+#include "KeptComboBox.h"
+
+#include <QDataStream>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+KeptComboBox::KeptComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+}
+
+bool KeptComboBox::event(QEvent *event)
+{
+    kept.watch(event);
+    return QComboBox::event(event);
+}
+
+// What QComboBox draws, through the kept layer. A box showing no item is
+// left to QComboBox: the band editors' boxes always show one.
+void KeptComboBox::paintEvent(QPaintEvent *event)
+{
+    if (currentIndex() < 0) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    QByteArray detail;
+    QDataStream out(&detail, QIODevice::WriteOnly);
+    out << option.editable << option.popupRect << option.frame << option.currentText << option.currentIcon.cacheKey()
+        << option.iconSize << int(option.subControls) << int(option.activeSubControls);
+    kept.paint(this, painter, option, detail, [&] {
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    });
+}

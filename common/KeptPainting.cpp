@@ -1,0 +1,24 @@
+#include "KeptPainting.h"
+
+#include <QDataStream>
+#include <QEvent>
+#include <QStyleOption>
+#include <QWidget>
+
+void KeptPainting::watch(const QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange)
+        ++styleChanges;
+}
+
+void KeptPainting::paint(QWidget *widget, QPainter &painter, const QStyleOption &option, const QByteArray &detail,
+                         const std::function<void()> &draw)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    // A palette's cache key changes with every change of its colours; the
+    // layer compares the size with the background.
+    out << styleChanges << option.type << option.version << quint32(option.state) << int(option.direction)
+        << option.palette.cacheKey() << widget->font() << detail;
+    layer.paint(painter, widget->rect(), key, draw);
+}

@@ -1,0 +1,199 @@
+// A widget's kept painting is copied only where drawing it again would leave
+// the same pixels: each thing its picture depends on, changed, draws it anew,
+// and what it then shows is what the plain widget shows.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QtTest>
+
+#include <functional>
+
+#include "common/AppStyle.h"
+#include "common/KeptComboBox.h"
+#include "common/KeptGroupBox.h"
+#include "eq/EqLook.h"
+
+namespace {
+
+// The program's style, counting the complex controls it draws.
+class CountingStyle : public QProxyStyle
+{
+public:
+    explicit CountingStyle(QStyle *base = new AppStyle)
+        : QProxyStyle(base)
+    {
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        ++drawn;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable int drawn = 0;
+};
+
+// A page with one frame or combo box on it, kept or plain.
+struct Fixture {
+    Fixture(const QString &kind, bool kept, int x)
+    {
+        page.setAutoFillBackground(true);
+        QPalette background = page.palette();
+        background.setColor(QPalette::Window, QColor("#1D2125"));
+        page.setPalette(background);
+        page.setGeometry(x, 0, 140, 90);
+        if (kind == "frame") {
+            auto *box = kept ? new KeptGroupBox(&page) : new QGroupBox(&page);
+            box->setTitle("Band");
+            box->setGeometry(10, 10, 70, 50);
+            widget = box;
+        } else {
+            auto *combo = kept ? new KeptComboBox(&page) : new QComboBox(&page);
+            combo->addItems({"PK", "HS", "LS"});
+            combo->setGeometry(10, 10, 60, 22);
+            widget = combo;
+        }
+        widget->setStyle(&style);
+        // Focus only where a case gives it; each shot is taken in an active window.
+        widget->setFocusPolicy(Qt::NoFocus);
+        page.show();
+    }
+
+    QImage shot()
+    {
+        QApplication::setActiveWindow(&page);
+        QImage image(page.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        page.render(&image);
+        return image;
+    }
+
+    // Before the page: the widget uses it until the page is gone.
+    CountingStyle style;
+    QWidget page;
+    QWidget *widget = nullptr;
+};
+
+using Change = std::function<void(Fixture &)>;
+
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QString("at %1,%2: %3 instead of %4")
+                    .arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(b.pixel(x, y), 8, 16);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestKeptPainting : public QObject
+{
+    Q_OBJECT
+
+    CountingStyle otherStyle{QStyleFactory::create("Windows")};
+
+private slots:
+    void initTestCase() { QApplication::setStyle(new AppStyle); }
+
+    void eachInputDrawsAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<Change>("change");
+        const Change resize = [](Fixture &f) { f.widget->resize(f.widget->width() + 7, f.widget->height() + 3); };
+        const Change font = [](Fixture &f) {
+            QFont font = f.widget->font();
+            font.setPointSize(font.pointSize() + 4);
+            f.widget->setFont(font);
+        };
+        const Change palette = [](Fixture &f) {
+            QPalette palette = f.widget->palette();
+            palette.setColor(QPalette::WindowText, Qt::yellow);
+            palette.setColor(QPalette::ButtonText, Qt::yellow);
+            palette.setColor(QPalette::Button, QColor("#405060"));
+            f.widget->setPalette(palette);
+        };
+        const Change disable = [](Fixture &f) { f.widget->setEnabled(false); };
+        const Change ownSheet = [](Fixture &f) {
+            f.widget->setStyleSheet("border:1px solid #aaaaaa;border-radius:3px;");
+        };
+        const Change pageSheet = [](Fixture &f) {
+            f.page.setStyleSheet("QGroupBox, QComboBox{border:1px solid #CBAF87;border-radius:2px;}");
+        };
+        const Change style = [this](Fixture &f) { f.widget->setStyle(&otherStyle); };
+        const Change background = [](Fixture &f) {
+            QPalette palette = f.page.palette();
+            palette.setColor(QPalette::Window, QColor("#1D2126"));
+            f.page.setPalette(palette);
+        };
+        const Change direction = [](Fixture &f) { f.widget->setLayoutDirection(Qt::RightToLeft); };
+        const Change hover = [](Fixture &f) { QTest::mouseMove(f.widget, f.widget->rect().center()); };
+        const Change focus = [](Fixture &f) {
+            f.widget->setFocusPolicy(Qt::StrongFocus);
+            QApplication::setActiveWindow(&f.page);
+            f.widget->setFocus(Qt::TabFocusReason);
+        };
+        for (const char *kind : {"frame", "combo"}) {
+            const auto row = [kind](const char *what) -> QTestData & {
+                return QTest::newRow(qPrintable(QString("%1, %2").arg(kind, what))) << QString(kind);
+            };
+            row("size") << QString() << resize;
+            row("font") << QString() << font;
+            row("palette") << QString() << palette;
+            row("disabled") << QString() << disable;
+            row("own sheet") << QString() << ownSheet;
+            row("page's sheet") << QString() << pageSheet;
+            row("style") << QString() << style;
+            row("background") << QString() << background;
+            row("direction") << QString() << direction;
+        }
+        const Change title = [](Fixture &f) { static_cast<QGroupBox *>(f.widget)->setTitle("Gain"); };
+        const Change checkable = [](Fixture &f) { static_cast<QGroupBox *>(f.widget)->setCheckable(true); };
+        const Change item = [](Fixture &f) { static_cast<QComboBox *>(f.widget)->setCurrentIndex(2); };
+        QTest::newRow("frame, title") << QString("frame") << QString() << title;
+        QTest::newRow("frame, checkable") << QString("frame") << QString() << checkable;
+        QTest::newRow("combo, item") << QString("combo") << QString() << item;
+        QTest::newRow("combo, focus")
+            << QString("combo") << QString("QComboBox:focus{border:1px solid #CBAF87;border-radius:2px;}") << focus;
+        // The band editors' own looks.
+        QTest::newRow("editor frame, size") << QString("frame") << QString(kEditorFrameStyle) << resize;
+        QTest::newRow("editor frame, disabled") << QString("frame") << QString(kEditorFrameStyle) << disable;
+        QTest::newRow("type box, item") << QString("combo") << QString(kTypeComboStyle) << item;
+        QTest::newRow("combo, hover")
+            << QString("combo") << QString("QComboBox:hover{border:1px solid #CBAF87;border-radius:2px;}") << hover;
+    }
+
+    void eachInputDrawsAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, sheet);
+        QFETCH(Change, change);
+        Fixture kept(kind, true, 0), plain(kind, false, 300);
+        kept.widget->setStyleSheet(sheet);
+        plain.widget->setStyleSheet(sheet);
+        QVERIFY(QTest::qWaitForWindowExposed(&kept.page));
+        QVERIFY(QTest::qWaitForWindowExposed(&plain.page));
+        const QImage before = plain.shot();
+        QCOMPARE(kept.shot(), before);
+        const int drawn = kept.style.drawn;
+        QCOMPARE(kept.shot(), before);
+        QVERIFY2(kept.style.drawn == drawn, "the second painting was drawn, not copied");
+
+        change(kept);
+        const QImage keptAfter = kept.shot();
+        change(plain);
+        const QImage after = plain.shot();
+        QVERIFY2(after != before, "the change does not show");
+        QVERIFY2(keptAfter == after, qPrintable(firstDifference(keptAfter, after)));
+    }
+};
+
+QTEST_MAIN(TestKeptPainting)
+#include "tst_keptpainting.moc"
