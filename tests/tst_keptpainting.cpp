@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QProxyStyle>
+#include <QSlider>
 #include <QStyleFactory>
 #include <QtTest>
 
@@ -13,6 +14,7 @@
 #include "common/AppStyle.h"
 #include "common/KeptComboBox.h"
 #include "common/KeptGroupBox.h"
+#include "common/KeptSlider.h"
 #include "eq/EqLook.h"
 
 namespace {
@@ -34,7 +36,14 @@ public:
     mutable int drawn = 0;
 };
 
-// A page with one frame or combo box on it, kept or plain.
+// A slider whose handle shows hover and press.
+constexpr char kHandleStatesSheet[] =
+    "QSlider::groove:vertical{background:#666666;width:5px;border-radius:2px;}"
+    "QSlider::handle:vertical{background:#aaaaaa;height:10px;margin:0px -6px;border-radius:3px;}"
+    "QSlider::handle:vertical:hover{background:#CBAF87;}"
+    "QSlider::handle:vertical:pressed{background:#E96A87;}";
+
+// A page with one frame, combo box or slider on it, kept or plain.
 struct Fixture {
     Fixture(const QString &kind, bool kept, int x)
     {
@@ -48,16 +57,28 @@ struct Fixture {
             box->setTitle("Band");
             box->setGeometry(10, 10, 70, 50);
             widget = box;
-        } else {
+        } else if (kind == "combo") {
             auto *combo = kept ? new KeptComboBox(&page) : new QComboBox(&page);
             combo->addItems({"PK", "HS", "LS"});
             combo->setGeometry(10, 10, 60, 22);
             widget = combo;
+        } else {
+            auto *slider = kept ? new KeptSlider(&page) : new QSlider(&page);
+            slider->setRange(0, 100);
+            slider->setValue(50);
+            slider->setGeometry(10, 10, 33, 70);
+            widget = slider;
         }
         widget->setStyle(&style);
         // Focus only where a case gives it; each shot is taken in an active window.
         widget->setFocusPolicy(Qt::NoFocus);
         page.show();
+    }
+
+    ~Fixture()
+    {
+        if (pressed)
+            QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
     QImage shot()
@@ -73,6 +94,7 @@ struct Fixture {
     CountingStyle style;
     QWidget page;
     QWidget *widget = nullptr;
+    bool pressed = false;
 };
 
 using Change = std::function<void(Fixture &)>;
@@ -125,7 +147,8 @@ private slots:
             f.widget->setStyleSheet("border:1px solid #aaaaaa;border-radius:3px;");
         };
         const Change pageSheet = [](Fixture &f) {
-            f.page.setStyleSheet("QGroupBox, QComboBox{border:1px solid #CBAF87;border-radius:2px;}");
+            f.page.setStyleSheet("QGroupBox, QComboBox{border:1px solid #CBAF87;border-radius:2px;}"
+                                 "QSlider::groove{background:#CBAF87;width:5px;}");
         };
         const Change style = [this](Fixture &f) { f.widget->setStyle(&otherStyle); };
         const Change background = [](Fixture &f) {
@@ -140,19 +163,21 @@ private slots:
             QApplication::setActiveWindow(&f.page);
             f.widget->setFocus(Qt::TabFocusReason);
         };
-        for (const char *kind : {"frame", "combo"}) {
+        for (const char *kind : {"frame", "combo", "slider"}) {
             const auto row = [kind](const char *what) -> QTestData & {
                 return QTest::newRow(qPrintable(QString("%1, %2").arg(kind, what))) << QString(kind);
             };
             row("size") << QString() << resize;
-            row("font") << QString() << font;
             row("palette") << QString() << palette;
             row("disabled") << QString() << disable;
             row("own sheet") << QString() << ownSheet;
             row("page's sheet") << QString() << pageSheet;
             row("style") << QString() << style;
             row("background") << QString() << background;
-            row("direction") << QString() << direction;
+            if (QString(kind) != "slider") {
+                row("font") << QString() << font;
+                row("direction") << QString() << direction;
+            }
         }
         const Change title = [](Fixture &f) { static_cast<QGroupBox *>(f.widget)->setTitle("Gain"); };
         const Change checkable = [](Fixture &f) { static_cast<QGroupBox *>(f.widget)->setCheckable(true); };
@@ -166,6 +191,22 @@ private slots:
         QTest::newRow("editor frame, size") << QString("frame") << QString(kEditorFrameStyle) << resize;
         QTest::newRow("editor frame, disabled") << QString("frame") << QString(kEditorFrameStyle) << disable;
         QTest::newRow("type box, item") << QString("combo") << QString(kTypeComboStyle) << item;
+        const Change value = [](Fixture &f) { static_cast<QSlider *>(f.widget)->setValue(80); };
+        const Change range = [](Fixture &f) { static_cast<QSlider *>(f.widget)->setRange(0, 300); };
+        const Change inverted = [](Fixture &f) { static_cast<QSlider *>(f.widget)->setInvertedAppearance(true); };
+        const Change ticks = [](Fixture &f) { static_cast<QSlider *>(f.widget)->setTickPosition(QSlider::TicksBothSides); };
+        const Change press = [](Fixture &f) {
+            QTest::mousePress(f.widget, Qt::LeftButton, {}, f.widget->rect().center());
+            f.pressed = true;
+        };
+        QTest::newRow("slider, value") << QString("slider") << QString() << value;
+        QTest::newRow("slider, range") << QString("slider") << QString() << range;
+        QTest::newRow("slider, inverted") << QString("slider") << QString() << inverted;
+        QTest::newRow("slider, ticks") << QString("slider") << QString() << ticks;
+        QTest::newRow("slider, hover") << QString("slider") << QString(kHandleStatesSheet) << hover;
+        QTest::newRow("slider, press") << QString("slider") << QString(kHandleStatesSheet) << press;
+        QTest::newRow("gain slider, value") << QString("slider") << gainSliderStyle(-4, -4) << value;
+        QTest::newRow("gain slider, size") << QString("slider") << gainSliderStyle(-4, -4) << resize;
         QTest::newRow("combo, hover")
             << QString("combo") << QString("QComboBox:hover{border:1px solid #CBAF87;border-radius:2px;}") << hover;
     }
