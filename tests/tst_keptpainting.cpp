@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QSlider>
 #include <QStyleFactory>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "common/AppStyle.h"
 #include "common/KeptComboBox.h"
 #include "common/KeptGroupBox.h"
+#include "common/KeptPushButton.h"
 #include "common/KeptSlider.h"
 #include "eq/EqLook.h"
 
@@ -43,7 +45,7 @@ constexpr char kHandleStatesSheet[] =
     "QSlider::handle:vertical:hover{background:#CBAF87;}"
     "QSlider::handle:vertical:pressed{background:#E96A87;}";
 
-// A page with one frame, combo box or slider on it, kept or plain.
+// A page with one frame, combo box, slider or button on it, kept or plain.
 struct Fixture {
     Fixture(const QString &kind, bool kept, int x)
     {
@@ -62,6 +64,11 @@ struct Fixture {
             combo->addItems({"PK", "HS", "LS"});
             combo->setGeometry(10, 10, 60, 22);
             widget = combo;
+        } else if (kind == "button") {
+            auto *button = kept ? new KeptPushButton(&page) : new QPushButton(&page);
+            button->setText("CH-1");
+            button->setGeometry(10, 10, 60, 24);
+            widget = button;
         } else {
             auto *slider = kept ? new KeptSlider(&page) : new QSlider(&page);
             slider->setRange(0, 100);
@@ -147,7 +154,7 @@ private slots:
             f.widget->setStyleSheet("border:1px solid #aaaaaa;border-radius:3px;");
         };
         const Change pageSheet = [](Fixture &f) {
-            f.page.setStyleSheet("QGroupBox, QComboBox{border:1px solid #CBAF87;border-radius:2px;}"
+            f.page.setStyleSheet("QGroupBox, QComboBox, QPushButton{border:1px solid #CBAF87;border-radius:2px;}"
                                  "QSlider::groove{background:#CBAF87;width:5px;}");
         };
         const Change style = [this](Fixture &f) { f.widget->setStyle(&otherStyle); };
@@ -163,7 +170,7 @@ private slots:
             QApplication::setActiveWindow(&f.page);
             f.widget->setFocus(Qt::TabFocusReason);
         };
-        for (const char *kind : {"frame", "combo", "slider"}) {
+        for (const char *kind : {"frame", "combo", "slider", "button"}) {
             const auto row = [kind](const char *what) -> QTestData & {
                 return QTest::newRow(qPrintable(QString("%1, %2").arg(kind, what))) << QString(kind);
             };
@@ -174,10 +181,10 @@ private slots:
             row("page's sheet") << QString() << pageSheet;
             row("style") << QString() << style;
             row("background") << QString() << background;
-            if (QString(kind) != "slider") {
+            if (QString(kind) != "slider")
                 row("font") << QString() << font;
+            if (QString(kind) == "frame" || QString(kind) == "combo")
                 row("direction") << QString() << direction;
-            }
         }
         const Change title = [](Fixture &f) { static_cast<QGroupBox *>(f.widget)->setTitle("Gain"); };
         const Change checkable = [](Fixture &f) { static_cast<QGroupBox *>(f.widget)->setCheckable(true); };
@@ -207,6 +214,31 @@ private slots:
         QTest::newRow("slider, press") << QString("slider") << QString(kHandleStatesSheet) << press;
         QTest::newRow("gain slider, value") << QString("slider") << gainSliderStyle(-4, -4) << value;
         QTest::newRow("gain slider, size") << QString("slider") << gainSliderStyle(-4, -4) << resize;
+        const auto button = [](Fixture &f) { return static_cast<QPushButton *>(f.widget); };
+        const Change text = [button](Fixture &f) { button(f)->setText("CH-2"); };
+        const Change icon = [button](Fixture &f) {
+            QPixmap pixmap(8, 8);
+            pixmap.fill(Qt::red);
+            button(f)->setIcon(QIcon(pixmap));
+        };
+        const Change down = [button](Fixture &f) { button(f)->setDown(true); };
+        const Change checked = [button](Fixture &f) {
+            button(f)->setCheckable(true);
+            button(f)->setChecked(true);
+        };
+        const Change flat = [button](Fixture &f) { button(f)->setFlat(true); };
+        const Change isDefault = [button](Fixture &f) { button(f)->setDefault(true); };
+        QTest::newRow("button, text") << QString("button") << QString() << text;
+        QTest::newRow("button, icon") << QString("button") << QString() << icon;
+        QTest::newRow("button, down") << QString("button") << QString() << down;
+        QTest::newRow("button, checked") << QString("button") << QString() << checked;
+        QTest::newRow("button, flat") << QString("button") << QString() << flat;
+        QTest::newRow("button, default") << QString("button") << QString() << isDefault;
+        QTest::newRow("button, hover")
+            << QString("button") << QString("QPushButton:hover{border:1px solid #CBAF87;border-radius:2px;}") << hover;
+        QTest::newRow("button, focus")
+            << QString("button") << QString("QPushButton:focus{border:1px solid #CBAF87;border-radius:2px;}") << focus;
+        QTest::newRow("channel button, text") << QString("button") << QString(kChannelOffStyle) << text;
         QTest::newRow("combo, hover")
             << QString("combo") << QString("QComboBox:hover{border:1px solid #CBAF87;border-radius:2px;}") << hover;
     }
