@@ -4,17 +4,6 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
-KeptComboBox::KeptComboBox(QWidget *parent)
-    : QComboBox(parent)
-{
-}
-
-bool KeptComboBox::event(QEvent *event)
-{
-    kept.watch(event);
-    return QComboBox::event(event);
-}
-
 // What QComboBox draws, through the kept layer. A box showing no item is
 // left to QComboBox: the band editors' boxes always show one.
 void KeptComboBox::paintEvent(QPaintEvent *event)
@@ -31,7 +20,7 @@ void KeptComboBox::paintEvent(QPaintEvent *event)
     QDataStream out(&detail, QIODevice::WriteOnly);
     out << option.editable << option.popupRect << option.frame << option.currentText << option.currentIcon.cacheKey()
         << option.iconSize << int(option.subControls) << int(option.activeSubControls);
-    kept.paint(this, painter, option, detail, [&] {
+    kept->paint(painter, option, detail, [&] {
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     });

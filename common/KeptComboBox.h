@@ -12,12 +12,11 @@ class KeptComboBox : public QComboBox
     Q_OBJECT
 
 public:
-    explicit KeptComboBox(QWidget *parent = nullptr);
+    using QComboBox::QComboBox;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    KeptPainting kept;
+    KeptPainting *kept = new KeptPainting(this);
 };

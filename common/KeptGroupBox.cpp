@@ -4,17 +4,6 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
-KeptGroupBox::KeptGroupBox(QWidget *parent)
-    : QGroupBox(parent)
-{
-}
-
-bool KeptGroupBox::event(QEvent *event)
-{
-    kept.watch(event);
-    return QGroupBox::event(event);
-}
-
 // What QGroupBox draws, through the kept layer.
 void KeptGroupBox::paintEvent(QPaintEvent *)
 {
@@ -25,5 +14,5 @@ void KeptGroupBox::paintEvent(QPaintEvent *)
     QDataStream out(&detail, QIODevice::WriteOnly);
     out << int(option.features) << option.text << int(option.textAlignment) << option.textColor << option.lineWidth
         << option.midLineWidth << int(option.subControls) << int(option.activeSubControls);
-    kept.paint(this, painter, option, detail, [&] { painter.drawComplexControl(QStyle::CC_GroupBox, option); });
+    kept->paint(painter, option, detail, [&] { painter.drawComplexControl(QStyle::CC_GroupBox, option); });
 }

@@ -11,12 +11,11 @@ class KeptGroupBox : public QGroupBox
     Q_OBJECT
 
 public:
-    explicit KeptGroupBox(QWidget *parent = nullptr);
+    using QGroupBox::QGroupBox;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    KeptPainting kept;
+    KeptPainting *kept = new KeptPainting(this);
 };

@@ -5,13 +5,20 @@
 #include <QStyleOption>
 #include <QWidget>
 
-void KeptPainting::watch(const QEvent *event)
+KeptPainting::KeptPainting(QWidget *widget)
+    : QObject(widget), widget(widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool KeptPainting::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == QEvent::StyleChange)
         ++styleChanges;
+    return false;
 }
 
-void KeptPainting::paint(QWidget *widget, QPainter &painter, const QStyleOption &option, const QByteArray &detail,
+void KeptPainting::paint(QPainter &painter, const QStyleOption &option, const QByteArray &detail,
                          const std::function<void()> &draw)
 {
     QByteArray key;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QtGlobal>
+#include <QObject>
 
 #include <functional>
 
 #include "PaintedLayer.h"
 
-class QEvent;
 class QPainter;
 class QStyleOption;
 class QWidget;
@@ -17,17 +16,21 @@ class QWidget;
 // its font and its style's rules. The rules a style sheet gives a widget
 // change only when it is polished again, which comes with a style change; the
 // rest is in the key.
-class KeptPainting
+class KeptPainting : public QObject
 {
 public:
-    // Called with each event the widget gets.
-    void watch(const QEvent *event);
+    explicit KeptPainting(QWidget *widget);
+
     // Draws with `draw`, or copies what it drew over the same background for
     // the same `option`, font and `detail` (the option's own fields).
-    void paint(QWidget *widget, QPainter &painter, const QStyleOption &option, const QByteArray &detail,
+    void paint(QPainter &painter, const QStyleOption &option, const QByteArray &detail,
                const std::function<void()> &draw);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    QWidget *widget;
     PaintedLayer layer;
     quint64 styleChanges = 0;
 };

@@ -4,17 +4,6 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-KeptPushButton::KeptPushButton(QWidget *parent)
-    : QPushButton(parent)
-{
-}
-
-bool KeptPushButton::event(QEvent *event)
-{
-    kept.watch(event);
-    return QPushButton::event(event);
-}
-
 // What QPushButton draws, through the kept layer. A text with a shortcut is
 // left to QPushButton: whether its letter is underlined can follow the keys held.
 void KeptPushButton::paintEvent(QPaintEvent *event)
@@ -29,5 +18,5 @@ void KeptPushButton::paintEvent(QPaintEvent *event)
     QByteArray detail;
     QDataStream out(&detail, QIODevice::WriteOnly);
     out << int(option.features) << option.text << option.icon.cacheKey() << option.iconSize;
-    kept.paint(this, painter, option, detail, [&] { painter.drawControl(QStyle::CE_PushButton, option); });
+    kept->paint(painter, option, detail, [&] { painter.drawControl(QStyle::CE_PushButton, option); });
 }

@@ -11,12 +11,11 @@ class KeptPushButton : public QPushButton
     Q_OBJECT
 
 public:
-    explicit KeptPushButton(QWidget *parent = nullptr);
+    using QPushButton::QPushButton;
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    KeptPainting kept;
+    KeptPainting *kept = new KeptPainting(this);
 };

@@ -6,14 +6,8 @@
 #include <QPainter>
 #include <QStyleOptionSlider>
 
-KeptSlider::KeptSlider(QWidget *parent)
-    : QSlider(parent)
-{
-}
-
 bool KeptSlider::event(QEvent *event)
 {
-    kept.watch(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -68,6 +62,6 @@ void KeptSlider::paintEvent(QPaintEvent *event)
         << option.tickInterval << option.upsideDown << option.sliderPosition << option.sliderValue
         << option.singleStep << option.pageStep << option.notchTarget << option.dialWrapping
         << int(option.subControls);
-    kept.paint(this, painter, option, detail,
+    kept->paint(painter, option, detail,
                [&] { style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this); });
 }

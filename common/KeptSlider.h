@@ -12,7 +12,7 @@ class KeptSlider : public QSlider
     Q_OBJECT
 
 public:
-    explicit KeptSlider(QWidget *parent = nullptr);
+    using QSlider::QSlider;
 
 protected:
     bool event(QEvent *event) override;
@@ -21,7 +21,7 @@ protected:
 private:
     bool coversPart(const QPoint &pos) const;
 
-    KeptPainting kept;
+    KeptPainting *kept = new KeptPainting(this);
     // From a press until the release of the last button.
     bool held = false;
     // From a hover until one that leaves every part, as QSlider sees it.

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "ImageTestUtil.h"
 #include "common/AppStyle.h"
 #include "common/KeptComboBox.h"
 #include "common/KeptGroupBox.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-// The program's style, counting the complex controls it draws.
+// The program's style, counting the controls it draws.
 class CountingStyle : public QProxyStyle
 {
 public:
@@ -34,6 +35,12 @@ public:
     {
         ++drawn;
         QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        ++drawn;
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
     mutable int drawn = 0;
 };
@@ -105,18 +112,6 @@ struct Fixture {
 };
 
 using Change = std::function<void(Fixture &)>;
-
-QString firstDifference(const QImage &a, const QImage &b)
-{
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QString("at %1,%2: %3 instead of %4")
-                    .arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(b.pixel(x, y), 8, 16);
-        }
-    }
-    return QString();
-}
 
 } // namespace
 
