@@ -16,10 +16,11 @@ void KeptComboBox::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    QByteArray detail;
-    QDataStream out(&detail, QIODevice::WriteOnly);
-    out << option.editable << option.popupRect << option.frame << option.currentText << option.currentIcon.cacheKey()
-        << option.iconSize << int(option.subControls) << int(option.activeSubControls);
+    const auto detail = [&](QDataStream &out) {
+        out << option.editable << option.popupRect << option.frame << option.currentText
+            << option.currentIcon.cacheKey() << option.iconSize << int(option.subControls)
+            << int(option.activeSubControls);
+    };
     kept->paint(painter, option, detail, [&] {
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);

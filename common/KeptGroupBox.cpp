@@ -10,9 +10,9 @@ void KeptGroupBox::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    QByteArray detail;
-    QDataStream out(&detail, QIODevice::WriteOnly);
-    out << int(option.features) << option.text << int(option.textAlignment) << option.textColor << option.lineWidth
-        << option.midLineWidth << int(option.subControls) << int(option.activeSubControls);
+    const auto detail = [&](QDataStream &out) {
+        out << int(option.features) << option.text << int(option.textAlignment) << option.textColor
+            << option.lineWidth << option.midLineWidth << int(option.subControls) << int(option.activeSubControls);
+    };
     kept->paint(painter, option, detail, [&] { painter.drawComplexControl(QStyle::CC_GroupBox, option); });
 }

@@ -18,14 +18,24 @@ bool KeptPainting::eventFilter(QObject *, QEvent *event)
     return false;
 }
 
-void KeptPainting::paint(QPainter &painter, const QStyleOption &option, const QByteArray &detail,
-                         const std::function<void()> &draw)
+void KeptPainting::paint(QPainter &painter, const QStyleOption &option,
+                         const std::function<void(QDataStream &)> &detail, const std::function<void()> &draw)
 {
+    if (!PaintedLayer::keeps(painter, widget->rect())) {
+        draw();
+        return;
+    }
     QByteArray key;
     QDataStream out(&key, QIODevice::WriteOnly);
     // A palette's cache key changes with every change of its colours; the
     // layer compares the size with the background.
     out << styleChanges << option.type << option.version << quint32(option.state) << int(option.direction)
-        << option.palette.cacheKey() << widget->font() << detail;
+        << option.palette.cacheKey() << widget->font();
+    detail(out);
+    if (key != lastKey) {
+        lastKey = key;
+        draw();
+        return;
+    }
     layer.paint(painter, widget->rect(), key, draw);
 }

@@ -7,6 +7,7 @@
 
 #include "PaintedLayer.h"
 
+class QDataStream;
 class QPainter;
 class QStyleOption;
 class QWidget;
@@ -15,15 +16,16 @@ class QWidget;
 // was drawn over, for a widget whose picture follows from its style option,
 // its font and its style's rules. The rules a style sheet gives a widget
 // change only when it is polished again, which comes with a style change; the
-// rest is in the key.
+// rest is in the key. A look is kept once it is painted a second time, so a
+// widget that changes on every paint (a slider being dragged) costs no copies.
 class KeptPainting : public QObject
 {
 public:
     explicit KeptPainting(QWidget *widget);
 
     // Draws with `draw`, or copies what it drew over the same background for
-    // the same `option`, font and `detail` (the option's own fields).
-    void paint(QPainter &painter, const QStyleOption &option, const QByteArray &detail,
+    // the same `option`, font and `detail` (which writes the option's own fields).
+    void paint(QPainter &painter, const QStyleOption &option, const std::function<void(QDataStream &)> &detail,
                const std::function<void()> &draw);
 
 protected:
@@ -32,5 +34,6 @@ protected:
 private:
     QWidget *widget;
     PaintedLayer layer;
+    QByteArray lastKey;
     quint64 styleChanges = 0;
 };

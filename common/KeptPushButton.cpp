@@ -15,8 +15,8 @@ void KeptPushButton::paintEvent(QPaintEvent *event)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    QByteArray detail;
-    QDataStream out(&detail, QIODevice::WriteOnly);
-    out << int(option.features) << option.text << option.icon.cacheKey() << option.iconSize;
+    const auto detail = [&](QDataStream &out) {
+        out << int(option.features) << option.text << option.icon.cacheKey() << option.iconSize;
+    };
     kept->paint(painter, option, detail, [&] { painter.drawControl(QStyle::CE_PushButton, option); });
 }

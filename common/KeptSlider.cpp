@@ -56,12 +56,12 @@ void KeptSlider::paintEvent(QPaintEvent *event)
     if (tickPosition() != NoTicks)
         option.subControls |= QStyle::SC_SliderTickmarks;
     option.activeSubControls = QStyle::SC_None;
-    QByteArray detail;
-    QDataStream out(&detail, QIODevice::WriteOnly);
-    out << int(option.orientation) << option.minimum << option.maximum << int(option.tickPosition)
-        << option.tickInterval << option.upsideDown << option.sliderPosition << option.sliderValue
-        << option.singleStep << option.pageStep << option.notchTarget << option.dialWrapping
-        << int(option.subControls);
+    const auto detail = [&](QDataStream &out) {
+        out << int(option.orientation) << option.minimum << option.maximum << int(option.tickPosition)
+            << option.tickInterval << option.upsideDown << option.sliderPosition << option.sliderValue
+            << option.singleStep << option.pageStep << option.notchTarget << option.dialWrapping
+            << int(option.subControls);
+    };
     kept->paint(painter, option, detail,
-               [&] { style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this); });
+                [&] { style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this); });
 }

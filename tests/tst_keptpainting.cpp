@@ -249,6 +249,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&kept.page));
         QVERIFY(QTest::qWaitForWindowExposed(&plain.page));
         const QImage before = plain.shot();
+        // A look is kept once it is painted a second time.
+        QCOMPARE(kept.shot(), before);
         QCOMPARE(kept.shot(), before);
         const int drawn = kept.style.drawn;
         QCOMPARE(kept.shot(), before);
