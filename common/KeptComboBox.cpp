@@ -1,8 +1,9 @@
 #include "KeptComboBox.h"
 
-#include <QDataStream>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+
+#include "PaintKey.h"
 
 // What QComboBox draws, through the kept layer. A box showing no item is
 // left to QComboBox: the band editors' boxes always show one.
@@ -16,7 +17,7 @@ void KeptComboBox::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    const auto detail = [&](QDataStream &out) {
+    const auto detail = [&](PaintKey &out) {
         out << option.editable << option.popupRect << option.frame << option.currentText
             << option.currentIcon.cacheKey() << option.iconSize << int(option.subControls)
             << int(option.activeSubControls);

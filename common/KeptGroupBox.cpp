@@ -1,8 +1,9 @@
 #include "KeptGroupBox.h"
 
-#include <QDataStream>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+
+#include "PaintKey.h"
 
 // What QGroupBox draws, through the kept layer.
 void KeptGroupBox::paintEvent(QPaintEvent *)
@@ -10,7 +11,7 @@ void KeptGroupBox::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const auto detail = [&](QDataStream &out) {
+    const auto detail = [&](PaintKey &out) {
         out << int(option.features) << option.text << int(option.textAlignment) << option.textColor
             << option.lineWidth << option.midLineWidth << int(option.subControls) << int(option.activeSubControls);
     };

@@ -1,9 +1,10 @@
 #include "KeptPainting.h"
 
-#include <QDataStream>
 #include <QEvent>
 #include <QStyleOption>
 #include <QWidget>
+
+#include "PaintKey.h"
 
 KeptPainting::KeptPainting(QWidget *widget)
     : QObject(widget), widget(widget)
@@ -19,23 +20,28 @@ bool KeptPainting::eventFilter(QObject *, QEvent *event)
 }
 
 void KeptPainting::paint(QPainter &painter, const QStyleOption &option,
-                         const std::function<void(QDataStream &)> &detail, const std::function<void()> &draw)
+                         const std::function<void(PaintKey &)> &detail, const std::function<void()> &draw)
 {
     if (!PaintedLayer::keeps(painter, widget->rect())) {
         draw();
         return;
     }
-    QByteArray key;
-    QDataStream out(&key, QIODevice::WriteOnly);
+    // A copy of the font shares its data until either changes.
+    const QFont &font = widget->font();
+    if (!font.isCopyOf(lastFont) && font != lastFont) {
+        lastFont = font;
+        ++fontChanges;
+    }
+    PaintKey key;
     // A palette's cache key changes with every change of its colours; the
     // layer compares the size with the background.
-    out << styleChanges << option.type << option.version << quint32(option.state) << int(option.direction)
-        << option.palette.cacheKey() << widget->font();
-    detail(out);
-    if (key != lastKey) {
-        lastKey = key;
+    key << styleChanges << fontChanges << option.type << option.version << int(option.state)
+        << int(option.direction) << option.palette.cacheKey();
+    detail(key);
+    if (key.bytes() != lastKey) {
+        lastKey = key.bytes();
         draw();
         return;
     }
-    layer.paint(painter, widget->rect(), key, draw);
+    layer.paint(painter, widget->rect(), key.bytes(), draw);
 }

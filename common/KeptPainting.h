@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QObject>
 
 #include <functional>
 
 #include "PaintedLayer.h"
 
-class QDataStream;
+class PaintKey;
 class QPainter;
 class QStyleOption;
 class QWidget;
@@ -25,7 +26,7 @@ public:
 
     // Draws with `draw`, or copies what it drew over the same background for
     // the same `option`, font and `detail` (which writes the option's own fields).
-    void paint(QPainter &painter, const QStyleOption &option, const std::function<void(QDataStream &)> &detail,
+    void paint(QPainter &painter, const QStyleOption &option, const std::function<void(PaintKey &)> &detail,
                const std::function<void()> &draw);
 
 protected:
@@ -36,4 +37,7 @@ private:
     PaintedLayer layer;
     QByteArray lastKey;
     quint64 styleChanges = 0;
+    // The font last painted with, and how often it changed.
+    QFont lastFont;
+    quint64 fontChanges = 0;
 };

@@ -1,6 +1,5 @@
 #include "KeptSlider.h"
 
-#include <QDataStream>
 #include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +41,8 @@ bool KeptSlider::coversPart(const QPoint &pos) const
     return false;
 }
 
+#include "PaintKey.h"
+
 // What QSlider draws with nothing pressed or hovered, through the kept layer.
 void KeptSlider::paintEvent(QPaintEvent *event)
 {
@@ -56,7 +57,7 @@ void KeptSlider::paintEvent(QPaintEvent *event)
     if (tickPosition() != NoTicks)
         option.subControls |= QStyle::SC_SliderTickmarks;
     option.activeSubControls = QStyle::SC_None;
-    const auto detail = [&](QDataStream &out) {
+    const auto detail = [&](PaintKey &out) {
         out << int(option.orientation) << option.minimum << option.maximum << int(option.tickPosition)
             << option.tickInterval << option.upsideDown << option.sliderPosition << option.sliderValue
             << option.singleStep << option.pageStep << option.notchTarget << option.dialWrapping
