@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyleOptionSlider>
 
+#include "PaintKey.h"
+
 bool KeptSlider::event(QEvent *event)
 {
     switch (event->type()) {
@@ -40,8 +42,6 @@ bool KeptSlider::coversPart(const QPoint &pos) const
     }
     return false;
 }
-
-#include "PaintKey.h"
 
 // What QSlider draws with nothing pressed or hovered, through the kept layer.
 void KeptSlider::paintEvent(QPaintEvent *event)
