@@ -50,6 +50,12 @@ const QImage *oneToOneImage(QPainter &painter)
     return static_cast<const QImage *>(engine->paintDevice());
 }
 
+bool PaintedLayer::keeps(QPainter &painter, const QRect &rect)
+{
+    QRect r;
+    return deviceImage(painter, rect, &r) != nullptr;
+}
+
 void PaintedLayer::paint(QPainter &painter, const QRect &rect, const QByteArray &key,
                          const std::function<void()> &draw)
 {

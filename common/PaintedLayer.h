@@ -25,6 +25,8 @@ public:
     // background under `rect` are the same.
     void paint(QPainter &painter, const QRect &rect, const QByteArray &key,
                const std::function<void()> &draw);
+    // Whether a drawing over `rect` would be kept at all.
+    static bool keeps(QPainter &painter, const QRect &rect);
 
 private:
     QByteArray keptKey;

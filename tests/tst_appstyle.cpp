@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "ImageTestUtil.h"
 #include "common/AppStyle.h"
 
 namespace {
@@ -25,19 +26,6 @@ QImage frameDrawing(QStyle *style, QGroupBox *box, const QSize &size, const QCol
     option.rect = QRect(QPoint(2, 2), size);
     style->drawPrimitive(QStyle::PE_FrameGroupBox, &option, &painter, box);
     return image;
-}
-
-// Pixels that differ, for a message that says where.
-QString firstDifference(const QImage &a, const QImage &b)
-{
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QString("at %1,%2: %3 instead of %4")
-                    .arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(b.pixel(x, y), 8, 16);
-        }
-    }
-    return QString();
 }
 
 } // namespace
