@@ -460,7 +460,8 @@ void TestLink::wholeDeviceReadWithRefusals()
     QCOMPARE(QFileInfo::exists(gMac.completeFilePath), written);
     QVERIFY(!gMac.isReadAllGroups);
     QCOMPARE(sim::framesReceived(0, f.target) - sentBefore, 3);
-    QCOMPARE(harness->count(UPDATE_COMM_FAILED), written ? 0 : 1);
+    // The read is marked failed before the failure is reported.
+    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_COMM_FAILED), written ? 0 : 1, kLinkWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(bool(gMac.var.isConnected), written, kLinkWaitMs);
 }
 
