@@ -88,15 +88,17 @@ T *visibleWindow()
 }
 
 // Runs `act` on the dialog of type T as soon as it is shown (for at most 5 s),
-// then ends any modal run it left open, so a test never hangs.
+// then ends any modal run it left open, so a test never hangs. The watch ends
+// with `context`: one left over from a failed test must not answer the next
+// test's dialog.
 template <typename T>
-void whenShown(const std::function<void(T *)> &act, int triesLeft = 500)
+void whenShown(const std::function<void(T *)> &act, QObject *context = qApp, int triesLeft = 500)
 {
-    QTimer::singleShot(10, [act, triesLeft] {
+    QTimer::singleShot(10, context, [act, context, triesLeft] {
         T *dialog = visibleWindow<T>();
         if (!dialog) {
             if (triesLeft > 0)
-                whenShown<T>(act, triesLeft - 1);
+                whenShown<T>(act, context, triesLeft - 1);
             return;
         }
         act(dialog);

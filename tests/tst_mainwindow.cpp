@@ -230,9 +230,9 @@ void answerQuestionWithOk(MainWindow *w)
     });
 }
 
-// Types `password` into the lock dialog D once it is shown, and presses OK.
+// Types `password` into the lock dialog D once it is shown while `window` lives, and presses OK.
 template <typename D>
-void answerLockDialog(const QString &password)
+void answerLockDialog(MainWindow *window, const QString &password)
 {
     whenShown<D>([password](D *dialog) {
         for (QLineEdit *field : dialog->template findChildren<QLineEdit *>()) {
@@ -240,7 +240,7 @@ void answerLockDialog(const QString &password)
             QTest::keyClicks(field, password);
         }
         QTest::mouseClick(dialog->template findChild<QPushButton *>("BtnOK"), Qt::LeftButton);
-    });
+    }, window);
 }
 
 } // namespace
@@ -1056,7 +1056,7 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
 {
     WindowHarness h;
     QVERIFY(h.connectAndSync());
-    answerLockDialog<DialogEncryption>("123456");
+    answerLockDialog<DialogEncryption>(h.window(), "123456");
     QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt"), Qt::LeftButton);
     QVERIFY(gMac.var.isEncrypted);
     QPushButton *overlay = h.find<QPushButton>("mOverlay");
@@ -1064,9 +1064,9 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QVERIFY(h.waitForIdle());
     QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLinkWaitMs);
 
-    answerLockDialog<DialogDeciphering>("123456");
+    answerLockDialog<DialogDeciphering>(h.window(), "123456");
     QTest::mouseClick(overlay, Qt::LeftButton);
-    QVERIFY(!gMac.var.isEncrypted);
+    QVERIFY2(!gMac.var.isEncrypted, qPrintable(h.isMessageShown() ? h.messageText() : QString("no message")));
     QVERIFY(overlay->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLinkWaitMs);
 }
@@ -1129,10 +1129,10 @@ void TestMainWindow::deviceLockThroughDialogs()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         shutdownDelay = gMac.data.masterData.shutdownDelay;
     }
-    answerLockDialog<DialogEncryption>("654321");
+    answerLockDialog<DialogEncryption>(h.window(), "654321");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 1, kLinkWaitMs);
-    answerLockDialog<DialogDeciphering>("654321");
+    answerLockDialog<DialogDeciphering>(h.window(), "654321");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
