@@ -367,12 +367,13 @@ void TestLink::storeWritesLatestEdits()
     startConnected();
     QSignalSpy progress(harness, &LinkHarness::progressDone);
     {
+        // The overlay is up before the link can take the batch, or the batch may end unreported.
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.isProgressShown = true;
         gMac.data.output[6].delay = 321;
         storePreset(7);
         gMac.var.cmdTotal = gMac.sendQueue.size();
     }
-    gMac.isProgressShown = true;
     QVERIFY(progress.wait(kLinkWaitMs));
     const sim::UnitState s = sim::state(0);
     QCOMPARE(bytes(s.preset[7].output[6]), modelRecord(DT_OUTPUT, 6));
