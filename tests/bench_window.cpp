@@ -72,19 +72,30 @@ QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
-// Context switches of every thread of this process so far: each is a wake-up.
-long contextSwitches()
+// Context switches of each thread of this process so far, by "id name": each is a wake-up.
+QMap<QString, long> threadSwitches()
 {
-    long total = 0;
+    QMap<QString, long> switches;
     for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QString("/proc/self/task/%1/comm").arg(task));
         QFile status(QString("/proc/self/task/%1/status").arg(task));
-        if (!status.open(QIODevice::ReadOnly))
+        if (!name.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
             continue;
+        long total = 0;
         for (const QByteArray &line : status.readAll().split('\n')) {
             if (line.contains("ctxt_switches:"))
                 total += line.split(':').value(1).trimmed().toLong();
         }
+        switches[task + ' ' + QString::fromLatin1(name.readAll()).trimmed()] = total;
     }
+    return switches;
+}
+
+long contextSwitches()
+{
+    long total = 0;
+    for (long n : threadSwitches())
+        total += n;
     return total;
 }
 
@@ -148,6 +159,7 @@ void idleWithTheWindow()
     const double cpu0 = cpuMsNow();
     const long switches0 = contextSwitches();
     const QMap<QString, double> threads0 = threadCpuMs();
+    const QMap<QString, long> wakes0 = threadSwitches();
     QEventLoop idle;
     QTimer::singleShot(idleMs, &idle, &QEventLoop::quit);
     idle.exec();
@@ -155,10 +167,13 @@ void idleWithTheWindow()
     std::printf("%-44s %7.2f %% of a core   %6.1f wake-ups/s\n", "idle, connected, with the window",
                 cpuMs * 100.0 / idleMs, double(contextSwitches() - switches0) * 1000.0 / idleMs);
     const QMap<QString, double> threads1 = threadCpuMs();
+    const QMap<QString, long> wakes1 = threadSwitches();
     for (auto t = threads1.begin(); t != threads1.end(); ++t) {
         const double percent = (t.value() - threads0.value(t.key(), t.value())) * 100.0 / idleMs;
+        const long wakes = wakes1.value(t.key()) - wakes0.value(t.key(), wakes1.value(t.key()));
         if (percent >= 0.01)
-            std::printf("  %-42s %7.2f %% of a core\n", qPrintable(t.key().section(' ', 1)), percent);
+            std::printf("  %-42s %7.2f %% of a core   %6.1f wake-ups/s\n", qPrintable(t.key().section(' ', 1)), percent,
+                        double(wakes) * 1000.0 / idleMs);
     }
 }
 
