@@ -14,10 +14,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "ModelFixture.h"
@@ -127,11 +131,45 @@ double bareTimerPercent(int ms)
     return (cpuMsNow() - cpu0) * 100.0 / ms;
 }
 
+// What the link's idle cadence costs on this machine with no work at all: a
+// thread pausing 50 ms and then blocking 1 ms, as for the status poll's write,
+// and waking a second thread once per pass, as its answer does.
+double bareLinkCadencePercent(int ms)
+{
+    std::mutex mutex;
+    std::condition_variable posted;
+    int answers = 0;
+    bool quit = false;
+    std::thread reader([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (int seen = 0; !quit; seen = answers)
+            posted.wait(lock, [&] { return answers != seen || quit; });
+    });
+    const double cpu0 = cpuMsNow();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::lock_guard<std::mutex> lock(mutex);
+        ++answers;
+        posted.notify_one();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+        posted.notify_one();
+    }
+    reader.join();
+    return (cpuMsNow() - cpu0) * 100.0 / ms;
+}
+
 // The window connected to a unit at full-speed USB timing, left alone after the
 // connect-time read: processor time, per thread as well, and wake-ups per second.
 void idleWithTheWindow()
 {
     std::printf("%-44s %7.2f %% of a core\n", "a bare 100 ms timer (this machine's floor)", bareTimerPercent(10000));
+    std::printf("%-44s %7.2f %% of a core\n", "the bare link cadence (this machine's floor)", bareLinkCadencePercent(10000));
     sim::reset(1);
     sim::setTiming(sim::Timing());
     resetModel();
