@@ -270,6 +270,12 @@ void TestLink::refilledQueueLosesNoFrame()
     sim::Timing t = sim::Timing::ideal();
     t.commandUs = 2000;
     sim::setTiming(t);
+    // The last input's answer comes late, so the first read is still under way
+    // when the queue is replaced, however slow this machine is.
+    sim::Faults late;
+    late.replyDelayMs = 1000;
+    late.target = {FT_READ, 0, DT_INPUT, gMac.inputCount - 1, -1};
+    sim::setFaults(0, late);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->start();
     QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 5, kLinkWaitMs);

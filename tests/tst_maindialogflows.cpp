@@ -406,7 +406,8 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     w.startLink();
     // The window reacts to what the link reported.
     QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
-    QCOMPARE(w.linkEvents(UPDATE_FIRMWARE_NEEDED), 1);
+    // The harness's record of the event may come just after the window's reaction.
+    QTRY_COMPARE_WITH_TIMEOUT(w.linkEvents(UPDATE_FIRMWARE_NEEDED), 1, kLinkWaitMs);
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(w.messageText(), needed);
     auto *overlay = w.find<QPushButton>("mOverlay");

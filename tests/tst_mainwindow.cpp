@@ -49,6 +49,16 @@ struct ShowCounter : QObject {
 
 constexpr uint8_t kGainLow = 0x33;
 
+// Leaves every read of the last output unanswered, so a batch that reads it is
+// still under way when the test cuts the link, however slow this machine is.
+void holdLastOutputRead()
+{
+    sim::Faults held;
+    held.dropReplies = 3;
+    held.target = {FT_READ, -1, DT_OUTPUT, gMac.outputCount - 1, -1};
+    sim::setFaults(0, held);
+}
+
 const char kNotConnected[] = "The device is not connected !";
 const char kLinkLost[] = "USB disconnected!";
 const char kUpgrading[] = "Upgrade time is longer, do not cut the power off! ";
@@ -863,9 +873,7 @@ void TestMainWindow::singleSceneAfterLostLink()
 {
     WindowHarness h;
     QVERIFY(h.connectAndSync());
-    sim::Timing slow = sim::Timing::ideal();
-    slow.commandUs = 20000;
-    sim::setTiming(slow);
+    holdLastOutputRead();
     h.call("recCallEff", Q_ARG(int, 2));
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > 50, kLinkWaitMs);
     sim::detach(0);
@@ -912,9 +920,7 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     QVERIFY(h.connectAndSync());
 
     // The link lost during the reads.
-    sim::Timing slow = sim::Timing::ideal();
-    slow.commandUs = 5000;
-    sim::setTiming(slow);
+    holdLastOutputRead();
     chooser.path = workDir.filePath("cut.qfxa");
     const int repliesBefore = h.linkEvents(UPDATE_REPLY);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
@@ -942,9 +948,7 @@ void TestMainWindow::recallCutByUnplugSaysSo()
     QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
 
-    sim::Timing slow = sim::Timing::ideal();
-    slow.commandUs = 5000;
-    sim::setTiming(slow);
+    holdLastOutputRead();
     const int repliesBefore = h.linkEvents(UPDATE_REPLY);
     h.call("recCallEff", Q_ARG(int, 3));
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > repliesBefore + 5, kLinkWaitMs);

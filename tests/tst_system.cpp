@@ -767,7 +767,8 @@ void TestSystem::presetStoreOnTheAmplifier()
     names.frameType = FT_WRITE;
     names.userId = 2;
     QCOMPARE(sim::framesReceived(0, names), 1 + 16 + 10);
-    QCOMPARE(child<QSlider>(page.get(), "hsProgress")->value(), 100);
+    // The page hears the batch's end after the harness does.
+    QTRY_COMPARE_WITH_TIMEOUT(child<QSlider>(page.get(), "hsProgress")->value(), 100, kLinkWaitMs);
     QVERIFY(host.harness->stop());
 }
 
