@@ -141,6 +141,10 @@ void SceneCommands::reportWholeSave()
 {
     if (!isWholeSaveWatched)
         return;
+    // A read that failed with the link is told after the window has shown the lost
+    // link, so that the reason stays on screen.
+    if (gMac.var.isConnected && gMac.var.isLinkLost)
+        return;
     switch (gMac.wholeDeviceSave.load()) {
     case WholeDeviceSave::Pending:
         return;

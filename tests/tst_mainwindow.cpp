@@ -16,6 +16,7 @@
 #include "link/COMThread.h"
 #include "link/CommandSequences.h"
 #include "link/UsbDevTable.h"
+#include "link/WholeDeviceRead.h"
 #include "model/WireIds.h"
 #include "outputs/UIOutCh.h"
 #include "scene/SceneReader.h"
@@ -292,6 +293,7 @@ private slots:
     void sceneSaveRightAfterAnEdit();
     void singleSceneAfterLostLink();
     void wholeDeviceSaveReportsFailure();
+    void readFailureOutlastsTheLostLink();
     void recallCutByUnplugSaysSo();
     void failedUpgradeIsLeft_data();
     void failedUpgradeIsLeft();
@@ -927,6 +929,29 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_REPLY) > repliesBefore + 20, kLinkWaitMs);
     sim::detach(0);
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kSaveCut), kLinkWaitMs);
+    QVERIFY(!QFile::exists(chooser.path));
+}
+
+// The sending thread marks the read failed before it reports the frame that
+// failed it: a housekeeping tick in between must not tell the read's failure
+// yet, or the lost link's message would cover it.
+void TestMainWindow::readFailureOutlastsTheLostLink()
+{
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    holdLastOutputRead();
+    Chooser chooser;
+    chooser.path = workDir.filePath("raced.qfxa");
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
+    gMac.var.isLinkLost = true;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        failWholeDeviceRead("refused");
+    }
+    h.call("timeoutSlot");
+    h.call("updateUI", Q_ARG(ushort, UPDATE_COMM_FAILED), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+           Q_ARG(ushort, 0), Q_ARG(ushort, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kSaveUnread), kLinkWaitMs);
     QVERIFY(!QFile::exists(chooser.path));
 }
 
