@@ -76,46 +76,39 @@ QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
-// Context switches of each thread of this process so far, by "id name": each is a wake-up.
-QMap<QString, long> threadSwitches()
+// Processor time (ms) and context switches, each a wake-up, of one thread so far.
+struct ThreadFigure {
+    double cpuMs = 0;
+    long switches = 0;
+};
+
+// Every thread of this process, by "id name".
+QMap<QString, ThreadFigure> threadFigures()
 {
-    QMap<QString, long> switches;
+    QMap<QString, ThreadFigure> figures;
     for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(QString("/proc/self/task/%1/comm").arg(task));
-        QFile status(QString("/proc/self/task/%1/status").arg(task));
-        if (!name.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+        const QString dir = QString("/proc/self/task/%1/").arg(task);
+        QFile name(dir + "comm");
+        QFile stat(dir + "schedstat");
+        QFile status(dir + "status");
+        if (!name.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
             continue;
-        long total = 0;
+        ThreadFigure &f = figures[task + ' ' + QString::fromLatin1(name.readAll()).trimmed()];
+        f.cpuMs = QString::fromLatin1(stat.readAll()).section(' ', 0, 0).toDouble() / 1e6;
         for (const QByteArray &line : status.readAll().split('\n')) {
             if (line.contains("ctxt_switches:"))
-                total += line.split(':').value(1).trimmed().toLong();
+                f.switches += line.split(':').value(1).trimmed().toLong();
         }
-        switches[task + ' ' + QString::fromLatin1(name.readAll()).trimmed()] = total;
     }
-    return switches;
+    return figures;
 }
 
-long contextSwitches()
+long totalSwitches(const QMap<QString, ThreadFigure> &figures)
 {
     long total = 0;
-    for (long n : threadSwitches())
-        total += n;
+    for (const ThreadFigure &f : figures)
+        total += f.switches;
     return total;
-}
-
-// Processor time of each thread of this process so far, in ms, by "id name".
-QMap<QString, double> threadCpuMs()
-{
-    QMap<QString, double> ms;
-    for (const QString &task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(QString("/proc/self/task/%1/comm").arg(task));
-        QFile stat(QString("/proc/self/task/%1/schedstat").arg(task));
-        if (!name.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString key = task + ' ' + QString::fromLatin1(name.readAll()).trimmed();
-        ms[key] = QString::fromLatin1(stat.readAll()).section(' ', 0, 0).toDouble() / 1e6;
-    }
-    return ms;
 }
 
 // What one wake-up of an event loop costs on this machine: a bare 100 ms timer
@@ -195,23 +188,20 @@ void idleWithTheWindow()
     settle.exec();
     const int idleMs = 20000;
     const double cpu0 = cpuMsNow();
-    const long switches0 = contextSwitches();
-    const QMap<QString, double> threads0 = threadCpuMs();
-    const QMap<QString, long> wakes0 = threadSwitches();
+    const QMap<QString, ThreadFigure> threads0 = threadFigures();
     QEventLoop idle;
     QTimer::singleShot(idleMs, &idle, &QEventLoop::quit);
     idle.exec();
     const double cpuMs = cpuMsNow() - cpu0;
+    const QMap<QString, ThreadFigure> threads1 = threadFigures();
     std::printf("%-44s %7.2f %% of a core   %6.1f wake-ups/s\n", "idle, connected, with the window",
-                cpuMs * 100.0 / idleMs, double(contextSwitches() - switches0) * 1000.0 / idleMs);
-    const QMap<QString, double> threads1 = threadCpuMs();
-    const QMap<QString, long> wakes1 = threadSwitches();
+                cpuMs * 100.0 / idleMs, double(totalSwitches(threads1) - totalSwitches(threads0)) * 1000.0 / idleMs);
     for (auto t = threads1.begin(); t != threads1.end(); ++t) {
-        const double percent = (t.value() - threads0.value(t.key(), t.value())) * 100.0 / idleMs;
-        const long wakes = wakes1.value(t.key()) - wakes0.value(t.key(), wakes1.value(t.key()));
+        const ThreadFigure before = threads0.value(t.key(), t.value());
+        const double percent = (t.value().cpuMs - before.cpuMs) * 100.0 / idleMs;
         if (percent >= 0.01)
             std::printf("  %-42s %7.2f %% of a core   %6.1f wake-ups/s\n", qPrintable(t.key().section(' ', 1)), percent,
-                        double(wakes) * 1000.0 / idleMs);
+                        double(t.value().switches - before.switches) * 1000.0 / idleMs);
     }
 }
 
