@@ -341,9 +341,10 @@ void TestLink::oneEditGivesOneWrite()
 void TestLink::frontPanelSourceChangeIsReportedOnce()
 {
     startConnected();
-    // The first poll reports the source the unit plays, which the model does not know
-    // yet; the front panel turn must come after that report, or it makes a second one.
-    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_SOURCE_CHANGED), 1, kLinkWaitMs);
+    // The first poll may report the source the unit plays, when an earlier test left
+    // another in the model: the front panel turn comes after that report is in.
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(deliverPostedEvents());
     const int before = harness->count(UPDATE_SOURCE_CHANGED);
     sim::setFrontPanelSource(0, 4);
     QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_SOURCE_CHANGED), before + 1, kLinkWaitMs);
