@@ -1,12 +1,17 @@
 #include "StartUp.h"
 
+#include "MainWindow.h"
+#include "common/AppFont.h"
+#include "common/AppStyle.h"
 #include "base/Setting.h"
 #include "model/MacState.h"
 
+#include <QApplication>
 #include <QSharedMemory>
 
 namespace {
 
+constexpr char kProductName[] = "Tessaly";
 constexpr char kInstanceKey[] = "Tessaly";
 constexpr char kInstanceKeyVariable[] = "TESSALY_INSTANCE_KEY";
 constexpr unsigned kLanguageBound = 2;
@@ -45,4 +50,24 @@ bool claimSingleInstance()
     if (guard.attach())
         guard.detach();
     return guard.create(1, QSharedMemory::ReadWrite);
+}
+
+void setProgramLook()
+{
+#ifndef Q_OS_WIN
+    // The parts the style sheets leave alone look the same on every system.
+    if (!dynamic_cast<AppStyle *>(QApplication::style()))
+        QApplication::setStyle(new AppStyle);
+#endif
+    const QFont font = appFont(gMac.fontPixelSize);
+    if (QApplication::font() != font)
+        QApplication::setFont(font);
+}
+
+std::unique_ptr<MainWindow> buildMainWindow()
+{
+    setProgramLook();
+    auto window = std::make_unique<MainWindow>();
+    window->setWindowTitle(kProductName);
+    return window;
 }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class MainWindow;
+
 // Steps of the program's start, apart from main so the tests can run them.
 
 // The language, the automatic-language flag and the notes from the settings
@@ -16,3 +20,11 @@ uint16_t boundedSetting(const QString &text, unsigned bound);
 // left behind by a copy that crashed is freed first. The key is the product
 // name, or TESSALY_INSTANCE_KEY where a test sets one.
 bool claimSingleInstance();
+
+// The look every widget built after it takes: the program's style (the
+// platform's own on Windows) and its font at the base pixel size.
+void setProgramLook();
+
+// The main window as the program shows it: built in the program's look, so
+// every widget polishes with the program's font, and titled.
+std::unique_ptr<MainWindow> buildMainWindow();

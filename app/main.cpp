@@ -1,7 +1,5 @@
 #include "MainWindow.h"
 #include "StartUp.h"
-#include "common/AppFont.h"
-#include "common/AppStyle.h"
 #include "base/LangTable.h"
 #include "base/Setting.h"
 #include "model/MacState.h"
@@ -14,7 +12,6 @@
 
 namespace {
 
-constexpr char kProductName[] = "Tessaly";
 constexpr double kBaseDpi = 96.0;
 constexpr uint16_t kFontPixelSize = 12;
 constexpr int kDesignWidth = 1260;
@@ -52,10 +49,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The debug lines read as they always did, without their category's name.
     qSetMessagePattern("%{message}");
-#ifndef Q_OS_WIN
-    // The parts the style sheets leave alone look the same on every system.
-    QApplication::setStyle(new AppStyle);
-#endif
     static Setting setting;
     readStartupSettings();
     measureScreen();
@@ -63,9 +56,7 @@ int main(int argc, char *argv[])
         refuseSecondCopy();
         return -1;
     }
-    MainWindow window;
-    window.setWindowTitle(kProductName);
-    QApplication::setFont(appFont(gMac.fontPixelSize));
-    window.show();
+    const std::unique_ptr<MainWindow> window = buildMainWindow();
+    window->show();
     return app.exec();
 }

@@ -2,12 +2,17 @@
 // at the way a reader does: every text whole, in its language, in a colour that
 // stands out from what is behind it, and every slider's handle inside its slider.
 #include "tools/screenshots/ShotRegistry.h"
+#include "app/StartUp.h"
+#include "common/AppFont.h"
+#include "model/MacState.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -23,6 +28,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -321,9 +327,9 @@ std::vector<ShownText> shownTexts(QWidget *root, bool scrolledToo = false)
 
 // Where the text's ink falls when drawn in its room, in widget coordinates:
 // drawn on a canvas with room around it, so ink outside the room shows too.
-QRect inkRect(const ShownText &t)
+QRect inkRect(const ShownText &t, const QFont &font)
 {
-    const QFontMetrics metrics(t.widget->font());
+    const QFontMetrics metrics(font);
     const QRect needed = metrics.boundingRect(t.room, t.flags | Qt::TextDontClip, t.text) | t.room;
     const QPoint margin(metrics.height(), metrics.height());
     QImage canvas(needed.size() + QSize(2 * margin.x(), 2 * margin.y()), QImage::Format_RGB32);
@@ -331,11 +337,11 @@ QRect inkRect(const ShownText &t)
     const QPoint offset = margin - needed.topLeft();
     {
         QPainter painter(&canvas);
-        painter.setFont(t.widget->font());
+        painter.setFont(font);
         painter.setPen(Qt::black);
         if (t.rich) {
             QTextDocument document;
-            document.setDefaultFont(t.widget->font());
+            document.setDefaultFont(font);
             document.setDocumentMargin(0);
             document.setHtml(t.text);
             if (t.flags & Qt::TextWordWrap)
@@ -376,6 +382,22 @@ QString plainText(const ShownText &t)
     QTextDocument document;
     document.setHtml(t.text);
     return document.toPlainText();
+}
+
+// The room's columns the text's ink may take: the first and last glyph of a
+// line may overhang its advance by their bearings.
+std::pair<int, int> acrossRoom(const ShownText &t, const QFont &font)
+{
+    int overhangLeft = 0;
+    int overhangRight = 0;
+    const QFontMetrics metrics(font);
+    for (const QString &line : plainText(t).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        overhangLeft = std::max(overhangLeft, -metrics.leftBearing(line.front()));
+        overhangRight = std::max(overhangRight, -metrics.rightBearing(line.back()));
+    }
+    return {t.room.left() - overhangLeft, t.room.right() + overhangRight};
 }
 
 double luminance(QRgb rgb)
@@ -500,6 +522,112 @@ std::map<QString, TextsByKey> textsOfWindows()
     return texts;
 }
 
+
+// The pixel sizes the main window's texts are given, by the class of the
+// panel that owns the widget and the widget's name ("*" ends a name's
+// prefix). Every other text has the program's family at whatever size its
+// form gives.
+struct GivenSize {
+    const char *owner;
+    const char *widget;
+    int pixels;
+};
+
+const GivenSize kGivenSizes[] = {
+    {"UITitleBar", "lbTitle", 14},
+    {"UIMMainVol", "cbInputSource", 12},
+    {"UIEQ", "lbID", 12}, {"UIEQ", "lbType", 12}, {"UIEQ", "lbFreq", 12}, {"UIEQ", "lbQ", 12},
+    {"UIEQ", "lbG", 12}, {"UIEQ", "lbGMax", 12}, {"UIEQ", "lbZero", 12}, {"UIEQ", "lbGMin", 12},
+    {"UIEQ", "lbR", 12}, {"UIEQ", "BtnEQCH_*", 12},
+    {"UIEQItem", "lbId", 10}, {"UIEQItem", "leF", 10}, {"UIEQItem", "leQ", 10}, {"UIEQItem", "leG", 10},
+    {"UIEQItem", "cbType", 12},
+    {"UIOutChItem", "leOutVol", 10}, {"UIOutChItem", "btnLinkGroup", 10},
+    {"UIOutChItem", "leDelayVal", 12}, {"UIOutChItem", "lbDelayTitle", 12}, {"UIOutChItem", "btnDelayType", 12},
+    {"UIOutChItem", "lbVolTitle", 12}, {"UIOutChItem", "btnPhase", 12}, {"UIOutChItem", "lbMuteTitle", 12},
+    {"UIOutChItem", "lbPhaseTitle", 12}, {"UIOutChItem", "btnLink", 12}, {"UIOutChItem", "btnCH", 15},
+    {"UIOutHLFilter", "cbTypeH", 12}, {"UIOutHLFilter", "cbTypeL", 12}, {"UIOutHLFilter", "cbDBH", 12},
+    {"UIOutHLFilter", "cbDBL", 12}, {"UIOutHLFilter", "btnInput", 12}, {"UIOutHLFilter", "btnMixer", 12},
+};
+
+// The entry that gives the widget its size, null where none does.
+const GivenSize *givenSize(const QWidget *widget)
+{
+    for (const GivenSize &g : kGivenSizes) {
+        const QString name(g.widget);
+        if (name.endsWith('*') ? !widget->objectName().startsWith(name.chopped(1)) : widget->objectName() != name)
+            continue;
+        for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+            if (QLatin1String(w->metaObject()->className()) == QLatin1String(g.owner))
+                return &g;
+        }
+    }
+    return nullptr;
+}
+
+// Where a line edit draws its text; it scrolls a text wider than that.
+QRect lineEditRoom(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    // QLineEdit keeps two pixels across and one down between its contents and its text.
+    return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+        .marginsRemoved(edit->textMargins())
+        .adjusted(2, 1, -2, -1);
+}
+
+// The room of the narrowest line edit of each name: a row of fields (the
+// band editors' frequencies) shows its numbers at one size.
+using FieldRooms = QHash<QString, QRect>;
+
+FieldRooms narrowestFields(const QWidget *window)
+{
+    FieldRooms rooms;
+    for (const QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        const QRect room = lineEditRoom(edit);
+        const auto known = rooms.find(edit->objectName());
+        if (known == rooms.end() || room.width() < known->width())
+            rooms[edit->objectName()] = room;
+    }
+    return rooms;
+}
+
+// A text may be drawn smaller than its given size only where it would be cut at that size.
+bool wholeAt(const QFont &font, const std::vector<ShownText> &texts, const FieldRooms &fields)
+{
+    for (ShownText t : texts) {
+        if (auto *edit = qobject_cast<QLineEdit *>(t.widget)) {
+            t.room = fields.value(edit->objectName());
+            t.flags = int(edit->alignment());
+        }
+        if (t.room.isNull())
+            continue;
+        const QRect ink = inkRect(t, font);
+        const auto [left, right] = acrossRoom(t, font);
+        if (ink.left() < left || ink.right() > right)
+            return false;
+    }
+    return true;
+}
+
+// What is wrong with the font of one widget, and the texts it shows; empty when nothing is.
+QString fontFault(const QWidget *widget, const std::vector<ShownText> &texts, const FieldRooms &fields)
+{
+    const QFontInfo shown(widget->font());
+    const QFontInfo program(appFont(gMac.fontPixelSize));
+    if (shown.family() != program.family())
+        return QString("in %1 %2 px, not in the program's %3").arg(shown.family()).arg(shown.pixelSize()).arg(program.family());
+    const GivenSize *entry = givenSize(widget);
+    const int given = entry ? entry->pixels : 0;
+    if (given == 0 || shown.pixelSize() == given)
+        return QString();
+    QFont atGiven = widget->font();
+    atGiven.setPixelSize(given);
+    if (shown.pixelSize() > given || wholeAt(atGiven, texts, fields))
+        return QString("at %1 px, not at its %2 px").arg(shown.pixelSize()).arg(given);
+    return QString();
+}
+
 } // namespace
 
 class TestScreens : public QObject {
@@ -509,11 +637,13 @@ private slots:
     void initTestCase();
     void everyScreenReads_data();
     void everyScreenReads();
+    void mainWindowTextsInProgramFont_data();
+    void mainWindowTextsInProgramFont();
 };
 
 void TestScreens::initTestCase()
 {
-    setShotLook();
+    setProgramLook();
     QVERIFY(!registeredShots().empty());
     for (const Promise &p : kPromises)
         QVERIFY2(shotNamed(p.shot), p.shot);
@@ -585,20 +715,10 @@ void TestScreens::everyScreenReads()
                 continue;
             if (!t.room.isNull() && !text.trimmed().isEmpty() && !excepted(shot, t.widget, Check::Fits)) {
                 // Across, the text must fit its contents rectangle; down, what of the widget is seen.
-                const QRect ink = inkRect(t);
+                const QRect ink = inkRect(t, t.widget->font());
                 const QRect seenPart = clipOf(t.widget, window);
-                // The first and last glyph of a line may overhang its advance by their bearings.
-                int overhangLeft = 0;
-                int overhangRight = 0;
-                const QFontMetrics metrics(t.widget->font());
-                for (const QString &line : text.split('\n')) {
-                    if (line.isEmpty())
-                        continue;
-                    overhangLeft = std::max(overhangLeft, -metrics.leftBearing(line.front()));
-                    overhangRight = std::max(overhangRight, -metrics.rightBearing(line.back()));
-                }
-                const QRect across(t.room.left() - overhangLeft, seenPart.top(),
-                                   t.room.width() + overhangLeft + overhangRight, seenPart.height());
+                const auto [left, right] = acrossRoom(t, t.widget->font());
+                const QRect across(QPoint(left, seenPart.top()), QPoint(right, seenPart.bottom()));
                 if (!(across & seenPart).contains(ink))
                     faults << where + QString(": cut, its ink (%1,%2) %3x%4 in room (%5,%6) %7x%8, seen (%9,%10) %11x%12")
                                           .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
@@ -667,6 +787,49 @@ void TestScreens::everyScreenReads()
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults on %2").arg(faults.size()).arg(shot)));
+}
+
+void TestScreens::mainWindowTextsInProgramFont_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("en") << int(kEnglish);
+    QTest::newRow("de") << int(kGerman);
+}
+
+// As the installer sees it: the program starts in the platform's font, and
+// the start-up that builds the window must set the program's first.
+void TestScreens::mainWindowTextsInProgramFont()
+{
+    QFETCH(int, language);
+    const Shot *screen = shotNamed("MainWindow-connected");
+    QVERIFY(screen);
+    QApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    std::unique_ptr<QWidget> window = showShot(*screen, uint16_t(language));
+    QVERIFY(gMac.var.isSyncDone);
+    std::map<QWidget *, std::vector<ShownText>> byWidget;
+    for (const ShownText &t : shownTexts(window.get())) {
+        if (!plainText(t).trimmed().isEmpty())
+            byWidget[t.widget].push_back(t);
+    }
+    const FieldRooms fields = narrowestFields(window.get());
+    QStringList faults;
+    std::set<const GivenSize *> used;
+    for (const auto &[widget, texts] : byWidget) {
+        used.insert(givenSize(widget));
+        const QString fault = fontFault(widget, texts, fields);
+        if (!fault.isEmpty())
+            faults << QString("%1 %2 \"%3\": %4").arg(texts.front().what, pathOf(widget, window.get()),
+                                                    plainText(texts.front()), fault);
+    }
+    for (const GivenSize &g : kGivenSizes) {
+        if (!used.count(&g))
+            faults << QString("no shown %1 in a %2").arg(g.widget, g.owner);
+    }
+    window.reset();
+    settleShot(20);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults in the texts' fonts").arg(faults.size())));
 }
 
 QTEST_MAIN(TestScreens)

@@ -2,6 +2,7 @@
 //   tessaly_screenshots FOLDER [NAME-PREFIX]
 // e.g. FOLDER/DialogACK-en.png and FOLDER/DialogACK-de.png.
 #include "ShotRegistry.h"
+#include "app/StartUp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ int main(int argc, char *argv[])
         err << "usage: tessaly_screenshots FOLDER [NAME-PREFIX]\n";
         return 2;
     }
-    setShotLook();
+    setProgramLook();
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.mkpath(".")) {
         err << "cannot create " << folder.path() << '\n';

@@ -1,7 +1,5 @@
 #include "ShotRegistry.h"
 
-#include "common/AppFont.h"
-#include "common/AppStyle.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
 
@@ -20,13 +18,6 @@ std::vector<Shot> &registeredShots()
 {
     static std::vector<Shot> shots;
     return shots;
-}
-
-void setShotLook()
-{
-    QApplication::setStyle(new AppStyle);
-    gMac.fontPixelSize = 12;
-    QApplication::setFont(appFont(gMac.fontPixelSize));
 }
 
 void settleShot(int ms)

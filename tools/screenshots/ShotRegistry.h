@@ -11,7 +11,9 @@
 
 // One screen of the screenshot program: a file name and how to build the
 // widget with the model in the state to show. The model is reset to its
-// defaults and the language set before each build.
+// defaults and the language set before each build. Screens are built in the
+// program's look (setProgramLook); the main window as the program builds it
+// (buildMainWindow).
 struct Shot {
     QString name;
     std::function<std::unique_ptr<QWidget>()> build;
@@ -26,9 +28,6 @@ struct ShotRegistration {
         registeredShots().insert(registeredShots().end(), shots);
     }
 };
-
-// The look every screen is shown in: the program's style and font.
-void setShotLook();
 
 // Builds the screen on the model's defaults in the language (1 English,
 // 2 German), shows it and lets its timers and deferred layouts run, so it

@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "app/RateOfProgressQW.h"
+#include "app/StartUp.h"
 #include "app/UIUSBDevSelect.h"
 #include "link/UsbDevTable.h"
 #include "model/MacState.h"
@@ -23,7 +24,7 @@ constexpr int kQueuedFrames = 100;
 std::unique_ptr<QWidget> mainWindow(bool locked)
 {
     sim::reset(0);
-    auto window = std::make_unique<MainWindow>();
+    std::unique_ptr<MainWindow> window = buildMainWindow();
     if (locked) {
         {
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -40,7 +41,7 @@ std::unique_ptr<QWidget> connectedWindow()
 {
     sim::reset(1);
     sim::setTiming(sim::Timing::ideal());
-    auto window = std::make_unique<MainWindow>();
+    std::unique_ptr<MainWindow> window = buildMainWindow();
     QElapsedTimer clock;
     clock.start();
     while (!(gMac.var.isSyncDone && !gMac.isProgressShown) && clock.elapsed() < kConnectMs)
@@ -54,7 +55,7 @@ std::unique_ptr<QWidget> firmwareNeededWindow()
     sim::reset(1);
     sim::setTiming(sim::Timing::ideal());
     sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
-    auto window = std::make_unique<MainWindow>();
+    std::unique_ptr<MainWindow> window = buildMainWindow();
     QElapsedTimer clock;
     clock.start();
     while (!gMac.var.isFirmwareNeeded && clock.elapsed() < kConnectMs)
