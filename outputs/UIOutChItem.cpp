@@ -129,6 +129,10 @@ UIOutChItem::UIOutChItem(QWidget *parent)
                                                        ui->lbVolTitle, ui->btnPhase, ui->lbMuteTitle,
                                                        ui->lbPhaseTitle, ui->btnLink})
         w->setFont(appFont(kFontPx));
+    // The two titles share their row in halves. Sized by their texts, each fit of
+    // the long German delay title would shrink its own room and call for another.
+    for (QLabel *title : {ui->lbVolTitle, ui->lbDelayTitle})
+        title->setSizePolicy(QSizePolicy::Ignored, title->sizePolicy().verticalPolicy());
     QFont channelFont = appFont(gMac.fontPixelSize + kChannelFontExtraPx);
     channelFont.setWeight(QFont::Bold);
     ui->btnCH->setFont(channelFont);

@@ -4,6 +4,7 @@
 #include "tools/screenshots/ShotRegistry.h"
 #include "app/StartUp.h"
 #include "common/AppFont.h"
+#include "common/TextFit.h"
 #include "model/MacState.h"
 
 #include <QAbstractButton>
@@ -628,6 +629,22 @@ QString fontFault(const QWidget *widget, const std::vector<ShownText> &texts, co
     return QString();
 }
 
+// Counts the resizes of a widget while it lives.
+class ResizeCount : public QObject {
+public:
+    explicit ResizeCount(QWidget *widget) : widget(widget) { widget->installEventFilter(this); }
+    ~ResizeCount() override { widget->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++count;
+        return false;
+    }
+
+    QWidget *widget;
+    int count = 0;
+};
+
 } // namespace
 
 class TestScreens : public QObject {
@@ -639,6 +656,10 @@ private slots:
     void everyScreenReads();
     void mainWindowTextsInProgramFont_data();
     void mainWindowTextsInProgramFont();
+    void fittedTextsKeepTheirRoom_data();
+    void fittedTextsKeepTheirRoom();
+    void everyScreenRendersAlike_data();
+    void everyScreenRendersAlike();
 };
 
 void TestScreens::initTestCase()
@@ -830,6 +851,72 @@ void TestScreens::mainWindowTextsInProgramFont()
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults in the texts' fonts").arg(faults.size())));
+}
+
+void TestScreens::fittedTextsKeepTheirRoom_data()
+{
+    QTest::addColumn<QString>("shot");
+    for (const Shot &shot : registeredShots())
+        QTest::newRow(qPrintable(shot.name)) << shot.name;
+}
+
+// A text fitted to its room must not change that room: where the layout
+// sizes the widget by its text, each shrink of the font shrinks the room and
+// calls for another fit, and the text ends at whatever size it had when the
+// picture was taken. Where it is drawn does not depend on the language, so
+// German, where most texts are fitted, stands for both.
+void TestScreens::fittedTextsKeepTheirRoom()
+{
+    QFETCH(QString, shot);
+    std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), kGerman);
+    QStringList faults;
+    for (QWidget *window : shownWindows()) {
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->findChild<TextFit *>(QString(), Qt::FindDirectChildrenOnly))
+                continue;
+            ResizeCount resizes(w);
+            QFont larger = w->font();
+            larger.setPixelSize(QFontInfo(larger).pixelSize() + 3);
+            w->setFont(larger);
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (resizes.count > 0)
+                faults << QString("%1 %2 \"%3\": its room follows its font").arg(w->metaObject()->className(),
+                                                                              pathOf(w, window), w->property("text").toString());
+        }
+    }
+    widget.reset();
+    settleShot(20);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 fitted texts on %2 size their own room").arg(faults.size()).arg(shot)));
+}
+
+void TestScreens::everyScreenRendersAlike_data()
+{
+    fittedTextsKeepTheirRoom_data();
+}
+
+// The same screen built twice is the same picture, as the screenshot program
+// takes it. German, where most texts are fitted, stands for both languages.
+void TestScreens::everyScreenRendersAlike()
+{
+    QFETCH(QString, shot);
+    const auto picture = [&] {
+        std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), kGerman);
+        const QImage image = widget->grab().toImage();
+        widget.reset();
+        settleShot(20);
+        return image;
+    };
+    const QImage first = picture();
+    const QImage second = picture();
+    QCOMPARE(second.size(), first.size());
+    int differing = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x)
+            differing += first.pixel(x, y) != second.pixel(x, y);
+    }
+    QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ between two pictures of %2").arg(differing).arg(shot)));
 }
 
 QTEST_MAIN(TestScreens)
