@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int kConnectMs = 5000;
+// The wait ends as soon as the state is reached; on two busy cores the
+// connect-time read alone can take longer than five seconds.
+constexpr int kConnectMs = 30000;
 constexpr int kQueuedFrames = 100;
 
 // The window starts from the factory defaults with no amplifier plugged in;
