@@ -25,9 +25,8 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "common/AppFont.h"
-#include "common/AppStyle.h"
 #include "app/MainWindow.h"
+#include "app/StartUp.h"
 #include "app/UIMEQ.h"
 #include "outputs/UIOutCh.h"
 #include "link/COMThread.h"
@@ -212,8 +211,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules("*.debug=false");
     // The window as the program draws it.
-    QApplication::setStyle(new AppStyle);
-    QApplication::setFont(appFont(12));
+    setProgramLook();
     sim::reset(0);
     resetModel();
     gMac.var.language = 1;
