@@ -16,47 +16,32 @@ SceneCommands::SceneCommands(ShowMsg show, ChooseFile choose) : show(std::move(s
 {
 }
 
+// Each refusal is one reason of the shared rule, said in this host's message box.
 bool SceneCommands::refuseWhenDisconnected() const
 {
     if (gMac.var.isConnected)
         return false;
-    show(kMsgConnection, langText("提示"), langText("设备未连接！"));
-    return true;
+    return refuseScene(true);
 }
 
-// The firmware stream must not be cut by frames of another command.
 bool SceneCommands::refuseWhileUpgrading() const
 {
-    if (!gMac.var.isUpgrading)
-        return false;
-    show(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
-    return true;
+    return gMac.var.isUpgrading && refuseScene(false);
 }
 
-// A scene file is never read or written while a batch runs: the progress
-// overlay is up or a whole-device read goes on. The few writes the change sync
-// queued are no batch (the queue is first in, first out, so a read queued after
-// them reads what they wrote), nor is a queue left behind by a lost link.
 bool SceneCommands::refuseDuringBatch() const
 {
-    if (!gMac.isProgressShown && !gMac.isReadAllGroups)
-        return false;
-    show(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
-    return true;
+    return (gMac.isProgressShown || gMac.isReadAllGroups) && refuseScene(false);
 }
 
 bool SceneCommands::refuseWithoutFirmware() const
 {
-    if (!gMac.var.isFirmwareNeeded)
-        return false;
-    show(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
-    return true;
+    return gMac.var.isFirmwareNeeded && refuseScene(false);
 }
 
 bool SceneCommands::refuseScene(bool needsConnection) const
 {
-    return refuseWhileUpgrading() || (needsConnection && refuseWhenDisconnected()) || refuseWithoutFirmware()
-           || refuseDuringBatch();
+    return refuseCommandWith(show, needsConnection);
 }
 
 void SceneCommands::showOpenFailure() const

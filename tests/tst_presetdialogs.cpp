@@ -317,7 +317,9 @@ void TestPresetDialogs::confirmedRightClickDeletes()
     QCOMPARE(headOf(gMac.sendQueue.first()), head(FT_WRITE, 7, DT_SYSTEM, USER_GROUP_NAME, 0, kGroupNameLen));
     QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(kGroupNameLen, '\0'));
     QCOMPARE(raw(gMac.data.groupNameBytes[7], kGroupNameLen), QByteArray(kGroupNameLen, '\0'));
-    QVERIFY(gMac.data.groupName[7].isEmpty() && gMac.dataSent.groupName[7].isEmpty());
+    QVERIFY(gMac.data.groupName[7].isEmpty());
+    // The unit holds the name until it answers the write.
+    QCOMPARE(gMac.dataSent.groupName[7], QString("Club"));
     QCOMPARE(textOf(dialog, "btnEFF_7"), QString("Presest 7"));
 }
 

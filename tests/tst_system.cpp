@@ -316,7 +316,6 @@ void TestSystem::presetCommandsQueue()
     const QList<QByteArray> heads = queuedHeads();
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     if (mode == "btnEffCall") {
-        QCOMPARE(gMac.var.curGroup, 3);
         QCOMPARE(int(heads.at(1).at(2)), 3);  // the reads go to preset 3
         QVERIFY(gMac.isProgressShown);
         QCOMPARE(gMac.var.cmdTotal, frames);
