@@ -174,6 +174,10 @@ bool revertCommandFields()
 
 void syncChangedParams(bool send)
 {
+    // A unit in its boot loader takes no edit: none may pass for sent, so that
+    // the refusal of the batch can give them back.
+    if (send && gMac.var.isFirmwareNeeded)
+        return;
     syncAll(send ? Difference::Send : Difference::Mirror);
 }
 

@@ -8,6 +8,7 @@
 // with `send`, queues one write per item: system blocks first, then inputs, then
 // outputs, each channel's bands before its other items. Only the channels below
 // inputCount and outputCount and the input bands that travel are compared.
+// Sends nothing, and mirrors nothing, while the unit needs its firmware.
 // Caller holds gMac.modelMutex.
 void syncChangedParams(bool send);
 
