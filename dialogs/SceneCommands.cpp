@@ -44,6 +44,21 @@ bool SceneCommands::refuseScene(bool needsConnection) const
     return refuseCommandWith(show, needsConnection);
 }
 
+// Before a file is asked for; the apply checks the lock once more, as it may
+// have come with a connection while the file dialog was open.
+bool SceneCommands::refuseWhileLocked() const
+{
+    if (!gMac.var.isEncrypted)
+        return false;
+    showDataLocked();
+    return true;
+}
+
+void SceneCommands::showDataLocked() const
+{
+    show(kMsgResult, langText("提示"), langText("数据已加密，请先解密再加载场景文件！"));
+}
+
 void SceneCommands::showOpenFailure() const
 {
     show(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
@@ -51,6 +66,8 @@ void SceneCommands::showOpenFailure() const
 
 bool SceneCommands::load(SceneKind kind, const Queued &queued)
 {
+    if (refuseWhileLocked())
+        return false;
     const bool single = kind == SceneKind::Single;
     const QString path = choose(FileChoice::Open, single ? "加载本地场景" : "加载整机场景",
                                 single ? kSceneExtSingle : kSceneExtComplete);
@@ -69,22 +86,24 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
         showOpenFailure();
         return false;
     }
-    bool loaded;
+    SceneApplied applied;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        loaded = single ? readSingleScene(plain) : readCompleteScene(plain);
-        if (loaded) {
-            if (single)
-                applySingleScene();
-            else
-                applyCompleteScene();
-            if (queued)
-                queued();
-        }
+        applied = applySceneText(kind, plain);
+        if (applied == SceneApplied::Applied && queued)
+            queued();
     }
-    if (!loaded)
-        show(kMsgResult, langText("提示"), langText("加载失败！"));
-    return loaded;
+    switch (applied) {
+    case SceneApplied::Applied:
+        return true;
+    case SceneApplied::DataLocked:
+        showDataLocked();
+        return false;
+    case SceneApplied::NotAScene:
+        break;
+    }
+    show(kMsgResult, langText("提示"), langText("加载失败！"));
+    return false;
 }
 
 void SceneCommands::saveSingle()

@@ -34,7 +34,8 @@ public:
     void showOpenFailure() const;
 
     // Chooses, reads, parses and applies a scene file; false, with the
-    // message said, when cancelled, unreadable or no scene of that kind.
+    // message said, when the data are locked, cancelled, unreadable or no
+    // scene of that kind.
     bool load(SceneKind kind, const Queued &queued = {});
     void saveSingle();
     // False when cancelled; the outcome is said by reportWholeSave.
@@ -43,6 +44,10 @@ public:
     void reportWholeSave();
 
 private:
+    // A scene file would open the data lock without the password.
+    bool refuseWhileLocked() const;
+    void showDataLocked() const;
+
     ShowMsg show;
     ChooseFile choose;
     bool isWholeSaveWatched = false;
