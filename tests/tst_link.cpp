@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -9,9 +10,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "TestWaits.h"
 #include "LinkHarness.h"
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "link/CommandSequences.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/Frame.h"
@@ -76,31 +77,6 @@ QByteArray modelRecord(int type, int ch)
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QByteArray out;
     return encodeRecord(type, ch, out);
-}
-
-QByteArray modelBlock(int cmd)
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    uint8_t wire[kSystemBlockLen];
-    systemBlockToWire(gMac.data, cmd, wire);
-    return QByteArray(reinterpret_cast<const char *>(wire), kSystemBlockLen);
-}
-
-// The model holds what the amplifier holds, for everything the connect-time read covers.
-bool modelEqualsAmplifier(int unit = 0)
-{
-    const sim::UnitState s = sim::state(unit);
-    for (int ch = 0; ch < kChannelSlots; ++ch) {
-        if (modelRecord(DT_INPUT, ch) != bytes(s.live.input[ch]))
-            return false;
-    }
-    for (int ch = 0; ch < gMac.outputCount; ++ch) {
-        if (modelRecord(DT_OUTPUT, ch) != bytes(s.live.output[ch]))
-            return false;
-    }
-    return modelBlock(INPUT_SOURCE_DATA) == bytes(s.inputSource) && modelBlock(MASTER_DATA) == bytes(s.master)
-        && modelBlock(SPEAKER_TYPE_1_8) == bytes(s.speakerType1to8)
-        && modelBlock(SPEAKER_TYPE_9_16) == bytes(s.speakerType9to16) && modelBlock(AUX_SOURCE_DATA) == bytes(s.auxSource);
 }
 
 int writesTo(int unit, int dataType, int ch, int id)
@@ -194,6 +170,8 @@ private slots:
     void unusableAnswersFail();
     void recallWithErrorAnswersLoadsThePreset();
     void unitInBootLoaderTakesOnlyAnUpgrade();
+    void refusedBatchChangesNothing_data();
+    void refusedBatchChangesNothing();
     void lateDuplicateAnswersNoOtherFrame_data();
     void lateDuplicateAnswersNoOtherFrame();
     void strayAnswerWritesNothing();
@@ -255,7 +233,7 @@ void TestLink::connectReadsTheAmplifier()
 {
     editAmplifier(0);
     startConnected();
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(harness->connects(), 1);
     QCOMPARE(harness->count(UPDATE_SYNC_DONE), 1);
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
@@ -293,7 +271,7 @@ void TestLink::refilledQueueLosesNoFrame()
     lastOutput.dataType = DT_OUTPUT;
     lastOutput.channelId = gMac.outputCount - 1;
     QCOMPARE(sim::framesReceived(0, lastOutput), 1);
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestLink::resumeAfterUserDisconnectReadsInOrder()
@@ -367,7 +345,7 @@ void TestLink::recallLoadsThePreset()
     }
     QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(int(sim::state(0).currentPreset), 3);
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[1].volume & 0xff), 0x11);
 }
@@ -482,7 +460,7 @@ void TestLink::droppedReplyIsResent()
     f.dropReplies = 1;
     sim::setFaults(0, f);
     startConnected();
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     sim::FrameFilter version;
     version.channelId = SOFTWARE_VERSION;
@@ -591,7 +569,7 @@ void TestLink::errorAnswersAreResent()
     sim::setFaults(0, f);
     startConnected();
     QCOMPARE(sim::framesReceived(0, f.target), 3);
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     QCOMPARE(harness->count(UPDATE_FIRMWARE_MISMATCH), 0);
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
@@ -659,7 +637,7 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
     QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(sim::framesReceived(0, f.target), 3);
     QCOMPARE(int(sim::state(0).currentPreset), 3);
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // A boot loader answers every read with an error. The link stays up for the
@@ -714,8 +692,87 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     QVERIFY(!gMac.var.isFirmwareNeeded);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
     QVERIFY(sync.wait(kLinkWaitMs));
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(harness->count(UPDATE_FIRMWARE_NEEDED), 1);
+}
+
+using HeldCommand = std::function<void()>;
+Q_DECLARE_METATYPE(HeldCommand)
+
+void TestLink::refusedBatchChangesNothing_data()
+{
+    QTest::addColumn<HeldCommand>("command");
+    QTest::addColumn<bool>("wholeDeviceRead");
+    const auto name = [](int group, const char *text) {
+        std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
+        std::memcpy(gMac.data.groupNameBytes[group], text, std::strlen(text));
+        gMac.data.groupName[group] = text;
+    };
+    const auto lockCode = [] {
+        std::memcpy(gMac.data.deviceLockCode, "135790", 6);
+        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, 8);
+    };
+    const auto volumeEdit = [] { gMac.data.output[0].volume = 123; };
+    QTest::newRow("store preset 5 with a new name") << HeldCommand([name] { name(5, "Night"); storePreset(5); }) << false;
+    QTest::newRow("last preset with a new name") << HeldCommand([name] { name(10, "Last"); storePreset(10); }) << false;
+    QTest::newRow("device lock code") << HeldCommand(lockCode) << false;
+    QTest::newRow("edit and recall") << HeldCommand([volumeEdit] { volumeEdit(); recallPreset(2); }) << false;
+    QTest::newRow("edit and lock code") << HeldCommand([volumeEdit, lockCode] { volumeEdit(); lockCode(); }) << false;
+    QTest::newRow("delete preset 2") << HeldCommand([] { clearPreset(2); }) << false;
+    QTest::newRow("recall") << HeldCommand([] { recallPreset(10); }) << false;
+    QTest::newRow("whole-device read") << HeldCommand([] { readAllGroups(); }) << true;
+}
+
+// A unit in its boot loader refuses every batch but the upgrade: the refusal
+// is the batch's only end, and the model keeps what the unit holds, names,
+// lock codes, the current preset and edits made in the same hold included.
+void TestLink::refusedBatchChangesNothing()
+{
+    QFETCH(HeldCommand, command);
+    QFETCH(bool, wholeDeviceRead);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        for (int g = 1; g <= gMac.groupCount; ++g) {
+            std::memset(gMac.data.groupNameBytes[g], 0, kGroupNameLen);
+            std::memcpy(gMac.data.groupNameBytes[g], "Unit", 4);
+            gMac.data.groupName[g] = "Unit";
+        }
+        std::memset(gMac.data.deviceLockCode, 0, sizeof gMac.data.deviceLockCode);
+        gMac.dataSent = gMac.data;
+        gMac.var.curGroup = 0;
+    }
+    sim::editState(0, [](sim::UnitState &s) {
+        s.mode = sim::Mode::BootLoader;
+        for (int g = 1; g <= sim::kPresets; ++g)
+            s.name[g] = {'U', 'n', 'i', 't'};
+    });
+    QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
+    harness->start();
+    QVERIFY(needed.wait(kLinkWaitMs));
+    QVERIFY_MODEL_MATCHES_UNIT();
+
+    const sim::FrameFilter polls = systemFrame(FT_READ, LED_DATA);
+    const int refusals = harness->count(UPDATE_COMMAND_REFUSED);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (wholeDeviceRead)
+            gMac.completeFilePath = QDir::temp().filePath("tessaly-refused.qfxa");
+        command();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_COMMAND_REFUSED), refusals + 1, kLinkWaitMs);
+    if (wholeDeviceRead) {
+        QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::ReadFailed);
+        QVERIFY(!gMac.isReadAllGroups);
+    }
+    // Two more polls: whatever the refusal set off has been reported by then.
+    const int pollsSeen = sim::framesReceived(0, polls);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, polls) >= pollsSeen + 2, kLinkWaitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(harness->count(UPDATE_COMMAND_REFUSED), refusals + 1);
+    QCOMPARE(harness->count(UPDATE_SYNC_DONE), 0);
+    QCOMPARE(writesTo(0, -1, -1, -1), 0);
+    QCOMPARE(queueLength(), 0);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestLink::lateDuplicateAnswersNoOtherFrame_data()
@@ -761,7 +818,7 @@ void TestLink::lateDuplicateAnswersNoOtherFrame()
     }
     // A lost acknowledgement leaves the write in the unit: wait for the resend, not for the value.
     QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, resent), 2, kLinkWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(modelEqualsAmplifier(), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(unitDifference().isEmpty(), kLinkWaitMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     if (resent.channelId == USER_GROUP_NAME) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -872,7 +929,7 @@ void TestLink::deviceTableHoldsTen()
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->link()->openUsb();
     QVERIFY(sync.wait(kLinkWaitMs));
-    QVERIFY(modelEqualsAmplifier(1));
+    QVERIFY_MODEL_MATCHES_UNIT(1);
 }
 
 void TestLink::chosenUnitGoneIsLogged()
@@ -910,7 +967,7 @@ void TestLink::factoryResetReconnects()
         return e.type == UPDATE_REPLY && e.channelId == RESTORE_FACTORY_DEVICE && e.frameType == FT_ACK;
     });
     QVERIFY(ack != harness->events.end());
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(modelRecord(DT_OUTPUT, 3), bytes(sim::factoryState().live.output[3]));
     QVERIFY(harness->connects() >= 2);
 }
@@ -1128,7 +1185,7 @@ void TestLink::unplugAndReplug()
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     sim::reattach(0);
     QVERIFY(sync.wait(kLinkWaitMs));
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestLink::unplugDuringConnectReadRecovers()
