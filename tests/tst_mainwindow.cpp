@@ -3,6 +3,7 @@
 // commands and the scene files.
 #include "TestWaits.h"
 #include "WindowHarness.h"
+#include "UnitCheck.h"
 
 #include "DialogTestUtil.h"
 #include "ModelFixture.h"
@@ -13,6 +14,7 @@
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEncryption.h"
+#include "dialogs/DialogInputStr.h"
 #include "link/COMThread.h"
 #include "link/CommandSequences.h"
 #include "link/UsbDevTable.h"
@@ -288,6 +290,7 @@ private slots:
     void pagesTakeNoInputDuringBatch();
     void upgradeQueuesNothingElse_data();
     void upgradeQueuesNothingElse();
+    void sceneCommandsWaitForBatch_data();
     void sceneCommandsWaitForBatch();
     void sceneSaveRightAfterAnEdit_data();
     void sceneSaveRightAfterAnEdit();
@@ -298,11 +301,13 @@ private slots:
     void failedUpgradeIsLeft_data();
     void failedUpgradeIsLeft();
     void channelLinkCopiesPairs();
+    void presetRecallAndStore_data();
     void presetRecallAndStore();
     void encryptionItemAndCleaning();
     void lockAndUnlockThroughDialogs();
     void dialogsOfTheMenus_data();
     void dialogsOfTheMenus();
+    void presetButtonsOpenTheirDialogs_data();
     void presetButtonsOpenTheirDialogs();
     void deviceLockThroughDialogs();
     void systemPageSlots();
@@ -378,6 +383,8 @@ void TestMainWindow::autoConnectReadsAndRefreshes()
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(h.find<QComboBox>("cbInputSource")->currentText(), QString("Bt"));
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect")->text(), QString("Connected"));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::progressPercent_data()
@@ -453,6 +460,8 @@ void TestMainWindow::connectButtonDisconnectsAndResumes()
     QCOMPARE(versionReads(), 2);
     QCOMPARE(announced.size(), 0);
     QVERIFY(!h.isMessageShown());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::connectButtonWithoutAmplifier()
@@ -493,6 +502,8 @@ void TestMainWindow::chooserOpensTheChosenUnit()
     QCOMPARE(versionReads(1), 1);
     QCOMPARE(versionReads(2), 0);
     QCOMPARE(int(gainOf(2, 0) & 0xFF), int(kGainLow));
+    QVERIFY(waitForLinkIdle(1));
+    QVERIFY_MODEL_MATCHES_UNIT(1);
 }
 
 void TestMainWindow::chooserListsAndCancels()
@@ -539,6 +550,8 @@ void TestMainWindow::silenceReopensOnTimer()
     QVERIFY(h.waitForIdle());
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(versionReads(), readsBefore + 1);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::unplugResumesSearch()
@@ -555,6 +568,8 @@ void TestMainWindow::unplugResumesSearch()
     QVERIFY(h.waitForIdle());
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(versionReads(), 2);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::firmwareMismatchDisconnects()
@@ -583,6 +598,8 @@ void TestMainWindow::lockedAmplifierShowsOverlay()
     auto *blur = qobject_cast<QGraphicsBlurEffect *>(h.window()->findChild<QStackedWidget *>()->graphicsEffect());
     QCOMPARE(blur->blurRadius(), 5.0);
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt")->text(), QString("Decrypt"));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::factoryResetReconnects()
@@ -604,6 +621,8 @@ void TestMainWindow::factoryResetReconnects()
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::languageKeptAcrossRestart()
@@ -650,6 +669,8 @@ void TestMainWindow::singleSceneRoundTrip()
     QCOMPARE(amplifierGain(2, 3), 640);
     // Without being asked for, no plain copy of the customer's file.
     QVERIFY(!QFile::exists(QDir::current().filePath("single.qfxs")));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::wholeDeviceSceneRoundTrip()
@@ -673,6 +694,8 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     QCOMPARE(int(gainOf(4, 1)), 650);
     QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(4, 1), 650);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::refusedSceneFilesChangeNothing_data()
@@ -717,6 +740,8 @@ void TestMainWindow::refusedSceneFilesChangeNothing()
     QCOMPARE(h.messageText(), message);
     QCOMPARE(recordBytes(), before);
     QCOMPARE(queued(), 0);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::cancelledChooserChangesNothing()
@@ -732,6 +757,8 @@ void TestMainWindow::cancelledChooserChangesNothing()
     QCOMPARE(chooser.asked, 4);
     QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), QString("/somewhere/kept.qfxs"));
     QCOMPARE(queued(), 0);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::offlineCommandsRefuse_data()
@@ -810,8 +837,18 @@ void TestMainWindow::upgradeQueuesNothingElse()
     gMac.var.isUpgrading = false;
 }
 
+void TestMainWindow::sceneCommandsWaitForBatch_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("preset");
+    QTest::newRow("recall") << "recCallEff" << 2;
+    QTest::newRow("store") << "recSaveEff" << 10;
+}
+
 void TestMainWindow::sceneCommandsWaitForBatch()
 {
+    QFETCH(QString, command);
+    QFETCH(int, preset);
     WindowHarness h;
     QVERIFY(h.connectAndSync());
     sim::Timing slow = sim::Timing::ideal();
@@ -819,15 +856,16 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     sim::setTiming(slow);
     Chooser chooser;
     chooser.path = workDir.filePath("never.qfxa");
-    const int seen = h.syncs();
-    h.call("recCallEff", Q_ARG(int, 2));
+    h.call(qPrintable(command), Q_ARG(int, preset));
     for (int code : {200, 201, 202, 203}) {
         h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
         QCOMPARE(h.messageText(), QString(kBusy));
     }
     QCOMPARE(chooser.asked, 0);
-    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
     QVERIFY(!QFile::exists(chooser.path));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::sceneSaveRightAfterAnEdit_data()
@@ -867,6 +905,8 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QVERIFY(setGainSent(4, 1, 520));
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code - 1));
     QCOMPARE(int(gainOf(4, 1)), 650);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // A link lost during a batch leaves frames queued that cannot go out; the
@@ -1042,22 +1082,49 @@ void TestMainWindow::channelLinkCopiesPairs()
     QCOMPARE(gMac.var.linkPairs[3].partner, 0);
 }
 
+void TestMainWindow::presetRecallAndStore_data()
+{
+    QTest::addColumn<int>("recalled");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("first recalled, last stored") << 1 << 10;
+    QTest::newRow("last recalled, first stored") << 10 << 1;
+    QTest::newRow("middle presets") << 4 << 7;
+}
+
+// Both commands come from the top panel's dialogs: each shows the overlay, and
+// while its frames go out no scene command starts.
 void TestMainWindow::presetRecallAndStore()
 {
-    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.preset[4].output[1][2] = kGainLow; }); });
+    QFETCH(int, recalled);
+    QFETCH(int, stored);
+    // Only the recalled preset holds this gain: a neighbour's would not show it.
+    WindowHarness h(1, [recalled] {
+        sim::editState(0, [recalled](sim::UnitState &s) { s.preset[recalled].output[1][2] = kGainLow; });
+    });
     QVERIFY(h.connectAndSync());
+    ShowCounter progress;
+    h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
     const int seen = h.syncs();
-    h.call("recCallEff", Q_ARG(int, 4));
+    h.call("recCallEff", Q_ARG(int, recalled));
+    QCOMPARE(progress.shows, 1);
     QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(1, 0) & 0xFF), int(kGainLow));
-    QCOMPARE(int(sim::state(0).currentPreset), 4);
+    QCOMPARE(int(sim::state(0).currentPreset), recalled);
 
     setGain(6, 2, 615);
-    h.call("recSaveEff", Q_ARG(int, 7));
+    setGain(gMac.outputCount - 1, 30, 590);
+    h.call("recSaveEff", Q_ARG(int, stored));
+    QCOMPARE(progress.shows, 2);
     QVERIFY(h.waitForIdle());
     const sim::UnitState s = sim::state(0);
-    QCOMPARE(int(s.preset[7].output[6][2 * 8 + 2] | s.preset[7].output[6][2 * 8 + 3] << 8), 615);
+    const auto presetGain = [&s, stored](int ch, int band) {
+        return int(s.preset[stored].output[ch][band * 8 + 2] | s.preset[stored].output[ch][band * 8 + 3] << 8);
+    };
+    QCOMPARE(presetGain(6, 2), 615);
+    QCOMPARE(presetGain(gMac.outputCount - 1, 30), 590);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::encryptionItemAndCleaning()
@@ -1079,6 +1146,8 @@ void TestMainWindow::encryptionItemAndCleaning()
     QCOMPARE(int(gainOf(3, 3)), 600);
     QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(3, 3), 600);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::lockAndUnlockThroughDialogs()
@@ -1098,6 +1167,20 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QVERIFY2(!gMac.var.isEncrypted, qPrintable(h.isMessageShown() ? h.messageText() : QString("no message")));
     QVERIFY(overlay->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+
+    // The amplifier makes the password it reports in output 0's lock item from
+    // the pairs it was sent: the model holds it after the next read.
+    auto *connect = h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect");
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QVERIFY(h.dismissMessage());
+    const int seen = h.syncs();
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(gMac.encryptPasswordText, QString("123456"));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::dialogsOfTheMenus_data()
@@ -1128,25 +1211,64 @@ void TestMainWindow::dialogsOfTheMenus()
     shown->close();
 }
 
+void TestMainWindow::presetButtonsOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("preset");
+    QTest::newRow("recall, first preset") << "btnEffectCall" << "DialogEffCall" << 1;
+    QTest::newRow("recall, last preset") << "btnEffectCall" << "DialogEffCall" << 10;
+    QTest::newRow("store, last preset") << "btnEffectSave" << "DialogEffSave" << 10;
+    QTest::newRow("store, first preset") << "btnEffectSave" << "DialogEffSave" << 1;
+}
+
+// The top panel's own way to the presets: its buttons, their dialogs, the
+// overlay while the frames go out, and the amplifier's preset afterwards.
 void TestMainWindow::presetButtonsOpenTheirDialogs()
 {
-    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.preset[5].output[0][2] = kGainLow; }); });
+    QFETCH(QString, button);
+    QFETCH(QString, dialog);
+    QFETCH(int, preset);
+    const bool recall = dialog == "DialogEffCall";
+    WindowHarness h(1, [preset] { sim::editState(0, [preset](sim::UnitState &s) { s.preset[preset].output[0][2] = kGainLow; }); });
     QVERIFY(h.connectAndSync());
     QWidget *panel = h.find<QWidget>("UIMMainVol");
-    QTest::mouseClick(panel->findChild<QPushButton *>("btnEffectCall"), Qt::LeftButton);
-    auto *recall = panel->findChild<QDialog *>("DialogEffCall");
-    QVERIFY(recall->isVisible());
+    ShowCounter progress;
+    h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
+    QTest::mouseClick(panel->findChild<QPushButton *>(button), Qt::LeftButton);
+    auto *presets = panel->findChild<QDialog *>(dialog);
+    QVERIFY(presets->isVisible());
     const int seen = h.syncs();
-    QTest::mouseClick(recall->findChild<QPushButton *>("btnEFF_5"), Qt::LeftButton);
-    QVERIFY(h.waitForSync(seen));
+    if (!recall)
+        setGain(gMac.outputCount - 1, 30, 590);  // the store takes the latest edit of the last output
+    QTest::mouseClick(presets->findChild<QPushButton *>(QString("btnEFF_%1").arg(preset)), Qt::LeftButton);
+    if (!recall) {
+        auto *name = visibleWindow<DialogInputStr>();
+        QVERIFY(name);
+        auto *edit = name->findChild<QLineEdit *>("leStr");
+        typeText(edit, "Stage");
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QCOMPARE(progress.shows, 1);
+    if (recall)
+        QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
-    QCOMPARE(int(gainOf(0, 0) & 0xFF), int(kGainLow));
-    recall->close();
+    const sim::UnitState s = sim::state(0);
+    if (recall) {
+        QCOMPARE(int(gainOf(0, 0) & 0xFF), int(kGainLow));
+        QCOMPARE(int(s.currentPreset), preset);
+    } else {
+        const int last = gMac.outputCount - 1;
+        QCOMPARE(int(s.preset[preset].output[last][30 * 8 + 2] | s.preset[preset].output[last][30 * 8 + 3] << 8), 590);
+    }
+    presets->close();
 
     gMac.var.isUpgrading = true;  // no preset dialog while the firmware streams
-    QTest::mouseClick(panel->findChild<QPushButton *>("btnEffectSave"), Qt::LeftButton);
-    QVERIFY(panel->findChild<QDialog *>("DialogEffSave")->isHidden());
+    QTest::mouseClick(panel->findChild<QPushButton *>(button), Qt::LeftButton);
+    QVERIFY(presets->isHidden());
     gMac.var.isUpgrading = false;
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::deviceLockThroughDialogs()
@@ -1165,9 +1287,13 @@ void TestMainWindow::deviceLockThroughDialogs()
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    QCOMPARE(gMac.data.masterData.shutdownDelay, shutdownDelay);  // the shutdown delay is no lock flag
-    QCOMPARE(int(gMac.data.deviceLockCode[0]), 0);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.masterData.shutdownDelay, shutdownDelay);  // the shutdown delay is no lock flag
+        QCOMPARE(int(gMac.data.deviceLockCode[0]), 0);
+    }
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::systemPageSlots()

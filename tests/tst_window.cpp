@@ -2,6 +2,7 @@
 // simulated amplifier.
 #include "TestWaits.h"
 #include "WindowHarness.h"
+#include "UnitCheck.h"
 
 #include "DialogTestUtil.h"
 
@@ -115,7 +116,8 @@ private slots:
     void menusPerLanguage_data();
     void menusPerLanguage();
     void hiddenControlsStayHidden();
-    void coaxialSourceShownNotWritten();
+    void sourceComboShowsAndSends_data();
+    void sourceComboShowsAndSends();
     void hiddenSourceDialogReselectsCombo();
     void refreshNeverWritesData();
     void containerRefreshesOncePerChannel();
@@ -436,27 +438,45 @@ void TestWindow::hiddenControlsStayHidden()
         QVERIFY2(panel->findChild<QWidget *>(name)->isVisible(), name);
 }
 
-void TestWindow::coaxialSourceShownNotWritten()
+void TestWindow::sourceComboShowsAndSends_data()
 {
+    QTest::addColumn<int>("unitSource");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("chosen");
+    // A stored 5 (USB drive) shows as coaxial and is not written back.
+    QTest::newRow("USB drive shown as coaxial, then line input") << 5 << "Coaxial" << int(Qt::Key_Up) << 3;
+    QTest::newRow("last item: coaxial") << 3 << "Line input" << int(Qt::Key_Down) << 4;
+    QTest::newRow("first item: optical") << 1 << "Hi.Level" << int(Qt::Key_Up) << 0;
+}
+
+void TestWindow::sourceComboShowsAndSends()
+{
+    QFETCH(int, unitSource);
+    QFETCH(QString, shown);
+    QFETCH(int, key);
+    QFETCH(int, chosen);
     WindowHarness h;
-    sim::editState(0, [](sim::UnitState &s) { s.inputSource[0] = 5; });
+    sim::editState(0, [unitSource](sim::UnitState &s) { s.inputSource[0] = uint8_t(unitSource); });
     QVERIFY(h.connectAndSync());
     auto *combo = h.find<QComboBox>("cbInputSource");
-    QCOMPARE(combo->currentText(), QString("Coaxial"));
+    QCOMPARE(combo->currentText(), shown);
     h.window()->refreshAll();
     QVERIFY(waitForLinkIdle());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        QCOMPARE(int(gMac.data.inputSourceData.inputSource), 5);
+        QCOMPARE(int(gMac.data.inputSourceData.inputSource), unitSource);
     }
     QCOMPARE(sourceWrites(), 0);
 
     // A choice of the user is written and sent.
     combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Up);
-    QCOMPARE(combo->currentIndex(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 3, kLinkWaitMs);
+    QTest::keyClick(combo, Qt::Key(key));
+    QCOMPARE(combo->currentIndex(), chosen);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), chosen, kLinkWaitMs);
     QCOMPARE(sourceWrites(), 1);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestWindow::hiddenSourceDialogReselectsCombo()
@@ -477,6 +497,8 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     QCOMPARE(combo->currentIndex(), chosen);
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), chosen, kLinkWaitMs);
     QVERIFY(chooser[0]->isHidden());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestWindow::refreshNeverWritesData()
