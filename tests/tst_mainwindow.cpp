@@ -272,6 +272,7 @@ private slots:
     void progressPercent();
     void connectButtonDisconnectsAndResumes();
     void connectButtonWithoutAmplifier();
+    void chooserOpensTheChosenUnit_data();
     void chooserOpensTheChosenUnit();
     void chooserListsAndCancels();
     void silenceReopensOnTimer();
@@ -475,13 +476,22 @@ void TestMainWindow::connectButtonWithoutAmplifier()
     QVERIFY(!gMac.var.isConnected);
 }
 
+void TestMainWindow::chooserOpensTheChosenUnit_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("second of three") << 1;
+    QTest::newRow("last of three") << 2;
+}
+
+// The first unit cannot be opened, so nothing connects before the choice.
 void TestMainWindow::chooserOpensTheChosenUnit()
 {
+    QFETCH(int, chosen);
     sim::Faults unopenable;
     unopenable.failOpens = 1000000;
     WindowHarness h(3, [&] {
         sim::setFaults(0, unopenable);
-        sim::editState(1, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
+        sim::editState(chosen, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
     h.startLink();
     // The receiving thread's search has listed all three.
@@ -492,18 +502,18 @@ void TestMainWindow::chooserOpensTheChosenUnit()
     QVERIFY(chooser->isVisible());
     auto *units = chooser->findChild<QComboBox *>("cbCon");
     QCOMPARE(units->count(), 3);
-    QCOMPARE(units->itemText(1), QString("USB 2"));
-    units->setCurrentIndex(1);
+    QCOMPARE(units->itemText(chosen), QString("USB %1").arg(chosen + 1));
+    units->setCurrentIndex(chosen);
     const int seen = h.syncs();
     QTest::mouseClick(chooser->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
     QVERIFY(chooser->isHidden());
     QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
-    QCOMPARE(versionReads(1), 1);
-    QCOMPARE(versionReads(2), 0);
+    for (int unit = 1; unit < 3; ++unit)
+        QCOMPARE(versionReads(unit), unit == chosen ? 1 : 0);
     QCOMPARE(int(gainOf(2, 0) & 0xFF), int(kGainLow));
-    QVERIFY(waitForLinkIdle(1));
-    QVERIFY_MODEL_MATCHES_UNIT(1);
+    QVERIFY(waitForLinkIdle(chosen));
+    QVERIFY_MODEL_MATCHES_UNIT(chosen);
 }
 
 void TestMainWindow::chooserListsAndCancels()
@@ -773,6 +783,10 @@ void TestMainWindow::offlineCommandsRefuse_data()
     QTest::newRow("save whole device") << "recUITitleBar_Signals_MenuOpt" << 203;
     QTest::newRow("recall") << "recCallEff" << 3;
     QTest::newRow("store") << "recSaveEff" << 3;
+    // The top panel's buttons refuse on their own, in the panel's message box, and open no dialog.
+    QTest::newRow("recall button") << "btnEffectCall" << -1;
+    QTest::newRow("store button") << "btnEffectSave" << -1;
+    QTest::newRow("lock button") << "btnEncrypt" << -1;
 }
 
 void TestMainWindow::offlineCommandsRefuse()
@@ -781,8 +795,17 @@ void TestMainWindow::offlineCommandsRefuse()
     QFETCH(int, argument);
     WindowHarness h(0);
     Chooser chooser;
-    h.call(qPrintable(slot), Q_ARG(int, argument));
-    QCOMPARE(h.messageText(), QString(kNotConnected));
+    if (argument >= 0) {
+        h.call(qPrintable(slot), Q_ARG(int, argument));
+        QCOMPARE(h.messageText(), QString(kNotConnected));
+    } else {
+        QWidget *panel = h.find<QWidget>("UIMMainVol");
+        QTest::mouseClick(panel->findChild<QPushButton *>(slot), Qt::LeftButton);
+        // The lock button goes through the window's command, the preset buttons do not.
+        QCOMPARE(slot == "btnEncrypt" ? h.messageText() : shownMsg(panel), QString(kNotConnected));
+        for (const char *dialog : {"DialogEffCall", "DialogEffSave", "DialogEncryption"})
+            QVERIFY2(!h.find<QWidget>(dialog)->isVisible(), dialog);
+    }
     QCOMPARE(chooser.asked, 0);
     QCOMPARE(queued(), 0);
 }
@@ -1061,6 +1084,7 @@ void TestMainWindow::channelLinkCopiesPairs()
         for (int ch = 0; ch < gMac.outputCount; ++ch)
             gMac.data.output[ch].band[0].gain = uint16_t(600 + ch);
         gMac.var.linkPairs[3].partner = 2;
+        gMac.var.linkPairs[gMac.outputCount - 1].partner = gMac.outputCount - 2;
     }
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));
     auto *linkDialog = h.find<QDialog>("DialogOutLink");
@@ -1079,7 +1103,8 @@ void TestMainWindow::channelLinkCopiesPairs()
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));  // a second 111 ends the link
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QVERIFY(!gMac.var.isChannelLinked && !gMac.var.isOutputLocked);
-    QCOMPARE(gMac.var.linkPairs[3].partner, 0);
+    for (int ch = 0; ch < gMac.outputCount; ++ch)
+        QCOMPARE(gMac.var.linkPairs[ch].partner, 0);
 }
 
 void TestMainWindow::presetRecallAndStore_data()
@@ -1140,12 +1165,19 @@ void TestMainWindow::encryptionItemAndCleaning()
     QVERIFY(h.waitForIdle());
     QCOMPARE(framesOf(0, FT_WRITE, DT_OUTPUT, 0), 1);
 
+    const int last = gMac.outputCount - 1;
+    setGain(0, 0, 610);
     setGain(3, 3, 640);
+    setGain(last, 30, 580);
     h.call("recEncryptionCleanMsg");
     QVERIFY(!gMac.var.isEncrypted);
+    QCOMPARE(int(gainOf(0, 0)), 600);
     QCOMPARE(int(gainOf(3, 3)), 600);
+    QCOMPARE(int(gainOf(last, 30)), 600);
     QVERIFY(h.waitForIdle());
+    QCOMPARE(amplifierGain(0, 0), 600);
     QCOMPARE(amplifierGain(3, 3), 600);
+    QCOMPARE(amplifierGain(last, 30), 600);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
 }

@@ -10,6 +10,7 @@
 #include "common/AppFont.h"
 #include "app/MainWindow.h"
 #include "base/Setting.h"
+#include "common/FileChooser.h"
 #include "app/StartUp.h"
 #include "app/UIMEQ.h"
 #include "eq/BandEditing.h"
@@ -183,11 +184,17 @@ void TestWindow::startupLanguageAutoAndNotes()
         readStartupSettings();
         QCOMPARE(int(gMac.var.languageAuto), row.expected);
     }
+    // The first and the last note, and one between unset neighbours.
+    Setting::setValue(Setting::noteKey(1), "front left");
     Setting::setValue(Setting::noteKey(8), "rear door");
+    Setting::setValue(Setting::noteKey(32), "sub box");
     Setting::setValue(SETTINGS_NOTECAR, "estate");
     readStartupSettings();
+    QCOMPARE(gMac.var.noteArr[0], QString("front left"));
     QCOMPARE(gMac.var.noteArr[6], QString());
     QCOMPARE(gMac.var.noteArr[7], QString("rear door"));
+    QCOMPARE(gMac.var.noteArr[8], QString());
+    QCOMPARE(gMac.var.noteArr[31], QString("sub box"));
     QCOMPARE(gMac.var.noteCar, QString("estate"));
 }
 
@@ -402,10 +409,19 @@ void TestWindow::menusPerLanguage()
     QVERIFY(menu);
     QCOMPARE(captions(menu), file);
     QCOMPARE(menu->minimumWidth(), fileWidth);
+    // Offline, the whole-device commands refuse and the chooser of the others is cancelled.
+    int chooserAsked = 0;
+    setFileChooser([&chooserAsked](QWidget *, FileChoice, const QString &, const QString &, const QString &,
+                                   const QString &) {
+        ++chooserAsked;
+        return QString();
+    });
+    const auto restoreChooser = qScopeGuard([] { setFileChooser({}); });
     for (QAction *action : menu->actions()) {
-        if (action->text() == file.at(2))
-            action->trigger();  // offline, this one only refuses
+        if (!action->isSeparator())
+            action->trigger();
     }
+    QCOMPARE(chooserAsked, 2);
     menu->close();
 
     QTest::mouseClick(h.find<QPushButton>("btnOption"), Qt::LeftButton);
@@ -416,12 +432,20 @@ void TestWindow::menusPerLanguage()
     QMenu *languages = menu->actions().first()->menu();
     QVERIFY(languages);
     QCOMPARE(captions(languages), QStringList{offered});
+    // Offline the firmware and factory commands refuse; the about box opens.
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator() && !action->menu())
+            action->trigger();
+    }
+    h.find<QWidget>("DialogAboutUs")->close();
+    // Last: a new language builds new menus.
     languages->actions().first()->trigger();
     menu->close();
 
-    QCOMPARE(codes.size(), 2);
-    QCOMPARE(codes.at(0).at(0).toInt(), 202);
-    QCOMPARE(codes.at(1).at(0).toInt(), language == 1 ? 107 : 106);
+    QList<int> sent;
+    for (const QList<QVariant> &code : codes)
+        sent << code.at(0).toInt();
+    QCOMPARE(sent, (QList<int>{200, 201, 202, 203, 103, 101, 108, language == 1 ? 107 : 106}));
 }
 
 void TestWindow::hiddenControlsStayHidden()
