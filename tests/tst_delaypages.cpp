@@ -1,5 +1,6 @@
 #include "TestWaits.h"
 #include "LinkHarness.h"
+#include "UnitCheck.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "TestWaits.h"
@@ -171,20 +172,22 @@ private slots:
         QFETCH(QString, action);
         QFETCH(int, own);
         QFETCH(int, member);
+        // The group reaches the last output; output 3 between its members is in another group.
+        const int last = gMac.outputCount - 1;
         editModel([&] {
             gMac.data.output[0].delay = uint16_t(start);
-            gMac.data.output[2].delay = uint16_t(memberStart);
-            gMac.data.output[5].delay = uint16_t(memberStart);
+            for (int ch : {2, 5, last})
+                gMac.data.output[ch].delay = uint16_t(memberStart);
             gMac.data.output[3].delay = 77;
-            gMac.var.delayGroup[0] = gMac.var.delayGroup[2] = gMac.var.delayGroup[5] = 3;
+            gMac.var.delayGroup[0] = gMac.var.delayGroup[2] = gMac.var.delayGroup[5] = gMac.var.delayGroup[last] = 3;
             gMac.var.delayGroup[3] = 2;
         });
         UIDelayItemI delayItem;
         delayItem.setChannel(0);
         perform(&delayItem, action);
         QCOMPARE(delayOf(0), own);
-        QCOMPARE(delayOf(2), member);
-        QCOMPARE(delayOf(5), member);
+        for (int ch : {2, 5, last})
+            QCOMPARE(delayOf(ch), member);
         QCOMPARE(delayOf(3), 77);
     }
 
@@ -891,6 +894,8 @@ private slots:
         writes.dataId = 31;
         writes.channelId = ch;
         QCOMPARE(sim::framesReceived(0, writes), 1);
+        QVERIFY(waitForLinkIdle());
+        QVERIFY_MODEL_MATCHES_UNIT();
         QVERIFY(harness->stop());
     }
 

@@ -1,5 +1,6 @@
 #include "TestWaits.h"
 #include "LinkHarness.h"
+#include "UnitCheck.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "model/MacState.h"
@@ -669,6 +670,8 @@ private slots:
         sim::FrameFilter writes;
         writes.frameType = FT_WRITE;
         QCOMPARE(sim::framesReceived(0, writes), 4);
+        QVERIFY(waitForLinkIdle());
+        QVERIFY_MODEL_MATCHES_UNIT();
         QVERIFY(harness->stop());
     }
 };
