@@ -134,6 +134,8 @@ private slots:
     void noiseCommit_data();
     void noiseCommit();
     void noiseSteps();
+    void noiseKeySteps_data();
+    void noiseKeySteps();
     void menuCodes();
     void upgradeBlocksQueuedCommands();
     void disconnectionFreesThePage();
@@ -682,6 +684,35 @@ void TestSystem::noiseSteps()
     child<QPushButton>(page.get(), "btnAdvFun_4")->setFocus();
     QCOMPARE(int(gMac.data.masterData.noiseGate), 85);
     QCOMPARE(int(gMac.var.curPage), int(kPageSystem));
+}
+
+// Each of the four arrow keys steps the threshold, within its range.
+void TestSystem::noiseKeySteps_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("code");
+    QTest::newRow("up") << int(Qt::Key_Up) << 60 << 61;
+    QTest::newRow("right") << int(Qt::Key_Right) << 60 << 61;
+    QTest::newRow("down") << int(Qt::Key_Down) << 60 << 59;
+    QTest::newRow("left") << int(Qt::Key_Left) << 60 << 59;
+    QTest::newRow("right at -20 dB") << int(Qt::Key_Right) << 125 << 125;
+    QTest::newRow("left at OFF") << int(Qt::Key_Left) << 25 << 25;
+}
+
+void TestSystem::noiseKeySteps()
+{
+    QFETCH(int, key);
+    QFETCH(int, start);
+    QFETCH(int, code);
+    gMac.data.masterData.noiseGate = uint8_t(start);
+    page->updateNoise();
+    QVERIFY(showActive(page.get()));
+    auto *noise = child<QLineEdit>(page.get(), "leNoise");
+    QTest::mouseClick(noise, Qt::LeftButton);
+    QTest::keyClick(noise, Qt::Key(key));
+    QCOMPARE(int(gMac.data.masterData.noiseGate), code);
+    QCOMPARE(noise->text(), code > 25 ? QString("%1dB").arg(code - 145) : QString("OFF"));
 }
 
 void TestSystem::menuCodes()
