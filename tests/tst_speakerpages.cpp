@@ -236,6 +236,8 @@ private slots:
         QTest::newRow("subwoofer 27 has no group") << 3 << QList<int>{25, 26, 27} << 27 << QList<int>{} << QString("Subwoofer");
         QTest::newRow("whole stage") << 4 << QList<int>{12, 1, 5, 11, 15, 6, 16, 21} << 12 << QList<int>{1, 5, 11, 15} << QString("All");
         QTest::newRow("whole stage, centre") << 4 << QList<int>{22, 21, 24, 23, 25} << 22 << QList<int>{21, 24, 23} << QString("All");
+        QTest::newRow("whole stage, member on the last output") << 4 << QList<int>{12, 6, 21, 25, 16, 7, 22, 26, 17, 1} << 12
+                                                               << QList<int>{1} << QString("All");
         QTest::newRow("none") << 5 << QList<int>{3, 1, 2} << 3 << QList<int>{} << QString("None");
     }
     void delayGroupModes()
