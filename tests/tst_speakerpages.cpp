@@ -461,8 +461,9 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("current");
         QTest::addColumn<QList<int>>("pressed");
-        // Outputs carry 3, 1, 12, 6, 25, 26, 30 and 11; output 2 is muted.
-        QTest::newRow("whole stage, type 3") << 3 << 0 << QList<int>{3, 1, 12, 11};
+        // Outputs carry 3, 1, 12, 6, 25, 26, 30, 11, nothing and 15; output 2 is muted.
+        QTest::newRow("whole stage, type 3") << 3 << 0 << QList<int>{3, 1, 12, 11, 15};
+        QTest::newRow("whole stage, the last output current") << 3 << 9 << QList<int>{3, 1, 12, 11, 15};
         QTest::newRow("subwoofers, type 1") << 2 << 1 << QList<int>{1};
         QTest::newRow("subwoofers, type 25") << 2 << 4 << QList<int>{25, 26};
         QTest::newRow("front stage, type 6") << 0 << 3 << QList<int>{6};
@@ -474,7 +475,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, current);
         QFETCH(QList<int>, pressed);
-        setTypes({3, 1, 12, 6, 25, 26, 30, 11});
+        setTypes({3, 1, 12, 6, 25, 26, 30, 11, 0, 15});
         editModel([&] {
             gMac.data.output[2].soundOn = 0;
             gMac.outSettingsGroup = mode;
@@ -482,9 +483,11 @@ private slots:
         });
         UIOutSpeakerDelay panel;
         panel.updateUI();
-        QCOMPARE(visibleSpeakers(&panel, 29), QStringList({"speak1", "speak3", "speak6", "speak11", "speak12", "speak25", "speak26"}));
+        QCOMPARE(visibleSpeakers(&panel, 29),
+                 QStringList({"speak1", "speak3", "speak6", "speak11", "speak12", "speak15", "speak25", "speak26"}));
         const QMap<int, ArrowFamily> family = {{1, ArrowFamily::Left}, {3, ArrowFamily::Left}, {6, ArrowFamily::Right},
-            {11, ArrowFamily::Left}, {12, ArrowFamily::Left}, {25, ArrowFamily::Down}, {26, ArrowFamily::Down}};
+            {11, ArrowFamily::Left}, {12, ArrowFamily::Left}, {15, ArrowFamily::Left}, {25, ArrowFamily::Down},
+            {26, ArrowFamily::Down}};
         for (auto it = family.begin(); it != family.end(); ++it) {
             const bool muted = it.key() == 12;
             QCOMPARE(speakerImage(&panel, it.key()), fileImage(speakerArrowImage(it.value(), pressed.contains(it.key()), !muted)));
