@@ -1348,6 +1348,14 @@ void TestMainWindow::systemPageSlots()
     h.call("recUIMSYS_Signals_Fun_EFFFILEOPT", Q_ARG(int, 1));
     QCOMPARE(h.messageText(), QString(kNotConnected));
     QCOMPARE(chooser.asked, 2);
+
+    // The page's lock and factory reset are the window's commands, refused offline as from the menus.
+    for (int code : {100, 101}) {
+        QVERIFY(h.dismissMessage());
+        h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, code));
+        QVERIFY2(h.isMessageShown(), qPrintable(QString::number(code)));
+        QCOMPARE(h.messageText(), QString(kNotConnected));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
