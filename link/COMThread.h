@@ -81,6 +81,7 @@ private:
     void imageRefused(const QByteArray &head);
     void enterFirmwareNeeded();
     void refuseBatch(const QByteArray &head);
+    bool dropBatch(const char *why);
     void afterFrame();
     void frameFailed(const QByteArray &head);
     void idlePass();

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -169,6 +170,8 @@ private slots:
     void unusableAnswersFail();
     void recallWithErrorAnswersLoadsThePreset();
     void unitInBootLoaderTakesOnlyAnUpgrade();
+    void refusedBatchChangesNothing_data();
+    void refusedBatchChangesNothing();
     void lateDuplicateAnswersNoOtherFrame_data();
     void lateDuplicateAnswersNoOtherFrame();
     void strayAnswerWritesNothing();
@@ -691,6 +694,85 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(harness->count(UPDATE_FIRMWARE_NEEDED), 1);
+}
+
+using HeldCommand = std::function<void()>;
+Q_DECLARE_METATYPE(HeldCommand)
+
+void TestLink::refusedBatchChangesNothing_data()
+{
+    QTest::addColumn<HeldCommand>("command");
+    QTest::addColumn<bool>("wholeDeviceRead");
+    const auto name = [](int group, const char *text) {
+        std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
+        std::memcpy(gMac.data.groupNameBytes[group], text, std::strlen(text));
+        gMac.data.groupName[group] = text;
+    };
+    const auto lockCode = [] {
+        std::memcpy(gMac.data.deviceLockCode, "135790", 6);
+        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, 8);
+    };
+    const auto volumeEdit = [] { gMac.data.output[0].volume = 123; };
+    QTest::newRow("store preset 5 with a new name") << HeldCommand([name] { name(5, "Night"); storePreset(5); }) << false;
+    QTest::newRow("last preset with a new name") << HeldCommand([name] { name(10, "Last"); storePreset(10); }) << false;
+    QTest::newRow("device lock code") << HeldCommand(lockCode) << false;
+    QTest::newRow("edit and recall") << HeldCommand([volumeEdit] { volumeEdit(); recallPreset(2); }) << false;
+    QTest::newRow("edit and lock code") << HeldCommand([volumeEdit, lockCode] { volumeEdit(); lockCode(); }) << false;
+    QTest::newRow("delete preset 2") << HeldCommand([] { clearPreset(2); }) << false;
+    QTest::newRow("recall") << HeldCommand([] { recallPreset(10); }) << false;
+    QTest::newRow("whole-device read") << HeldCommand([] { readAllGroups(); }) << true;
+}
+
+// A unit in its boot loader refuses every batch but the upgrade: the refusal
+// is the batch's only end, and the model keeps what the unit holds, names,
+// lock codes, the current preset and edits made in the same hold included.
+void TestLink::refusedBatchChangesNothing()
+{
+    QFETCH(HeldCommand, command);
+    QFETCH(bool, wholeDeviceRead);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        for (int g = 1; g <= gMac.groupCount; ++g) {
+            std::memset(gMac.data.groupNameBytes[g], 0, kGroupNameLen);
+            std::memcpy(gMac.data.groupNameBytes[g], "Unit", 4);
+            gMac.data.groupName[g] = "Unit";
+        }
+        std::memset(gMac.data.deviceLockCode, 0, sizeof gMac.data.deviceLockCode);
+        gMac.dataSent = gMac.data;
+        gMac.var.curGroup = 0;
+    }
+    sim::editState(0, [](sim::UnitState &s) {
+        s.mode = sim::Mode::BootLoader;
+        for (int g = 1; g <= sim::kPresets; ++g)
+            s.name[g] = {'U', 'n', 'i', 't'};
+    });
+    QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
+    harness->start();
+    QVERIFY(needed.wait(kLinkWaitMs));
+    QVERIFY_MODEL_MATCHES_UNIT();
+
+    const sim::FrameFilter polls = systemFrame(FT_READ, LED_DATA);
+    const int refusals = harness->count(UPDATE_COMMAND_REFUSED);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (wholeDeviceRead)
+            gMac.completeFilePath = QDir::temp().filePath("tessaly-refused.qfxa");
+        command();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_COMMAND_REFUSED), refusals + 1, kLinkWaitMs);
+    if (wholeDeviceRead) {
+        QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::ReadFailed);
+        QVERIFY(!gMac.isReadAllGroups);
+    }
+    // Two more polls: whatever the refusal set off has been reported by then.
+    const int pollsSeen = sim::framesReceived(0, polls);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, polls) >= pollsSeen + 2, kLinkWaitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(harness->count(UPDATE_COMMAND_REFUSED), refusals + 1);
+    QCOMPARE(harness->count(UPDATE_SYNC_DONE), 0);
+    QCOMPARE(writesTo(0, -1, -1, -1), 0);
+    QCOMPARE(queueLength(), 0);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestLink::lateDuplicateAnswersNoOtherFrame_data()

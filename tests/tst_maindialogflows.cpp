@@ -428,14 +428,13 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
         QCOMPARE(int(gMac.data.inputSourceData.inputSource), sourceBefore);
     }
     QVERIFY(w.dismissMessage());
-    QTest::mouseClick(w.find<QPushButton>("btnEffectCall"), Qt::LeftButton);
-    auto *recall = visibleWindow<DialogEffCall>();
-    QVERIFY(recall);
-    QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
-    QVERIFY(w.isMessageShown());
-    QCOMPARE(w.messageText(), needed);
-    recall->hide();
-    QVERIFY(w.dismissMessage());
+    // The preset dialogs do not open: they would recall, store and delete presets.
+    auto *panel = w.window()->findChild<UIMMainVol *>();
+    for (const char *button : {"btnEffectCall", "btnEffectSave"}) {
+        QTest::mouseClick(w.find<QPushButton>(button), Qt::LeftButton);
+        QVERIFY(!visibleWindow<DialogEffCall>() && !visibleWindow<DialogEffSave>());
+        QCOMPARE(shownMsg(panel), needed);
+    }
     QCOMPARE(sim::framesReceived(0, {FT_WRITE, -1, -1, -1, -1}), 0);
     QCOMPARE(sim::framesReceived(0, {-1, 3, -1, -1, -1}), 0);
 

@@ -2,8 +2,8 @@
 // regaining the link, the progress overlay, the device chooser, the menu
 // commands and the scene files.
 #include "TestWaits.h"
-#include "WindowHarness.h"
 #include "UnitCheck.h"
+#include "WindowHarness.h"
 
 #include "DialogTestUtil.h"
 #include "ModelFixture.h"
@@ -15,6 +15,7 @@
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEncryption.h"
 #include "dialogs/DialogInputStr.h"
+#include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
 #include "link/CommandSequences.h"
 #include "link/UsbDevTable.h"
@@ -22,7 +23,9 @@
 #include "model/WireIds.h"
 #include "outputs/UIOutCh.h"
 #include "scene/SceneReader.h"
+#include "sim/Amplifier.h"
 #include "sim/SimControl.h"
+#include "system/UIMSYS.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -256,6 +259,46 @@ void answerLockDialog(MainWindow *window, const QString &password)
     }, window);
 }
 
+const char kDataLocked[] = "The data are encrypted: decrypt them before loading a scene file!";
+
+bool unitLockedWith(const QByteArray &password)
+{
+    const sim::UnitState s = sim::state(0);
+    const auto held = sim::lockPassword(s);
+    return sim::isLocked(s) && QByteArray(reinterpret_cast<const char *>(held.data()), int(held.size())) == password;
+}
+
+// The top panel's lock button with `password`, until the unit holds the lock.
+bool lockFromTopPanel(WindowHarness &h, const QString &password)
+{
+    answerLockDialog<DialogEncryption>(h.window(), password);
+    QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt"), Qt::LeftButton);
+    return gMac.var.isEncrypted && waitFor([&] { return unitLockedWith(password.toLatin1()); }) && h.waitForIdle();
+}
+
+// The overlay asks for `password`, until the unit holds the data open.
+bool unlockThroughOverlay(WindowHarness &h, const QString &password)
+{
+    answerLockDialog<DialogDeciphering>(h.window(), password);
+    QTest::mouseClick(h.find<QPushButton>("mOverlay"), Qt::LeftButton);
+    return !gMac.var.isEncrypted && waitFor([] { return !sim::isLocked(sim::state(0)); }) && h.waitForIdle();
+}
+
+// File > Save of that kind to the chooser's path, until the file is written.
+bool saveSceneFromMenu(WindowHarness &h, bool whole)
+{
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 203 : 201));
+    return waitFor([&] { return h.isMessageShown(); }) && h.messageText() == "Save success!" && h.dismissMessage()
+        && h.waitForIdle();
+}
+
+int writesReceived()
+{
+    sim::FrameFilter writes;
+    writes.frameType = FT_WRITE;
+    return sim::framesReceived(0, writes);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -296,6 +339,10 @@ private slots:
     void sceneSaveRightAfterAnEdit_data();
     void sceneSaveRightAfterAnEdit();
     void singleSceneAfterLostLink();
+    void sceneLoadRefusedWhileLocked_data();
+    void sceneLoadRefusedWhileLocked();
+    void sceneLoadWhileOpenCarriesTheFilesLock_data();
+    void sceneLoadWhileOpenCarriesTheFilesLock();
     void wholeDeviceSaveReportsFailure();
     void readFailureOutlastsTheLostLink();
     void recallCutByUnplugSaysSo();
@@ -932,6 +979,108 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 
+void TestMainWindow::sceneLoadRefusedWhileLocked_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("fromSystemPage");
+    QTest::newRow("single preset, File menu") << false << false;
+    QTest::newRow("whole device, File menu") << true << false;
+    QTest::newRow("single preset, system page") << false << true;
+    QTest::newRow("whole device, system page") << true << true;
+}
+
+// A scene file carries output 0's lock item: loading one while the data are
+// locked would open them without the password. The load is refused before a
+// file is asked for, and neither the unit nor the model changes.
+void TestMainWindow::sceneLoadRefusedWhileLocked()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, fromSystemPage);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath(whole ? "open.qfxa" : "open.qfxs");
+    QVERIFY(saveSceneFromMenu(h, whole));
+    QVERIFY(lockFromTopPanel(h, "482915"));
+    const int writes = writesReceived();
+    const QByteArray model = recordBytes();
+    const int asked = chooser.asked;
+
+    QString shown;
+    if (fromSystemPage) {
+        const auto previousChooser = UIMSYS::chooseFile;
+        const auto restore = qScopeGuard([&] { UIMSYS::chooseFile = previousChooser; });
+        int pageAsked = 0;
+        UIMSYS::chooseFile = [&](QWidget *, bool, const QString &, const QString &) {
+            ++pageAsked;
+            return chooser.path;
+        };
+        UIMSYS page(nullptr);
+        page.updateLanguage();
+        QTest::mouseClick(page.findChild<QPushButton *>(whole ? "btnEff_8" : "btnEff_7"), Qt::LeftButton);
+        auto *box = page.findChild<DialogShowMsg *>();
+        QVERIFY(box && box->isVisible());
+        shown = box->findChild<QLabel *>("lbMsg")->text();
+        QCOMPARE(pageAsked, 0);
+    } else {
+        h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
+        QVERIFY(h.isMessageShown());
+        shown = h.messageText();
+    }
+    QCOMPARE(shown, QString(kDataLocked));
+    QCOMPARE(chooser.asked, asked);
+    QCOMPARE(queued(), 0);
+    QVERIFY(!gMac.isProgressShown);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(writesReceived(), writes);
+    QVERIFY(unitLockedWith("482915"));
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
+    QCOMPARE(recordBytes(), model);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("savedLocked");
+    QTest::newRow("single preset saved open") << false << false;
+    QTest::newRow("whole device saved open") << true << false;
+    QTest::newRow("single preset saved locked") << false << true;
+    QTest::newRow("whole device saved locked") << true << true;
+}
+
+// While the data are open a load applies the whole file, its lock item too: a
+// file saved while locked locks the unit with the password it was saved with.
+void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, savedLocked);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath(whole ? "kept.qfxa" : "kept.qfxs");
+    QVERIFY(setGainSent(2, 3, 640));
+    if (savedLocked)
+        QVERIFY(lockFromTopPanel(h, "170364"));
+    QVERIFY(saveSceneFromMenu(h, whole));
+    if (savedLocked)
+        QVERIFY(unlockThroughOverlay(h, "170364"));
+    QVERIFY(setGainSent(2, 3, 500));
+
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
+    if (!whole)
+        QCOMPARE(h.messageText(), QString("Loading success!"));
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(amplifierGain(2, 3), 640);
+    QCOMPARE(sim::isLocked(sim::state(0)), savedLocked);
+    if (savedLocked)
+        QVERIFY(unitLockedWith("170364"));
+    QCOMPARE(bool(gMac.var.isEncrypted), savedLocked);
+    QCOMPARE(h.find<QPushButton>("mOverlay")->isVisible(), savedLocked);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
 // A link lost during a batch leaves frames queued that cannot go out; the
 // single-preset scene commands need no amplifier and still run.
 void TestMainWindow::singleSceneAfterLostLink()
@@ -1192,26 +1341,17 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QPushButton *overlay = h.find<QPushButton>("mOverlay");
     QVERIFY(overlay->isVisible());
     QVERIFY(h.waitForIdle());
-    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(unitLockedWith("123456"), kLinkWaitMs);
+    QVERIFY(h.waitForIdle());
+    // The model holds the password as the unit reports it, as a reconnect would read it.
+    QVERIFY_MODEL_MATCHES_UNIT();
 
     answerLockDialog<DialogDeciphering>(h.window(), "123456");
     QTest::mouseClick(overlay, Qt::LeftButton);
     QVERIFY2(!gMac.var.isEncrypted, qPrintable(h.isMessageShown() ? h.messageText() : QString("no message")));
     QVERIFY(overlay->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLinkWaitMs);
-    QVERIFY(waitForLinkIdle());
-
-    // The amplifier makes the password it reports in output 0's lock item from
-    // the pairs it was sent: the model holds it after the next read.
-    auto *connect = h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect");
-    QTest::mouseClick(connect, Qt::LeftButton);
-    QVERIFY(h.dismissMessage());
-    const int seen = h.syncs();
-    QTest::mouseClick(connect, Qt::LeftButton);
-    QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
-    QCOMPARE(gMac.encryptPasswordText, QString("123456"));
-    QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 
