@@ -348,6 +348,7 @@ private slots:
     void recallCutByUnplugSaysSo();
     void failedUpgradeIsLeft_data();
     void failedUpgradeIsLeft();
+    void channelLinkCopiesPairs_data();
     void channelLinkCopiesPairs();
     void presetRecallAndStore_data();
     void presetRecallAndStore();
@@ -1225,8 +1226,17 @@ void TestMainWindow::failedUpgradeIsLeft()
     gMac.var.isConnected = false;
 }
 
+void TestMainWindow::channelLinkCopiesPairs_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::newRow("right to left") << "rbR";
+    QTest::newRow("left to right") << "rbL";
+}
+
 void TestMainWindow::channelLinkCopiesPairs()
 {
+    QFETCH(QString, direction);
+    const int fromOdd = direction == "rbR" ? 1 : 0;
     WindowHarness h(0);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -1238,15 +1248,15 @@ void TestMainWindow::channelLinkCopiesPairs()
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));
     auto *linkDialog = h.find<QDialog>("DialogOutLink");
     QVERIFY(linkDialog->isVisible());
-    QTest::mouseClick(linkDialog->findChild<QWidget *>("rbR"), Qt::LeftButton);
+    QTest::mouseClick(linkDialog->findChild<QWidget *>(direction), Qt::LeftButton);
     QTest::mouseClick(linkDialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
     QVERIFY(linkDialog->isHidden());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         QVERIFY(gMac.var.isChannelLinked && gMac.var.isOutputLocked);
         for (int pair = 0; pair < gMac.outputCount / 2; ++pair) {
-            QCOMPARE(int(gMac.data.output[2 * pair].band[0].gain), 600 + 2 * pair + 1);
-            QCOMPARE(int(gMac.data.output[2 * pair + 1].band[0].gain), 600 + 2 * pair + 1);
+            QCOMPARE(int(gMac.data.output[2 * pair].band[0].gain), 600 + 2 * pair + fromOdd);
+            QCOMPARE(int(gMac.data.output[2 * pair + 1].band[0].gain), 600 + 2 * pair + fromOdd);
         }
     }
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));  // a second 111 ends the link
