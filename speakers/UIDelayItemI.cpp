@@ -1,6 +1,7 @@
 #include "UIDelayItemI.h"
 
 #include "base/LangTable.h"
+#include "common/IconFit.h"
 #include "model/DelayEdits.h"
 #include "model/LimiterFields.h"
 #include "model/MacState.h"
@@ -171,11 +172,11 @@ UIDelayItemI::UIDelayItemI(QWidget *parent) : QWidget(parent), ui(new Ui::UIDela
     const QSize stepIcon(30, 30);
     for (QPushButton *b : {ui->btnInc, ui->btnPressInc_1, ui->btnPressInc_2, ui->btnPressInc_3}) {
         b->setIcon(QIcon(kIncIcon));
-        b->setIconSize(stepIcon);
+        new IconFit(b, stepIcon);
     }
     for (QPushButton *b : {ui->btnSub, ui->btnPressSub_1, ui->btnPressSub_2, ui->btnPressSub_3}) {
         b->setIcon(QIcon(kSubIcon));
-        b->setIconSize(stepIcon);
+        new IconFit(b, stepIcon);
     }
     ui->btnLED->setIcon(QIcon(kLedOff));
     ui->btnLED->setIconSize(QSize(20, 20));

@@ -500,6 +500,33 @@ std::map<QString, TextsByKey> textsOfWindows()
     return texts;
 }
 
+void addEveryScreen()
+{
+    QTest::addColumn<QString>("shot");
+    QTest::addColumn<int>("language");
+    for (const Shot &shot : registeredShots()) {
+        QTest::addRow("%s-en", qPrintable(shot.name)) << shot.name << int(kEnglish);
+        QTest::addRow("%s-de", qPrintable(shot.name)) << shot.name << int(kGerman);
+    }
+}
+
+// The size of what a button's icon draws: the opaque part of its picture at
+// the icon size (a picture is never scaled up); a clear margin loses nothing
+// when it is cut.
+QSize drawnIconSize(const QAbstractButton *button)
+{
+    const QImage picture = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.size();
+}
+
 } // namespace
 
 class TestScreens : public QObject {
@@ -509,6 +536,8 @@ private slots:
     void initTestCase();
     void everyScreenReads_data();
     void everyScreenReads();
+    void everyIconFitsItsButton_data() { addEveryScreen(); }
+    void everyIconFitsItsButton();
 };
 
 void TestScreens::initTestCase()
@@ -667,6 +696,32 @@ void TestScreens::everyScreenReads()
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults on %2").arg(faults.size()).arg(shot)));
+}
+
+// A round step icon larger than its button loses its edge: what is cut off is
+// not drawn anywhere.
+void TestScreens::everyIconFitsItsButton()
+{
+    QFETCH(QString, shot);
+    QFETCH(int, language);
+    std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), uint16_t(language));
+    QStringList faults;
+    for (QWidget *window : shownWindows()) {
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (button->icon().isNull() || !shown(button, window))
+                continue;
+            const QSize icon = drawnIconSize(button);
+            if (icon.width() > button->width() || icon.height() > button->height())
+                faults << QString("button %1: its %2x%3 icon in %4x%5")
+                              .arg(pathOf(button, window)).arg(icon.width()).arg(icon.height())
+                              .arg(button->width()).arg(button->height());
+        }
+    }
+    widget.reset();
+    settleShot(20);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 icons cut on %2").arg(faults.size()).arg(shot)));
 }
 
 QTEST_MAIN(TestScreens)
