@@ -97,6 +97,8 @@ private slots:
     void lockAndUnlockAsk_data();
     void lockAndUnlockAsk();
     void lockNeedsTypedOutput();
+    void lockButtonNamesWhatItDoes_data();
+    void lockButtonNamesWhatItDoes();
     void resetRunsTheResetDialog_data();
     void resetRunsTheResetDialog();
     void delayUnitButtons();
@@ -517,7 +519,36 @@ void TestOutHLFilter::lockAndUnlockAsk()
     QCOMPARE(bool(gMac.var.isOutputLocked), lockedAfter);
     QCOMPARE(bool(gMac.var.isChannelLinked), linked && lockedAfter);
     if (lockedAfter != linked)
-        QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), lockedAfter ? QString("Lock") : QString("Locked"));
+        QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), lockedAfter ? QString("Unlock") : QString("Lock"));
+}
+
+void TestOutHLFilter::lockButtonNamesWhatItDoes_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English, unlocked") << 1 << false << "Lock";
+    QTest::newRow("English, locked") << 1 << true << "Unlock";
+    QTest::newRow("German, unlocked") << 2 << false << "Sperren";
+    QTest::newRow("German, locked") << 2 << true << "Entsperren";
+}
+
+// Locked by the button, then shown in the language under test: the text is
+// what a click does next, also after the relabel.
+void TestOutHLFilter::lockButtonNamesWhatItDoes()
+{
+    QFETCH(int, language);
+    QFETCH(bool, locked);
+    QFETCH(QString, shown);
+    setSpeakerTypes({5});
+    if (locked) {
+        whenModalShows([](QWidget *modal) { QTest::mouseClick(childOf<QPushButton>(modal, "btnOK"), Qt::LeftButton); });
+        invoke("on_btnLock_clicked");
+        QVERIFY(gMac.var.isOutputLocked);
+    }
+    gMac.var.language = uint16_t(language);
+    editor->updateUI();
+    QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), shown);
 }
 
 void TestOutHLFilter::lockNeedsTypedOutput()

@@ -104,6 +104,8 @@ private slots:
     void linkAndUnlink();
     void lock_data();
     void lock();
+    void lockButtonNamesWhatItDoes_data();
+    void lockButtonNamesWhatItDoes();
     void presetRelays();
     void channelResetTellsTheOwner();
 
@@ -243,6 +245,28 @@ void TestTopBar::lock()
     QCOMPARE(bool(gMac.var.isChannelLinked), locked && lockedAfter);
     QCOMPARE(gMac.var.linkPairs[1].partner, locked && !lockedAfter ? 0 : 2);
     QCOMPARE(child<QPushButton>(&bar, "btnLock")->text(), langText(lockedAfter ? "解锁" : "锁定"));
+}
+
+void TestTopBar::lockButtonNamesWhatItDoes_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English, unlocked") << 1 << false << "Lock";
+    QTest::newRow("English, locked") << 1 << true << "Unlock";
+    QTest::newRow("German, unlocked") << 2 << false << "Sperren";
+    QTest::newRow("German, locked") << 2 << true << "Entsperren";
+}
+
+void TestTopBar::lockButtonNamesWhatItDoes()
+{
+    QFETCH(int, language);
+    QFETCH(bool, locked);
+    QFETCH(QString, shown);
+    gMac.var.language = uint16_t(language);
+    gMac.var.isOutputLocked = locked;
+    UITopFun bar(nullptr);
+    QCOMPARE(child<QPushButton>(&bar, "btnLock")->text(), shown);
 }
 
 void TestTopBar::presetRelays()
