@@ -233,10 +233,10 @@ void TestPresetDialogs::buttonsShowNamesAndCurrentPreset_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("emptyLabel");
     QTest::addColumn<QList<int>>("lit");
-    QTest::newRow("English, preset 3") << 1 << 3 << "Presest 2" << QList<int>{3};
+    QTest::newRow("English, preset 3") << 1 << 3 << "Preset 2" << QList<int>{3};
     QTest::newRow("German, preset 10") << 2 << 10 << "Preset 2" << QList<int>{10};
     QTest::newRow("Chinese, none") << 0 << 0 << QString::fromUtf8("预置2") << QList<int>{};
-    QTest::newRow("above 10, none") << 1 << 11 << "Presest 2" << QList<int>{};
+    QTest::newRow("above 10, none") << 1 << 11 << "Preset 2" << QList<int>{};
 }
 
 void TestPresetDialogs::buttonsShowNamesAndCurrentPreset()
@@ -318,7 +318,7 @@ void TestPresetDialogs::confirmedRightClickDeletes()
     QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(kGroupNameLen, '\0'));
     QCOMPARE(raw(gMac.data.groupNameBytes[7], kGroupNameLen), QByteArray(kGroupNameLen, '\0'));
     QVERIFY(gMac.data.groupName[7].isEmpty() && gMac.dataSent.groupName[7].isEmpty());
-    QCOMPARE(textOf(dialog, "btnEFF_7"), QString("Presest 7"));
+    QCOMPARE(textOf(dialog, "btnEFF_7"), QString("Preset 7"));
 }
 
 void TestPresetDialogs::releaseWhileDisconnectedOnlyWarns()
