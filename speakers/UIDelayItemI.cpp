@@ -251,6 +251,8 @@ void UIDelayItemI::updateUI()
         ui->lbPressTitle_1->setText(langText("压限门槛(dB)"));
         ui->lbPressTitle_2->setText(langText("压限释放(MS)"));
         ui->lbPressTitle_3->setText(langText("压限启动(MS)"));
+        // The unit under the inch field: "Zoll" in German, as on every other screen.
+        ui->lbUnitCM->setText(langText("英寸"));
     }
     ui->btnCH->setText(QString::asprintf("OUT%d", channel + 1));
     ui->btnSpeakType->setText(v.typeName);

@@ -2,6 +2,7 @@
 // at the way a reader does: every text whole, in its language, in a colour that
 // stands out from what is behind it, and every slider's handle inside its slider.
 #include "tools/screenshots/ShotRegistry.h"
+#include "base/LangTable.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -527,6 +529,29 @@ QSize drawnIconSize(const QAbstractButton *button)
     return ink.size();
 }
 
+// The English texts of the language table that German says otherwise, with
+// the German text; a text German also uses (a name, a unit both share) is not
+// among them.
+QHash<QString, QString> englishOnlyTexts()
+{
+    std::vector<const LangEntry *> rows;
+    for (const LangEntry &row : langTable)
+        rows.push_back(&row);
+    for (int i = 0; i < kLangAddedRowCount; ++i)
+        rows.push_back(&langTableAdded[i]);
+    const auto text = [](std::u16string_view t) { return QString::fromUtf16(t.data(), int(t.size())).trimmed(); };
+    QSet<QString> german;
+    for (const LangEntry *row : rows)
+        german.insert(text(row->de));
+    QHash<QString, QString> english;
+    for (const LangEntry *row : rows) {
+        const QString en = text(row->en);
+        if (!row->de.empty() && !german.contains(en) && !english.contains(en))
+            english.insert(en, text(row->de));
+    }
+    return english;
+}
+
 } // namespace
 
 class TestScreens : public QObject {
@@ -538,6 +563,8 @@ private slots:
     void everyScreenReads();
     void everyIconFitsItsButton_data() { addEveryScreen(); }
     void everyIconFitsItsButton();
+    void germanScreensSayNothingInEnglish_data();
+    void germanScreensSayNothingInEnglish();
 };
 
 void TestScreens::initTestCase()
@@ -722,6 +749,36 @@ void TestScreens::everyIconFitsItsButton()
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 icons cut on %2").arg(faults.size()).arg(shot)));
+}
+
+void TestScreens::germanScreensSayNothingInEnglish_data()
+{
+    QTest::addColumn<QString>("shot");
+    for (const Shot &shot : registeredShots())
+        QTest::newRow(qPrintable(shot.name)) << shot.name;
+}
+
+// A German screen that shows a text of the table in its English form, where
+// German has a word of its own, speaks two languages (a unit named "inch" on
+// one screen and "Zoll" on the next).
+void TestScreens::germanScreensSayNothingInEnglish()
+{
+    QFETCH(QString, shot);
+    static const QHash<QString, QString> english = englishOnlyTexts();
+    std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), kGerman);
+    QStringList faults;
+    for (QWidget *window : shownWindows()) {
+        for (const ShownText &t : shownTexts(window, true)) {
+            const QString text = plainText(t).trimmed();
+            if (english.contains(text))
+                faults << QString("%1 %2 \"%3\": English, German says \"%4\"").arg(t.what, t.key, text, english.value(text));
+        }
+    }
+    widget.reset();
+    settleShot(20);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 English texts on %2").arg(faults.size()).arg(shot)));
 }
 
 QTEST_MAIN(TestScreens)
