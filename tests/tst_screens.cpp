@@ -565,6 +565,8 @@ private slots:
     void everyIconFitsItsButton();
     void germanScreensSayNothingInEnglish_data();
     void germanScreensSayNothingInEnglish();
+    void everyTextClearsItsPicture_data() { addEveryScreen(); }
+    void everyTextClearsItsPicture();
 };
 
 void TestScreens::initTestCase()
@@ -779,6 +781,47 @@ void TestScreens::germanScreensSayNothingInEnglish()
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 English texts on %2").arg(faults.size()).arg(shot)));
+}
+
+// A widget whose style sheet draws a picture behind its text (a frame with a
+// status lamp, say) leaves one colour where the text's ink falls: a text
+// written over the picture is hard to read and hides what the picture says.
+void TestScreens::everyTextClearsItsPicture()
+{
+    QFETCH(QString, shot);
+    QFETCH(int, language);
+    std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), uint16_t(language));
+    QStringList faults;
+    for (QWidget *window : shownWindows()) {
+        for (const ShownText &t : shownTexts(window)) {
+            const auto *combo = qobject_cast<QComboBox *>(t.widget);
+            const QString sheet = t.widget->styleSheet();
+            if (t.room.isNull() || plainText(t).trimmed().isEmpty()
+                || !(sheet.contains("background-image") || sheet.contains("border-image"))
+                || (combo && !t.key.endsWith("#" + QString::number(combo->currentIndex()))))
+                continue;
+            const QRect ink = inkRect(t) & clipOf(t.widget, window);
+            if (ink.isEmpty())
+                continue;
+            setShownText(t.widget, t.key, QString());
+            const QImage behind = seen(t.widget, ink);
+            setShownText(t.widget, t.key, t.text);
+            QSet<QRgb> colours;
+            for (int y = 0; y < behind.height(); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(behind.constScanLine(y));
+                colours.unite(QSet<QRgb>(line, line + behind.width()));
+            }
+            if (colours.size() > 1)
+                faults << QString("%1 %2 \"%3\": drawn over %4 colours in (%5,%6) %7x%8")
+                              .arg(t.what, t.key, plainText(t)).arg(colours.size())
+                              .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height());
+        }
+    }
+    widget.reset();
+    settleShot(20);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 texts over pictures on %2").arg(faults.size()).arg(shot)));
 }
 
 QTEST_MAIN(TestScreens)
