@@ -438,6 +438,46 @@ Contrast strongestContrast(const QImage &drawn, const QImage &behind)
     return strongest;
 }
 
+// The caret and the selection of a focused field are no part of its text, and
+// an emptied field draws neither where the text was: left in, the caret's
+// light pixels or the selection's fill would count as the text's ink. A
+// read-only field draws no caret; the selection comes back afterwards.
+class EditMarksHidden {
+public:
+    explicit EditMarksHidden(QWidget *widget) : edit(qobject_cast<QLineEdit *>(widget))
+    {
+        if (!edit)
+            return;
+        const QSignalBlocker block(edit);
+        selectionStart = edit->selectionStart();
+        selectionLength = edit->selectedText().size();
+        cursor = edit->cursorPosition();
+        wasReadOnly = edit->isReadOnly();
+        edit->deselect();
+        edit->setReadOnly(true);
+    }
+    ~EditMarksHidden()
+    {
+        if (!edit)
+            return;
+        const QSignalBlocker block(edit);
+        edit->setReadOnly(wasReadOnly);
+        if (selectionLength > 0)
+            edit->setSelection(selectionStart, selectionLength);
+        else
+            edit->setCursorPosition(cursor);
+    }
+    EditMarksHidden(const EditMarksHidden &) = delete;
+    EditMarksHidden &operator=(const EditMarksHidden &) = delete;
+
+private:
+    QLineEdit *edit;
+    int selectionStart = -1;
+    int selectionLength = 0;
+    int cursor = 0;
+    bool wasReadOnly = false;
+};
+
 // Shows the widget without its text (signals blocked), to see what is behind the text.
 void setShownText(QWidget *widget, const QString &key, const QString &text)
 {
@@ -667,6 +707,7 @@ void TestScreens::everyScreenReads()
             const bool drawnNow = !combo || t.key.endsWith("#" + QString::number(combo->currentIndex()));
             if (drawnNow && !text.trimmed().isEmpty() && !excepted(shot, t.widget, Check::Contrast)) {
                 const QRect rect = clipOf(t.widget, window);
+                const EditMarksHidden marksHidden(t.widget);
                 const QImage drawn = seen(t.widget, rect);
                 setShownText(t.widget, t.key, QString());
                 const QImage behind = seen(t.widget, rect);
