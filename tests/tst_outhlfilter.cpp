@@ -1,3 +1,4 @@
+#include "LockButtonTexts.h"
 #include "ModelFixture.h"
 #include "OutputsTestUtil.h"
 #include "dialogs/DialogACK.h"
@@ -97,7 +98,7 @@ private slots:
     void lockAndUnlockAsk_data();
     void lockAndUnlockAsk();
     void lockNeedsTypedOutput();
-    void lockButtonNamesWhatItDoes_data();
+    void lockButtonNamesWhatItDoes_data() { addLockButtonTexts(); }
     void lockButtonNamesWhatItDoes();
     void resetRunsTheResetDialog_data();
     void resetRunsTheResetDialog();
@@ -520,17 +521,6 @@ void TestOutHLFilter::lockAndUnlockAsk()
     QCOMPARE(bool(gMac.var.isChannelLinked), linked && lockedAfter);
     if (lockedAfter != linked)
         QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), lockedAfter ? QString("Unlock") : QString("Lock"));
-}
-
-void TestOutHLFilter::lockButtonNamesWhatItDoes_data()
-{
-    QTest::addColumn<int>("language");
-    QTest::addColumn<bool>("locked");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("English, unlocked") << 1 << false << "Lock";
-    QTest::newRow("English, locked") << 1 << true << "Unlock";
-    QTest::newRow("German, unlocked") << 2 << false << "Sperren";
-    QTest::newRow("German, locked") << 2 << true << "Entsperren";
 }
 
 // Locked by the button, then shown in the language under test: the text is

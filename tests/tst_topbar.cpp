@@ -1,4 +1,5 @@
 #include "TestWaits.h"
+#include "LockButtonTexts.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "base/LangTable.h"
@@ -104,7 +105,7 @@ private slots:
     void linkAndUnlink();
     void lock_data();
     void lock();
-    void lockButtonNamesWhatItDoes_data();
+    void lockButtonNamesWhatItDoes_data() { addLockButtonTexts(); }
     void lockButtonNamesWhatItDoes();
     void presetRelays();
     void channelResetTellsTheOwner();
@@ -245,17 +246,6 @@ void TestTopBar::lock()
     QCOMPARE(bool(gMac.var.isChannelLinked), locked && lockedAfter);
     QCOMPARE(gMac.var.linkPairs[1].partner, locked && !lockedAfter ? 0 : 2);
     QCOMPARE(child<QPushButton>(&bar, "btnLock")->text(), langText(lockedAfter ? "解锁" : "锁定"));
-}
-
-void TestTopBar::lockButtonNamesWhatItDoes_data()
-{
-    QTest::addColumn<int>("language");
-    QTest::addColumn<bool>("locked");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("English, unlocked") << 1 << false << "Lock";
-    QTest::newRow("English, locked") << 1 << true << "Unlock";
-    QTest::newRow("German, unlocked") << 2 << false << "Sperren";
-    QTest::newRow("German, locked") << 2 << true << "Entsperren";
 }
 
 void TestTopBar::lockButtonNamesWhatItDoes()
