@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -592,6 +593,22 @@ QHash<QString, QString> englishOnlyTexts()
     return english;
 }
 
+// Shows the screen, gathers what `check` finds in each of its windows and
+// closes the screen again; every fault is printed.
+QStringList faultsOnScreen(const QString &shot, int language,
+                           const std::function<void(QWidget *window, QStringList &faults)> &check)
+{
+    std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), uint16_t(language));
+    QStringList faults;
+    for (QWidget *window : shownWindows())
+        check(window, faults);
+    widget.reset();
+    settleShot(20);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    return faults;
+}
+
 } // namespace
 
 class TestScreens : public QObject {
@@ -774,9 +791,7 @@ void TestScreens::everyIconFitsItsButton()
 {
     QFETCH(QString, shot);
     QFETCH(int, language);
-    std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), uint16_t(language));
-    QStringList faults;
-    for (QWidget *window : shownWindows()) {
+    const QStringList faults = faultsOnScreen(shot, language, [](QWidget *window, QStringList &faults) {
         for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
             if (button->icon().isNull() || !shown(button, window))
                 continue;
@@ -786,11 +801,7 @@ void TestScreens::everyIconFitsItsButton()
                               .arg(pathOf(button, window)).arg(icon.width()).arg(icon.height())
                               .arg(button->width()).arg(button->height());
         }
-    }
-    widget.reset();
-    settleShot(20);
-    for (const QString &fault : faults)
-        qWarning().noquote() << fault;
+    });
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 icons cut on %2").arg(faults.size()).arg(shot)));
 }
 
@@ -808,19 +819,13 @@ void TestScreens::germanScreensSayNothingInEnglish()
 {
     QFETCH(QString, shot);
     static const QHash<QString, QString> english = englishOnlyTexts();
-    std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), kGerman);
-    QStringList faults;
-    for (QWidget *window : shownWindows()) {
+    const QStringList faults = faultsOnScreen(shot, kGerman, [](QWidget *window, QStringList &faults) {
         for (const ShownText &t : shownTexts(window, true)) {
             const QString text = plainText(t).trimmed();
             if (english.contains(text))
                 faults << QString("%1 %2 \"%3\": English, German says \"%4\"").arg(t.what, t.key, text, english.value(text));
         }
-    }
-    widget.reset();
-    settleShot(20);
-    for (const QString &fault : faults)
-        qWarning().noquote() << fault;
+    });
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 English texts on %2").arg(faults.size()).arg(shot)));
 }
 
@@ -831,9 +836,7 @@ void TestScreens::everyTextClearsItsPicture()
 {
     QFETCH(QString, shot);
     QFETCH(int, language);
-    std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), uint16_t(language));
-    QStringList faults;
-    for (QWidget *window : shownWindows()) {
+    const QStringList faults = faultsOnScreen(shot, language, [](QWidget *window, QStringList &faults) {
         for (const ShownText &t : shownTexts(window)) {
             const auto *combo = qobject_cast<QComboBox *>(t.widget);
             const QString sheet = t.widget->styleSheet();
@@ -857,11 +860,7 @@ void TestScreens::everyTextClearsItsPicture()
                               .arg(t.what, t.key, plainText(t)).arg(colours.size())
                               .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height());
         }
-    }
-    widget.reset();
-    settleShot(20);
-    for (const QString &fault : faults)
-        qWarning().noquote() << fault;
+    });
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 texts over pictures on %2").arg(faults.size()).arg(shot)));
 }
 
