@@ -858,7 +858,6 @@ void MainWindow::recCallEff(int group)
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.var.curGroup = group;
         recallPreset(group);
     }
     isRecallRunning = true;

@@ -112,6 +112,7 @@ void recallPreset(int group)
     if (!gMac.var.isConnected)
         return;
     gMac.var.isSyncDone = false;
+    gMac.var.curGroup = group;
     // Muted while the preset is read, then back as data holds it.
     copyBlockToMirror(MASTER_DATA);
     gMac.dataSent.masterData.masterOn = 0;

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "TestWaits.h"
 #include "LinkHarness.h"
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "link/CommandSequences.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/Frame.h"
@@ -76,31 +76,6 @@ QByteArray modelRecord(int type, int ch)
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QByteArray out;
     return encodeRecord(type, ch, out);
-}
-
-QByteArray modelBlock(int cmd)
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    uint8_t wire[kSystemBlockLen];
-    systemBlockToWire(gMac.data, cmd, wire);
-    return QByteArray(reinterpret_cast<const char *>(wire), kSystemBlockLen);
-}
-
-// The model holds what the amplifier holds, for everything the connect-time read covers.
-bool modelEqualsAmplifier(int unit = 0)
-{
-    const sim::UnitState s = sim::state(unit);
-    for (int ch = 0; ch < kChannelSlots; ++ch) {
-        if (modelRecord(DT_INPUT, ch) != bytes(s.live.input[ch]))
-            return false;
-    }
-    for (int ch = 0; ch < gMac.outputCount; ++ch) {
-        if (modelRecord(DT_OUTPUT, ch) != bytes(s.live.output[ch]))
-            return false;
-    }
-    return modelBlock(INPUT_SOURCE_DATA) == bytes(s.inputSource) && modelBlock(MASTER_DATA) == bytes(s.master)
-        && modelBlock(SPEAKER_TYPE_1_8) == bytes(s.speakerType1to8)
-        && modelBlock(SPEAKER_TYPE_9_16) == bytes(s.speakerType9to16) && modelBlock(AUX_SOURCE_DATA) == bytes(s.auxSource);
 }
 
 int writesTo(int unit, int dataType, int ch, int id)
@@ -255,7 +230,7 @@ void TestLink::connectReadsTheAmplifier()
 {
     editAmplifier(0);
     startConnected();
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(harness->connects(), 1);
     QCOMPARE(harness->count(UPDATE_SYNC_DONE), 1);
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
@@ -293,7 +268,7 @@ void TestLink::refilledQueueLosesNoFrame()
     lastOutput.dataType = DT_OUTPUT;
     lastOutput.channelId = gMac.outputCount - 1;
     QCOMPARE(sim::framesReceived(0, lastOutput), 1);
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestLink::resumeAfterUserDisconnectReadsInOrder()
@@ -367,7 +342,7 @@ void TestLink::recallLoadsThePreset()
     }
     QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(int(sim::state(0).currentPreset), 3);
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[1].volume & 0xff), 0x11);
 }
@@ -482,7 +457,7 @@ void TestLink::droppedReplyIsResent()
     f.dropReplies = 1;
     sim::setFaults(0, f);
     startConnected();
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     sim::FrameFilter version;
     version.channelId = SOFTWARE_VERSION;
@@ -591,7 +566,7 @@ void TestLink::errorAnswersAreResent()
     sim::setFaults(0, f);
     startConnected();
     QCOMPARE(sim::framesReceived(0, f.target), 3);
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     QCOMPARE(harness->count(UPDATE_FIRMWARE_MISMATCH), 0);
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
@@ -659,7 +634,7 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
     QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(sim::framesReceived(0, f.target), 3);
     QCOMPARE(int(sim::state(0).currentPreset), 3);
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // A boot loader answers every read with an error. The link stays up for the
@@ -714,7 +689,7 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     QVERIFY(!gMac.var.isFirmwareNeeded);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
     QVERIFY(sync.wait(kLinkWaitMs));
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(harness->count(UPDATE_FIRMWARE_NEEDED), 1);
 }
 
@@ -761,7 +736,7 @@ void TestLink::lateDuplicateAnswersNoOtherFrame()
     }
     // A lost acknowledgement leaves the write in the unit: wait for the resend, not for the value.
     QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, resent), 2, kLinkWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(modelEqualsAmplifier(), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(unitDifference().isEmpty(), kLinkWaitMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     if (resent.channelId == USER_GROUP_NAME) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -872,7 +847,7 @@ void TestLink::deviceTableHoldsTen()
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->link()->openUsb();
     QVERIFY(sync.wait(kLinkWaitMs));
-    QVERIFY(modelEqualsAmplifier(1));
+    QVERIFY_MODEL_MATCHES_UNIT(1);
 }
 
 void TestLink::chosenUnitGoneIsLogged()
@@ -910,7 +885,7 @@ void TestLink::factoryResetReconnects()
         return e.type == UPDATE_REPLY && e.channelId == RESTORE_FACTORY_DEVICE && e.frameType == FT_ACK;
     });
     QVERIFY(ack != harness->events.end());
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QCOMPARE(modelRecord(DT_OUTPUT, 3), bytes(sim::factoryState().live.output[3]));
     QVERIFY(harness->connects() >= 2);
 }
@@ -1128,7 +1103,7 @@ void TestLink::unplugAndReplug()
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     sim::reattach(0);
     QVERIFY(sync.wait(kLinkWaitMs));
-    QVERIFY(modelEqualsAmplifier());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestLink::unplugDuringConnectReadRecovers()
