@@ -2,6 +2,7 @@
 // a source chosen there reaches the amplifier and the top panel.
 #include "InputsTestUtil.h"
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "inputs/DialogInputEQ.h"
@@ -114,23 +115,6 @@ int mixWrites(int output)
     f.dataType = DT_OUTPUT;
     f.channelId = output;
     return sim::framesReceived(0, f);
-}
-
-// The first output record byte in which the model and the unit differ, or an
-// empty text when every output record is the same in both.
-QString outputsDifferFromUnit()
-{
-    const sim::UnitState unit = sim::state(0);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    for (int ch = 0; ch < sim::kChannels; ++ch) {
-        const auto *model = reinterpret_cast<const uint8_t *>(&gMac.data.output[ch]);
-        for (int i = 0; i < sim::kOutputRecordLen; ++i) {
-            if (model[i] != unit.live.output[size_t(ch)][size_t(i)])
-                return QString("output %1 byte %2: model %3, unit %4").arg(ch).arg(i).arg(model[i])
-                    .arg(unit.live.output[size_t(ch)][size_t(i)]);
-        }
-    }
-    return QString();
 }
 
 int inputDelay(int input)
@@ -311,7 +295,7 @@ void TestInputsWindow::mixLevelAboveRangeStepsFromTheShownValue()
     levelItem.channelId = kOutput;
     levelItem.dataId = 33;
     QCOMPARE(sim::framesReceived(0, levelItem), 2);
-    QCOMPARE(outputsDifferFromUnit(), QString());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The amplifier took the user's source, then its front panel went back to the

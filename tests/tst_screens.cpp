@@ -829,9 +829,10 @@ void TestScreens::germanScreensSayNothingInEnglish()
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 English texts on %2").arg(faults.size()).arg(shot)));
 }
 
-// A widget whose style sheet draws a picture behind its text (a frame with a
-// status lamp, say) leaves one colour where the text's ink falls: a text
-// written over the picture is hard to read and hides what the picture says.
+// A widget whose style sheet draws a picture behind its text (a background or
+// border image: a frame with a status lamp, say) leaves one colour where the
+// text's ink falls: a text written over the picture is hard to read and hides
+// what the picture says.
 void TestScreens::everyTextClearsItsPicture()
 {
     QFETCH(QString, shot);
