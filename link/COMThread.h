@@ -83,6 +83,7 @@ private:
     void refuseBatch(const QByteArray &head);
     void afterFrame();
     void frameFailed(const QByteArray &head);
+    void upgradeFailed();
     void idlePass();
     void pollStatus();
     void emitWithReplyHeader(ushort type);
