@@ -191,7 +191,9 @@ void COMThread::run()
             msleep(kTickMs);
         else if (queued)
             sendHead(head);
-        else if (gMac.var.isSyncDone && !gMac.var.isUpgrading)
+        // An upgrade keeps its steps queued from the first to the end, and ends
+        // before the queue is seen empty: the idle pass never runs in one.
+        else if (gMac.var.isSyncDone)
             idlePass();
         else
             msleep(1);
@@ -444,6 +446,10 @@ void COMThread::idlePass()
     bool editsRefused = false;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        // Queued since the queue was seen empty, an upgrade perhaps: it goes
+        // first, and a change queued behind it would reach a restarting unit.
+        if (!gMac.sendQueue.isEmpty())
+            return;
         if (gMac.var.isFirmwareNeeded)
             editsRefused = revertUnsentEdits();
         else
