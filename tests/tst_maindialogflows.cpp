@@ -29,9 +29,6 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 
@@ -147,19 +144,30 @@ private:
     QList<ushort> types;
 };
 
-// Holds this thread without handling a single event until `done`; false when
-// that did not happen within kLinkWaitMs.
-template <class Done>
-bool holdUntil(Done done)
+// USB timing, with the unit's own pauses of an upgrade cut short.
+void shortUpgradeTiming()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kLinkWaitMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    sim::Timing t;
+    t.eraseMs = 100;
+    t.bootLoaderMs = 300;
+    t.rebootMs = 300;
+    sim::setTiming(t);
+}
+
+// An image whose bytes differ from their neighbours, so a package lost or sent twice shows.
+QByteArray firmwareImage(int size)
+{
+    QByteArray image(size, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 11 + 1);
+    return image;
+}
+
+// The upgrade dialog, opened from the window's menu.
+DialogUpgrade *openUpgradeDialog(WindowHarness &w)
+{
+    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
+    return visibleWindow<DialogUpgrade>();
 }
 
 QByteArray unitFirmware()
@@ -376,21 +384,12 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
 // again, succeeds.
 void TestMainDialogFlows::failedUpgradeCanBeRepeated()
 {
-    WindowHarness w(1, [] {
-        sim::Timing t;
-        t.eraseMs = 100;
-        t.bootLoaderMs = 300;
-        t.rebootMs = 300;
-        sim::setTiming(t);
-    });
+    WindowHarness w(1, shortUpgradeTiming);
     QVERIFY(w.connectAndSync());
-    QByteArray image(500, '\0');
-    for (int i = 0; i < image.size(); ++i)
-        image[i] = char(i * 11 + 1);
+    const QByteArray image = firmwareImage(500);
     QTemporaryDir dir;
     const QString path = writeFirmwareFile(dir, image);
-    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
-    auto *upgrade = visibleWindow<DialogUpgrade>();
+    auto *upgrade = openUpgradeDialog(w);
     QVERIFY(upgrade);
 
     MessageCloser closer(upgrade);
@@ -432,21 +431,13 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
 // the unit back.
 void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
 {
-    WindowHarness w(1, [] {
-        sim::Timing t = sim::Timing::ideal();
-        t.bootLoaderMs = 300;
-        t.rebootMs = 300;
-        sim::setTiming(t);
-    });
+    WindowHarness w(1, shortUpgradeTiming);
     QVERIFY(w.connectAndSync());
     const QByteArray factoryFirmware = unitFirmware();
-    QByteArray image(500, '\0');
-    for (int i = 0; i < image.size(); ++i)
-        image[i] = char(i * 7 + 3);
+    const QByteArray image = firmwareImage(500);
     QTemporaryDir dir;
     const QString path = writeFirmwareFile(dir, image);
-    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
-    auto *upgrade = visibleWindow<DialogUpgrade>();
+    auto *upgrade = openUpgradeDialog(w);
     QVERIFY(upgrade);
     MessageCloser closer(upgrade);
     // The second package's acknowledgement is lost; a package is never sent twice.
