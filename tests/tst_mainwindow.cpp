@@ -4,6 +4,7 @@
 #include "TestWaits.h"
 #include "UnitCheck.h"
 #include "WindowHarness.h"
+#include "WindowMessages.h"
 
 #include "DialogTestUtil.h"
 #include "ModelFixture.h"
@@ -125,49 +126,6 @@ bool setGainSent(int ch, int band, uint16_t gain)
     setGain(ch, band, gain);
     return waitFor([=] { return amplifierGain(ch, band) == gain; });
 }
-
-// Every message the main window showed while alive, from its debug log.
-class Messages {
-public:
-    Messages()
-    {
-        QLoggingCategory::setFilterRules("tessaly.*.debug=true");
-        previous = qInstallMessageHandler(&Messages::handler);
-    }
-    ~Messages()
-    {
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules("*.debug=false");
-        std::lock_guard<std::mutex> lock(mutex());
-        shown().clear();
-    }
-    static bool contains(const QString &text)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return shown().contains(text);
-    }
-
-private:
-    static std::mutex &mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList &shown()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &line)
-    {
-        static const QString prefix("showMsg: ");
-        if (!line.startsWith(prefix))
-            return;
-        std::lock_guard<std::mutex> lock(mutex());
-        shown() << line.mid(prefix.size());
-    }
-    QtMessageHandler previous;
-};
 
 QByteArray recordBytes()
 {
@@ -669,13 +627,13 @@ void TestMainWindow::factoryResetReconnects()
         sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
     QVERIFY(h.connectAndSync());
-    Messages messages;
+    WindowMessages messages;
     answerQuestionWithOk(h.window());
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLinkWaitMs);
     // The unit goes at once, so the link's loss soon replaces this message.
     QTRY_VERIFY_WITH_TIMEOUT(
-        Messages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
+        WindowMessages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
