@@ -73,6 +73,7 @@ private slots:
     void stripEventCodes();
     void partnerMarkedOnlyForRecordedPairs();
     void groupMembersLookSelected();
+    void joiningGroupCopiesLowestMember_data();
     void joiningGroupCopiesLowestMember();
     void arrowKeysBelongToTheStrips();
     void wheelStepsTheArmedField();
@@ -217,7 +218,8 @@ void TestOutputs::unitButtonCyclesEveryStrip()
 
 void TestOutputs::groupVolumeMovesMembersInUse()
 {
-    for (int ch : {2, 3, 5, 12})
+    const int last = outputAt(-1);
+    for (int ch : {2, 3, 5, last, 12})
         editOutput(ch, [](OutputChannel &o) { o.linkGroup = kGroupA; o.volume = 500; });
     editOutput(3, [](OutputChannel &o) { o.volume = 598; });
     gMac.var.outCh = 2;
@@ -227,8 +229,10 @@ void TestOutputs::groupVolumeMovesMembersInUse()
     QCOMPARE(int(outputOf(2).volume), 505);
     QCOMPARE(int(outputOf(3).volume), 600);
     QCOMPARE(int(outputOf(5).volume), 505);
+    QCOMPARE(int(outputOf(last).volume), 505);
     QCOMPARE(int(outputOf(12).volume), 500);
     QCOMPARE(volumeEdit(5)->text(), QString("-9.5dB"));
+    QCOMPARE(volumeEdit(last)->text(), QString("-9.5dB"));
     QCOMPARE(selected.count(), 0);
 }
 
@@ -301,34 +305,53 @@ void TestOutputs::groupMembersLookSelected()
     QVERIFY(!looksSelected(strip(1)));
 }
 
+void TestOutputs::joiningGroupCopiesLowestMember_data()
+{
+    // Negative channels count from the last output in use.
+    QTest::addColumn<QList<int>>("members");
+    QTest::addColumn<int>("joiner");
+    QTest::addColumn<int>("source");
+    QTest::newRow("CH5 joins, the lowest member is copied") << QList<int>{1, 7} << 4 << 1;
+    QTest::newRow("the last output joins") << QList<int>{1, 7} << -1 << 1;
+    QTest::newRow("the first output joins the last") << QList<int>{-1} << 0 << -1;
+}
+
 void TestOutputs::joiningGroupCopiesLowestMember()
 {
-    for (int ch : {1, 7})
-        editOutput(ch, [ch](OutputChannel &o) {
+    QFETCH(QList<int>, members);
+    QFETCH(int, joiner);
+    QFETCH(int, source);
+    joiner = outputAt(joiner);
+    source = outputAt(source);
+    for (int member : members) {
+        const int ch = outputAt(member);
+        editOutput(ch, [ch, source](OutputChannel &o) {
             o.linkGroup = kGroupB;
             o.band[3].gain = uint16_t(500 + ch);
             o.crossover.hpFreq = uint16_t(100 + ch);
+            // A paired member other than the copied one keeps no crossover from being copied.
+            o.linkPaired = ch == source ? 0 : 1;
         });
-    editOutput(7, [](OutputChannel &o) { o.linkPaired = 1; });
+    }
     QSignalSpy data(panel.get(), &UIOutCh::sendUIOutCh_Signals_Fun_UpdateChannelData);
-    UIGroupLinkABC *popup = strip(4)->findChild<UIGroupLinkABC *>();
-    QTest::mouseClick(childOf<QPushButton>(strip(4), "btnLinkGroup"), Qt::LeftButton);
+    UIGroupLinkABC *popup = strip(joiner)->findChild<UIGroupLinkABC *>();
+    QTest::mouseClick(childOf<QPushButton>(strip(joiner), "btnLinkGroup"), Qt::LeftButton);
     QVERIFY(popup->isVisible());
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_2"), Qt::LeftButton);
     QVERIFY(popup->isHidden());
-    const OutputChannel joined = outputOf(4);
+    const OutputChannel joined = outputOf(joiner);
     QCOMPARE(int(joined.linkGroup), kGroupB);
-    QCOMPARE(int(joined.band[3].gain), 501);
-    QCOMPARE(int(joined.crossover.hpFreq), 101);
+    QCOMPARE(int(joined.band[3].gain), 500 + source);
+    QCOMPARE(int(joined.crossover.hpFreq), 100 + source);
     QCOMPARE(data.count(), 1);
-    QCOMPARE(childOf<QPushButton>(strip(4), "btnLinkGroup")->text(), QString("GroupB"));
+    QCOMPARE(childOf<QPushButton>(strip(joiner), "btnLinkGroup")->text(), QString("GroupB"));
 
     // No group copies nothing but still reports.
-    editOutput(1, [](OutputChannel &o) { o.band[3].gain = 590; });
-    QTest::mouseClick(childOf<QPushButton>(strip(4), "btnLinkGroup"), Qt::LeftButton);
+    editOutput(source, [](OutputChannel &o) { o.band[3].gain = 590; });
+    QTest::mouseClick(childOf<QPushButton>(strip(joiner), "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_0"), Qt::LeftButton);
-    QCOMPARE(int(outputOf(4).linkGroup), 0);
-    QCOMPARE(int(outputOf(4).band[3].gain), 501);
+    QCOMPARE(int(outputOf(joiner).linkGroup), 0);
+    QCOMPARE(int(outputOf(joiner).band[3].gain), 500 + source);
     QCOMPARE(data.count(), 2);
 }
 
