@@ -127,32 +127,48 @@ private slots:
             QCOMPARE(inGain(0, band), 600);
     }
 
-    // The band's own bypass keeps the gain of the input it was pressed for.
+    // The band's own bypass keeps the gain of the input it was pressed for: two inputs bypassed one
+    // after the other each restore their own.
     void bandBypassAndRestore_data()
     {
         QTest::addColumn<int>("input");
+        QTest::addColumn<int>("neighbour");
         QTest::addColumn<int>("band");
-        QTest::newRow("first input, first band") << 0 << 0;
-        QTest::newRow("last input, last band") << -1 << 6;
+        QTest::newRow("first input, first band") << 0 << 1 << 0;
+        QTest::newRow("last input, last band") << -1 << -2 << 6;
     }
     void bandBypassAndRestore()
     {
         QFETCH(int, input);
+        QFETCH(int, neighbour);
         QFETCH(int, band);
         input = inputAt(input);
+        neighbour = inputAt(neighbour);
         withModel([&] {
-            gMac.var.curInCh = uint16_t(input);
-            gMac.savedInGains[input][band] = 600;
+            gMac.savedInGains[input][band] = gMac.savedInGains[neighbour][band] = 600;
             gMac.data.input[input].band[band].gain = 630;
+            gMac.data.input[neighbour].band[band].gain = 545;
         });
         Editor e(band);
         auto *bypass = e.item.findChild<QPushButton *>("btnRG");
+        const auto show = [&e](int ch) {
+            withModel([ch] { gMac.var.curInCh = uint16_t(ch); });
+            e.item.updateValues();
+        };
+        show(input);
         QTest::mouseClick(bypass, Qt::LeftButton);
         QCOMPARE(inGain(input, band), 600);
         QCOMPARE(e.field("leG")->text(), QString("0.0"));
+        show(neighbour);
+        QTest::mouseClick(bypass, Qt::LeftButton);
+        QCOMPARE(inGain(neighbour, band), 600);
+        show(input);
         QTest::mouseClick(bypass, Qt::LeftButton);
         QCOMPARE(inGain(input, band), 630);
         QCOMPARE(e.field("leG")->text(), QString("3.0"));
+        show(neighbour);
+        QTest::mouseClick(bypass, Qt::LeftButton);
+        QCOMPARE(inGain(neighbour, band), 545);
     }
 
     void clearedFieldKeepsTheGainOnFocusLoss()

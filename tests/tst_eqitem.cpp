@@ -428,27 +428,38 @@ private slots:
         QVERIFY(knobPixels(650) >= bottom * 9 / 10);
     }
 
+    // Each output keeps its own bypassed gain: two outputs' editors of one band, bypassed one after
+    // the other, each restore their own.
     void bypassAndRestore_data()
     {
         QTest::addColumn<int>("output");
+        QTest::addColumn<int>("neighbour");
         QTest::addColumn<int>("band");
-        QTest::newRow("first output") << 0 << kBand;
-        QTest::newRow("last output, last band") << -1 << 30;
+        QTest::newRow("first output") << 0 << 1 << kBand;
+        QTest::newRow("last output, last band") << -1 << -2 << 30;
     }
     void bypassAndRestore()
     {
         QFETCH(int, output);
+        QFETCH(int, neighbour);
         QFETCH(int, band);
         output = outputAt(output);
-        withModel([&] { gMac.savedOutGains[output][band] = 600; });
+        neighbour = outputAt(neighbour);
+        withModel([&] { gMac.savedOutGains[output][band] = gMac.savedOutGains[neighbour][band] = 600; });
         setBand(output, band, EqBand{63, 630, 7, 0, 0});
+        setBand(neighbour, band, EqBand{63, 545, 7, 0, 0});
         Editor e(band, output);
+        Editor n(band, neighbour);
         QTest::mouseClick(e.bypass(), Qt::LeftButton);
+        QTest::mouseClick(n.bypass(), Qt::LeftButton);
         QCOMPARE(int(outBand(output, band).gain), 600);
+        QCOMPARE(int(outBand(neighbour, band).gain), 600);
         QCOMPARE(e.field("leG")->text(), QString("0.0"));
         QTest::mouseClick(e.bypass(), Qt::LeftButton);
         QCOMPARE(int(outBand(output, band).gain), 630);
         QCOMPARE(e.field("leG")->text(), QString("3.0"));
+        QTest::mouseClick(n.bypass(), Qt::LeftButton);
+        QCOMPARE(int(outBand(neighbour, band).gain), 545);
     }
 
     void typeChanges_data()
