@@ -430,20 +430,22 @@ void TestOutHLFilter::linkPairsBySpeakerType_data()
     QTest::addColumn<int>("lastType");
     // Outputs as channel numbers; negative ones count from the last output in use.
     QTest::addColumn<QList<int>>("partners");
+    QTest::addColumn<int>("lastPartner");
     QTest::addColumn<int>("source");
     QTest::addColumn<QList<int>>("copiedTo");
     // FL Treble (1) pairs with FR Treble (6).
-    QTest::newRow("left to right") << 0 << QList<int>{1, 6} << 0 << QList<int>{1, 0} << 0 << QList<int>{1};
-    QTest::newRow("right to left") << 1 << QList<int>{1, 6} << 0 << QList<int>{1, 0} << 1 << QList<int>{0};
+    QTest::newRow("left to right") << 0 << QList<int>{1, 6} << 0 << QList<int>{1, 0} << 0 << 0 << QList<int>{1};
+    QTest::newRow("right to left") << 1 << QList<int>{1, 6} << 0 << QList<int>{1, 0} << 0 << 1 << QList<int>{0};
     QTest::newRow("duplicate right, left to right")
-        << 0 << QList<int>{1, 6, 6} << 0 << QList<int>{2, 0, 0} << 0 << QList<int>{1, 2};
+        << 0 << QList<int>{1, 6, 6} << 0 << QList<int>{2, 0, 0} << 0 << 0 << QList<int>{1, 2};
     // Right to left: output 1, then output 2 is copied into 0, which ends with output 2's settings.
     QTest::newRow("duplicate right, right to left")
-        << 1 << QList<int>{1, 6, 6} << 0 << QList<int>{2, 0, 0} << 2 << QList<int>{0};
+        << 1 << QList<int>{1, 6, 6} << 0 << QList<int>{2, 0, 0} << 0 << 2 << QList<int>{0};
+    // Output 0 has no speaker type; the pair is CH2 and the last output.
     QTest::newRow("right on the last output, left to right")
-        << 0 << QList<int>{1} << 6 << QList<int>{-1} << 0 << QList<int>{-1};
+        << 0 << QList<int>{0, 1} << 6 << QList<int>{0, -1} << 1 << 1 << QList<int>{-1};
     QTest::newRow("right on the last output, right to left")
-        << 1 << QList<int>{1} << 6 << QList<int>{-1} << -1 << QList<int>{0};
+        << 1 << QList<int>{0, 1} << 6 << QList<int>{0, -1} << 1 << -1 << QList<int>{1};
 }
 
 void TestOutHLFilter::linkPairsBySpeakerType()
@@ -452,6 +454,7 @@ void TestOutHLFilter::linkPairsBySpeakerType()
     QFETCH(QList<int>, types);
     QFETCH(int, lastType);
     QFETCH(QList<int>, partners);
+    QFETCH(int, lastPartner);
     QFETCH(int, source);
     QFETCH(QList<int>, copiedTo);
     const int last = outputAt(-1);
@@ -481,10 +484,10 @@ void TestOutHLFilter::linkPairsBySpeakerType()
     QVERIFY(gMac.var.isOutputLocked);
     for (int ch = 0; ch < partners.size(); ++ch) {
         QCOMPARE(gMac.var.linkPairs[ch].partner, outputAt(partners[ch]));
-        QCOMPARE(int(gMac.var.linkPairs[ch].active), 1);
+        QCOMPARE(int(gMac.var.linkPairs[ch].active), types[ch] != 0 ? 1 : 0);
     }
     if (lastType != 0) {
-        QCOMPARE(gMac.var.linkPairs[last].partner, 0);
+        QCOMPARE(gMac.var.linkPairs[last].partner, lastPartner);
         QCOMPARE(int(gMac.var.linkPairs[last].active), 1);
     }
     QCOMPARE(int(gMac.var.linkPairs[5].active), 0);
@@ -552,7 +555,11 @@ void TestOutHLFilter::lockAndUnlockAsk()
     const QByteArray button = answerButton.toLatin1();
     whenModalShows([&question, button](QWidget *modal) {
         question = childOf<QLabel>(modal, "lbMsg")->text();
-        QTest::mouseClick(childOf<QPushButton>(modal, button.constData()), Qt::LeftButton);
+        // A message instead of the question has no such button.
+        if (auto *answer = modal->findChild<QPushButton *>(button.constData()))
+            QTest::mouseClick(answer, Qt::LeftButton);
+        else
+            modal->hide();
     });
     invoke("on_btnLock_clicked");
     // The question names what the button is about to do.
