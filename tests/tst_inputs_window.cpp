@@ -2,6 +2,7 @@
 // a source chosen there reaches the amplifier and the top panel.
 #include "InputsTestUtil.h"
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "inputs/DialogInputEQ.h"
@@ -50,7 +51,9 @@ void chooseBluetoothIn()
     QCOMPARE(panelCombo->currentIndex(), 2);
     QVERIFY(!gMac.var.isSourceChanged);
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kLinkWaitMs);
+    QVERIFY(harness.waitForIdle());
     QCOMPARE(sourceWrites(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 bool sourceQueued()
@@ -148,6 +151,7 @@ private slots:
         sixth.dataId = 7;
         QCOMPARE(sim::framesReceived(0, sixth), 0);
         QCOMPARE(ampInputDelay(6), sixBefore);
+        QVERIFY_MODEL_MATCHES_UNIT();
     }
 
     // A gain typed into the EQ of "Hi.Level 1" without Return: a click on the
@@ -170,6 +174,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ampInputGain(0, 2), 575, kLinkWaitMs);
         QVERIFY(harness.waitForIdle());
         QCOMPARE(ampInputGain(1, 2), 600);
+        QVERIFY_MODEL_MATCHES_UNIT();
     }
 };
 
@@ -214,6 +219,7 @@ void TestInputsWindow::olderReportKeepsTheChoice()
     QCOMPARE(inputSource(), 2);
     QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(sourceWrites(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The window shows a source chosen on the front panel and sends nothing back:
@@ -229,6 +235,7 @@ void TestInputsWindow::frontPanelSourceIsNotSentBack()
     QVERIFY(waitForLinkIdle());
     QCOMPARE(sourceWrites(), 0);
     QCOMPARE(int(sim::state(0).inputSource[0]), 3);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The amplifier took the user's source, then its front panel went back to the
@@ -256,6 +263,7 @@ void TestInputsWindow::frontPanelSourceAfterTheChoiceShows()
     QVERIFY(waitForLinkIdle());
     QCOMPARE(int(sim::state(0).inputSource[0]), 1);
     QCOMPARE(sourceWrites(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 QTEST_MAIN(TestInputsWindow)

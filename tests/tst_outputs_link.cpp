@@ -3,9 +3,11 @@
 #include "OutputsTestUtil.h"
 #include "EqTestUtil.h"
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "WindowHarness.h"
 #include "eq/UIEQGraph.h"
 #include "app/MainWindow.h"
+#include "model/RecordCodec.h"
 #include "outputs/UIGroupLinkABC.h"
 #include "outputs/DialogOutLink.h"
 #include "outputs/UIMainVol.h"
@@ -53,13 +55,19 @@ int ampBandGain(int ch, int band)
     return r[band * 8 + 2] | r[band * 8 + 3] << 8;
 }
 
-// A value as the amplifier holds it: stored and sent alike, so the change sync has nothing to send.
+// A value as the amplifier holds it: stored, sent and held by the unit alike, so the change sync
+// has nothing to send.
 template <typename Edit>
 void editStored(int ch, Edit edit)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    edit(gMac.data.output[ch]);
-    gMac.dataSent.output[ch] = gMac.data.output[ch];
+    QByteArray wire;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        edit(gMac.data.output[ch]);
+        gMac.dataSent.output[ch] = gMac.data.output[ch];
+        encodeRecord(DT_OUTPUT, ch, wire);
+    }
+    sim::editState(0, [&](sim::UnitState &s) { std::copy(wire.cbegin(), wire.cend(), s.live.output[size_t(ch)].begin()); });
 }
 
 bool queueEmpty()
@@ -117,6 +125,7 @@ private:
         return childOf<QLineEdit>(childOf<QWidget>(page, qPrintable(QString("eqItem_%1").arg(band + 1))), "leG");
     }
     void settle();
+    void endsMatchingTheUnit();
     void highPassReachedGroup(int first, int second, int freq);
 };
 
@@ -134,8 +143,17 @@ void TestOutputsLink::init()
 
 void TestOutputsLink::cleanup()
 {
+    // Every case ends with the link idle and the model equal to the unit.
+    if (!QTest::currentTestFailed())
+        endsMatchingTheUnit();
     panel = nullptr;
     harness.reset();
+}
+
+void TestOutputsLink::endsMatchingTheUnit()
+{
+    settle();
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestOutputsLink::settle()
