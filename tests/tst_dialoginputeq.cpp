@@ -261,19 +261,32 @@ private slots:
         QCOMPARE(outputRecords(), outputsBefore);
     }
 
-    void choosingBluetoothShowsItsRows()
+    void choosingASourceShowsItsRows_data()
     {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("firstInput");
+        QTest::newRow("Bluetooth") << 2 << 2 << 14;
+        QTest::newRow("optical, the first entry") << 0 << 2 << 12;
+        QTest::newRow("low-level") << 3 << 6 << 6;
+        QTest::newRow("coaxial, the last entry") << 4 << 2 << 12;
+    }
+    void choosingASourceShowsItsRows()
+    {
+        QFETCH(int, index);
+        QFETCH(int, rows);
+        QFETCH(int, firstInput);
         setInputSource(1);
         DialogInputEQ dialog(nullptr);
         dialog.show();
         dialog.updateUI();
         QSignalSpy changed(&dialog, &DialogInputEQ::send_Signals_InputSourceChange);
-        chooseWithKeys(dialog.findChild<QComboBox *>("cbInputSource"), 2);
-        QCOMPARE(inputSource(), 2);
+        chooseWithKeys(dialog.findChild<QComboBox *>("cbInputSource"), index);
+        QCOMPARE(inputSource(), index);
         QVERIFY(gMac.var.isSourceChanged);
         QVERIFY(changed.count() >= 1);
-        QCOMPARE(shownRowCount(dialog), 2);
-        QCOMPARE(int(gMac.var.curInCh), 14);
+        QCOMPARE(shownRowCount(dialog), rows);
+        QCOMPARE(int(gMac.var.curInCh), firstInput);
         QVERIFY(isGold(rowButton(dialog, 1)));
     }
 
