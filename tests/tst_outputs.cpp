@@ -132,13 +132,17 @@ void TestOutputs::typedVolume_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("with unit") << "-12.5dB" << 475 << "-12.5dB";
-    QTest::newRow("half away from zero") << "-3.25" << 567 << "-3.3dB";
-    QTest::newRow("above 0 dB") << "5" << 600 << "0.0dB";
-    QTest::newRow("below -60 dB") << "-70" << 0 << "-60.0dB";
-    QTest::newRow("no number restores") << "--" << 455 << "-14.5dB";
-    QTest::newRow("two points restore") << "1.2.3" << 455 << "-14.5dB";
-    QTest::newRow("letters dropped") << "x-6q" << 540 << "-6.0dB";
+    // Negative outputs count from the last in use.
+    QTest::addColumn<int>("output");
+    QTest::newRow("with unit") << "-12.5dB" << 475 << "-12.5dB" << 2;
+    QTest::newRow("half away from zero") << "-3.25" << 567 << "-3.3dB" << 2;
+    QTest::newRow("above 0 dB") << "5" << 600 << "0.0dB" << 2;
+    QTest::newRow("below -60 dB") << "-70" << 0 << "-60.0dB" << 2;
+    QTest::newRow("no number restores") << "--" << 455 << "-14.5dB" << 2;
+    QTest::newRow("two points restore") << "1.2.3" << 455 << "-14.5dB" << 2;
+    QTest::newRow("letters dropped") << "x-6q" << 540 << "-6.0dB" << 2;
+    QTest::newRow("with unit, first output") << "-12.5dB" << 475 << "-12.5dB" << 0;
+    QTest::newRow("half away from zero, last output") << "-3.25" << 567 << "-3.3dB" << -1;
 }
 
 void TestOutputs::typedVolume()
@@ -146,11 +150,14 @@ void TestOutputs::typedVolume()
     QFETCH(QString, typed);
     QFETCH(int, stored);
     QFETCH(QString, shown);
-    editOutput(2, [](OutputChannel &o) { o.volume = 455; });
+    QFETCH(int, output);
+    output = outputAt(output);
+    editOutput(output, [](OutputChannel &o) { o.volume = 455; });
     panel->updateUI();
-    typeAndReturn(volumeEdit(2), typed);
-    QCOMPARE(int(outputOf(2).volume), stored);
-    QCOMPARE(volumeEdit(2)->text(), shown);
+    QCOMPARE(volumeEdit(output)->text(), QString("-14.5dB"));
+    typeAndReturn(volumeEdit(output), typed);
+    QCOMPARE(int(outputOf(output).volume), stored);
+    QCOMPARE(volumeEdit(output)->text(), shown);
 }
 
 void TestOutputs::volumeButtonsStopAtLimits()
