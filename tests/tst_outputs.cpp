@@ -636,6 +636,13 @@ void TestOutputs::masterWheelAndKeys()
     QTest::keyClicks(edit, "-30");
     volumeEdit(0)->setFocus();
     QCOMPARE(masterVolume(), 30);
+
+    // The slider, by its keys.
+    QSlider *slider = childOf<QSlider>(master(), "sbVol");
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Home);
+    QCOMPARE(masterVolume(), 0);
+    QCOMPARE(edit->text(), QString("-60db"));
 }
 
 void TestOutputs::masterMuteToggles()
