@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kPasswordReportAt = sim::kPasswordAt;
-constexpr int kPasswordReportLen = 6;
-
 template <size_t N>
 QByteArray bytes(const std::array<uint8_t, N> &a) { return QByteArray(reinterpret_cast<const char *>(a.data()), int(N)); }
 
@@ -55,15 +52,8 @@ QString unitDifference(int unit)
     };
     for (int ch = 0; ch < kChannelSlots; ++ch)
         compare(QStringLiteral("input %1").arg(ch + 1), modelRecord(DT_INPUT, ch), bytes(s.live.input[ch]));
-    for (int ch = 0; ch < gMac.outputCount; ++ch) {
-        QByteArray model = modelRecord(DT_OUTPUT, ch);
-        QByteArray held = bytes(s.live.output[ch]);
-        // Output 0's lock item reports in its bytes 2 to 7 the password the unit made of the pairs
-        // in item 35 of outputs 0 to 2: the program reads it at the connection and never sets it.
-        if (ch == 0)
-            model.replace(kPasswordReportAt, kPasswordReportLen, held.mid(kPasswordReportAt, kPasswordReportLen));
-        compare(QStringLiteral("output %1").arg(ch + 1), model, held);
-    }
+    for (int ch = 0; ch < gMac.outputCount; ++ch)
+        compare(QStringLiteral("output %1").arg(ch + 1), modelRecord(DT_OUTPUT, ch), bytes(s.live.output[ch]));
     const std::pair<int, sim::Block> blocks[] = {{INPUT_SOURCE_DATA, s.inputSource}, {MASTER_DATA, s.master},
                                                  {SPEAKER_TYPE_1_8, s.speakerType1to8},
                                                  {SPEAKER_TYPE_9_16, s.speakerType9to16}, {AUX_SOURCE_DATA, s.auxSource}};
