@@ -116,7 +116,6 @@ void queueLockItem()
 
 void queueDeviceLockCode()
 {
-    std::memcpy(gMac.dataSent.deviceLockCode, gMac.data.deviceLockCode, sizeof gMac.data.deviceLockCode);
     queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
 }
 
@@ -680,7 +679,9 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         showFirmwareNeeded();
         break;
     case UPDATE_COMMAND_REFUSED:
-        // An undone edit is shown as it is again.
+        // The refusal ends its batch; an undone edit is shown as it is again.
+        endProgress();
+        isRecallRunning = false;
         showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
         refreshAll();
         break;
@@ -803,11 +804,11 @@ bool MainWindow::refuseWhileUpgrading()
     return scenes->refuseWhileUpgrading();
 }
 
-// A command that sends to the unit: refused while upgrading, disconnected, or
-// while the unit needs its firmware.
+// A command that sends to the unit: refused while upgrading, disconnected,
+// while the unit needs its firmware or while another batch runs.
 bool MainWindow::refuseCommand()
 {
-    return refuseWhileUpgrading() || refuseWhenDisconnected() || scenes->refuseWithoutFirmware();
+    return scenes->refuseCommand();
 }
 
 void MainWindow::factoryResetMenu()
@@ -867,8 +868,12 @@ void MainWindow::recCallEff(int group)
 void MainWindow::recSaveEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
-    if (refuseCommand())
+    if (refuseCommand()) {
+        // The store dialog has named the preset in the model already.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        revertUnsentCommandFields();
         return;
+    }
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         storePreset(group);

@@ -4,6 +4,7 @@
 #include "WindowLook.h"
 #include "common/AppFont.h"
 #include "base/LangTable.h"
+#include "dialogs/CommandRefusal.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
 #include "dialogs/DialogLook.h"
@@ -173,14 +174,6 @@ void UIMMainVol::showMsg(int type, const QString &title, const QString &text)
     msg.showMsg(type, title, text);
 }
 
-bool UIMMainVol::refuseWhenDisconnected()
-{
-    if (gMac.var.isConnected)
-        return false;
-    showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"));
-    return true;
-}
-
 void UIMMainVol::timeoutSlot()
 {
     msg.tick();
@@ -219,7 +212,7 @@ void UIMMainVol::on_btnConnect_clicked()
 
 void UIMMainVol::on_btnEffectCall_clicked()
 {
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     presetStore->hide();
     presetRecall->setModal(true);
@@ -229,7 +222,7 @@ void UIMMainVol::on_btnEffectCall_clicked()
 
 void UIMMainVol::on_btnEffectSave_clicked()
 {
-    if (refuseWhileUpgrading() || refuseWhenDisconnected())
+    if (refuseCommand())
         return;
     presetRecall->hide();
     presetStore->setModal(true);
@@ -237,13 +230,10 @@ void UIMMainVol::on_btnEffectSave_clicked()
     presetStore->updateUI();
 }
 
-// The preset dialogs also delete presets: none of that may cut a firmware stream.
-bool UIMMainVol::refuseWhileUpgrading()
+// The preset dialogs recall, store and delete presets: commands like any other.
+bool UIMMainVol::refuseCommand()
 {
-    if (!gMac.var.isUpgrading)
-        return false;
-    showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
-    return true;
+    return refuseCommandWith([this](int type, const QString &title, const QString &text) { showMsg(type, title, text); });
 }
 
 void UIMMainVol::on_btnEncrypt_clicked()

@@ -60,8 +60,7 @@ private slots:
 private:
     void relabel();
     void showMsg(int type, const QString &title, const QString &msg);
-    bool refuseWhenDisconnected();
-    bool refuseWhileUpgrading();
+    bool refuseCommand();
 
     Ui::UIMMainVol *ui;
     QTimer *timer;

@@ -24,6 +24,8 @@ constexpr LangEntry langTableAdded[] = {
      u"Die Firmware-Datei enthält nur ihren Kopf, kein Programm."},
     {u"功放无法保存 ä、ö、ß 等字符。", u"The amplifier cannot store characters such as ä, ö or ß in a name.",
      u"Der Verstärker kann Zeichen wie ä, ö oder ß in einem Namen nicht speichern."},
+    {u"数据已加密，请先解密再加载场景文件！", u"The data are encrypted: decrypt them before loading a scene file!",
+     u"Die Daten sind verschlüsselt: vor dem Laden einer Szenendatei bitte entschlüsseln!"},
     // EQ pages
     // output channels
     // inputs and mixing

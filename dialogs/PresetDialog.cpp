@@ -1,5 +1,6 @@
 #include "PresetDialog.h"
 
+#include "CommandRefusal.h"
 #include "DialogACK.h"
 #include "DialogLook.h"
 #include "base/LangTable.h"
@@ -98,10 +99,8 @@ void PresetDialog::timeoutSlot()
 
 void PresetDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!gMac.var.isConnected) {
-        showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"));
+    if (refuseCommandWith([this](int type, const QString &title, const QString &text) { showMsg(type, title, text); }))
         return;
-    }
     event->accept();
     lastX = qRound(event->localPos().x());
     lastY = qRound(event->localPos().y());

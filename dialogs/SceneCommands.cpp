@@ -16,47 +16,47 @@ SceneCommands::SceneCommands(ShowMsg show, ChooseFile choose) : show(std::move(s
 {
 }
 
+// Each refusal is one reason of the shared rule, said in this host's message box.
 bool SceneCommands::refuseWhenDisconnected() const
 {
     if (gMac.var.isConnected)
         return false;
-    show(kMsgConnection, langText("提示"), langText("设备未连接！"));
-    return true;
+    return refuseScene(true);
 }
 
-// The firmware stream must not be cut by frames of another command.
 bool SceneCommands::refuseWhileUpgrading() const
 {
-    if (!gMac.var.isUpgrading)
-        return false;
-    show(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
-    return true;
+    return gMac.var.isUpgrading && refuseScene(false);
 }
 
-// A scene file is never read or written while a batch runs: the progress
-// overlay is up or a whole-device read goes on. The few writes the change sync
-// queued are no batch (the queue is first in, first out, so a read queued after
-// them reads what they wrote), nor is a queue left behind by a lost link.
 bool SceneCommands::refuseDuringBatch() const
 {
-    if (!gMac.isProgressShown && !gMac.isReadAllGroups)
-        return false;
-    show(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
-    return true;
+    return (gMac.isProgressShown || gMac.isReadAllGroups) && refuseScene(false);
 }
 
 bool SceneCommands::refuseWithoutFirmware() const
 {
-    if (!gMac.var.isFirmwareNeeded)
-        return false;
-    show(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
-    return true;
+    return gMac.var.isFirmwareNeeded && refuseScene(false);
 }
 
 bool SceneCommands::refuseScene(bool needsConnection) const
 {
-    return refuseWhileUpgrading() || (needsConnection && refuseWhenDisconnected()) || refuseWithoutFirmware()
-           || refuseDuringBatch();
+    return refuseCommandWith(show, needsConnection);
+}
+
+// Before a file is asked for; the apply checks the lock once more, as it may
+// have come with a connection while the file dialog was open.
+bool SceneCommands::refuseWhileLocked() const
+{
+    if (!gMac.var.isEncrypted)
+        return false;
+    showDataLocked();
+    return true;
+}
+
+void SceneCommands::showDataLocked() const
+{
+    show(kMsgResult, langText("提示"), langText("数据已加密，请先解密再加载场景文件！"));
 }
 
 void SceneCommands::showOpenFailure() const
@@ -66,6 +66,8 @@ void SceneCommands::showOpenFailure() const
 
 bool SceneCommands::load(SceneKind kind, const Queued &queued)
 {
+    if (refuseWhileLocked())
+        return false;
     const bool single = kind == SceneKind::Single;
     const QString path = choose(FileChoice::Open, single ? "加载本地场景" : "加载整机场景",
                                 single ? kSceneExtSingle : kSceneExtComplete);
@@ -84,22 +86,24 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
         showOpenFailure();
         return false;
     }
-    bool loaded;
+    SceneApplied applied;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        loaded = single ? readSingleScene(plain) : readCompleteScene(plain);
-        if (loaded) {
-            if (single)
-                applySingleScene();
-            else
-                applyCompleteScene();
-            if (queued)
-                queued();
-        }
+        applied = applySceneText(kind, plain);
+        if (applied == SceneApplied::Applied && queued)
+            queued();
     }
-    if (!loaded)
-        show(kMsgResult, langText("提示"), langText("加载失败！"));
-    return loaded;
+    switch (applied) {
+    case SceneApplied::Applied:
+        return true;
+    case SceneApplied::DataLocked:
+        showDataLocked();
+        return false;
+    case SceneApplied::NotAScene:
+        break;
+    }
+    show(kMsgResult, langText("提示"), langText("加载失败！"));
+    return false;
 }
 
 void SceneCommands::saveSingle()

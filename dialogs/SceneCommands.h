@@ -5,10 +5,8 @@
 #include <functional>
 
 #include "common/FileChooser.h"
+#include "dialogs/CommandRefusal.h"
 #include "scene/SceneReader.h"
-
-// What the user is told while the unit answers as its boot loader.
-inline constexpr char kFirmwareNeededText[] = "设备固件需要重新加载，请进行固件更新！";
 
 // The scene-file commands the main window and the system page share: the
 // refusals, choosing, reading, parsing and applying a file, the single save
@@ -30,12 +28,14 @@ public:
     bool refuseDuringBatch() const;
     // A unit in its boot loader takes nothing but a firmware upgrade.
     bool refuseWithoutFirmware() const;
-    // The refusals of a scene command, in the order a user meets them.
+    // The refusals of a command, in the order a user meets them.
     bool refuseScene(bool needsConnection) const;
+    bool refuseCommand() const { return refuseScene(true); }
     void showOpenFailure() const;
 
     // Chooses, reads, parses and applies a scene file; false, with the
-    // message said, when cancelled, unreadable or no scene of that kind.
+    // message said, when the data are locked, cancelled, unreadable or no
+    // scene of that kind.
     bool load(SceneKind kind, const Queued &queued = {});
     void saveSingle();
     // False when cancelled; the outcome is said by reportWholeSave.
@@ -44,6 +44,10 @@ public:
     void reportWholeSave();
 
 private:
+    // A scene file would open the data lock without the password.
+    bool refuseWhileLocked() const;
+    void showDataLocked() const;
+
     ShowMsg show;
     ChooseFile choose;
     bool isWholeSaveWatched = false;

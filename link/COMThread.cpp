@@ -191,7 +191,9 @@ void COMThread::run()
             msleep(kTickMs);
         else if (queued)
             sendHead(head);
-        else if (gMac.var.isSyncDone && !gMac.var.isUpgrading)
+        // An upgrade keeps its steps queued from the first to the end, and ends
+        // before the queue is seen empty: the idle pass never runs in one.
+        else if (gMac.var.isSyncDone)
             idlePass();
         else
             msleep(1);
@@ -238,6 +240,11 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
         refusedOnEverySend(head);
         return;
     }
+    if (!refused && !isWake) {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (headIs(head))
+            mirrorAcceptedWrite(head);
+    }
     if (removeIfHead(head) && !isWake) {
         // Before the reply is reported, so that the window finds the upgrade over.
         if (refused && isUpgradeEnd(head))
@@ -274,19 +281,14 @@ void COMThread::imageRefused(const QByteArray &head)
 }
 
 // From here on only an upgrade is sent. The batch that found the boot loader
-// is dropped; edits made since the last sync were never sent and go back.
+// is dropped; edits it did not carry were never sent and go back.
 void COMThread::enterFirmwareNeeded()
 {
     bool editsRefused;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.sendQueue.clear();
-        failWholeDeviceRead("设备需要重新加载固件");
-        editsRefused = gMac.var.isSyncDone && revertUnsentEdits();
-        syncChangedParams(false);
+        editsRefused = dropBatch("设备需要重新加载固件");
         gMac.var.isFirmwareNeeded = true;
-        // The polls go on, so that an unplugged unit is noticed.
-        gMac.var.isSyncDone = true;
     }
     qCDebug(lcLink).noquote() << "设备在引导程序中，需要重新加载固件";
     emit update(UPDATE_FIRMWARE_NEEDED, 0, 0, 0, 0, 0);
@@ -294,19 +296,31 @@ void COMThread::enterFirmwareNeeded()
         emit update(UPDATE_COMMAND_REFUSED, 0, 0, 0, 0, 0);
 }
 
-// A batch queued while the unit needs its firmware is dropped unsent, all of it.
+// A batch queued while the unit needs its firmware is dropped unsent, all of
+// it, with what its commands and the edits since changed in the model. The
+// refusal is its only end: no progress, no sync done.
 void COMThread::refuseBatch(const QByteArray &head)
 {
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         if (!headIs(head))
             return;
-        gMac.sendQueue.clear();
+        dropBatch("设备需要重新加载固件");
     }
     dumpFrame("设备需要重新加载固件，不发送 ", head);
     const auto b = [&](int i) { return head.size() > i ? ushort(uint8_t(head[i])) : ushort(0); };
     emit update(UPDATE_COMMAND_REFUSED, b(4), b(6), b(7), b(8), b(9));
-    afterFrame();
+}
+
+// Returns whether an edit or a command's change went back. Caller holds gMac.modelMutex.
+bool COMThread::dropBatch(const char *why)
+{
+    gMac.sendQueue.clear();
+    failWholeDeviceRead(why);
+    const bool reverted = revertUnsentEdits();
+    // The polls go on, so that an unplugged unit is noticed.
+    gMac.var.isSyncDone = true;
+    return reverted;
 }
 
 // Sleeps in ticks so that a stop is seen within one; false when stopped.
@@ -389,11 +403,12 @@ void COMThread::afterFrame()
     bool drained = false;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        // The replies have kept the mirror; what still differs was edited
+        // meanwhile and goes out with the next change sync.
         drained = gMac.sendQueue.isEmpty() && !gMac.var.isSyncDone;
         if (drained) {
             gMac.var.isSyncDone = true;
             gMac.var.isSyncNotify = true;
-            syncChangedParams(false);
         }
     }
     if (drained)
@@ -416,17 +431,25 @@ void COMThread::frameFailed(const QByteArray &head)
         failWholeDeviceRead("没有可用的回应");
     }
     failedHead = head;
-    emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
-    if (!gMac.var.isUpgrading)
-        return;
-    // An upgrade that lost its amplifier cannot go on: drop it and search again.
+    if (isUpgradeFrame(head))
+        upgradeFailed();
+    else
+        emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
+}
+
+// An upgrade that lost its amplifier cannot go on: drop it and search again.
+// It is reported as that failure alone, once the upgrade is over, so the window
+// cannot take it for a lost link whenever it looks; and before the search can
+// announce the unit again.
+void COMThread::upgradeFailed()
+{
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.sendQueue.clear();
     }
     gMac.var.isUpgrading = false;
-    usbThread->pauseReading();
     emit update(UPDATE_UPGRADE_FAILED, 0, 0, 0, 0, 0);
+    usbThread->pauseReading();
 }
 
 // While the unit needs its firmware an edit cannot be sent: it is refused and undone.
@@ -436,6 +459,10 @@ void COMThread::idlePass()
     bool editsRefused = false;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        // Queued since the queue was seen empty, an upgrade perhaps: it goes
+        // first, and a change queued behind it would reach a restarting unit.
+        if (!gMac.sendQueue.isEmpty())
+            return;
         if (gMac.var.isFirmwareNeeded)
             editsRefused = revertUnsentEdits();
         else

@@ -81,8 +81,10 @@ private:
     void imageRefused(const QByteArray &head);
     void enterFirmwareNeeded();
     void refuseBatch(const QByteArray &head);
+    bool dropBatch(const char *why);
     void afterFrame();
     void frameFailed(const QByteArray &head);
+    void upgradeFailed();
     void idlePass();
     void pollStatus();
     void emitWithReplyHeader(ushort type);

@@ -1,5 +1,7 @@
 #include "ChangeSync.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 
@@ -93,16 +95,141 @@ bool syncAll(Difference mode)
     return blocks || inputs || outputs;
 }
 
+// A stretch of MacData by byte offset, the same in data and dataSent.
+struct Span {
+    int at;
+    int len;
+};
+using Spans = QVarLengthArray<Span, kOutputItems>;
+
+uint8_t *base(MacData &d) { return reinterpret_cast<uint8_t *>(&d); }
+int offsetIn(MacData &d, const uint8_t *p) { return int(p - base(d)); }
+
+// The fields a command writes outside the change sync (preset names, device
+// lock code, software password): the mirror takes them only once the unit has
+// answered their write, or read them.
+Spans commandFields(int cmd, int group)
+{
+    MacData &d = gMac.data;
+    Spans spans;
+    if (cmd == USER_GROUP_NAME && group >= 0 && group < kGroupSlots)
+        spans.append({offsetIn(d, d.groupNameBytes[group]), kGroupNameLen});
+    else if (cmd == SOFTWARE_PASSWORD)
+        spans.append({offsetIn(d, d.softwarePassword), int(sizeof d.softwarePassword)});
+    else if (cmd == SYSTEM_SUPER_PASSWORD)
+        spans.append({offsetIn(d, d.deviceLockCode), int(sizeof d.deviceLockCode)});
+    return spans;
+}
+
+// What a reply of one record or system command carries that the mirror keeps.
+Spans replySpans(int dataType, int ch, int group)
+{
+    MacData &d = gMac.data;
+    Spans spans;
+    if (dataType == DT_INPUT && isChannelIndex(ch)) {
+        for (int id = 0; id < kInputWireItems; ++id)
+            spans.append({offsetIn(d, inputItem(d.input[ch], id)), kItemSize});
+    } else if (dataType == DT_OUTPUT && isChannelIndex(ch)) {
+        for (int id = 0; id < kOutputItems; ++id)
+            spans.append({offsetIn(d, outputItem(d.output[ch], id)), kItemSize});
+    } else if (dataType == DT_SYSTEM) {
+        if (const uint8_t *block = systemBlockBytes(d, ch))
+            spans.append({offsetIn(d, block), kSystemBlockLen});
+        spans.append(commandFields(ch, group).constData(), commandFields(ch, group).size());
+    }
+    return spans;
+}
+
+bool differs(const Span &s) { return std::memcmp(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len) != 0; }
+
+// Names are kept as text beside their bytes.
+void refreshNameTexts(int group)
+{
+    for (MacData *d : {&gMac.data, &gMac.dataSent})
+        d->groupName[group] = gbkText(d->groupNameBytes[group], kGroupNameLen);
+}
+
+bool revertCommandFields()
+{
+    bool reverted = false;
+    for (int cmd : {SOFTWARE_PASSWORD, SYSTEM_SUPER_PASSWORD})
+        for (const Span &s : commandFields(cmd, 0)) {
+            if (differs(s)) {
+                std::memcpy(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len);
+                reverted = true;
+            }
+        }
+    for (int g = 0; g < kGroupSlots; ++g)
+        for (const Span &s : commandFields(USER_GROUP_NAME, g)) {
+            if (differs(s)) {
+                std::memcpy(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len);
+                refreshNameTexts(g);
+                reverted = true;
+            }
+        }
+    return reverted;
+}
+
 } // namespace
 
 void syncChangedParams(bool send)
 {
+    // A unit in its boot loader takes no edit: none may pass for sent, so that
+    // the refusal of the batch can give them back.
+    if (send && gMac.var.isFirmwareNeeded)
+        return;
     syncAll(send ? Difference::Send : Difference::Mirror);
 }
 
 bool revertUnsentEdits()
 {
-    return syncAll(Difference::Revert);
+    const bool items = syncAll(Difference::Revert);
+    const bool fields = revertCommandFields();
+    return items || fields;
+}
+
+bool revertUnsentCommandFields() { return revertCommandFields(); }
+
+bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
+{
+    const int group = gMac.var.rxHead[HeadUserId];
+    const Spans spans = replySpans(dataType, ch, group);
+    QVarLengthArray<uint8_t, DT_OUTPUT_LEN> edits;
+    Spans edited;
+    for (const Span &s : spans) {
+        if (differs(s)) {
+            edited.append(s);
+            edits.append(base(gMac.data) + s.at, s.len);
+        }
+    }
+    if (!decodeRecord(dataType, ch, bytes, len))
+        return false;
+    for (const Span &s : spans)
+        std::memcpy(base(gMac.dataSent) + s.at, base(gMac.data) + s.at, s.len);
+    const uint8_t *edit = edits.constData();
+    for (const Span &s : edited) {
+        std::memcpy(base(gMac.data) + s.at, edit, s.len);
+        edit += s.len;
+    }
+    if (dataType == DT_SYSTEM && ch == USER_GROUP_NAME && group >= 0 && group < kGroupSlots)
+        refreshNameTexts(group);
+    return true;
+}
+
+void mirrorAcceptedWrite(const QByteArray &frame)
+{
+    constexpr int head = kSyncCount + 1;
+    if (frame.size() < kPayloadOffset || uint8_t(frame[head + HeadFrameType]) != FT_WRITE
+        || uint8_t(frame[head + HeadDataType]) != DT_SYSTEM)
+        return;
+    const int cmd = uint8_t(frame[head + HeadChannelId]);
+    const int group = uint8_t(frame[head + HeadUserId]);
+    const uint8_t *payload = reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
+    const int carried = frame.size() - kFrameOverhead;
+    for (const Span &s : commandFields(cmd, group))
+        std::memcpy(base(gMac.dataSent) + s.at, payload, qMin(s.len, carried));
+    if (cmd == USER_GROUP_NAME && group < kGroupSlots)
+        gMac.dataSent.groupName[group] = gbkText(gMac.dataSent.groupNameBytes[group], kGroupNameLen);
 }
 
 bool isSystemBlockPending(int cmd)

@@ -1,16 +1,34 @@
 #pragma once
 
+#include <QByteArray>
+
+#include <cstdint>
+
 // Copies every 8-byte item of data that differs from dataSent into dataSent and,
 // with `send`, queues one write per item: system blocks first, then inputs, then
 // outputs, each channel's bands before its other items. Only the channels below
 // inputCount and outputCount and the input bands that travel are compared.
+// Sends nothing, and mirrors nothing, while the unit needs its firmware.
 // Caller holds gMac.modelMutex.
 void syncChangedParams(bool send);
 
 // The other way round, for edits that cannot be sent: every compared item of
-// data that differs from dataSent gets dataSent's bytes back. Returns whether
+// data that differs from dataSent gets dataSent's bytes back, and so do the
+// preset names and passwords a command has not had accepted. Returns whether
 // any did. Caller holds gMac.modelMutex.
 bool revertUnsentEdits();
+// The same for the names and passwords alone, for a command refused before it was queued.
+bool revertUnsentCommandFields();
+
+// Reads an answer of the live settings into data and into dataSent, which
+// then holds what the unit holds. An item of data the user changed since it was
+// last sent keeps the change, to go out once the batch is over. Returns
+// decodeRecord's result. Caller holds gMac.modelMutex.
+bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len);
+
+// A write the unit has acknowledged: the names and passwords it carried are
+// now the unit's, in dataSent. Caller holds gMac.modelMutex.
+void mirrorAcceptedWrite(const QByteArray &frame);
 
 // Whether system block `cmd` of data holds an edit the amplifier has not yet
 // acknowledged: it differs from dataSent, or a write of it is still queued.

@@ -69,7 +69,8 @@ void decodeLiveSlot()
 void writeFileSlots(int groups)
 {
     for (int g = 1; g < groups; ++g) {
-        std::memcpy(gMac.dataSent.groupNameBytes[g], gMac.sceneComplete.presets[g].name, kGroupNameLen);
+        std::memcpy(gMac.data.groupNameBytes[g], gMac.sceneComplete.presets[g].name, kGroupNameLen);
+        gMac.data.groupName[g] = gbkText(gMac.data.groupNameBytes[g], kGroupNameLen);
         writeSystem(g, USER_GROUP_NAME, kGroupNameLen);
     }
     for (int g = 0; g < groups; ++g) {
@@ -100,10 +101,8 @@ void clearPreset(int group)
 {
     if (!validGroup(group))
         return;
-    for (MacData *d : {&gMac.data, &gMac.dataSent}) {
-        std::memset(d->groupNameBytes[group], 0, kGroupNameLen);
-        d->groupName[group].clear();
-    }
+    std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
+    gMac.data.groupName[group].clear();
     writeSystem(group, USER_GROUP_NAME, kGroupNameLen);
 }
 
@@ -111,8 +110,9 @@ void recallPreset(int group)
 {
     if (!gMac.var.isConnected)
         return;
+    // Edits not yet sent go to the live settings first; the preset then replaces them.
+    syncChangedParams(true);
     gMac.var.isSyncDone = false;
-    gMac.var.curGroup = group;
     // Muted while the preset is read, then back as data holds it.
     copyBlockToMirror(MASTER_DATA);
     gMac.dataSent.masterData.masterOn = 0;
@@ -132,7 +132,6 @@ void storePreset(int group)
     // The records come from the mirror: bring it up to the latest edits first,
     // sending them to the live settings ahead of the preset.
     syncChangedParams(true);
-    std::memcpy(gMac.dataSent.groupNameBytes[group], gMac.data.groupNameBytes[group], kGroupNameLen);
     writeSystem(group, USER_GROUP_NAME, kGroupNameLen);
     for (int c = 0; c < inputs(); ++c)
         queueFrame(FT_WRITE, group, DT_INPUT, c, 0, DT_INPUT_LEN_Q7M2);
@@ -182,6 +181,9 @@ void queueConnectSync()
 {
     failWholeDeviceRead("connection restarted");
     gMac.sendQueue.clear();
+    // What was edited without a unit gives way to what this one holds; edits
+    // made while the read runs are kept and sent after it.
+    syncChangedParams(false);
     gMac.var.isSyncDone = false;
     gMac.var.isVersionOk = true;
     // The version read tells again whether the unit runs its program.

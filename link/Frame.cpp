@@ -85,12 +85,14 @@ void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen)
     if (info->buildLog)
         qCDebug(lcLink).noquote() << info->buildLog;
     MacData &d = gMac.dataSent;
+    // Names and passwords go as the user set them; the mirror takes them on the unit's answer.
+    const MacData &wanted = gMac.data;
     switch (info->payload) {
     case SystemPayload::None:
         break;
     case SystemPayload::GroupName:
         if (userId >= 0 && userId < kGroupSlots)
-            appendBytes(f, d.groupNameBytes[userId], kGroupNameLen);
+            appendBytes(f, wanted.groupNameBytes[userId], kGroupNameLen);
         break;
     case SystemPayload::Block: {
         uint8_t wire[kSystemBlockLen];
@@ -99,10 +101,10 @@ void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen)
         break;
     }
     case SystemPayload::SoftwarePassword:
-        appendBytes(f, d.softwarePassword, sizeof d.softwarePassword);
+        appendBytes(f, wanted.softwarePassword, sizeof wanted.softwarePassword);
         break;
     case SystemPayload::DeviceLockCode:
-        appendBytes(f, d.deviceLockCode, sizeof d.deviceLockCode);
+        appendBytes(f, wanted.deviceLockCode, sizeof wanted.deviceLockCode);
         break;
     case SystemPayload::Zeros:
         f.append(QByteArray(qMax(dataLen, 0), '\0'));

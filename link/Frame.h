@@ -39,7 +39,8 @@ enum HeadField : int {
     kHeadFields,
 };
 
-// What buildFrame appends to a write of a system command, always from dataSent.
+// What buildFrame appends to a write of a system command: from dataSent, but
+// names and passwords from data.
 enum class SystemPayload {
     None,
     GroupName,      // the 16 name bytes of the group in UserID

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ChangeSync.h"
 #include "FirmwareUpgrade.h"
 #include "Frame.h"
 #include "model/MacState.h"
@@ -82,7 +83,10 @@ bool storeRecordReply(int dataType)
         return false;
     if (h[HeadUserId] != 0 && h[HeadDataId] == DATA_ID_ALL)
         return copyIntoSceneSlot(dataType, h[HeadUserId], h[HeadChannelId]);
-    return decodeRecord(dataType, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
+    // A preset's record read into the live settings: the unit plays that preset now.
+    if (h[HeadUserId] != 0)
+        gMac.var.curGroup = h[HeadUserId];
+    return decodeKeepingEdits(dataType, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
 }
 
 // Stores a data reply; false when nothing of it could be kept.
@@ -94,7 +98,7 @@ bool storeDataReply()
     case DT_OUTPUT:
         return storeRecordReply(h[HeadDataType]);
     case DT_SYSTEM:
-        return decodeRecord(DT_SYSTEM, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
+        return decodeKeepingEdits(DT_SYSTEM, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
     default:
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "link/ChangeSync.h"
 #include "link/CommandSequences.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 
@@ -21,4 +22,18 @@ void applySingleScene()
 void applyCompleteScene()
 {
     applyCompleteFile();
+}
+
+SceneApplied applySceneText(SceneKind kind, const QByteArray &plain)
+{
+    if (isDataLocked(gMac.data))
+        return SceneApplied::DataLocked;
+    const bool single = kind == SceneKind::Single;
+    if (!(single ? readSingleScene(plain) : readCompleteScene(plain)))
+        return SceneApplied::NotAScene;
+    if (single)
+        applySingleScene();
+    else
+        applyCompleteScene();
+    return SceneApplied::Applied;
 }

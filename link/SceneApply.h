@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+
+#include "scene/SceneReader.h"
+
 // Bring the scene that a reader has just loaded into the working copy and send
 // it to the amplifier. Callers hold gMac.modelMutex.
 
@@ -7,3 +11,10 @@
 void applySingleScene();
 // Group 0 of a whole-device file becomes the live settings, group g preset g.
 void applyCompleteScene();
+
+enum class SceneApplied { Applied, NotAScene, DataLocked };
+
+// Reads the plain text of a scene file of that kind and applies it. A scene
+// carries output 0's lock item, so while the data are locked nothing is read
+// or applied: any file would open them without the password.
+SceneApplied applySceneText(SceneKind kind, const QByteArray &plain);

@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int kPairAt = 4;
+constexpr int kReportAt = 2;
 }
 
 bool isLockPassword(const QString &entry)
@@ -31,7 +32,12 @@ bool lockData(const QString &password)
     if (!isLockPassword(password))
         return false;
     const QByteArray bytes = password.toLatin1();
-    gMac.data.output[0].encryptBytes[0] = 0;
+    uint8_t *lock = gMac.data.output[0].encryptBytes;
+    lock[0] = 0;
+    // The unit reports the new password in the lock item; so does the model,
+    // or a scene saved now would carry the old one and lock with it.
+    std::memcpy(lock + kReportAt, bytes.constData(), kLockPasswordLen);
+    std::memcpy(gMac.data.encryptPassword, bytes.constData(), kLockPasswordLen);
     for (int r = 0; r < kPasswordOutputs; ++r) {
         uint8_t *pair = outputItem(gMac.data.output[r], kPasswordPairItem) + kPairAt;
         pair[0] = uint8_t(bytes.at(2 * r));

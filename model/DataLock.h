@@ -30,7 +30,8 @@ bool pageEditsLocked();
 
 // The caller holds gMac.modelMutex for these four. The two setters refuse
 // (false, nothing changed) what isLockPassword refuses.
-// Marks the data locked and puts the password's pairs into item 35 of outputs 0-2.
+// Marks the data locked, puts the password's pairs into item 35 of outputs 0-2
+// and the password where the unit then reports it.
 bool lockData(const QString &password);
 void unlockData();
 bool setDeviceLockCode(const QString &code);

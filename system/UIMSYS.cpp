@@ -411,7 +411,6 @@ void UIMSYS::effOptWithId(int group)
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
             recallPreset(group);
             markTransfer();
-            gMac.var.curGroup = group;
         }
         ui->hsProgress->setValue(0);
     } else if (presetMode == kStore) {
@@ -444,8 +443,8 @@ void UIMSYS::askPresetName(int group)
 
 void UIMSYS::recInputStr(QString Str)
 {
-    // An upgrade started while the name was typed owns the queue now.
-    if (gMac.var.isUpgrading)
+    // The unit may have gone, or begun an upgrade, while the name was typed.
+    if (scenes->refuseCommand())
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

@@ -37,9 +37,10 @@ void TestFrame::init()
     MacData &d = gMac.dataSent;
     std::memcpy(&d.masterData, hex("1000203344556677").constData(), 8);
     std::memcpy(&d.auxSourceData, hex("1000203040506070").constData(), 8);
-    std::memcpy(d.groupNameBytes[3], "Preset three", 12);
-    std::memcpy(d.deviceLockCode, "654321", 6);
     d.packageBuf[0] = 0x5a;
+    // Names and lock codes go as the user set them, before the unit has them.
+    std::memcpy(gMac.data.groupNameBytes[3], "Preset three", 12);
+    std::memcpy(gMac.data.deviceLockCode, "654321", 6);
 }
 
 void TestFrame::builtFrames_data()

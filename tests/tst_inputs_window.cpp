@@ -104,9 +104,33 @@ int inputDelay(int input)
     return gMac.data.input[input].delay;
 }
 
+// Where an edit is made while the connect-time read runs: outside the covered pages.
+enum class EditWay { PanelSource, PanelBtPriority, DialogDelay };
+
+// A read of the connect-time batch whose first answer the unit loses: the
+// link waits 1.8 s for it, and the edit is made in that wait.
+sim::FrameFilter heldRead(EditWay way, bool early)
+{
+    if (!early)
+        return {FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1};
+    switch (way) {
+    case EditWay::PanelSource:
+        return {FT_READ, 0, DT_SYSTEM, INPUT_SOURCE_DATA, -1};
+    case EditWay::PanelBtPriority:
+        return {FT_READ, 0, DT_SYSTEM, MASTER_DATA, -1};
+    case EditWay::DialogDelay:
+        break;
+    }
+    return {FT_READ, 0, DT_INPUT, 0, -1};
+}
+
+// Wire byte 4 of the master block is its Bluetooth priority.
+int ampBtPriority() { return sim::state(0).master[4]; }
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stage)
+Q_DECLARE_METATYPE(EditWay)
 
 class TestInputsWindow : public QObject {
     Q_OBJECT
@@ -121,6 +145,8 @@ private slots:
     void olderReportKeepsTheChoice();
     void frontPanelSourceIsNotSentBack();
     void frontPanelSourceAfterTheChoiceShows();
+    void editDuringConnectReadReachesTheUnit_data();
+    void editDuringConnectReadReachesTheUnit();
 
     // The front panel switches to low level while "Hi.Level 1" holds a typed
     // delay: Return stores it on high-level input 1 (index 0), not on the
@@ -263,6 +289,91 @@ void TestInputsWindow::frontPanelSourceAfterTheChoiceShows()
     QVERIFY(waitForLinkIdle());
     QCOMPARE(int(sim::state(0).inputSource[0]), 1);
     QCOMPARE(sourceWrites(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestInputsWindow::editDuringConnectReadReachesTheUnit_data()
+{
+    QTest::addColumn<EditWay>("way");
+    QTest::addColumn<bool>("early");
+    QTest::addColumn<bool>("unplug");
+    // Early: before the read of what the edit changes is answered; late: after it.
+    QTest::newRow("panel source, early") << EditWay::PanelSource << true << false;
+    QTest::newRow("panel source, late") << EditWay::PanelSource << false << false;
+    QTest::newRow("panel Bt priority, early") << EditWay::PanelBtPriority << true << false;
+    QTest::newRow("panel Bt priority, late") << EditWay::PanelBtPriority << false << true;
+    QTest::newRow("open input dialog, early") << EditWay::DialogDelay << true << true;
+    QTest::newRow("open input dialog, late") << EditWay::DialogDelay << false << true;
+}
+
+// The window reads the unit again, by the connect button or after an unplug,
+// while the top panel or an open dialog takes an edit: the read's answers do
+// not overwrite it, and it reaches the unit once the read is over.
+void TestInputsWindow::editDuringConnectReadReachesTheUnit()
+{
+    QFETCH(EditWay, way);
+    QFETCH(bool, early);
+    QFETCH(bool, unplug);
+    WindowHarness harness;
+    QVERIFY(harness.connectAndSync());
+    DialogInputEQ *dialog = way == EditWay::DialogDelay ? openInputSettings(harness) : nullptr;
+    QVERIFY(way != EditWay::DialogDelay || (dialog && dialog->isVisible()));
+    const int btBefore = ampBtPriority();
+
+    const sim::FrameFilter held = heldRead(way, early);
+    sim::Faults faults;
+    faults.dropReplies = 1;
+    faults.target = held;
+    sim::setFaults(0, faults);
+    const int readsBefore = sim::framesReceived(0, held);
+    auto *connect = harness.find<QPushButton>("btnConnect");
+    if (unplug) {
+        sim::detach(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+        sim::reattach(0);
+    } else {
+        QTest::mouseClick(connect, Qt::LeftButton);
+        QVERIFY(!gMac.var.isConnected);
+        QVERIFY(harness.dismissMessage());
+        QTest::mouseClick(connect, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, held) > readsBefore, kLinkWaitMs);
+    QVERIFY(gMac.isProgressShown);
+
+    auto *panelSource = harness.find<QComboBox>("cbInputSource");
+    switch (way) {
+    case EditWay::PanelSource:
+        panelSource->setFocus();
+        QTest::keyClick(panelSource, Qt::Key_End);
+        QCOMPARE(panelSource->currentIndex(), 4);
+        break;
+    case EditWay::PanelBtPriority:
+        QTest::mouseClick(harness.find<QPushButton>("btnBTF"), Qt::LeftButton);
+        break;
+    case EditWay::DialogDelay: {
+        QLineEdit *field = dialog->findChild<QLineEdit *>("leDelay_1");
+        QTest::mouseClick(field, Qt::LeftButton);
+        QApplication::processEvents();
+        field->selectAll();
+        QTest::keyClicks(field, "5");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(inputDelay(0), 240);
+        break;
+    }
+    }
+    QVERIFY(harness.waitForIdle());
+    switch (way) {
+    case EditWay::PanelSource:
+        QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 4, kLinkWaitMs);
+        QCOMPARE(panelSource->currentIndex(), 4);
+        break;
+    case EditWay::PanelBtPriority:
+        QTRY_COMPARE_WITH_TIMEOUT(ampBtPriority(), btBefore == 0 ? 1 : 0, kLinkWaitMs);
+        break;
+    case EditWay::DialogDelay:
+        QTRY_COMPARE_WITH_TIMEOUT(ampInputDelay(0), 240, kLinkWaitMs);
+        break;
+    }
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 

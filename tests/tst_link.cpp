@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -169,6 +170,8 @@ private slots:
     void unusableAnswersFail();
     void recallWithErrorAnswersLoadsThePreset();
     void unitInBootLoaderTakesOnlyAnUpgrade();
+    void refusedBatchChangesNothing_data();
+    void refusedBatchChangesNothing();
     void lateDuplicateAnswersNoOtherFrame_data();
     void lateDuplicateAnswersNoOtherFrame();
     void strayAnswerWritesNothing();
@@ -180,6 +183,8 @@ private slots:
     void factoryResetReconnects();
     void upgradeEnds_data();
     void upgradeEnds();
+    void upgradeSendsNothingElse_data();
+    void upgradeSendsNothingElse();
     void upgradeThatLosesItsAmplifierEnds_data();
     void upgradeThatLosesItsAmplifierEnds();
     void lostPackageAcknowledgementFailsTheUpgrade();
@@ -693,6 +698,85 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     QCOMPARE(harness->count(UPDATE_FIRMWARE_NEEDED), 1);
 }
 
+using HeldCommand = std::function<void()>;
+Q_DECLARE_METATYPE(HeldCommand)
+
+void TestLink::refusedBatchChangesNothing_data()
+{
+    QTest::addColumn<HeldCommand>("command");
+    QTest::addColumn<bool>("wholeDeviceRead");
+    const auto name = [](int group, const char *text) {
+        std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
+        std::memcpy(gMac.data.groupNameBytes[group], text, std::strlen(text));
+        gMac.data.groupName[group] = text;
+    };
+    const auto lockCode = [] {
+        std::memcpy(gMac.data.deviceLockCode, "135790", 6);
+        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, 8);
+    };
+    const auto volumeEdit = [] { gMac.data.output[0].volume = 123; };
+    QTest::newRow("store preset 5 with a new name") << HeldCommand([name] { name(5, "Night"); storePreset(5); }) << false;
+    QTest::newRow("last preset with a new name") << HeldCommand([name] { name(10, "Last"); storePreset(10); }) << false;
+    QTest::newRow("device lock code") << HeldCommand(lockCode) << false;
+    QTest::newRow("edit and recall") << HeldCommand([volumeEdit] { volumeEdit(); recallPreset(2); }) << false;
+    QTest::newRow("edit and lock code") << HeldCommand([volumeEdit, lockCode] { volumeEdit(); lockCode(); }) << false;
+    QTest::newRow("delete preset 2") << HeldCommand([] { clearPreset(2); }) << false;
+    QTest::newRow("recall") << HeldCommand([] { recallPreset(10); }) << false;
+    QTest::newRow("whole-device read") << HeldCommand([] { readAllGroups(); }) << true;
+}
+
+// A unit in its boot loader refuses every batch but the upgrade: the refusal
+// is the batch's only end, and the model keeps what the unit holds, names,
+// lock codes, the current preset and edits made in the same hold included.
+void TestLink::refusedBatchChangesNothing()
+{
+    QFETCH(HeldCommand, command);
+    QFETCH(bool, wholeDeviceRead);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        for (int g = 1; g <= gMac.groupCount; ++g) {
+            std::memset(gMac.data.groupNameBytes[g], 0, kGroupNameLen);
+            std::memcpy(gMac.data.groupNameBytes[g], "Unit", 4);
+            gMac.data.groupName[g] = "Unit";
+        }
+        std::memset(gMac.data.deviceLockCode, 0, sizeof gMac.data.deviceLockCode);
+        gMac.dataSent = gMac.data;
+        gMac.var.curGroup = 0;
+    }
+    sim::editState(0, [](sim::UnitState &s) {
+        s.mode = sim::Mode::BootLoader;
+        for (int g = 1; g <= sim::kPresets; ++g)
+            s.name[g] = {'U', 'n', 'i', 't'};
+    });
+    QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
+    harness->start();
+    QVERIFY(needed.wait(kLinkWaitMs));
+    QVERIFY_MODEL_MATCHES_UNIT();
+
+    const sim::FrameFilter polls = systemFrame(FT_READ, LED_DATA);
+    const int refusals = harness->count(UPDATE_COMMAND_REFUSED);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        if (wholeDeviceRead)
+            gMac.completeFilePath = QDir::temp().filePath("tessaly-refused.qfxa");
+        command();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_COMMAND_REFUSED), refusals + 1, kLinkWaitMs);
+    if (wholeDeviceRead) {
+        QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::ReadFailed);
+        QVERIFY(!gMac.isReadAllGroups);
+    }
+    // Two more polls: whatever the refusal set off has been reported by then.
+    const int pollsSeen = sim::framesReceived(0, polls);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, polls) >= pollsSeen + 2, kLinkWaitMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(harness->count(UPDATE_COMMAND_REFUSED), refusals + 1);
+    QCOMPARE(harness->count(UPDATE_SYNC_DONE), 0);
+    QCOMPARE(writesTo(0, -1, -1, -1), 0);
+    QCOMPARE(queueLength(), 0);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
 void TestLink::lateDuplicateAnswersNoOtherFrame_data()
 {
     QTest::addColumn<sim::FrameFilter>("target");
@@ -958,6 +1042,77 @@ void TestLink::upgradeEnds()
     const sim::UnitState s = sim::state(0);
     if (!corrupt)
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())).left(image.size()), image);
+}
+
+void TestLink::upgradeSendsNothingElse_data()
+{
+    QTest::addColumn<bool>("fromBootLoader");
+    // The boot loader comes up under a new handle: nothing reaches it through the old one.
+    QTest::newRow("unit in its program") << false;
+    // The boot loader is up already and keeps its handle through the wait before the erase.
+    QTest::newRow("unit in its boot loader") << true;
+}
+
+// From its first step until the unit is back with its new program, nothing but
+// the upgrade reaches the unit: not in the wait before the erase, nor while it
+// erases, between packages or while it restarts, though an edit waits and a
+// status poll is due all that time.
+void TestLink::upgradeSendsNothingElse()
+{
+    QFETCH(bool, fromBootLoader);
+    sim::Timing t = sim::Timing::ideal();
+    t.bootLoaderMs = 300;
+    t.eraseMs = 500;
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    if (fromBootLoader) {
+        sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+        QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
+        harness->start();
+        QVERIFY(needed.wait(kLinkWaitMs));
+    } else {
+        startConnected();
+    }
+    QVERIFY(waitForLinkIdle());
+    QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    const QByteArray image(480, 'n');
+    queueUpgrade(image);
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, systemFrame(FT_WRITE, IAP_ENTER)), 1, kLinkWaitMs);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[2].band[5].gain = uint16_t(gMac.data.output[2].band[5].gain ^ 0x55);
+    }
+    QVERIFY(ended.wait(kLinkWaitMs));
+    QCOMPARE(ended.first().first().toBool(), true);
+    QVERIFY(sync.wait(kLinkWaitMs));
+    QVERIFY(waitForLinkIdle());
+
+    // The upgrade's steps, and after them the read of the unit that came back.
+    const std::vector<sim::FrameHeader> frames = sim::stats(0).frames;
+    const auto isSystem = [](const sim::FrameHeader &h, int frameType, int cmd) {
+        return h.frameType == frameType && h.dataType == DT_SYSTEM && h.channelId == cmd;
+    };
+    const auto isStep = [](const sim::FrameHeader &h) {
+        return h.frameType == FT_WRITE && h.dataType == DT_SYSTEM && h.channelId >= IAP_ENTER && h.channelId <= IAP_END;
+    };
+    const auto from = std::find_if(frames.begin(), frames.end(), [&](const sim::FrameHeader &h) {
+        return isSystem(h, FT_WRITE, IAP_ENTER);
+    });
+    const auto back = std::find_if(from, frames.end(), [&](const sim::FrameHeader &h) {
+        return isSystem(h, FT_READ, SOFTWARE_VERSION);
+    });
+    QVERIFY(back != frames.end());
+    const auto other = std::find_if_not(from, back, isStep);
+    QVERIFY2(other == back, qPrintable(QString("frame %1 of the upgrade: type 0x%2, data type %3, channel %4")
+                                           .arg(other - from)
+                                           .arg(other->frameType, 0, 16)
+                                           .arg(other->dataType)
+                                           .arg(other->channelId)));
+    QCOMPARE(int(back - from), 3 + image.size() / 48);
+    QVERIFY(isSystem(*(back - 1), FT_WRITE, IAP_END));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestLink::upgradeThatLosesItsAmplifierEnds_data()

@@ -133,6 +133,8 @@ void TestLockDialogs::lockTakesSixDigitsTwice()
     QCOMPARE(run.result, DialogEncryption::kDataLockSet);
     QCOMPARE(item(0, kLockItem).at(0), '\0');
     QCOMPARE(passwordPairs(), QByteArray("135790"));
+    // Where the unit reports it once the pairs have arrived.
+    QCOMPARE(item(0, kLockItem).mid(2), QByteArray("135790"));
     QCOMPARE(gMac.encryptPasswordText, QString("135790"));
     QVERIFY(gMac.sendQueue.isEmpty());
 }

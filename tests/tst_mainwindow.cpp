@@ -2,7 +2,9 @@
 // regaining the link, the progress overlay, the device chooser, the menu
 // commands and the scene files.
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "WindowHarness.h"
+#include "WindowMessages.h"
 
 #include "DialogTestUtil.h"
 #include "ModelFixture.h"
@@ -13,6 +15,7 @@
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEncryption.h"
+#include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
 #include "link/CommandSequences.h"
 #include "link/UsbDevTable.h"
@@ -20,7 +23,9 @@
 #include "model/WireIds.h"
 #include "outputs/UIOutCh.h"
 #include "scene/SceneReader.h"
+#include "sim/Amplifier.h"
 #include "sim/SimControl.h"
+#include "system/UIMSYS.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -121,49 +126,6 @@ bool setGainSent(int ch, int band, uint16_t gain)
     return waitFor([=] { return amplifierGain(ch, band) == gain; });
 }
 
-// Every message the main window showed while alive, from its debug log.
-class Messages {
-public:
-    Messages()
-    {
-        QLoggingCategory::setFilterRules("tessaly.*.debug=true");
-        previous = qInstallMessageHandler(&Messages::handler);
-    }
-    ~Messages()
-    {
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules("*.debug=false");
-        std::lock_guard<std::mutex> lock(mutex());
-        shown().clear();
-    }
-    static bool contains(const QString &text)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return shown().contains(text);
-    }
-
-private:
-    static std::mutex &mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList &shown()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &line)
-    {
-        static const QString prefix("showMsg: ");
-        if (!line.startsWith(prefix))
-            return;
-        std::lock_guard<std::mutex> lock(mutex());
-        shown() << line.mid(prefix.size());
-    }
-    QtMessageHandler previous;
-};
-
 QByteArray recordBytes()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -254,6 +216,46 @@ void answerLockDialog(MainWindow *window, const QString &password)
     }, window);
 }
 
+const char kDataLocked[] = "The data are encrypted: decrypt them before loading a scene file!";
+
+bool unitLockedWith(const QByteArray &password)
+{
+    const sim::UnitState s = sim::state(0);
+    const auto held = sim::lockPassword(s);
+    return sim::isLocked(s) && QByteArray(reinterpret_cast<const char *>(held.data()), int(held.size())) == password;
+}
+
+// The top panel's lock button with `password`, until the unit holds the lock.
+bool lockFromTopPanel(WindowHarness &h, const QString &password)
+{
+    answerLockDialog<DialogEncryption>(h.window(), password);
+    QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt"), Qt::LeftButton);
+    return gMac.var.isEncrypted && waitFor([&] { return unitLockedWith(password.toLatin1()); }) && h.waitForIdle();
+}
+
+// The overlay asks for `password`, until the unit holds the data open.
+bool unlockThroughOverlay(WindowHarness &h, const QString &password)
+{
+    answerLockDialog<DialogDeciphering>(h.window(), password);
+    QTest::mouseClick(h.find<QPushButton>("mOverlay"), Qt::LeftButton);
+    return !gMac.var.isEncrypted && waitFor([] { return !sim::isLocked(sim::state(0)); }) && h.waitForIdle();
+}
+
+// File > Save of that kind to the chooser's path, until the file is written.
+bool saveSceneFromMenu(WindowHarness &h, bool whole)
+{
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 203 : 201));
+    return waitFor([&] { return h.isMessageShown(); }) && h.messageText() == "Save success!" && h.dismissMessage()
+        && h.waitForIdle();
+}
+
+int writesReceived()
+{
+    sim::FrameFilter writes;
+    writes.frameType = FT_WRITE;
+    return sim::framesReceived(0, writes);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -292,6 +294,10 @@ private slots:
     void sceneSaveRightAfterAnEdit_data();
     void sceneSaveRightAfterAnEdit();
     void singleSceneAfterLostLink();
+    void sceneLoadRefusedWhileLocked_data();
+    void sceneLoadRefusedWhileLocked();
+    void sceneLoadWhileOpenCarriesTheFilesLock_data();
+    void sceneLoadWhileOpenCarriesTheFilesLock();
     void wholeDeviceSaveReportsFailure();
     void readFailureOutlastsTheLostLink();
     void recallCutByUnplugSaysSo();
@@ -594,13 +600,13 @@ void TestMainWindow::factoryResetReconnects()
         sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
     QVERIFY(h.connectAndSync());
-    Messages messages;
+    WindowMessages messages;
     answerQuestionWithOk(h.window());
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLinkWaitMs);
     // The unit goes at once, so the link's loss soon replaces this message.
     QTRY_VERIFY_WITH_TIMEOUT(
-        Messages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
+        WindowMessages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
@@ -869,6 +875,108 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QCOMPARE(int(gainOf(4, 1)), 650);
 }
 
+void TestMainWindow::sceneLoadRefusedWhileLocked_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("fromSystemPage");
+    QTest::newRow("single preset, File menu") << false << false;
+    QTest::newRow("whole device, File menu") << true << false;
+    QTest::newRow("single preset, system page") << false << true;
+    QTest::newRow("whole device, system page") << true << true;
+}
+
+// A scene file carries output 0's lock item: loading one while the data are
+// locked would open them without the password. The load is refused before a
+// file is asked for, and neither the unit nor the model changes.
+void TestMainWindow::sceneLoadRefusedWhileLocked()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, fromSystemPage);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath(whole ? "open.qfxa" : "open.qfxs");
+    QVERIFY(saveSceneFromMenu(h, whole));
+    QVERIFY(lockFromTopPanel(h, "482915"));
+    const int writes = writesReceived();
+    const QByteArray model = recordBytes();
+    const int asked = chooser.asked;
+
+    QString shown;
+    if (fromSystemPage) {
+        const auto previousChooser = UIMSYS::chooseFile;
+        const auto restore = qScopeGuard([&] { UIMSYS::chooseFile = previousChooser; });
+        int pageAsked = 0;
+        UIMSYS::chooseFile = [&](QWidget *, bool, const QString &, const QString &) {
+            ++pageAsked;
+            return chooser.path;
+        };
+        UIMSYS page(nullptr);
+        page.updateLanguage();
+        QTest::mouseClick(page.findChild<QPushButton *>(whole ? "btnEff_8" : "btnEff_7"), Qt::LeftButton);
+        auto *box = page.findChild<DialogShowMsg *>();
+        QVERIFY(box && box->isVisible());
+        shown = box->findChild<QLabel *>("lbMsg")->text();
+        QCOMPARE(pageAsked, 0);
+    } else {
+        h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
+        QVERIFY(h.isMessageShown());
+        shown = h.messageText();
+    }
+    QCOMPARE(shown, QString(kDataLocked));
+    QCOMPARE(chooser.asked, asked);
+    QCOMPARE(queued(), 0);
+    QVERIFY(!gMac.isProgressShown);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(writesReceived(), writes);
+    QVERIFY(unitLockedWith("482915"));
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
+    QCOMPARE(recordBytes(), model);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("savedLocked");
+    QTest::newRow("single preset saved open") << false << false;
+    QTest::newRow("whole device saved open") << true << false;
+    QTest::newRow("single preset saved locked") << false << true;
+    QTest::newRow("whole device saved locked") << true << true;
+}
+
+// While the data are open a load applies the whole file, its lock item too: a
+// file saved while locked locks the unit with the password it was saved with.
+void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, savedLocked);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath(whole ? "kept.qfxa" : "kept.qfxs");
+    QVERIFY(setGainSent(2, 3, 640));
+    if (savedLocked)
+        QVERIFY(lockFromTopPanel(h, "170364"));
+    QVERIFY(saveSceneFromMenu(h, whole));
+    if (savedLocked)
+        QVERIFY(unlockThroughOverlay(h, "170364"));
+    QVERIFY(setGainSent(2, 3, 500));
+
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
+    if (!whole)
+        QCOMPARE(h.messageText(), QString("Loading success!"));
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(amplifierGain(2, 3), 640);
+    QCOMPARE(sim::isLocked(sim::state(0)), savedLocked);
+    if (savedLocked)
+        QVERIFY(unitLockedWith("170364"));
+    QCOMPARE(bool(gMac.var.isEncrypted), savedLocked);
+    QCOMPARE(h.find<QPushButton>("mOverlay")->isVisible(), savedLocked);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
 // A link lost during a batch leaves frames queued that cannot go out; the
 // single-preset scene commands need no amplifier and still run.
 void TestMainWindow::singleSceneAfterLostLink()
@@ -1091,13 +1199,18 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QPushButton *overlay = h.find<QPushButton>("mOverlay");
     QVERIFY(overlay->isVisible());
     QVERIFY(h.waitForIdle());
-    QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[0][288] != 0x20, kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(unitLockedWith("123456"), kLinkWaitMs);
+    QVERIFY(h.waitForIdle());
+    // The model holds the password as the unit reports it, as a reconnect would read it.
+    QVERIFY_MODEL_MATCHES_UNIT();
 
     answerLockDialog<DialogDeciphering>(h.window(), "123456");
     QTest::mouseClick(overlay, Qt::LeftButton);
     QVERIFY2(!gMac.var.isEncrypted, qPrintable(h.isMessageShown() ? h.messageText() : QString("no message")));
     QVERIFY(overlay->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLinkWaitMs);
+    QVERIFY(h.waitForIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::dialogsOfTheMenus_data()

@@ -7,6 +7,7 @@
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/PresetName.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -84,7 +85,8 @@ private slots:
     void clickHighlightsAndRecalls();
     void confirmedRightClickDeletes_data();
     void confirmedRightClickDeletes();
-    void releaseWhileDisconnectedOnlyWarns();
+    void refusedDeleteOnlyWarns_data();
+    void refusedDeleteOnlyWarns();
 };
 
 void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt_data()
@@ -333,22 +335,47 @@ void TestPresetDialogs::confirmedRightClickDeletes()
     QCOMPARE(headOf(gMac.sendQueue.first()), head(FT_WRITE, preset, DT_SYSTEM, USER_GROUP_NAME, 0, kGroupNameLen));
     QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(kGroupNameLen, '\0'));
     QCOMPARE(raw(gMac.data.groupNameBytes[preset], kGroupNameLen), QByteArray(kGroupNameLen, '\0'));
-    QVERIFY(gMac.data.groupName[preset].isEmpty() && gMac.dataSent.groupName[preset].isEmpty());
+    QVERIFY(gMac.data.groupName[preset].isEmpty());
+    // The unit holds the name until it answers the write.
+    QCOMPARE(gMac.dataSent.groupName[preset], QString("Club"));
     QCOMPARE(textOf(dialog, qPrintable(QString("btnEFF_%1").arg(preset))), QString("Presest %1").arg(preset));
 }
 
-void TestPresetDialogs::releaseWhileDisconnectedOnlyWarns()
+void TestPresetDialogs::refusedDeleteOnlyWarns_data()
 {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("disconnected") << 0 << "The device is not connected !";
+    QTest::newRow("firmware needed") << 1 << "The amplifier's firmware must be loaded again: please run the firmware update!";
+    QTest::newRow("batch running") << 2 << "Data transfer in progress, please try again later!";
+    QTest::newRow("upgrading") << 3 << "Upgrade time is longer, do not cut the power off! ";
+}
+
+// A dialog left open while the unit went, needs its firmware, or another
+// batch or an upgrade runs: a right-click asks nothing and deletes nothing.
+void TestPresetDialogs::refusedDeleteOnlyWarns()
+{
+    QFETCH(int, reason);
+    QFETCH(QString, message);
     setName(7, "Club");
-    gMac.var.isConnected = false;
+    gMac.var.isConnected = reason != 0;
+    gMac.var.isFirmwareNeeded = reason == 1;
+    gMac.isProgressShown = reason == 2;
+    gMac.var.isUpgrading = reason == 3;
+    const auto restore = qScopeGuard([] {
+        gMac.var.isFirmwareNeeded = false;
+        gMac.isProgressShown = false;
+        gMac.var.isUpgrading = false;
+    });
     QWidget panel;
     DialogEffCall recall(&panel);
     recall.show();
     recall.updateUI();
     QTest::mouseClick(presetButton(&recall, 7), Qt::RightButton);
-    QCOMPARE(shownMsg(&recall), QString("The device is not connected !"));
+    QCOMPARE(shownMsg(&recall), message);
     QVERIFY(visibleWindow<DialogACK>() == nullptr);
     QVERIFY(gMac.sendQueue.isEmpty());
+    QCOMPARE(gMac.data.groupName[7], QString("Club"));
 }
 
 QTEST_MAIN(TestPresetDialogs)

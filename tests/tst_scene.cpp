@@ -16,6 +16,7 @@
 
 #include "LinkTestUtil.h"
 #include "link/ChangeSync.h"
+#include "model/DataLock.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
@@ -295,6 +296,8 @@ private slots:
     void applyCompleteSceneWritesEveryGroup_data();
     void applyCompleteSceneWritesEveryGroup();
     void outOfRangeValuesLoadHarmlessly();
+    void lockedDataTakeNoScene_data();
+    void lockedDataTakeNoScene();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -992,6 +995,41 @@ void TestScene::outOfRangeValuesLoadHarmlessly()
     uint8_t leftRight[2] = {};
     QVERIFY(!findPairedOutput(0, partner, leftRight));
     QVERIFY(!hasLeftRightPair());
+}
+
+void TestScene::lockedDataTakeNoScene_data()
+{
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QByteArray>("text");
+    const GoldenTexts golden = goldenTexts();
+    QVERIFY(!golden.single.isEmpty() && !golden.complete.isEmpty());
+    QTest::newRow("single preset") << false << golden.single;
+    QTest::newRow("whole device") << true << golden.complete;
+}
+
+// Behind the scene commands' refusal: while the data are locked a valid scene
+// is neither read nor applied, not even its notes and preset names.
+void TestScene::lockedDataTakeNoScene()
+{
+    QFETCH(bool, complete);
+    QFETCH(QByteArray, text);
+    const SceneKind kind = complete ? SceneKind::Complete : SceneKind::Single;
+    makeModelDifferFromFiles();
+    gMac.var.isConnected = true;
+    gMac.sendQueue.clear();
+    gMac.data.output[0].encryptBytes[0] = 0;
+    const QByteArray before = modelSnapshot();
+    QCOMPARE(applySceneText(kind, text), SceneApplied::DataLocked);
+    QCOMPARE(modelSnapshot(), before);
+    QVERIFY(gMac.sendQueue.isEmpty());
+
+    gMac.data.output[0].encryptBytes[0] = kDataOpenMark;
+    QCOMPARE(applySceneText(kind, "[]"), SceneApplied::NotAScene);
+    QCOMPARE(applySceneText(kind, text), SceneApplied::Applied);
+    QVERIFY(modelSnapshot() != before);
+    QVERIFY(!gMac.sendQueue.isEmpty());
+    gMac.sendQueue.clear();
+    gMac.var.isConnected = false;
 }
 
 QTEST_GUILESS_MAIN(TestScene)

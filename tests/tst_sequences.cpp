@@ -121,8 +121,10 @@ void TestSequences::connectSyncReplacesQueue()
 void TestSequences::recallMutesWhileReading()
 {
     gMac.var.isSyncDone = true;
-    gMac.data.masterData.masterOn = 1;
-    gMac.data.masterData.masterVolume = 55;
+    for (MacData *d : {&gMac.data, &gMac.dataSent}) {
+        d->masterData.masterOn = 1;
+        d->masterData.masterVolume = 55;
+    }
     recallPreset(3);
     const QList<QByteArray> expected = systemHeads(FT_WRITE, 0, {MASTER_DATA}, 8)
         + channelHeads(FT_READ, 3, DT_INPUT, 16, 0, 0) + channelHeads(FT_READ, 3, DT_OUTPUT, 10, 0, 0)
@@ -173,10 +175,10 @@ void TestSequences::clearPresetSendsEmptyName()
     clearPreset(2);
     QCOMPARE(gMac.sendQueue.size(), 1);
     QCOMPARE(gMac.sendQueue[0].toHex(), hex("808080eea101020900000000100000000000000000000000000000000000bbaa").toHex());
-    for (MacData *d : {&gMac.data, &gMac.dataSent}) {
-        QCOMPARE(raw(d->groupNameBytes[2], 16), QByteArray(16, '\0'));
-        QVERIFY(d->groupName[2].isEmpty());
-    }
+    QCOMPARE(raw(gMac.data.groupNameBytes[2], 16), QByteArray(16, '\0'));
+    QVERIFY(gMac.data.groupName[2].isEmpty());
+    // The unit holds the old name until it answers the write.
+    QCOMPARE(gMac.dataSent.groupName[2], QString("Old name"));
 }
 
 void TestSequences::factoryResetAndBlockSenders()

@@ -129,6 +129,8 @@ private slots:
     void firmwareFiles();
     void upgradeQueuesAndBlocks();
     void firmwareNeededTakesOnlyTheUpgrade();
+    void nameConfirmedAfterTheUnitChangedStoresNothing_data();
+    void nameConfirmedAfterTheUnitChangedStoresNothing();
 
     void noiseCommit_data();
     void noiseCommit();
@@ -316,7 +318,6 @@ void TestSystem::presetCommandsQueue()
     const QList<QByteArray> heads = queuedHeads();
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     if (mode == "btnEffCall") {
-        QCOMPARE(gMac.var.curGroup, 3);
         QCOMPARE(int(heads.at(1).at(2)), 3);  // the reads go to preset 3
         QVERIFY(gMac.isProgressShown);
         QCOMPARE(gMac.var.cmdTotal, frames);
@@ -679,6 +680,32 @@ void TestSystem::menuCodes()
     QCOMPARE(menu.count(), 3);
     QCOMPARE(menu.at(1).first().toInt(), 109);
     QCOMPARE(menu.at(2).first().toInt(), 100);
+}
+
+void TestSystem::nameConfirmedAfterTheUnitChangedStoresNothing_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("unit needs its firmware") << 0;
+    QTest::newRow("unit gone") << 1;
+    QTest::newRow("upgrade started") << 2;
+}
+
+// The name dialog of the page's last preset is open when the unit changes: its OK
+// stores nothing, and the model keeps the name the unit holds.
+void TestSystem::nameConfirmedAfterTheUnitChangedStoresNothing()
+{
+    QFETCH(int, change);
+    QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_6"), Qt::LeftButton);
+    QVERIFY(page->findChild<DialogInputStr *>()->isVisible());
+    const QString before = gMac.data.groupName[6];
+    gMac.var.isFirmwareNeeded = change == 0;
+    gMac.var.isConnected = change != 1;
+    gMac.var.isUpgrading = change == 2;
+    typePresetName(*page, "Late");
+    gMac.var.isFirmwareNeeded = false;
+    gMac.var.isUpgrading = false;
+    QCOMPARE(queued(), 0);
+    QCOMPARE(gMac.data.groupName[6], before);
 }
 
 void TestSystem::upgradeBlocksQueuedCommands()

@@ -21,6 +21,12 @@ const ShotRegistration dialogShots({
          box->setMsg(2, langText("提示"), langText("连接已断开，预设调用未完成！"));
          return std::unique_ptr<QWidget>(std::move(box));
      }},
+    {"DialogShowMsg-dataLocked",
+     [] {
+         auto box = std::make_unique<DialogShowMsg>(nullptr);
+         box->setMsg(0, langText("提示"), langText("数据已加密，请先解密再加载场景文件！"));
+         return std::unique_ptr<QWidget>(std::move(box));
+     }},
     {"DialogACK",
      [] {
          auto question = std::make_unique<DialogACK>(nullptr);

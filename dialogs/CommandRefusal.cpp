@@ -1,0 +1,34 @@
+#include "CommandRefusal.h"
+
+#include "DialogLook.h"
+#include "model/MacState.h"
+
+namespace {
+
+struct Reason {
+    bool (*applies)(bool needsConnection);
+    int msgType;
+    const char *text;
+};
+
+// The firmware stream must not be cut by frames of another command. A batch
+// runs while the progress overlay is up or a whole-device read goes on; the
+// few writes of the change sync or a single scene are no batch (the queue is
+// first in, first out, so what is queued after them reads what they wrote).
+constexpr Reason kReasons[] = {
+    {[](bool) { return bool(gMac.var.isUpgrading); }, kMsgResult, "升级时间较长，请勿断电！"},
+    {[](bool needsConnection) { return needsConnection && !gMac.var.isConnected; }, kMsgConnection, "设备未连接！"},
+    {[](bool) { return bool(gMac.var.isFirmwareNeeded); }, kMsgResult, kFirmwareNeededText},
+    {[](bool) { return gMac.isProgressShown || gMac.isReadAllGroups; }, kMsgResult, "数据传输中，请稍后再试！"},
+};
+
+} // namespace
+
+Refusal commandRefusal(bool needsConnection)
+{
+    for (const Reason &reason : kReasons) {
+        if (reason.applies(needsConnection))
+            return {reason.msgType, reason.text};
+    }
+    return {};
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/LangTable.h"
+
+// What the user is told while the unit answers as its boot loader.
+inline constexpr char kFirmwareNeededText[] = "设备固件需要重新加载，请进行固件更新！";
+
+// Why a command that sends to the unit cannot run now: the message type and
+// its untranslated text, or no text when it can run.
+struct Refusal {
+    int msgType = 0;
+    const char *text = nullptr;
+    explicit operator bool() const { return text != nullptr; }
+};
+
+// In the order a user meets them: an upgrade runs, no unit (when the command
+// needs one), the unit needs its firmware, another batch runs. One rule for
+// every window and dialog: a batch's edits wait for it, its commands do not.
+Refusal commandRefusal(bool needsConnection = true);
+
+// Says the refusal through `show(type, title, text)` and returns true; false when the command can run.
+template <class Show>
+bool refuseCommandWith(const Show &show, bool needsConnection = true)
+{
+    const Refusal refusal = commandRefusal(needsConnection);
+    if (refusal)
+        show(refusal.msgType, langText("提示"), langText(refusal.text));
+    return bool(refusal);
+}
