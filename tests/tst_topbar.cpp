@@ -1,4 +1,5 @@
 #include "TestWaits.h"
+#include "LockButtonTexts.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "base/LangTable.h"
@@ -104,6 +105,8 @@ private slots:
     void linkAndUnlink();
     void lock_data();
     void lock();
+    void lockButtonNamesWhatItDoes_data() { addLockButtonTexts(); }
+    void lockButtonNamesWhatItDoes();
     void presetRelays();
     void channelResetTellsTheOwner();
 
@@ -243,6 +246,17 @@ void TestTopBar::lock()
     QCOMPARE(bool(gMac.var.isChannelLinked), locked && lockedAfter);
     QCOMPARE(gMac.var.linkPairs[1].partner, locked && !lockedAfter ? 0 : 2);
     QCOMPARE(child<QPushButton>(&bar, "btnLock")->text(), langText(lockedAfter ? "解锁" : "锁定"));
+}
+
+void TestTopBar::lockButtonNamesWhatItDoes()
+{
+    QFETCH(int, language);
+    QFETCH(bool, locked);
+    QFETCH(QString, shown);
+    gMac.var.language = uint16_t(language);
+    gMac.var.isOutputLocked = locked;
+    UITopFun bar(nullptr);
+    QCOMPARE(child<QPushButton>(&bar, "btnLock")->text(), shown);
 }
 
 void TestTopBar::presetRelays()

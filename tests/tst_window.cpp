@@ -371,8 +371,8 @@ void TestWindow::menusPerLanguage_data()
     QTest::addColumn<int>("fileWidth");
     QTest::addColumn<int>("optionWidth");
     QTest::newRow("English") << 1 << "Deutsch"
-                             << QStringList{"Load PC Preset", "Save as PC Preset", "Load All Presests",
-                                            "Save All Presests"}
+                             << QStringList{"Load PC Preset", "Save as PC Preset", "Load All Presets",
+                                            "Save All Presets"}
                              << QStringList{"Language", "Firmware update", "Restore factory settings", "About"}
                              << 160 << 180;
     QTest::newRow("German") << 2 << "English"
