@@ -52,7 +52,9 @@ void chooseBluetoothIn()
     QCOMPARE(panelCombo->currentIndex(), 2);
     QVERIFY(!gMac.var.isSourceChanged);
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 2, kLinkWaitMs);
+    QVERIFY(harness.waitForIdle());
     QCOMPARE(sourceWrites(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 bool sourceQueued()
@@ -197,6 +199,7 @@ private slots:
         sixth.dataId = 7;
         QCOMPARE(sim::framesReceived(0, sixth), 0);
         QCOMPARE(ampInputDelay(6), sixBefore);
+        QVERIFY_MODEL_MATCHES_UNIT();
     }
 
     // A gain typed into the EQ of "Hi.Level 1" without Return: a click on the
@@ -219,6 +222,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ampInputGain(0, 2), 575, kLinkWaitMs);
         QVERIFY(harness.waitForIdle());
         QCOMPARE(ampInputGain(1, 2), 600);
+        QVERIFY_MODEL_MATCHES_UNIT();
     }
 };
 
@@ -263,6 +267,7 @@ void TestInputsWindow::olderReportKeepsTheChoice()
     QCOMPARE(inputSource(), 2);
     QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(sourceWrites(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The window shows a source chosen on the front panel and sends nothing back:
@@ -278,6 +283,7 @@ void TestInputsWindow::frontPanelSourceIsNotSentBack()
     QVERIFY(waitForLinkIdle());
     QCOMPARE(sourceWrites(), 0);
     QCOMPARE(int(sim::state(0).inputSource[0]), 3);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // A unit holds 150 as output 5's level of high-level input 1 (cell M1_CH_5):
@@ -349,6 +355,7 @@ void TestInputsWindow::frontPanelSourceAfterTheChoiceShows()
     QVERIFY(waitForLinkIdle());
     QCOMPARE(int(sim::state(0).inputSource[0]), 1);
     QCOMPARE(sourceWrites(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestInputsWindow::editDuringConnectReadReachesTheUnit_data()

@@ -235,6 +235,7 @@ void TestMainDialogFlows::recallLoadsThePreset()
     QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
     QVERIFY(w.waitForSync(seen));
     QVERIFY(w.waitForIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QCOMPARE(gMac.var.curGroup, 3);
@@ -279,6 +280,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
 
     // The name comes back from the amplifier with the next connection.
     reconnect(w);
+    QVERIFY_MODEL_MATCHES_UNIT();
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
 }
@@ -322,6 +324,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kLinkWaitMs);
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The field that had the focus when the lock came, Tab, typed text, arrow keys
@@ -378,6 +381,8 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
     QTest::keyClicks(volume, "-10");
     QTest::keyClick(volume, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // A refused end package fails visibly; the next attempt, with the file loaded
@@ -568,6 +573,7 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QCOMPARE(connectText(w), QString("Connected"));
     QVERIFY(!overlay->isVisible());
     QVERIFY(w.window()->findChild<QStackedWidget *>()->isEnabled());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 QTEST_MAIN(TestMainDialogFlows)

@@ -39,28 +39,34 @@ private slots:
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("offset");
-        QTest::newRow("high-level 1") << 0 << 264;
-        QTest::newRow("high-level 6") << 5 << 269;
-        QTest::newRow("low-level 1") << 6 << 272;
-        QTest::newRow("low-level 6") << 11 << 277;
-        QTest::newRow("digital left") << 12 << 278;
-        QTest::newRow("digital right") << 13 << 279;
-        QTest::newRow("Bluetooth left") << 14 << 270;
-        QTest::newRow("Bluetooth right") << 15 << 271;
-        QTest::newRow("no such source") << 16 << -1;
-        QTest::newRow("negative source") << -1 << -1;
+        // The output of the cell; negative counts from the last in use.
+        QTest::addColumn<int>("output");
+        QTest::newRow("high-level 1") << 0 << 264 << 3;
+        QTest::newRow("high-level 6") << 5 << 269 << 3;
+        QTest::newRow("low-level 1") << 6 << 272 << 3;
+        QTest::newRow("low-level 6") << 11 << 277 << 3;
+        QTest::newRow("digital left") << 12 << 278 << 3;
+        QTest::newRow("digital right") << 13 << 279 << 3;
+        QTest::newRow("Bluetooth left") << 14 << 270 << 3;
+        QTest::newRow("Bluetooth right") << 15 << 271 << 3;
+        QTest::newRow("high-level 1 of the first output") << 0 << 264 << 0;
+        QTest::newRow("Bluetooth right of the last output") << 15 << 271 << -1;
+        QTest::newRow("no such source") << 16 << -1 << 3;
+        QTest::newRow("negative source") << -1 << -1 << 3;
     }
     void eachSourceEditsItsByte()
     {
         QFETCH(int, id);
         QFETCH(int, offset);
+        QFETCH(int, output);
+        output = outputAt(output);
         if (offset >= 0)
-            setOutputByte(3, offset, 0);
+            setOutputByte(output, offset, 0);
         UIMixItemI cell(nullptr);
-        cell.setChannel(3, id);
+        cell.setChannel(output, id);
         QByteArray expected = outputRecords();
         if (offset >= 0)
-            expected[3 * int(sizeof(OutputChannel)) + offset] = char(100);
+            expected[output * int(sizeof(OutputChannel)) + offset] = char(100);
         QTest::mouseClick(cell.findChild<QPushButton *>("btnSW"), Qt::LeftButton);
         QCOMPARE(outputRecords(), expected);
         QCOMPARE(cell.level(), offset >= 0 ? 100 : 0);
@@ -201,6 +207,7 @@ private slots:
     void arrowKeysWalkTheGrid_data()
     {
         QTest::addColumn<int>("source");
+        // Negative output channels count from the last in use.
         QTest::addColumn<int>("outCh");
         QTest::addColumn<int>("cursor");
         QTest::addColumn<int>("key");
@@ -208,11 +215,11 @@ private slots:
         QTest::addColumn<int>("newCursor");
         QTest::addColumn<int>("newSource");
         QTest::newRow("high-level next row") << 1 << 4 << 2 << int(Qt::Key_Right) << 4 << 3 << 3;
-        QTest::newRow("high-level last cell wraps") << 1 << 9 << 5 << int(Qt::Key_Right) << 0 << 0 << 0;
-        QTest::newRow("high-level first cell wraps") << 1 << 0 << 0 << int(Qt::Key_Left) << 9 << 5 << 5;
+        QTest::newRow("high-level last cell wraps") << 1 << -1 << 5 << int(Qt::Key_Right) << 0 << 0 << 0;
+        QTest::newRow("high-level first cell wraps") << 1 << 0 << 0 << int(Qt::Key_Left) << -1 << 5 << 5;
         QTest::newRow("low-level rows") << 3 << 1 << 0 << int(Qt::Key_Right) << 1 << 1 << 7;
         QTest::newRow("Bluetooth right row to next channel") << 2 << 0 << 1 << int(Qt::Key_Right) << 1 << 0 << 14;
-        QTest::newRow("Bluetooth left row to last channel") << 2 << 0 << 0 << int(Qt::Key_Left) << 9 << 1 << 15;
+        QTest::newRow("Bluetooth left row to last channel") << 2 << 0 << 0 << int(Qt::Key_Left) << -1 << 1 << 15;
         QTest::newRow("digital rows") << 0 << 3 << 0 << int(Qt::Key_Right) << 3 << 1 << 13;
         QTest::newRow("coaxial rows") << 4 << 3 << 1 << int(Qt::Key_Left) << 3 << 0 << 12;
         // A cursor left on row 6 by the high-level mode starts from the last Bluetooth row.
@@ -229,6 +236,8 @@ private slots:
         QFETCH(int, newOutCh);
         QFETCH(int, newCursor);
         QFETCH(int, newSource);
+        outCh = outputAt(outCh);
+        newOutCh = outputAt(newOutCh);
         setInputSource(source);
         gMac.var.outCh = uint16_t(outCh);
         gMac.var.curMixCursor = uint16_t(cursor);
