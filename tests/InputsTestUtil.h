@@ -59,9 +59,10 @@ inline void sendWheel(QWidget *target, int delta, Qt::KeyboardModifiers modifier
 inline void chooseWithKeys(QComboBox *combo, int index)
 {
     combo->setFocus();
-    while (combo->currentIndex() < index)
+    // Bounded: a combo that springs back to what the model holds ends the walk, and the caller's check fails.
+    for (int k = 0; k < combo->count() && combo->currentIndex() < index; ++k)
         QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > index)
+    for (int k = 0; k < combo->count() && combo->currentIndex() > index; ++k)
         QTest::keyClick(combo, Qt::Key_Up);
 }
 

@@ -34,6 +34,20 @@ inline void resetModel()
     initGlobalData();
 }
 
+// A channel counted from the end when negative (-1 the last in use), so a
+// table row can name the last output or input before the model is set up.
+inline int outputAt(int ch)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return ch < 0 ? gMac.outputCount + ch : ch;
+}
+
+inline int inputAt(int ch)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return ch < 0 ? gMac.inputCount + ch : ch;
+}
+
 // Every byte of the working copy, the preset names included.
 inline QByteArray workingCopyBytes()
 {

@@ -108,15 +108,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("samples");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("10 ms") << 0 << "10" << 480 << "10.000";
-        QTest::newRow("11 ms is the limit") << 0 << "11" << 480 << "10.000";
-        QTest::newRow("9.99 ms") << 0 << "9.99" << 479 << "9.979";
-        QTest::newRow("0 ms") << 0 << "0" << 0 << "0.000";
-        QTest::newRow("1 ms") << 0 << "1" << 48 << "1.000";
-        QTest::newRow("not a number") << 0 << "1.2.3" << 70 << "1.458";
-        QTest::newRow("346 cm is the limit") << 1 << "346" << 480 << "346";
-        QTest::newRow("35 cm") << 1 << "35" << 49 << "35";
-        QTest::newRow("500 in is the limit") << 2 << "500" << 480 << "136";
+        // The source shown, the row typed into (from 1), the input it stands for and the
+        // input of the selected first row.
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("10 ms") << 0 << "10" << 480 << "10.000" << 3 << 2 << 7 << 6;
+        QTest::newRow("11 ms is the limit") << 0 << "11" << 480 << "10.000" << 3 << 2 << 7 << 6;
+        QTest::newRow("9.99 ms") << 0 << "9.99" << 479 << "9.979" << 3 << 2 << 7 << 6;
+        QTest::newRow("0 ms") << 0 << "0" << 0 << "0.000" << 3 << 2 << 7 << 6;
+        QTest::newRow("1 ms") << 0 << "1" << 48 << "1.000" << 3 << 2 << 7 << 6;
+        QTest::newRow("not a number") << 0 << "1.2.3" << 70 << "1.458" << 3 << 2 << 7 << 6;
+        QTest::newRow("346 cm is the limit") << 1 << "346" << 480 << "346" << 3 << 2 << 7 << 6;
+        QTest::newRow("35 cm") << 1 << "35" << 49 << "35" << 3 << 2 << 7 << 6;
+        QTest::newRow("500 in is the limit") << 2 << "500" << 480 << "136" << 3 << 2 << 7 << 6;
+        QTest::newRow("first row of the first input") << 0 << "1" << 48 << "1.000" << 1 << 1 << 0 << 0;
+        QTest::newRow("last low-level row") << 0 << "1" << 48 << "1.000" << 3 << 6 << 11 << 6;
+        QTest::newRow("Bluetooth right, the last input") << 1 << "35" << 49 << "35" << 2 << 2 << 15 << 14;
     }
     void typedDelayPerUnit()
     {
@@ -124,15 +133,23 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, samples);
         QFETCH(QString, shown);
+        QFETCH(int, source);
+        QFETCH(int, row);
+        QFETCH(int, input);
+        QFETCH(int, selected);
         gMac.var.delayUnit = uint16_t(unit);
-        setInputSource(3);
+        setInputSource(source);
         DialogInputEQ dialog(nullptr);
         dialog.updateUI();
-        typeAndReturn(field(dialog, 2), text);
-        QCOMPARE(delayOf(7), samples);
-        QCOMPARE(field(dialog, 2)->text(), shown);
+        const QByteArray before = inputRecords();
+        typeAndReturn(field(dialog, row), text);
+        QCOMPARE(delayOf(input), samples);
+        QCOMPARE(field(dialog, row)->text(), shown);
+        // Only that input's delay changed.
+        setDelay(input, input * 10);
+        QCOMPARE(inputRecords(), before);
         // The EQ stays on the selected first row.
-        QCOMPARE(int(gMac.var.curInCh), 6);
+        QCOMPARE(int(gMac.var.curInCh), selected);
     }
 
     void leavingAnEditedFieldCommits()
@@ -244,38 +261,63 @@ private slots:
         QCOMPARE(outputRecords(), outputsBefore);
     }
 
-    void choosingBluetoothShowsItsRows()
+    void choosingASourceShowsItsRows_data()
     {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("firstInput");
+        QTest::newRow("Bluetooth") << 2 << 2 << 14;
+        QTest::newRow("optical, the first entry") << 0 << 2 << 12;
+        QTest::newRow("low-level") << 3 << 6 << 6;
+        QTest::newRow("coaxial, the last entry") << 4 << 2 << 12;
+    }
+    void choosingASourceShowsItsRows()
+    {
+        QFETCH(int, index);
+        QFETCH(int, rows);
+        QFETCH(int, firstInput);
         setInputSource(1);
         DialogInputEQ dialog(nullptr);
         dialog.show();
         dialog.updateUI();
         QSignalSpy changed(&dialog, &DialogInputEQ::send_Signals_InputSourceChange);
-        chooseWithKeys(dialog.findChild<QComboBox *>("cbInputSource"), 2);
-        QCOMPARE(inputSource(), 2);
+        chooseWithKeys(dialog.findChild<QComboBox *>("cbInputSource"), index);
+        QCOMPARE(inputSource(), index);
         QVERIFY(gMac.var.isSourceChanged);
         QVERIFY(changed.count() >= 1);
-        QCOMPARE(shownRowCount(dialog), 2);
-        QCOMPARE(int(gMac.var.curInCh), 14);
+        QCOMPARE(shownRowCount(dialog), rows);
+        QCOMPARE(int(gMac.var.curInCh), firstInput);
         QVERIFY(isGold(rowButton(dialog, 1)));
     }
 
+    void rowButtonsSelectAndHover_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("input");
+        QTest::newRow("a middle low-level row") << 3 << 4 << 9;
+        QTest::newRow("the last low-level row") << 3 << 6 << 11;
+        QTest::newRow("Bluetooth right, the last input") << 2 << 2 << 15;
+    }
     void rowButtonsSelectAndHover()
     {
-        setInputSource(3);
+        QFETCH(int, source);
+        QFETCH(int, row);
+        QFETCH(int, input);
+        setInputSource(source);
         DialogInputEQ dialog(nullptr);
         dialog.show();
         dialog.updateUI();
-        QTest::mouseClick(rowButton(dialog, 4), Qt::LeftButton);
-        QCOMPARE(int(gMac.var.curInCh), 9);
-        QVERIFY(isGold(rowButton(dialog, 4)));
+        QTest::mouseClick(rowButton(dialog, row), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.curInCh), input);
+        for (int r = 1; r <= shownRowCount(dialog); ++r)
+            QCOMPARE(isGold(rowButton(dialog, r)), r == row);
+        sendEvent(rowButton(dialog, 1), QEvent::Enter);
+        QVERIFY(isGold(rowButton(dialog, 1)));
+        sendEvent(rowButton(dialog, 1), QEvent::Leave);
         QVERIFY(!isGold(rowButton(dialog, 1)));
-        sendEvent(rowButton(dialog, 2), QEvent::Enter);
-        QVERIFY(isGold(rowButton(dialog, 2)));
-        sendEvent(rowButton(dialog, 2), QEvent::Leave);
-        QVERIFY(!isGold(rowButton(dialog, 2)));
-        sendEvent(rowButton(dialog, 4), QEvent::Leave);
-        QVERIFY(isGold(rowButton(dialog, 4)));
+        sendEvent(rowButton(dialog, row), QEvent::Leave);
+        QVERIFY(isGold(rowButton(dialog, row)));
     }
 
     // The EQ page beside the rows shows the selected input, which it edits in

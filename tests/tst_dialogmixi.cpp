@@ -113,6 +113,7 @@ private slots:
         QTest::newRow("Bluetooth") << 1 << 2 << 2;
         QTest::newRow("coaxial") << 2 << 4 << 2;
         QTest::newRow("high-level") << 0 << 1 << 6;
+        QTest::newRow("optical, the first entry") << 1 << 0 << 2;
     }
     void choosingAModeStoresItAndShowsItsRows()
     {
@@ -174,8 +175,9 @@ private slots:
         gMac.var.outCh = 0;
         gMac.var.curMixCursor = 0;
         QTest::keyClick(cellAt(dialog, 1, 2)->findChild<QLineEdit *>("leVal"), Qt::Key_Left);
-        QCOMPARE(int(gMac.var.outCh), 9);
-        QVERIFY(isSelected(cellAt(dialog, 2, 10)));
+        const int last = outputAt(-1);
+        QCOMPARE(int(gMac.var.outCh), last);
+        QVERIFY(isSelected(cellAt(dialog, 2, last + 1)));
         QCOMPARE(selectedCount(dialog), 1);
     }
 

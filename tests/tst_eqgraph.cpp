@@ -1,6 +1,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <cstring>
+
 #include "EqTestUtil.h"
 #include "ModelFixture.h"
 #include "eq/UIEQGraph.h"
@@ -23,6 +25,12 @@ int gridX(int i) { return kLeft + 4 * i; }
 QLabel *handle(QWidget *g, const char *name) { return g->findChild<QLabel *>(name); }
 QLabel *bandHandle(QWidget *g, int b) { return g->findChild<QLabel *>(QString("F_%1").arg(b + 1)); }
 QPoint centre(QLabel *h) { return h->pos() + QPoint(h->width() / 2, h->height() / 2); }
+
+OutputChannel outputRecord(int ch)
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.output[ch];
+}
 
 struct Graph {
     Graph()
@@ -125,9 +133,13 @@ private slots:
         QTest::addColumn<int>("toX");
         QTest::addColumn<int>("hp");
         QTest::addColumn<int>("lp");
-        QTest::newRow("H right past L") << "PassH" << gridX(200) << 1000 << 1000;
-        QTest::newRow("L left past H") << "PassL" << gridX(20) << 100 << 100;
-        QTest::newRow("H within range") << "PassH" << gridX(90) << 265 << 1000;
+        // Negative outputs count from the last in use.
+        QTest::addColumn<int>("output");
+        QTest::newRow("H right past L") << "PassH" << gridX(200) << 1000 << 1000 << 0;
+        QTest::newRow("L left past H") << "PassL" << gridX(20) << 100 << 100 << 0;
+        QTest::newRow("H within range") << "PassH" << gridX(90) << 265 << 1000 << 0;
+        QTest::newRow("H within range, last output") << "PassH" << gridX(90) << 265 << 1000 << -1;
+        QTest::newRow("L left past H, last output") << "PassL" << gridX(20) << 100 << 100 << -1;
     }
     void crossoverHandlesNeverCross()
     {
@@ -135,10 +147,14 @@ private slots:
         QFETCH(int, toX);
         QFETCH(int, hp);
         QFETCH(int, lp);
-        withModel([] {
-            gMac.data.output[0].crossover.hpFreq = 100;
-            gMac.data.output[0].crossover.lpFreq = 1000;
+        QFETCH(int, output);
+        output = outputAt(output);
+        withModel([output] {
+            gMac.var.outCh = uint16_t(output);
+            gMac.data.output[output].crossover.hpFreq = 100;
+            gMac.data.output[output].crossover.lpFreq = 1000;
         });
+        const OutputChannel first = outputRecord(0);
         Graph g;
         g.graph.updateCurve();
         QSignalSpy crossover(&g.graph, SIGNAL(sendHLPassDataChange()));
@@ -147,9 +163,13 @@ private slots:
         moveTo(&g.graph, QPoint(toX, h->y() + 8));
         QCOMPARE(crossover.count(), 1);
         withModel([&] {
-            QCOMPARE(int(gMac.data.output[0].crossover.hpFreq), hp);
-            QCOMPARE(int(gMac.data.output[0].crossover.lpFreq), lp);
+            QCOMPARE(int(gMac.data.output[output].crossover.hpFreq), hp);
+            QCOMPARE(int(gMac.data.output[output].crossover.lpFreq), lp);
         });
+        if (output != 0) {
+            const OutputChannel firstAfter = outputRecord(0);
+            QCOMPARE(std::memcmp(&first, &firstAfter, sizeof first), 0);
+        }
         // Both handles stand at their stored frequencies again.
         QCOMPARE(handle(&g.graph, "PassH")->x(), gridX(EQCurveCalc::freqToIndex(hp)) - 8);
         QCOMPARE(handle(&g.graph, "PassL")->x(), gridX(EQCurveCalc::freqToIndex(lp)) - 8);
@@ -250,22 +270,42 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(&gMac.data.output[0]), sizeof(OutputChannel)), before);
     }
 
+    // Factory groups: neighbouring pairs of outputs (0 and 1, 2 and 3, ...) share a group.
+    void dragReachesTheLinkGroupOnly_data()
+    {
+        // Negative outputs count from the last in use.
+        QTest::addColumn<int>("output");
+        QTest::addColumn<int>("partner");
+        QTest::addColumn<int>("outsider");
+        QTest::addColumn<int>("band");
+        QTest::newRow("first output") << 0 << 1 << 2 << 17;
+        QTest::newRow("last output, last band") << -1 << -2 << -3 << 30;
+    }
     void dragReachesTheLinkGroupOnly()
     {
-        // Factory groups: outputs 0 and 1 in group A, 2 and 3 in B.
+        QFETCH(int, output);
+        QFETCH(int, partner);
+        QFETCH(int, outsider);
+        QFETCH(int, band);
+        output = outputAt(output);
+        partner = outputAt(partner);
+        outsider = outputAt(outsider);
+        withModel([output] { gMac.var.outCh = uint16_t(output); });
         Graph g;
-        pressAt(&g.graph, centre(bandHandle(&g.graph, 17)));
+        g.graph.updateCurve();
+        pressAt(&g.graph, centre(bandHandle(&g.graph, band)));
+        QCOMPARE(int(gMac.var.curOutBand), band);
         moveTo(&g.graph, QPoint(gridX(140), kZeroY - 50));
-        const EqBand moved = outBand(0, 17);
+        const EqBand moved = outBand(output, band);
         QCOMPARE(int(moved.gain), 650);
-        QCOMPARE(int(outBand(1, 17).gain), 650);
-        QCOMPARE(int(outBand(1, 17).freq), int(moved.freq));
-        QCOMPARE(int(outBand(2, 17).gain), 600);
+        QCOMPARE(int(outBand(partner, band).gain), 650);
+        QCOMPARE(int(outBand(partner, band).freq), int(moved.freq));
+        QCOMPARE(int(outBand(outsider, band).gain), 600);
 
-        withModel([] { gMac.data.output[0].linkGroup = 0; });
+        withModel([output] { gMac.data.output[output].linkGroup = 0; });
         moveTo(&g.graph, QPoint(gridX(140), kZeroY - 20));
-        QCOMPARE(int(outBand(0, 17).gain), 620);
-        QCOMPARE(int(outBand(1, 17).gain), 650);
+        QCOMPARE(int(outBand(output, band).gain), 620);
+        QCOMPARE(int(outBand(partner, band).gain), 650);
     }
 
     void narrowPlotRightEdgeIs20kHz()

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "EqTestUtil.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
@@ -91,20 +92,83 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("gain");
-        QTest::newRow("fraction cut off") << "1.25" << 612;
-        QTest::newRow("negative fraction cut off") << "-1.25" << 588;
-        QTest::newRow("a typed tenth stays") << "2.3" << 623;
-        QTest::newRow("above range") << "9" << 660;
-        QTest::newRow("below range") << "-50" << 480;
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("band");
+        // Committed by the focus leaving the field instead of by Return.
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("fraction cut off") << "1.25" << 612 << 0 << 2 << false;
+        QTest::newRow("negative fraction cut off") << "-1.25" << 588 << 0 << 2 << false;
+        QTest::newRow("a typed tenth stays") << "2.3" << 623 << 0 << 2 << false;
+        QTest::newRow("above range") << "9" << 660 << 0 << 2 << false;
+        QTest::newRow("below range") << "-50" << 480 << 0 << 2 << false;
+        QTest::newRow("first band, focus leaves") << "-1.25" << 588 << 0 << 0 << true;
+        QTest::newRow("last input, last band") << "1.25" << 612 << -1 << 6 << false;
+        QTest::newRow("last input, last band, focus leaves") << "2.3" << 623 << -1 << 6 << true;
     }
     void typedGainIsCutTowardZero()
     {
         QFETCH(QString, text);
         QFETCH(int, gain);
-        Editor e(2);
+        QFETCH(int, input);
+        QFETCH(int, band);
+        QFETCH(bool, leave);
+        input = inputAt(input);
+        withModel([input] { gMac.var.curInCh = uint16_t(input); });
+        Editor e(band);
+        auto *other = new QLineEdit(&e.item);
+        other->show();
         e.type("leG", text);
-        QTest::keyClick(e.field("leG"), Qt::Key_Return);
-        QCOMPARE(inGain(0, 2), gain);
+        if (leave)
+            other->setFocus();
+        else
+            QTest::keyClick(e.field("leG"), Qt::Key_Return);
+        QCOMPARE(inGain(input, band), gain);
+        if (input != 0)
+            QCOMPARE(inGain(0, band), 600);
+    }
+
+    // The band's own bypass keeps the gain of the input it was pressed for: two inputs bypassed one
+    // after the other each restore their own.
+    void bandBypassAndRestore_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("neighbour");
+        QTest::addColumn<int>("band");
+        QTest::newRow("first input, first band") << 0 << 1 << 0;
+        QTest::newRow("last input, last band") << -1 << -2 << 6;
+    }
+    void bandBypassAndRestore()
+    {
+        QFETCH(int, input);
+        QFETCH(int, neighbour);
+        QFETCH(int, band);
+        input = inputAt(input);
+        neighbour = inputAt(neighbour);
+        withModel([&] {
+            gMac.savedInGains[input][band] = gMac.savedInGains[neighbour][band] = 600;
+            gMac.data.input[input].band[band].gain = 630;
+            gMac.data.input[neighbour].band[band].gain = 545;
+        });
+        Editor e(band);
+        auto *bypass = e.item.findChild<QPushButton *>("btnRG");
+        const auto show = [&e](int ch) {
+            withModel([ch] { gMac.var.curInCh = uint16_t(ch); });
+            e.item.updateValues();
+        };
+        show(input);
+        QTest::mouseClick(bypass, Qt::LeftButton);
+        QCOMPARE(inGain(input, band), 600);
+        QCOMPARE(e.field("leG")->text(), QString("0.0"));
+        show(neighbour);
+        QTest::mouseClick(bypass, Qt::LeftButton);
+        QCOMPARE(inGain(neighbour, band), 600);
+        show(input);
+        QTest::mouseClick(bypass, Qt::LeftButton);
+        QCOMPARE(inGain(input, band), 630);
+        QCOMPARE(e.field("leG")->text(), QString("3.0"));
+        show(neighbour);
+        QTest::mouseClick(bypass, Qt::LeftButton);
+        QCOMPARE(inGain(neighbour, band), 545);
     }
 
     void clearedFieldKeepsTheGainOnFocusLoss()
@@ -344,29 +408,31 @@ private slots:
         QVERIFY(p.button("RBGEQ")->isHidden() && p.button("BtnResetEQ")->isHidden());
     }
 
+    // The first input and the last, whose gain sits in its last band.
     void bypassAndRestorePerInput()
     {
-        withModel([] {
+        const int last = inputAt(-1);
+        withModel([last] {
             gMac.data.input[0].band[2].gain = 650;
-            gMac.data.input[1].band[4].gain = 560;
+            gMac.data.input[last].band[6].gain = 560;
         });
         Page p;
         QCOMPARE(p.button("BtnResetGain")->text(), QString("All Bypass"));
         QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
         QCOMPARE(inGain(0, 2), 600);
         QCOMPARE(p.button("BtnResetGain")->text(), QString("Restore"));
-        p.showInput(1);
+        p.showInput(last);
         QCOMPARE(p.button("BtnResetGain")->text(), QString("All Bypass"));
         QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
-        QCOMPARE(inGain(1, 4), 600);
+        QCOMPARE(inGain(last, 6), 600);
         p.showInput(0);
         QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
         QCOMPARE(inGain(0, 2), 650);
-        QCOMPARE(inGain(0, 4), 600);
-        p.showInput(1);
+        QCOMPARE(inGain(0, 6), 600);
+        p.showInput(last);
         QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
-        QCOMPARE(inGain(1, 4), 560);
-        QCOMPARE(inGain(1, 2), 600);
+        QCOMPARE(inGain(last, 6), 560);
+        QCOMPARE(inGain(last, 2), 600);
     }
 
     // After a language change the button still names what a press will do.
@@ -469,6 +535,8 @@ private slots:
         outputs.frameType = FT_WRITE;
         outputs.dataType = DT_OUTPUT;
         QCOMPARE(sim::framesReceived(0, outputs), 0);
+        QVERIFY(waitForLinkIdle());
+        QVERIFY_MODEL_MATCHES_UNIT();
         QVERIFY(harness.stop());
     }
 };

@@ -4,6 +4,8 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <cstring>
+
 #include "EqTestUtil.h"
 #include "ModelFixture.h"
 #include "eq/BandEditing.h"
@@ -16,10 +18,10 @@ namespace {
 constexpr int kBand = 5;
 
 struct Editor {
-    explicit Editor(int band = kBand)
+    explicit Editor(int band = kBand, int ch = 0)
     {
         item.setId(band);
-        item.setChannel(0);
+        item.setChannel(ch);
         item.updateValues();
         item.show();
         QApplication::setActiveWindow(&item);
@@ -45,7 +47,7 @@ class TestEqItem : public QObject {
 private slots:
     void init() { resetModel(); }
 
-    void typedValueIsCommittedByReturn_data()
+    void typedValueIsCommitted_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("type");
@@ -54,23 +56,33 @@ private slots:
         QTest::addColumn<int>("qIndex");
         QTest::addColumn<int>("gain");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("output");
+        QTest::addColumn<int>("band");
+        // Committed by the focus leaving the field instead of by Return.
+        QTest::addColumn<bool>("leave");
         // Band 5 starts at 63 Hz, Q index 7, 0 dB.
-        QTest::newRow("gain above range") << "leG" << 0 << "7.5" << 63 << 7 << 660 << "6.0";
-        QTest::newRow("gain below range") << "leG" << 0 << "-20" << 63 << 7 << 480 << "-12.0";
-        QTest::newRow("gain half away from zero") << "leG" << 0 << "1.25" << 63 << 7 << 613 << "1.3";
-        QTest::newRow("gain negative half") << "leG" << 0 << "-1.25" << 63 << 7 << 587 << "-1.3";
-        QTest::newRow("gain lone minus") << "leG" << 0 << "-" << 63 << 7 << 600 << "0.0";
-        QTest::newRow("frequency above range") << "leF" << 0 << "25000" << 20000 << 7 << 600 << "20000";
-        QTest::newRow("frequency below range") << "leF" << 0 << "5" << 20 << 7 << 600 << "20";
-        QTest::newRow("frequency unsnapped") << "leF" << 0 << "1234" << 1234 << 7 << 600 << "1234";
-        QTest::newRow("Q below range") << "leQ" << 0 << "0.1" << 63 << 295 << 600 << "0.4";
-        QTest::newRow("Q above range") << "leQ" << 0 << "40" << 63 << 0 << 600 << "28.9";
-        QTest::newRow("Q next larger entry") << "leQ" << 0 << "1.5" << 63 << 89 << 600 << "1.5";
-        QTest::newRow("Q unreadable") << "leQ" << 0 << "1.2.3" << 63 << 7 << 600 << qText(0, 7);
-        QTest::newRow("all-pass Q") << "leQ" << 3 << "1.414" << 63 << 200 << 600 << "1.4";
-        QTest::newRow("all-pass Q above range") << "leQ" << 3 << "40" << 63 << 295 << 600 << "28.9";
+        QTest::newRow("gain above range") << "leG" << 0 << "7.5" << 63 << 7 << 660 << "6.0" << 0 << kBand << false;
+        QTest::newRow("gain below range") << "leG" << 0 << "-20" << 63 << 7 << 480 << "-12.0" << 0 << kBand << false;
+        QTest::newRow("gain half away from zero") << "leG" << 0 << "1.25" << 63 << 7 << 613 << "1.3" << 0 << kBand << false;
+        QTest::newRow("gain negative half") << "leG" << 0 << "-1.25" << 63 << 7 << 587 << "-1.3" << 0 << kBand << false;
+        QTest::newRow("gain lone minus") << "leG" << 0 << "-" << 63 << 7 << 600 << "0.0" << 0 << kBand << false;
+        QTest::newRow("frequency above range") << "leF" << 0 << "25000" << 20000 << 7 << 600 << "20000" << 0 << kBand << false;
+        QTest::newRow("frequency below range") << "leF" << 0 << "5" << 20 << 7 << 600 << "20" << 0 << kBand << false;
+        QTest::newRow("frequency unsnapped") << "leF" << 0 << "1234" << 1234 << 7 << 600 << "1234" << 0 << kBand << false;
+        QTest::newRow("Q below range") << "leQ" << 0 << "0.1" << 63 << 295 << 600 << "0.4" << 0 << kBand << false;
+        QTest::newRow("Q above range") << "leQ" << 0 << "40" << 63 << 0 << 600 << "28.9" << 0 << kBand << false;
+        QTest::newRow("Q next larger entry") << "leQ" << 0 << "1.5" << 63 << 89 << 600 << "1.5" << 0 << kBand << false;
+        QTest::newRow("Q unreadable") << "leQ" << 0 << "1.2.3" << 63 << 7 << 600 << qText(0, 7) << 0 << kBand << false;
+        QTest::newRow("all-pass Q") << "leQ" << 3 << "1.414" << 63 << 200 << 600 << "1.4" << 0 << kBand << false;
+        QTest::newRow("all-pass Q above range") << "leQ" << 3 << "40" << 63 << 295 << 600 << "28.9" << 0 << kBand << false;
+        QTest::newRow("gain, last output, last band, focus leaves")
+            << "leG" << 0 << "2.5" << 63 << 7 << 625 << "2.5" << -1 << 30 << true;
+        QTest::newRow("frequency, first band of CH3, focus leaves")
+            << "leF" << 0 << "1234" << 1234 << 7 << 600 << "1234" << 2 << 0 << true;
+        QTest::newRow("Q, last output, focus leaves") << "leQ" << 0 << "1.5" << 63 << 89 << 600 << "1.5" << -1 << 30 << true;
+        QTest::newRow("gain, last output, Return") << "leG" << 0 << "-3" << 63 << 7 << 570 << "-3.0" << -1 << 30 << false;
     }
-    void typedValueIsCommittedByReturn()
+    void typedValueIsCommitted()
     {
         QFETCH(QString, field);
         QFETCH(int, type);
@@ -79,19 +91,31 @@ private slots:
         QFETCH(int, qIndex);
         QFETCH(int, gain);
         QFETCH(QString, shown);
-        setBand(0, kBand, EqBand{63, 600, 7, 0, uint8_t(type)});
-        Editor e;
+        QFETCH(int, output);
+        QFETCH(int, band);
+        QFETCH(bool, leave);
+        output = outputAt(output);
+        setBand(output, band, EqBand{63, 600, 7, 0, uint8_t(type)});
+        const OutputChannel first = gMac.data.output[0];
+        Editor e(band, output);
+        QLineEdit *other = new QLineEdit(&e.item);
+        other->show();
         QSignalSpy spy(&e.item, &UIEQItem::sendEQItem_singals_Update);
         e.type(qPrintable(field), text);
-        QTest::keyClick(e.field(qPrintable(field)), Qt::Key_Return);
-        const EqBand b = outBand(0, kBand);
+        if (leave)
+            other->setFocus();
+        else
+            QTest::keyClick(e.field(qPrintable(field)), Qt::Key_Return);
+        const EqBand b = outBand(output, band);
         QCOMPARE(int(b.freq), freq);
         QCOMPARE(int(b.gain), gain);
         QCOMPARE(int(b.qIndex), qIndex);
         QCOMPARE(e.field(qPrintable(field))->text(), shown);
         const int code = field == "leF" ? 1 : field == "leQ" ? 2 : 3;
         QCOMPARE(spy.last().at(0).toInt(), code);
-        QCOMPARE(spy.last().at(1).toInt(), kBand);
+        QCOMPARE(spy.last().at(1).toInt(), band);
+        if (output != 0)
+            QCOMPARE(std::memcmp(&gMac.data.output[0], &first, sizeof first), 0);
     }
 
     // Most one-decimal Q texts stand for two or more table entries.
@@ -404,17 +428,38 @@ private slots:
         QVERIFY(knobPixels(650) >= bottom * 9 / 10);
     }
 
+    // Each output keeps its own bypassed gain: two outputs' editors of one band, bypassed one after
+    // the other, each restore their own.
+    void bypassAndRestore_data()
+    {
+        QTest::addColumn<int>("output");
+        QTest::addColumn<int>("neighbour");
+        QTest::addColumn<int>("band");
+        QTest::newRow("first output") << 0 << 1 << kBand;
+        QTest::newRow("last output, last band") << -1 << -2 << 30;
+    }
     void bypassAndRestore()
     {
-        withModel([] { gMac.savedOutGains[0][kBand] = 600; });
-        setBand(0, kBand, EqBand{63, 630, 7, 0, 0});
-        Editor e;
+        QFETCH(int, output);
+        QFETCH(int, neighbour);
+        QFETCH(int, band);
+        output = outputAt(output);
+        neighbour = outputAt(neighbour);
+        withModel([&] { gMac.savedOutGains[output][band] = gMac.savedOutGains[neighbour][band] = 600; });
+        setBand(output, band, EqBand{63, 630, 7, 0, 0});
+        setBand(neighbour, band, EqBand{63, 545, 7, 0, 0});
+        Editor e(band, output);
+        Editor n(band, neighbour);
         QTest::mouseClick(e.bypass(), Qt::LeftButton);
-        QCOMPARE(int(outBand(0, kBand).gain), 600);
+        QTest::mouseClick(n.bypass(), Qt::LeftButton);
+        QCOMPARE(int(outBand(output, band).gain), 600);
+        QCOMPARE(int(outBand(neighbour, band).gain), 600);
         QCOMPARE(e.field("leG")->text(), QString("0.0"));
         QTest::mouseClick(e.bypass(), Qt::LeftButton);
-        QCOMPARE(int(outBand(0, kBand).gain), 630);
+        QCOMPARE(int(outBand(output, band).gain), 630);
         QCOMPARE(e.field("leG")->text(), QString("3.0"));
+        QTest::mouseClick(n.bypass(), Qt::LeftButton);
+        QCOMPARE(int(outBand(neighbour, band).gain), 545);
     }
 
     void typeChanges_data()

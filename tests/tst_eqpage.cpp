@@ -102,24 +102,51 @@ private slots:
         QCOMPARE(p.field(0, "leG")->styleSheet() == kStyleActive, !selects);
     }
 
+    // Neighbouring pairs of outputs (1 and 2, 3 and 4, ...) share a link group in the factory image.
+    void bypassAllAndRestore_data()
+    {
+        QTest::addColumn<int>("output");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<int>("partner");
+        QTest::addColumn<int>("outsider");
+        QTest::newRow("first output") << 0 << 2 << 1 << 2;
+        QTest::newRow("CH3, between outputs that differ") << 2 << 17 << 3 << 1;
+        QTest::newRow("last output, last band") << -1 << 30 << -2 << -3;
+    }
     void bypassAllAndRestore()
     {
-        withModel([] { gMac.data.output[0].band[2].gain = 630; });
+        QFETCH(int, band);
+        QFETCH(int, output);
+        QFETCH(int, partner);
+        QFETCH(int, outsider);
+        output = outputAt(output);
+        partner = outputAt(partner);
+        outsider = outputAt(outsider);
+        withModel([&] {
+            gMac.var.outCh = uint16_t(output);
+            // Every other output holds a gain of its own there, so a press that reads another row shows.
+            for (int ch = 0; ch < gMac.outputCount; ++ch)
+                gMac.data.output[ch].band[band].gain = uint16_t(610 + ch);
+            gMac.data.output[output].band[band].gain = 630;
+        });
         Page p;
         QCOMPARE(p.text("BtnResetGain"), QString("All Bypass"));
         QCOMPARE(p.button("BtnResetGain")->styleSheet(), QString(kBypassOnStyle));
         QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
         for (int b = 0; b < 31; ++b)
-            QCOMPARE(outGain(0, b), 600);
+            QCOMPARE(outGain(output, b), 600);
         QCOMPARE(p.text("BtnResetGain"), QString("Restore"));
         QCOMPARE(p.button("BtnResetGain")->styleSheet(), QString(kPlainButtonStyle));
-        QCOMPARE(p.field(2, "leG")->text(), QString("0.0"));
-        // The link group follows: output 1 is in output 0's group.
-        QCOMPARE(outGain(1, 2), 600);
+        QCOMPARE(p.field(band, "leG")->text(), QString("0.0"));
+        // The link group follows; an output outside it keeps its gain.
+        QCOMPARE(outGain(partner, band), 600);
+        QCOMPARE(outGain(outsider, band), 610 + outsider);
 
         QTest::mouseClick(p.button("BtnResetGain"), Qt::LeftButton);
-        QCOMPARE(outGain(0, 2), 630);
-        QCOMPARE(outGain(1, 2), 630);
+        QCOMPARE(outGain(output, band), 630);
+        QCOMPARE(outGain(partner, band), 630);
+        QCOMPARE(outGain(outsider, band), 610 + outsider);
+        QCOMPARE(p.field(band, "leG")->text(), QString("3.0"));
         QCOMPARE(p.text("BtnResetGain"), QString("All Bypass"));
     }
 

@@ -5,8 +5,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <utility>
+
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "EqTestUtil.h"
+#include "ModelFixture.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "eq/UIEQ.h"
@@ -94,6 +98,57 @@ private slots:
         }
         QCOMPARE(allWrites() - writesBefore, 4);
         QCOMPARE(ampGain(0, 6), uint16_t(600));
+        QVERIFY_MODEL_MATCHES_UNIT();
+    }
+
+    // Each output keeps its own bypassed gains: a restore puts back and sends the shown output's.
+    void bypassAndRestoreReachTheShownOutput_data()
+    {
+        QTest::addColumn<int>("output");
+        QTest::newRow("CH3") << 2;
+        QTest::newRow("last output") << -1;
+    }
+    void bypassAndRestoreReachTheShownOutput()
+    {
+        QFETCH(int, output);
+        WindowHarness h;
+        QVERIFY(h.connectAndSync());
+        h.window()->show();
+        QApplication::setActiveWindow(h.window());
+        const int ch = outputAt(output);
+        // Neighbouring pairs of outputs share a link group in the factory image.
+        const int partner = ch % 2 == 0 ? ch + 1 : ch - 1;
+        auto *strip = h.find<QWidget>(qPrintable(QString("lyCH%1").arg(ch + 1)));
+        QTest::mouseClick(strip->findChild<QPushButton *>("btnCH"), Qt::LeftButton);
+        QCOMPARE(int(gMac.var.outCh), ch);
+        auto *page = h.find<UIEQ>("OutEQQW");
+        for (const auto &typed : {std::make_pair(6, "-4.5"), std::make_pair(30, "2")}) {
+            QLineEdit *g = gainField(page, typed.first);
+            QTest::mouseClick(g, Qt::LeftButton);
+            QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(g, typed.second);
+            QTest::keyClick(g, Qt::Key_Return);
+        }
+        for (int c : {ch, partner}) {
+            QTRY_COMPARE_WITH_TIMEOUT(ampGain(c, 6), uint16_t(555), kLinkWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(ampGain(c, 30), uint16_t(620), kLinkWaitMs);
+        }
+
+        QPushButton *bypass = page->findChild<QPushButton *>("BtnResetGain");
+        QTest::mouseClick(bypass, Qt::LeftButton);
+        for (int c : {ch, partner}) {
+            QTRY_COMPARE_WITH_TIMEOUT(ampGain(c, 6), uint16_t(600), kLinkWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(ampGain(c, 30), uint16_t(600), kLinkWaitMs);
+        }
+        QTest::mouseClick(bypass, Qt::LeftButton);
+        for (int c : {ch, partner}) {
+            QTRY_COMPARE_WITH_TIMEOUT(ampGain(c, 6), uint16_t(555), kLinkWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(ampGain(c, 30), uint16_t(620), kLinkWaitMs);
+        }
+        QVERIFY(h.waitForIdle());
+        QCOMPARE(ampGain(0, 6), uint16_t(600));
+        QCOMPARE(gainField(page, 30)->text(), QString("2.0"));
+        QVERIFY_MODEL_MATCHES_UNIT();
     }
 };
 

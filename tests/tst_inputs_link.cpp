@@ -1,6 +1,7 @@
 // The input and mix screens on the simulated amplifier: what a user's edit
 // makes the link send.
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "InputsTestUtil.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
@@ -65,6 +66,9 @@ private slots:
     }
     void cleanup()
     {
+        // Every case ends with the link idle and the model equal to the unit.
+        if (!QTest::currentTestFailed())
+            endsMatchingTheUnit();
         QVERIFY(harness->stop());
         delete harness;
         harness = nullptr;
@@ -169,6 +173,12 @@ private slots:
     }
 
 private:
+    void endsMatchingTheUnit()
+    {
+        QVERIFY(waitForLinkIdle());
+        QVERIFY_MODEL_MATCHES_UNIT();
+    }
+
     LinkHarness *harness = nullptr;
 };
 

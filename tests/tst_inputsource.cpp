@@ -31,6 +31,8 @@ private slots:
         QTest::newRow("optical row") << 0 << 4 << "" << 0;
         QTest::newRow("USB drive chosen") << 1 << 1 << "radioButton_5" << 5;
         QTest::newRow("low-level chosen") << 4 << 0 << "radioButton_3" << 3;
+        QTest::newRow("high-level chosen, the first row") << 2 << 2 << "radioButton_1" << 1;
+        QTest::newRow("USB drive shown, the last row") << 5 << 5 << "" << 5;
         QTest::newRow("caption button chooses nothing") << 2 << 2 << "pushButton_1" << 2;
     }
     void showsAndStoresTheSource()

@@ -4,7 +4,9 @@
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "WindowHarness.h"
+#include "WindowMessages.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
 #include "app/UIMMainVol.h"
@@ -115,6 +117,65 @@ int writesOnAmplifier()
     return sim::framesReceived(0, f);
 }
 
+// What the link emits, noted on its own thread the moment it emits, so a test
+// can hold the window's thread meanwhile.
+class EmittedEvents {
+public:
+    explicit EmittedEvents(COMThread *link)
+    {
+        connection = QObject::connect(
+            link, &COMThread::update, link,
+            [this](ushort type) {
+                std::lock_guard<std::mutex> lock(mutex);
+                types << type;
+            },
+            Qt::DirectConnection);
+    }
+    ~EmittedEvents() { QObject::disconnect(connection); }
+    int count(ushort type) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return types.count(type);
+    }
+
+private:
+    QMetaObject::Connection connection;
+    mutable std::mutex mutex;
+    QList<ushort> types;
+};
+
+// USB timing, with the unit's own pauses of an upgrade cut short.
+void shortUpgradeTiming()
+{
+    sim::Timing t;
+    t.eraseMs = 100;
+    t.bootLoaderMs = 300;
+    t.rebootMs = 300;
+    sim::setTiming(t);
+}
+
+// An image whose bytes differ from their neighbours, so a package lost or sent twice shows.
+QByteArray firmwareImage(int size)
+{
+    QByteArray image(size, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 11 + 1);
+    return image;
+}
+
+// The upgrade dialog, opened from the window's menu.
+DialogUpgrade *openUpgradeDialog(WindowHarness &w)
+{
+    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
+    return visibleWindow<DialogUpgrade>();
+}
+
+QByteArray unitFirmware()
+{
+    const sim::UnitState s = sim::state(0);
+    return simBytes(s.firmware.data(), int(s.firmware.size()));
+}
+
 
 } // namespace
 
@@ -136,6 +197,7 @@ private slots:
     void lockComesBackAfterReconnect();
     void lockedPagesTakeNoInput();
     void failedUpgradeCanBeRepeated();
+    void unansweredUpgradeIsNoLostLink();
     void stepRepliesAfterTheEndStillShow();
     void unitInBootLoaderOffersOnlyTheUpgrade();
 
@@ -173,6 +235,7 @@ void TestMainDialogFlows::recallLoadsThePreset()
     QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
     QVERIFY(w.waitForSync(seen));
     QVERIFY(w.waitForIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QCOMPARE(gMac.var.curGroup, 3);
@@ -217,6 +280,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
 
     // The name comes back from the amplifier with the next connection.
     reconnect(w);
+    QVERIFY_MODEL_MATCHES_UNIT();
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
 }
@@ -260,6 +324,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kLinkWaitMs);
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The field that had the focus when the lock came, Tab, typed text, arrow keys
@@ -316,27 +381,20 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
     QTest::keyClicks(volume, "-10");
     QTest::keyClick(volume, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // A refused end package fails visibly; the next attempt, with the file loaded
 // again, succeeds.
 void TestMainDialogFlows::failedUpgradeCanBeRepeated()
 {
-    WindowHarness w(1, [] {
-        sim::Timing t;
-        t.eraseMs = 100;
-        t.bootLoaderMs = 300;
-        t.rebootMs = 300;
-        sim::setTiming(t);
-    });
+    WindowHarness w(1, shortUpgradeTiming);
     QVERIFY(w.connectAndSync());
-    QByteArray image(500, '\0');
-    for (int i = 0; i < image.size(); ++i)
-        image[i] = char(i * 11 + 1);
+    const QByteArray image = firmwareImage(500);
     QTemporaryDir dir;
     const QString path = writeFirmwareFile(dir, image);
-    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
-    auto *upgrade = visibleWindow<DialogUpgrade>();
+    auto *upgrade = openUpgradeDialog(w);
     QVERIFY(upgrade);
 
     MessageCloser closer(upgrade);
@@ -369,6 +427,65 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
     }
     QCOMPARE(textOf(upgrade, "lbp"), QString("100%"));
     QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())).left(500), image);
+}
+
+// A step of the upgrade stays unanswered and the link gives the upgrade up.
+// The window, held until the link has reported everything of it, still shows
+// the upgrade's own failure, not a lost link; it stays connected, the link
+// reads the unit again and the window asks for the firmware. Another try brings
+// the unit back.
+void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
+{
+    WindowHarness w(1, shortUpgradeTiming);
+    QVERIFY(w.connectAndSync());
+    const QByteArray factoryFirmware = unitFirmware();
+    const QByteArray image = firmwareImage(500);
+    QTemporaryDir dir;
+    const QString path = writeFirmwareFile(dir, image);
+    auto *upgrade = openUpgradeDialog(w);
+    QVERIFY(upgrade);
+    MessageCloser closer(upgrade);
+    // The second package's acknowledgement is lost; a package is never sent twice.
+    sim::Faults f;
+    f.target = {FT_WRITE, -1, DT_SYSTEM, IAP_PACKAGE, -1};
+    f.sequence = {sim::ReplyFault::None, sim::ReplyFault::Drop};
+    sim::setFaults(0, f);
+
+    WindowMessages messages;
+    EmittedEvents emitted(w.link());
+    loadFirmware(upgrade, path);
+    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+    QCOMPARE(closer.seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
+    QVERIFY(holdUntil([&] { return emitted.count(UPDATE_UPGRADE_FAILED) == 1; }));
+    QVERIFY(!gMac.var.isUpgrading);
+
+    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade failure!"), kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
+    QVERIFY(deliverPostedEvents());
+    QVERIFY2(!WindowMessages::contains("Tips USB disconnected!"), qPrintable(WindowMessages::all().join(" | ")));
+    QVERIFY(gMac.var.isConnected);
+    QVERIFY(!gMac.var.isLinkPaused);
+    auto *overlay = w.find<QPushButton>("mOverlay");
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QString("Update the firmware!"));
+    QCOMPARE(sim::framesReceived(0, f.target), 2);
+    QCOMPARE(sim::framesReceived(0, {FT_WRITE, -1, DT_SYSTEM, IAP_END, -1}), 0);
+    QVERIFY(sim::state(0).mode == sim::Mode::BootLoader);
+    QCOMPARE(unitFirmware(), factoryFirmware);
+
+    sim::setFaults(0, sim::Faults());
+    const int syncs = w.syncs();
+    loadFirmware(upgrade, path);
+    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade success! "), kLinkWaitMs);
+    upgrade->hide();
+    QVERIFY(w.waitForSync(syncs));
+    QVERIFY(w.waitForIdle());
+    QVERIFY(sim::state(0).mode == sim::Mode::Application);
+    QCOMPARE(unitFirmware().left(image.size()), image);
+    QCOMPARE(connectText(w), QString("Connected"));
+    QVERIFY(!overlay->isVisible());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The receiving thread leaves the upgrading state on the end reply; step
@@ -456,6 +573,7 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QCOMPARE(connectText(w), QString("Connected"));
     QVERIFY(!overlay->isVisible());
     QVERIFY(w.window()->findChild<QStackedWidget *>()->isEnabled());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 QTEST_MAIN(TestMainDialogFlows)

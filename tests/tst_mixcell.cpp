@@ -39,28 +39,34 @@ private slots:
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("offset");
-        QTest::newRow("high-level 1") << 0 << 264;
-        QTest::newRow("high-level 6") << 5 << 269;
-        QTest::newRow("low-level 1") << 6 << 272;
-        QTest::newRow("low-level 6") << 11 << 277;
-        QTest::newRow("digital left") << 12 << 278;
-        QTest::newRow("digital right") << 13 << 279;
-        QTest::newRow("Bluetooth left") << 14 << 270;
-        QTest::newRow("Bluetooth right") << 15 << 271;
-        QTest::newRow("no such source") << 16 << -1;
-        QTest::newRow("negative source") << -1 << -1;
+        // The output of the cell; negative counts from the last in use.
+        QTest::addColumn<int>("output");
+        QTest::newRow("high-level 1") << 0 << 264 << 3;
+        QTest::newRow("high-level 6") << 5 << 269 << 3;
+        QTest::newRow("low-level 1") << 6 << 272 << 3;
+        QTest::newRow("low-level 6") << 11 << 277 << 3;
+        QTest::newRow("digital left") << 12 << 278 << 3;
+        QTest::newRow("digital right") << 13 << 279 << 3;
+        QTest::newRow("Bluetooth left") << 14 << 270 << 3;
+        QTest::newRow("Bluetooth right") << 15 << 271 << 3;
+        QTest::newRow("high-level 1 of the first output") << 0 << 264 << 0;
+        QTest::newRow("Bluetooth right of the last output") << 15 << 271 << -1;
+        QTest::newRow("no such source") << 16 << -1 << 3;
+        QTest::newRow("negative source") << -1 << -1 << 3;
     }
     void eachSourceEditsItsByte()
     {
         QFETCH(int, id);
         QFETCH(int, offset);
+        QFETCH(int, output);
+        output = outputAt(output);
         if (offset >= 0)
-            setOutputByte(3, offset, 0);
+            setOutputByte(output, offset, 0);
         UIMixItemI cell(nullptr);
-        cell.setChannel(3, id);
+        cell.setChannel(output, id);
         QByteArray expected = outputRecords();
         if (offset >= 0)
-            expected[3 * int(sizeof(OutputChannel)) + offset] = char(100);
+            expected[output * int(sizeof(OutputChannel)) + offset] = char(100);
         QTest::mouseClick(cell.findChild<QPushButton *>("btnSW"), Qt::LeftButton);
         QCOMPARE(outputRecords(), expected);
         QCOMPARE(cell.level(), offset >= 0 ? 100 : 0);
@@ -98,6 +104,11 @@ private slots:
         QTest::newRow("Up") << 5 << Action::KeyUp << "" << 6 << 0;
         QTest::newRow("Up at 100") << 100 << Action::KeyUp << "" << 100 << 0;
         QTest::newRow("Down at 0") << 0 << Action::KeyDown << "" << 0 << 0;
+        // A unit's 150 shows as 100: the steps go from there.
+        QTest::newRow("wheel up from 150") << 150 << Action::WheelUp << "" << 100 << 1;
+        QTest::newRow("wheel down from 150") << 150 << Action::WheelDown << "" << 99 << 1;
+        QTest::newRow("Up from 150") << 150 << Action::KeyUp << "" << 100 << 0;
+        QTest::newRow("Down from 255") << 255 << Action::KeyDown << "" << 99 << 0;
     }
     void levelRules()
     {
@@ -141,6 +152,23 @@ private slots:
             QCOMPARE(report, (QList<QVariant>{2, 1}));
     }
 
+    // Shown, plain or selected, a level above the range is 100 and stays stored.
+    void levelAboveRangeShowsBoundedAndStays()
+    {
+        setOutputByte(2, kMixAt + 1, 150);
+        UIMixItemI cell(nullptr);
+        cell.setChannel(2, 1);
+        for (bool selected : {true, false}) {
+            cell.setSelected(selected);
+            QCOMPARE(valueField(cell)->text(), QString("100"));
+            QCOMPARE(cell.findChild<QSlider *>("sbVal")->value(), 100);
+            QCOMPARE(outputByte(2, kMixAt + 1), 150);
+        }
+        cell.updateUI();
+        QCOMPARE(valueField(cell)->text(), QString("100"));
+        QCOMPARE(outputByte(2, kMixAt + 1), 150);
+    }
+
     void sliderStoresAndReports()
     {
         setOutputByte(4, 270, 0);
@@ -179,6 +207,7 @@ private slots:
     void arrowKeysWalkTheGrid_data()
     {
         QTest::addColumn<int>("source");
+        // Negative output channels count from the last in use.
         QTest::addColumn<int>("outCh");
         QTest::addColumn<int>("cursor");
         QTest::addColumn<int>("key");
@@ -186,11 +215,11 @@ private slots:
         QTest::addColumn<int>("newCursor");
         QTest::addColumn<int>("newSource");
         QTest::newRow("high-level next row") << 1 << 4 << 2 << int(Qt::Key_Right) << 4 << 3 << 3;
-        QTest::newRow("high-level last cell wraps") << 1 << 9 << 5 << int(Qt::Key_Right) << 0 << 0 << 0;
-        QTest::newRow("high-level first cell wraps") << 1 << 0 << 0 << int(Qt::Key_Left) << 9 << 5 << 5;
+        QTest::newRow("high-level last cell wraps") << 1 << -1 << 5 << int(Qt::Key_Right) << 0 << 0 << 0;
+        QTest::newRow("high-level first cell wraps") << 1 << 0 << 0 << int(Qt::Key_Left) << -1 << 5 << 5;
         QTest::newRow("low-level rows") << 3 << 1 << 0 << int(Qt::Key_Right) << 1 << 1 << 7;
         QTest::newRow("Bluetooth right row to next channel") << 2 << 0 << 1 << int(Qt::Key_Right) << 1 << 0 << 14;
-        QTest::newRow("Bluetooth left row to last channel") << 2 << 0 << 0 << int(Qt::Key_Left) << 9 << 1 << 15;
+        QTest::newRow("Bluetooth left row to last channel") << 2 << 0 << 0 << int(Qt::Key_Left) << -1 << 1 << 15;
         QTest::newRow("digital rows") << 0 << 3 << 0 << int(Qt::Key_Right) << 3 << 1 << 13;
         QTest::newRow("coaxial rows") << 4 << 3 << 1 << int(Qt::Key_Left) << 3 << 0 << 12;
         // A cursor left on row 6 by the high-level mode starts from the last Bluetooth row.
@@ -207,6 +236,8 @@ private slots:
         QFETCH(int, newOutCh);
         QFETCH(int, newCursor);
         QFETCH(int, newSource);
+        outCh = outputAt(outCh);
+        newOutCh = outputAt(newOutCh);
         setInputSource(source);
         gMac.var.outCh = uint16_t(outCh);
         gMac.var.curMixCursor = uint16_t(cursor);

@@ -1,3 +1,4 @@
+#include "LockButtonTexts.h"
 #include "ModelFixture.h"
 #include "OutputsTestUtil.h"
 #include "dialogs/DialogACK.h"
@@ -97,6 +98,8 @@ private slots:
     void lockAndUnlockAsk_data();
     void lockAndUnlockAsk();
     void lockNeedsTypedOutput();
+    void lockButtonNamesWhatItDoes_data() { addLockButtonTexts(); }
+    void lockButtonNamesWhatItDoes();
     void resetRunsTheResetDialog_data();
     void resetRunsTheResetDialog();
     void delayUnitButtons();
@@ -133,15 +136,20 @@ void TestOutHLFilter::typedFrequency_data()
     QTest::addColumn<int>("other");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
-    QTest::newRow("high 500") << true << 20000 << "500" << 500;
-    QTest::newRow("high with unit") << true << 20000 << "640Hz" << 640;
-    QTest::newRow("high 0") << true << 20000 << "0" << 20;
-    QTest::newRow("high 99999") << true << 20000 << "99999" << 20000;
-    QTest::newRow("high 9999999") << true << 20000 << "9999999" << 20000;
-    QTest::newRow("high above low") << true << 2000 << "5000" << 2000;
-    QTest::newRow("low below high") << false << 300 << "100" << 300;
-    QTest::newRow("low equal to high") << false << 300 << "300" << 300;
-    QTest::newRow("low 25000") << false << 20 << "25000" << 20000;
+    // The output shown; negative counts from the last in use.
+    QTest::addColumn<int>("output");
+    QTest::newRow("high 500") << true << 20000 << "500" << 500 << 2;
+    QTest::newRow("high with unit") << true << 20000 << "640Hz" << 640 << 2;
+    QTest::newRow("high 0") << true << 20000 << "0" << 20 << 2;
+    QTest::newRow("high 99999") << true << 20000 << "99999" << 20000 << 2;
+    QTest::newRow("high 9999999") << true << 20000 << "9999999" << 20000 << 2;
+    QTest::newRow("high above low") << true << 2000 << "5000" << 2000 << 2;
+    QTest::newRow("low below high") << false << 300 << "100" << 300 << 2;
+    QTest::newRow("low equal to high") << false << 300 << "300" << 300 << 2;
+    QTest::newRow("low 25000") << false << 20 << "25000" << 20000 << 2;
+    QTest::newRow("high 500, first output") << true << 20000 << "500" << 500 << 0;
+    QTest::newRow("low below high, last output") << false << 300 << "100" << 300 << -1;
+    QTest::newRow("low 8000, last output") << false << 20 << "8000" << 8000 << -1;
 }
 
 void TestOutHLFilter::typedFrequency()
@@ -150,16 +158,24 @@ void TestOutHLFilter::typedFrequency()
     QFETCH(int, other);
     QFETCH(QString, typed);
     QFETCH(int, stored);
-    editCrossover(2, [&](Crossover &x) { (high ? x.lpFreq : x.hpFreq) = uint16_t(other); });
+    QFETCH(int, output);
+    output = outputAt(output);
+    gMac.var.outCh = uint16_t(output);
+    editCrossover(output, [&](Crossover &x) { (high ? x.lpFreq : x.hpFreq) = uint16_t(other); });
+    const OutputChannel first = outputOf(0);
     editor->updateUI();
     QSignalSpy changed(editor.get(), &UIOutHLFilter::sendDataChange);
     typeAndReturn(field(high), typed);
-    const Crossover x = crossoverOf(2);
+    const Crossover x = crossoverOf(output);
     QCOMPARE(int(high ? x.hpFreq : x.lpFreq), stored);
     QCOMPARE(int(high ? x.lpFreq : x.hpFreq), other);
     QCOMPARE(field(high)->text(), QString("%1Hz").arg(stored));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(int(gMac.var.curPage), 3);
+    if (output != 0) {
+        const OutputChannel firstAfter = outputOf(0);
+        QCOMPARE(std::memcmp(&first, &firstAfter, sizeof first), 0);
+    }
 }
 
 void TestOutHLFilter::leavingEditedFieldCommitsAgain()
@@ -345,10 +361,12 @@ void TestOutHLFilter::editFollowsLinkGroup_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<bool>("grouped");
-    for (bool grouped : {true, false}) {
-        const char *how = grouped ? "grouped" : "ungrouped";
-        for (const char *edit : {"leFreqH", "leFreqL", "cbTypeH", "cbTypeL", "cbDBH", "cbDBL"})
-            QTest::addRow("%s, %s", edit, how) << QString(edit) << grouped;
+    // The other member of the group; negative counts from the last output in use.
+    QTest::addColumn<int>("member");
+    for (const char *edit : {"leFreqH", "leFreqL", "cbTypeH", "cbTypeL", "cbDBH", "cbDBL"}) {
+        QTest::addRow("%s, grouped", edit) << QString(edit) << true << 7;
+        QTest::addRow("%s, grouped with the last output", edit) << QString(edit) << true << -1;
+        QTest::addRow("%s, ungrouped", edit) << QString(edit) << false << 7;
     }
 }
 
@@ -356,16 +374,18 @@ void TestOutHLFilter::editFollowsLinkGroup()
 {
     QFETCH(QString, edit);
     QFETCH(bool, grouped);
+    QFETCH(int, member);
+    member = outputAt(member);
     const int group = grouped ? 2 : 0;
     editOutput(2, [group](OutputChannel &o) { o.linkGroup = uint8_t(group); });
     // The partner starts with other bands and another crossover than the edited channel.
-    editOutput(7, [group](OutputChannel &o) {
+    editOutput(member, [group](OutputChannel &o) {
         o.linkGroup = uint8_t(group);
         o.band[3].gain = 640;
         o.crossover = Crossover{500, 2, 4, 5000, 1, 2};
     });
     editOutput(6, [](OutputChannel &o) { o.linkGroup = 3; });
-    const OutputChannel partner = outputOf(7);
+    const OutputChannel partner = outputOf(member);
     const OutputChannel outsider = outputOf(6);
     const Crossover start = crossoverOf(2);
     editor->updateUI();
@@ -380,7 +400,7 @@ void TestOutHLFilter::editFollowsLinkGroup()
     }
     const OutputChannel edited = outputOf(2);
     QVERIFY(std::memcmp(&edited.crossover, &start, sizeof start) != 0);
-    const OutputChannel now = outputOf(7);
+    const OutputChannel now = outputOf(member);
     if (grouped) {
         QCOMPARE(std::memcmp(&now.crossover, &edited.crossover, sizeof(Crossover)), 0);
         QCOMPARE(std::memcmp(now.band, edited.band, sizeof now.band), 0);
@@ -408,32 +428,48 @@ void TestOutHLFilter::relabelsOnce()
 void TestOutHLFilter::linkPairsBySpeakerType_data()
 {
     QTest::addColumn<int>("direction");
+    // Speaker types of the first outputs, and of the last output in use (0 none).
     QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<int>("lastType");
+    // Outputs as channel numbers; negative ones count from the last output in use.
     QTest::addColumn<QList<int>>("partners");
+    QTest::addColumn<int>("lastPartner");
     QTest::addColumn<int>("source");
     QTest::addColumn<QList<int>>("copiedTo");
     // FL Treble (1) pairs with FR Treble (6).
-    QTest::newRow("left to right") << 0 << QList<int>{1, 6} << QList<int>{1, 0} << 0 << QList<int>{1};
-    QTest::newRow("right to left") << 1 << QList<int>{1, 6} << QList<int>{1, 0} << 1 << QList<int>{0};
+    QTest::newRow("left to right") << 0 << QList<int>{1, 6} << 0 << QList<int>{1, 0} << 0 << 0 << QList<int>{1};
+    QTest::newRow("right to left") << 1 << QList<int>{1, 6} << 0 << QList<int>{1, 0} << 0 << 1 << QList<int>{0};
     QTest::newRow("duplicate right, left to right")
-        << 0 << QList<int>{1, 6, 6} << QList<int>{2, 0, 0} << 0 << QList<int>{1, 2};
+        << 0 << QList<int>{1, 6, 6} << 0 << QList<int>{2, 0, 0} << 0 << 0 << QList<int>{1, 2};
     // Right to left: output 1, then output 2 is copied into 0, which ends with output 2's settings.
     QTest::newRow("duplicate right, right to left")
-        << 1 << QList<int>{1, 6, 6} << QList<int>{2, 0, 0} << 2 << QList<int>{0};
+        << 1 << QList<int>{1, 6, 6} << 0 << QList<int>{2, 0, 0} << 0 << 2 << QList<int>{0};
+    // Output 0 has no speaker type; the pair is CH2 and the last output.
+    QTest::newRow("right on the last output, left to right")
+        << 0 << QList<int>{0, 1} << 6 << QList<int>{0, -1} << 1 << 1 << QList<int>{-1};
+    QTest::newRow("right on the last output, right to left")
+        << 1 << QList<int>{0, 1} << 6 << QList<int>{0, -1} << 1 << -1 << QList<int>{1};
 }
 
 void TestOutHLFilter::linkPairsBySpeakerType()
 {
     QFETCH(int, direction);
     QFETCH(QList<int>, types);
+    QFETCH(int, lastType);
     QFETCH(QList<int>, partners);
+    QFETCH(int, lastPartner);
     QFETCH(int, source);
     QFETCH(QList<int>, copiedTo);
+    const int last = outputAt(-1);
+    source = outputAt(source);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), uint8_t(0));
-        for (int ch = 0; ch < types.size(); ++ch) {
+        for (int ch = 0; ch < types.size(); ++ch)
             gMac.data.speakerType[ch] = uint8_t(types[ch]);
+        if (lastType != 0)
+            gMac.data.speakerType[last] = uint8_t(lastType);
+        for (int ch = 0; ch < gMac.outputCount; ++ch) {
             gMac.data.output[ch].band[4].gain = uint16_t(500 + ch);
             gMac.data.output[ch].crossover.hpFreq = uint16_t(100 + ch);
         }
@@ -450,13 +486,17 @@ void TestOutHLFilter::linkPairsBySpeakerType()
     QVERIFY(gMac.var.isChannelLinked);
     QVERIFY(gMac.var.isOutputLocked);
     for (int ch = 0; ch < partners.size(); ++ch) {
-        QCOMPARE(gMac.var.linkPairs[ch].partner, partners[ch]);
-        QCOMPARE(int(gMac.var.linkPairs[ch].active), 1);
+        QCOMPARE(gMac.var.linkPairs[ch].partner, outputAt(partners[ch]));
+        QCOMPARE(int(gMac.var.linkPairs[ch].active), types[ch] != 0 ? 1 : 0);
+    }
+    if (lastType != 0) {
+        QCOMPARE(gMac.var.linkPairs[last].partner, lastPartner);
+        QCOMPARE(int(gMac.var.linkPairs[last].active), 1);
     }
     QCOMPARE(int(gMac.var.linkPairs[5].active), 0);
     for (int ch : copiedTo) {
-        QCOMPARE(int(outputOf(ch).band[4].gain), 500 + source);
-        QCOMPARE(int(outputOf(ch).crossover.hpFreq), 100 + source);
+        QCOMPARE(int(outputOf(outputAt(ch)).band[4].gain), 500 + source);
+        QCOMPARE(int(outputOf(outputAt(ch)).crossover.hpFreq), 100 + source);
     }
     QCOMPARE(int(outputOf(source).band[4].gain), 500 + source);
     // Lock, link, copies.
@@ -466,7 +506,8 @@ void TestOutHLFilter::linkPairsBySpeakerType()
     invoke("on_btnLink_clicked");
     QVERIFY(!gMac.var.isChannelLinked);
     QVERIFY(!gMac.var.isOutputLocked);
-    QCOMPARE(gMac.var.linkPairs[0].partner, 0);
+    for (int ch = 0; ch <= last; ++ch)
+        QCOMPARE(gMac.var.linkPairs[ch].partner, 0);
 }
 
 void TestOutHLFilter::linkWithoutPairsShowsMessage()
@@ -490,10 +531,13 @@ void TestOutHLFilter::lockAndUnlockAsk_data()
     QTest::addColumn<bool>("linked");
     QTest::addColumn<QString>("answerButton");
     QTest::addColumn<bool>("lockedAfter");
-    QTest::newRow("lock, OK") << false << "btnOK" << true;
-    QTest::newRow("lock, cancel") << false << "btnCancel" << false;
-    QTest::newRow("unlock while linked, OK") << true << "btnOK" << false;
-    QTest::newRow("unlock, cancel") << true << "btnCancel" << true;
+    // The one output with a speaker type; negative counts from the last in use.
+    QTest::addColumn<int>("typed");
+    QTest::newRow("lock, OK") << false << "btnOK" << true << 0;
+    QTest::newRow("lock, cancel") << false << "btnCancel" << false << 0;
+    QTest::newRow("lock, only the last output typed, OK") << false << "btnOK" << true << -1;
+    QTest::newRow("unlock while linked, OK") << true << "btnOK" << false << 0;
+    QTest::newRow("unlock, cancel") << true << "btnCancel" << true << 0;
 }
 
 void TestOutHLFilter::lockAndUnlockAsk()
@@ -501,14 +545,24 @@ void TestOutHLFilter::lockAndUnlockAsk()
     QFETCH(bool, linked);
     QFETCH(QString, answerButton);
     QFETCH(bool, lockedAfter);
-    setSpeakerTypes({5});
+    QFETCH(int, typed);
+    typed = outputAt(typed);
+    setSpeakerTypes({});
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.speakerType[typed] = 5;
+    }
     gMac.var.isChannelLinked = linked;
     gMac.var.isOutputLocked = linked;
     QString question;
     const QByteArray button = answerButton.toLatin1();
     whenModalShows([&question, button](QWidget *modal) {
         question = childOf<QLabel>(modal, "lbMsg")->text();
-        QTest::mouseClick(childOf<QPushButton>(modal, button.constData()), Qt::LeftButton);
+        // A message instead of the question has no such button.
+        if (auto *answer = modal->findChild<QPushButton *>(button.constData()))
+            QTest::mouseClick(answer, Qt::LeftButton);
+        else
+            modal->hide();
     });
     invoke("on_btnLock_clicked");
     // The question names what the button is about to do.
@@ -517,7 +571,25 @@ void TestOutHLFilter::lockAndUnlockAsk()
     QCOMPARE(bool(gMac.var.isOutputLocked), lockedAfter);
     QCOMPARE(bool(gMac.var.isChannelLinked), linked && lockedAfter);
     if (lockedAfter != linked)
-        QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), lockedAfter ? QString("Lock") : QString("Locked"));
+        QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), lockedAfter ? QString("Unlock") : QString("Lock"));
+}
+
+// Locked by the button, then shown in the language under test: the text is
+// what a click does next, also after the relabel.
+void TestOutHLFilter::lockButtonNamesWhatItDoes()
+{
+    QFETCH(int, language);
+    QFETCH(bool, locked);
+    QFETCH(QString, shown);
+    setSpeakerTypes({5});
+    if (locked) {
+        whenModalShows([](QWidget *modal) { QTest::mouseClick(childOf<QPushButton>(modal, "btnOK"), Qt::LeftButton); });
+        invoke("on_btnLock_clicked");
+        QVERIFY(gMac.var.isOutputLocked);
+    }
+    gMac.var.language = uint16_t(language);
+    editor->updateUI();
+    QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), shown);
 }
 
 void TestOutHLFilter::lockNeedsTypedOutput()

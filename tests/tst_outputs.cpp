@@ -73,6 +73,7 @@ private slots:
     void stripEventCodes();
     void partnerMarkedOnlyForRecordedPairs();
     void groupMembersLookSelected();
+    void joiningGroupCopiesLowestMember_data();
     void joiningGroupCopiesLowestMember();
     void arrowKeysBelongToTheStrips();
     void wheelStepsTheArmedField();
@@ -131,13 +132,17 @@ void TestOutputs::typedVolume_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("with unit") << "-12.5dB" << 475 << "-12.5dB";
-    QTest::newRow("half away from zero") << "-3.25" << 567 << "-3.3dB";
-    QTest::newRow("above 0 dB") << "5" << 600 << "0.0dB";
-    QTest::newRow("below -60 dB") << "-70" << 0 << "-60.0dB";
-    QTest::newRow("no number restores") << "--" << 455 << "-14.5dB";
-    QTest::newRow("two points restore") << "1.2.3" << 455 << "-14.5dB";
-    QTest::newRow("letters dropped") << "x-6q" << 540 << "-6.0dB";
+    // Negative outputs count from the last in use.
+    QTest::addColumn<int>("output");
+    QTest::newRow("with unit") << "-12.5dB" << 475 << "-12.5dB" << 2;
+    QTest::newRow("half away from zero") << "-3.25" << 567 << "-3.3dB" << 2;
+    QTest::newRow("above 0 dB") << "5" << 600 << "0.0dB" << 2;
+    QTest::newRow("below -60 dB") << "-70" << 0 << "-60.0dB" << 2;
+    QTest::newRow("no number restores") << "--" << 455 << "-14.5dB" << 2;
+    QTest::newRow("two points restore") << "1.2.3" << 455 << "-14.5dB" << 2;
+    QTest::newRow("letters dropped") << "x-6q" << 540 << "-6.0dB" << 2;
+    QTest::newRow("with unit, first output") << "-12.5dB" << 475 << "-12.5dB" << 0;
+    QTest::newRow("half away from zero, last output") << "-3.25" << 567 << "-3.3dB" << -1;
 }
 
 void TestOutputs::typedVolume()
@@ -145,11 +150,14 @@ void TestOutputs::typedVolume()
     QFETCH(QString, typed);
     QFETCH(int, stored);
     QFETCH(QString, shown);
-    editOutput(2, [](OutputChannel &o) { o.volume = 455; });
+    QFETCH(int, output);
+    output = outputAt(output);
+    editOutput(output, [](OutputChannel &o) { o.volume = 455; });
     panel->updateUI();
-    typeAndReturn(volumeEdit(2), typed);
-    QCOMPARE(int(outputOf(2).volume), stored);
-    QCOMPARE(volumeEdit(2)->text(), shown);
+    QCOMPARE(volumeEdit(output)->text(), QString("-14.5dB"));
+    typeAndReturn(volumeEdit(output), typed);
+    QCOMPARE(int(outputOf(output).volume), stored);
+    QCOMPARE(volumeEdit(output)->text(), shown);
 }
 
 void TestOutputs::volumeButtonsStopAtLimits()
@@ -217,7 +225,8 @@ void TestOutputs::unitButtonCyclesEveryStrip()
 
 void TestOutputs::groupVolumeMovesMembersInUse()
 {
-    for (int ch : {2, 3, 5, 12})
+    const int last = outputAt(-1);
+    for (int ch : {2, 3, 5, last, 12})
         editOutput(ch, [](OutputChannel &o) { o.linkGroup = kGroupA; o.volume = 500; });
     editOutput(3, [](OutputChannel &o) { o.volume = 598; });
     gMac.var.outCh = 2;
@@ -227,8 +236,10 @@ void TestOutputs::groupVolumeMovesMembersInUse()
     QCOMPARE(int(outputOf(2).volume), 505);
     QCOMPARE(int(outputOf(3).volume), 600);
     QCOMPARE(int(outputOf(5).volume), 505);
+    QCOMPARE(int(outputOf(last).volume), 505);
     QCOMPARE(int(outputOf(12).volume), 500);
     QCOMPARE(volumeEdit(5)->text(), QString("-9.5dB"));
+    QCOMPARE(volumeEdit(last)->text(), QString("-9.5dB"));
     QCOMPARE(selected.count(), 0);
 }
 
@@ -301,34 +312,53 @@ void TestOutputs::groupMembersLookSelected()
     QVERIFY(!looksSelected(strip(1)));
 }
 
+void TestOutputs::joiningGroupCopiesLowestMember_data()
+{
+    // Negative channels count from the last output in use.
+    QTest::addColumn<QList<int>>("members");
+    QTest::addColumn<int>("joiner");
+    QTest::addColumn<int>("source");
+    QTest::newRow("CH5 joins, the lowest member is copied") << QList<int>{1, 7} << 4 << 1;
+    QTest::newRow("the last output joins") << QList<int>{1, 7} << -1 << 1;
+    QTest::newRow("the first output joins the last") << QList<int>{-1} << 0 << -1;
+}
+
 void TestOutputs::joiningGroupCopiesLowestMember()
 {
-    for (int ch : {1, 7})
-        editOutput(ch, [ch](OutputChannel &o) {
+    QFETCH(QList<int>, members);
+    QFETCH(int, joiner);
+    QFETCH(int, source);
+    joiner = outputAt(joiner);
+    source = outputAt(source);
+    for (int member : members) {
+        const int ch = outputAt(member);
+        editOutput(ch, [ch, source](OutputChannel &o) {
             o.linkGroup = kGroupB;
             o.band[3].gain = uint16_t(500 + ch);
             o.crossover.hpFreq = uint16_t(100 + ch);
+            // A paired member other than the copied one keeps no crossover from being copied.
+            o.linkPaired = ch == source ? 0 : 1;
         });
-    editOutput(7, [](OutputChannel &o) { o.linkPaired = 1; });
+    }
     QSignalSpy data(panel.get(), &UIOutCh::sendUIOutCh_Signals_Fun_UpdateChannelData);
-    UIGroupLinkABC *popup = strip(4)->findChild<UIGroupLinkABC *>();
-    QTest::mouseClick(childOf<QPushButton>(strip(4), "btnLinkGroup"), Qt::LeftButton);
+    UIGroupLinkABC *popup = strip(joiner)->findChild<UIGroupLinkABC *>();
+    QTest::mouseClick(childOf<QPushButton>(strip(joiner), "btnLinkGroup"), Qt::LeftButton);
     QVERIFY(popup->isVisible());
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_2"), Qt::LeftButton);
     QVERIFY(popup->isHidden());
-    const OutputChannel joined = outputOf(4);
+    const OutputChannel joined = outputOf(joiner);
     QCOMPARE(int(joined.linkGroup), kGroupB);
-    QCOMPARE(int(joined.band[3].gain), 501);
-    QCOMPARE(int(joined.crossover.hpFreq), 101);
+    QCOMPARE(int(joined.band[3].gain), 500 + source);
+    QCOMPARE(int(joined.crossover.hpFreq), 100 + source);
     QCOMPARE(data.count(), 1);
-    QCOMPARE(childOf<QPushButton>(strip(4), "btnLinkGroup")->text(), QString("GroupB"));
+    QCOMPARE(childOf<QPushButton>(strip(joiner), "btnLinkGroup")->text(), QString("GroupB"));
 
     // No group copies nothing but still reports.
-    editOutput(1, [](OutputChannel &o) { o.band[3].gain = 590; });
-    QTest::mouseClick(childOf<QPushButton>(strip(4), "btnLinkGroup"), Qt::LeftButton);
+    editOutput(source, [](OutputChannel &o) { o.band[3].gain = 590; });
+    QTest::mouseClick(childOf<QPushButton>(strip(joiner), "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_0"), Qt::LeftButton);
-    QCOMPARE(int(outputOf(4).linkGroup), 0);
-    QCOMPARE(int(outputOf(4).band[3].gain), 501);
+    QCOMPARE(int(outputOf(joiner).linkGroup), 0);
+    QCOMPARE(int(outputOf(joiner).band[3].gain), 500 + source);
     QCOMPARE(data.count(), 2);
 }
 
@@ -606,6 +636,13 @@ void TestOutputs::masterWheelAndKeys()
     QTest::keyClicks(edit, "-30");
     volumeEdit(0)->setFocus();
     QCOMPARE(masterVolume(), 30);
+
+    // The slider, by its keys.
+    QSlider *slider = childOf<QSlider>(master(), "sbVol");
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Home);
+    QCOMPARE(masterVolume(), 0);
+    QCOMPARE(edit->text(), QString("-60db"));
 }
 
 void TestOutputs::masterMuteToggles()

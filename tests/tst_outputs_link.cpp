@@ -1,11 +1,14 @@
 // The output strips and the master volume in the main window on the simulated
 // amplifier: every edit reaches it as the writes of exactly the items it changed.
+#include "ModelFixture.h"
 #include "OutputsTestUtil.h"
 #include "EqTestUtil.h"
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "WindowHarness.h"
 #include "eq/UIEQGraph.h"
 #include "app/MainWindow.h"
+#include "model/RecordCodec.h"
 #include "outputs/UIGroupLinkABC.h"
 #include "outputs/DialogOutLink.h"
 #include "outputs/UIMainVol.h"
@@ -53,13 +56,19 @@ int ampBandGain(int ch, int band)
     return r[band * 8 + 2] | r[band * 8 + 3] << 8;
 }
 
-// A value as the amplifier holds it: stored and sent alike, so the change sync has nothing to send.
+// A value as the amplifier holds it: stored, sent and held by the unit alike, so the change sync
+// has nothing to send.
 template <typename Edit>
 void editStored(int ch, Edit edit)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    edit(gMac.data.output[ch]);
-    gMac.dataSent.output[ch] = gMac.data.output[ch];
+    QByteArray wire;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        edit(gMac.data.output[ch]);
+        gMac.dataSent.output[ch] = gMac.data.output[ch];
+        encodeRecord(DT_OUTPUT, ch, wire);
+    }
+    sim::editState(0, [&](sim::UnitState &s) { std::copy(wire.cbegin(), wire.cend(), s.live.output[size_t(ch)].begin()); });
 }
 
 bool queueEmpty()
@@ -82,6 +91,7 @@ private slots:
     void typedVolumeMovesGroupByTheSameStep();
     void unitButtonCyclesEveryStrip();
     void muteAndPhaseAndLinkFlagReachTheAmplifier();
+    void leavingAndRejoiningGroup_data();
     void leavingAndRejoiningGroup();
     void leftRightCopyWritesOnlyTheCopiedOutputs();
     void masterVolumeTypedMutedAndWheeled();
@@ -117,6 +127,7 @@ private:
         return childOf<QLineEdit>(childOf<QWidget>(page, qPrintable(QString("eqItem_%1").arg(band + 1))), "leG");
     }
     void settle();
+    void endsMatchingTheUnit();
     void highPassReachedGroup(int first, int second, int freq);
 };
 
@@ -134,8 +145,17 @@ void TestOutputsLink::init()
 
 void TestOutputsLink::cleanup()
 {
+    // Every case ends with the link idle and the model equal to the unit.
+    if (!QTest::currentTestFailed())
+        endsMatchingTheUnit();
     panel = nullptr;
     harness.reset();
+}
+
+void TestOutputsLink::endsMatchingTheUnit()
+{
+    settle();
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestOutputsLink::settle()
@@ -212,31 +232,48 @@ void TestOutputsLink::muteAndPhaseAndLinkFlagReachTheAmplifier()
     QCOMPARE(outputWrites(), writesTo(DT_OUTPUT, 4, kVolumeItem) + 1);
 }
 
+// Factory groups: neighbouring pairs of outputs. Item 35 of outputs 0 to 2 also carries the data
+// lock's password pairs, which the unit turns into its password report: the leavers lie beyond them.
+void TestOutputsLink::leavingAndRejoiningGroup_data()
+{
+    // Negative outputs count from the last in use.
+    QTest::addColumn<int>("member");
+    QTest::addColumn<int>("leaver");
+    QTest::newRow("CH4 leaves CH3's group") << 2 << 3;
+    QTest::newRow("the last output leaves the last group") << -2 << -1;
+}
+
 void TestOutputsLink::leavingAndRejoiningGroup()
 {
-    UIGroupLinkABC *popup = strip(1)->findChild<UIGroupLinkABC *>();
-    QTest::mouseClick(button(1, "btnLinkGroup"), Qt::LeftButton);
+    QFETCH(int, member);
+    QFETCH(int, leaver);
+    member = outputAt(member);
+    leaver = outputAt(leaver);
+    const int group = outputOf(leaver).linkGroup;
+    QCOMPARE(int(outputOf(member).linkGroup), group);
+    UIGroupLinkABC *popup = strip(leaver)->findChild<UIGroupLinkABC *>();
+    QTest::mouseClick(button(leaver, "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_0"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(1, 287)), 0, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(leaver, 287)), 0, kLinkWaitMs);
 
-    QTest::mouseClick(button(0, "btnSubVol"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kLinkWaitMs);
+    QTest::mouseClick(button(member, "btnSubVol"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ampVolume(member), 595, kLinkWaitMs);
     settle();
-    QCOMPARE(writesTo(DT_OUTPUT, 1, kVolumeItem), 0);
-    QCOMPARE(ampVolume(1), 600);
+    QCOMPARE(writesTo(DT_OUTPUT, leaver, kVolumeItem), 0);
+    QCOMPARE(ampVolume(leaver), 600);
 
-    editOutput(0, [](OutputChannel &o) { o.band[3].gain = 520; o.band[9].gain = 640; });
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(0, 9), 640, kLinkWaitMs);
+    editOutput(member, [](OutputChannel &o) { o.band[3].gain = 520; o.band[9].gain = 640; });
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(member, 9), 640, kLinkWaitMs);
     const int before = outputWrites();
-    QTest::mouseClick(button(1, "btnLinkGroup"), Qt::LeftButton);
-    QTest::mouseClick(childOf<QPushButton>(popup, "btnG_1"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 9), 640, kLinkWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(1, 3), 520, kLinkWaitMs);
+    QTest::mouseClick(button(leaver, "btnLinkGroup"), Qt::LeftButton);
+    QTest::mouseClick(childOf<QPushButton>(popup, qPrintable(QString("btnG_%1").arg(group))), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(leaver, 9), 640, kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(leaver, 3), 520, kLinkWaitMs);
     settle();
-    QCOMPARE(int(ampByte(1, 287)), 1);
-    QCOMPARE(writesTo(DT_OUTPUT, 1, 3), 1);
-    QCOMPARE(writesTo(DT_OUTPUT, 1, 9), 1);
-    QCOMPARE(writesTo(DT_OUTPUT, 1, kLinkItem), 2);
+    QCOMPARE(int(ampByte(leaver, 287)), group);
+    QCOMPARE(writesTo(DT_OUTPUT, leaver, 3), 1);
+    QCOMPARE(writesTo(DT_OUTPUT, leaver, 9), 1);
+    QCOMPARE(writesTo(DT_OUTPUT, leaver, kLinkItem), 2);
     QCOMPARE(outputWrites() - before, 3);
 }
 

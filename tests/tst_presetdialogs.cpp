@@ -81,6 +81,7 @@ private slots:
     void storeRefusedWhileDisconnected();
     void buttonsShowNamesAndCurrentPreset_data();
     void buttonsShowNamesAndCurrentPreset();
+    void clickHighlightsAndRecalls_data();
     void clickHighlightsAndRecalls();
     void confirmedRightClickDeletes_data();
     void confirmedRightClickDeletes();
@@ -235,10 +236,10 @@ void TestPresetDialogs::buttonsShowNamesAndCurrentPreset_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("emptyLabel");
     QTest::addColumn<QList<int>>("lit");
-    QTest::newRow("English, preset 3") << 1 << 3 << "Presest 2" << QList<int>{3};
+    QTest::newRow("English, preset 3") << 1 << 3 << "Preset 2" << QList<int>{3};
     QTest::newRow("German, preset 10") << 2 << 10 << "Preset 2" << QList<int>{10};
     QTest::newRow("Chinese, none") << 0 << 0 << QString::fromUtf8("预置2") << QList<int>{};
-    QTest::newRow("above 10, none") << 1 << 11 << "Presest 2" << QList<int>{};
+    QTest::newRow("above 10, none") << 1 << 11 << "Preset 2" << QList<int>{};
 }
 
 void TestPresetDialogs::buttonsShowNamesAndCurrentPreset()
@@ -264,19 +265,28 @@ void TestPresetDialogs::buttonsShowNamesAndCurrentPreset()
     }
 }
 
+void TestPresetDialogs::clickHighlightsAndRecalls_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::newRow("first") << 1;
+    QTest::newRow("third") << 3;
+    QTest::newRow("last") << 10;
+}
+
 void TestPresetDialogs::clickHighlightsAndRecalls()
 {
-    gMac.var.curGroup = 1;
+    QFETCH(int, preset);
+    gMac.var.curGroup = uint16_t(preset == 1 ? 2 : 1);
     gMac.var.isConnected = false;
     QWidget panel;
     DialogEffCall recall(&panel);
     QSignalSpy called(&recall, &DialogEffCall::callGroup);
     recall.show();
     recall.updateUI();
-    QTest::mouseClick(presetButton(&recall, 3), Qt::LeftButton);
+    QTest::mouseClick(presetButton(&recall, preset), Qt::LeftButton);
     QCOMPARE(called.count(), 1);
-    QCOMPARE(called.first().first().toInt(), 3);
-    QCOMPARE(highlighted(&recall), QList<int>{3});
+    QCOMPARE(called.first().first().toInt(), preset);
+    QCOMPARE(highlighted(&recall), QList<int>{preset});
     QVERIFY(recall.isVisible());
     QVERIFY(gMac.sendQueue.isEmpty());
 }
@@ -285,17 +295,23 @@ void TestPresetDialogs::confirmedRightClickDeletes_data()
 {
     QTest::addColumn<bool>("store");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("recall, OK") << false << true;
-    QTest::newRow("recall, Cancel") << false << false;
-    QTest::newRow("store, OK") << true << true;
-    QTest::newRow("store, Cancel") << true << false;
+    QTest::addColumn<int>("preset");
+    QTest::newRow("recall, OK") << false << true << 7;
+    QTest::newRow("recall, Cancel") << false << false << 7;
+    QTest::newRow("store, OK") << true << true << 7;
+    QTest::newRow("store, Cancel") << true << false << 7;
+    QTest::newRow("recall, OK, first preset") << false << true << 1;
+    QTest::newRow("recall, OK, last preset") << false << true << 10;
+    QTest::newRow("store, OK, last preset") << true << true << 10;
 }
 
 void TestPresetDialogs::confirmedRightClickDeletes()
 {
     QFETCH(bool, store);
     QFETCH(bool, ok);
-    setName(7, "Club");
+    QFETCH(int, preset);
+    // Only this preset has a name: a delete of another one shows.
+    setName(preset, "Club");
     QWidget panel;
     DialogEffCall recall(&panel);
     DialogEffSave save(&panel);
@@ -305,24 +321,24 @@ void TestPresetDialogs::confirmedRightClickDeletes()
     QSignalSpy called(&recall, &DialogEffCall::callGroup);
     QSignalSpy saved(&save, &DialogEffSave::saveGroup);
     answerDelete(ok);
-    QTest::mouseClick(presetButton(dialog, 7), Qt::RightButton);
+    QTest::mouseClick(presetButton(dialog, preset), Qt::RightButton);
 
     QCOMPARE(called.count() + saved.count(), 0);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     if (!ok) {
         QVERIFY(gMac.sendQueue.isEmpty());
-        QCOMPARE(gMac.data.groupName[7], QString("Club"));
-        QCOMPARE(textOf(dialog, "btnEFF_7"), QString("Club"));
+        QCOMPARE(gMac.data.groupName[preset], QString("Club"));
+        QCOMPARE(textOf(dialog, qPrintable(QString("btnEFF_%1").arg(preset))), QString("Club"));
         return;
     }
     QCOMPARE(gMac.sendQueue.size(), 1);
-    QCOMPARE(headOf(gMac.sendQueue.first()), head(FT_WRITE, 7, DT_SYSTEM, USER_GROUP_NAME, 0, kGroupNameLen));
+    QCOMPARE(headOf(gMac.sendQueue.first()), head(FT_WRITE, preset, DT_SYSTEM, USER_GROUP_NAME, 0, kGroupNameLen));
     QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(kGroupNameLen, '\0'));
-    QCOMPARE(raw(gMac.data.groupNameBytes[7], kGroupNameLen), QByteArray(kGroupNameLen, '\0'));
-    QVERIFY(gMac.data.groupName[7].isEmpty());
+    QCOMPARE(raw(gMac.data.groupNameBytes[preset], kGroupNameLen), QByteArray(kGroupNameLen, '\0'));
+    QVERIFY(gMac.data.groupName[preset].isEmpty());
     // The unit holds the name until it answers the write.
-    QCOMPARE(gMac.dataSent.groupName[7], QString("Club"));
-    QCOMPARE(textOf(dialog, "btnEFF_7"), QString("Presest 7"));
+    QCOMPARE(gMac.dataSent.groupName[preset], QString("Club"));
+    QCOMPARE(textOf(dialog, qPrintable(QString("btnEFF_%1").arg(preset))), QString("Preset %1").arg(preset));
 }
 
 void TestPresetDialogs::refusedDeleteOnlyWarns_data()

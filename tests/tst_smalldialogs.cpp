@@ -257,6 +257,7 @@ void TestSmallDialogs::shutdownDelayStaysInRange_data()
     QTest::newRow("increment at 255") << 255 << "inc" << 255;
     QTest::newRow("increment") << 30 << "inc" << 31;
     QTest::newRow("decrement at 0") << 0 << "sub" << 0;
+    QTest::newRow("decrement") << 30 << "sub" << 29;
     QTest::newRow("wheel up") << 30 << "wheel up" << 31;
     QTest::newRow("wheel down") << 30 << "wheel down" << 29;
     QTest::newRow("wheel with Control") << 30 << "control wheel" << 30;

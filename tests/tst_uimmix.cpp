@@ -192,6 +192,8 @@ private slots:
         QTest::newRow("row 14, hidden") << 14 << 2 << 279;
         QTest::newRow("row 15, hidden") << 15 << 1 << 270;
         QTest::newRow("row 16, hidden") << 16 << 1 << 271;
+        QTest::newRow("row 16 of the last column, hidden") << 16 << 16 << 271;
+        QTest::newRow("row 1 of the last column, hidden") << 1 << 16 << 264;
         QTest::newRow("row 17 has none") << 17 << 1 << -1;
         QTest::newRow("row 29 has none") << 29 << 16 << -1;
     }
@@ -211,6 +213,11 @@ private slots:
         QCOMPARE(outputRecords(), expected);
         page.updateUI();
         QCOMPARE(cellAt(page, row, column)->findChild<QLineEdit *>("leVal")->text(), offset >= 0 ? "100" : "0");
+        // A refresh shows what the record holds now.
+        if (offset >= 0)
+            setOutputByte(column - 1, offset, 37);
+        page.updateUI();
+        QCOMPARE(cellAt(page, row, column)->findChild<QLineEdit *>("leVal")->text(), offset >= 0 ? "37" : "0");
     }
 
     void selection_data()
@@ -221,6 +228,8 @@ private slots:
         QTest::addColumn<QStringList>("gold");
         QTest::newRow("inside") << 3 << 7 << "M8_CH_4" << QStringList{"btnMCH_8", "lbch_4"};
         QTest::newRow("hidden cell") << 12 << 20 << "M21_CH_13" << QStringList{"btnMCH_21", "lbch_13"};
+        QTest::newRow("first cell") << 0 << 0 << "M1_CH_1" << QStringList{"btnMCH_1", "lbch_1"};
+        QTest::newRow("last cell") << 15 << 28 << "M29_CH_16" << QStringList{"btnMCH_29", "lbch_16"};
         QTest::newRow("channel beyond the grid") << 16 << 0 << "" << QStringList{"btnMCH_1"};
         QTest::newRow("source beyond the grid") << 0 << 29 << "" << QStringList{"lbch_1"};
         QTest::newRow("negative") << -1 << -1 << "" << QStringList{};
