@@ -17,7 +17,8 @@ void syncChangedParams(bool send);
 // preset names and passwords a command has not had accepted. Returns whether
 // any did. Caller holds gMac.modelMutex.
 bool revertUnsentEdits();
-// The same for the names and passwords alone, for a command refused before it was queued.
+// The same for the names and passwords alone: for a command refused before it
+// was queued, or dropped with the queue before the unit took it.
 bool revertUnsentCommandFields();
 
 // Reads an answer of the live settings into data and into dataSent, which

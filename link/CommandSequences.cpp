@@ -182,8 +182,10 @@ void queueConnectSync()
     failWholeDeviceRead("connection restarted");
     gMac.sendQueue.clear();
     // What was edited without a unit gives way to what this one holds; edits
-    // made while the read runs are kept and sent after it.
+    // made while the read runs are kept and sent after it. The names and codes
+    // of commands dropped with the queue never reached a unit: they go back.
     syncChangedParams(false);
+    revertUnsentCommandFields();
     gMac.var.isSyncDone = false;
     gMac.var.isVersionOk = true;
     // The version read tells again whether the unit runs its program.
