@@ -4,6 +4,7 @@
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
 #include "TestWaits.h"
+#include "UnitCheck.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
@@ -133,6 +134,8 @@ private slots:
 
     void recallLoadsThePreset();
     void storeWritesNameAndSettings();
+    void storeRefusedAfterReplugKeepsTheUnitsName_data();
+    void storeRefusedAfterReplugKeepsTheUnitsName();
     void lockComesBackAfterReconnect();
     void lockedPagesTakeNoInput();
     void failedUpgradeCanBeRepeated();
@@ -219,6 +222,72 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     reconnect(w);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
+}
+
+void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName_data()
+{
+    QTest::addColumn<bool>("bootLoader");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("connect-time read running") << false << "Data transfer in progress, please try again later!";
+    QTest::newRow("unit back in its boot loader")
+        << true << "The amplifier's firmware must be loaded again: please run the firmware update!";
+}
+
+// The store dialog's name input is open when the unit is unplugged and comes
+// back: the name confirmed while the connect-time read runs, or once the unit
+// needs its firmware, stores nothing. The model and the dialog keep the name
+// the unit holds.
+void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
+{
+    QFETCH(bool, bootLoader);
+    QFETCH(QString, message);
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) {
+            const QByteArray old("Club");
+            std::copy(old.begin(), old.end(), s.name[4].begin());
+        });
+    });
+    QVERIFY(w.connectAndSync());
+    QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
+    auto *store = visibleWindow<DialogEffSave>();
+    QVERIFY(store);
+    QTest::mouseClick(presetButton(store, 4), Qt::LeftButton);
+    auto *input = visibleWindow<DialogInputStr>();
+    QVERIFY(input);
+
+    // The read of the last output goes unanswered once, so the read is still
+    // under way when the name is confirmed.
+    const sim::FrameFilter held{FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1};
+    sim::Faults faults;
+    faults.dropReplies = 1;
+    faults.target = held;
+    sim::setFaults(0, faults);
+    const int readsBefore = sim::framesReceived(0, held);
+    sim::detach(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+    QVERIFY(w.dismissMessage());
+    if (bootLoader)
+        sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    sim::reattach(0);
+    if (bootLoader)
+        QTRY_VERIFY_WITH_TIMEOUT(gMac.var.isFirmwareNeeded, kLinkWaitMs);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, held) > readsBefore, kLinkWaitMs);
+    w.dismissMessage();
+
+    auto *edit = input->findChild<QLineEdit *>("leStr");
+    edit->clear();
+    typeText(edit, "Refused");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(w.messageText(), message);
+    QVERIFY(w.waitForIdle());
+    QCOMPARE(sim::framesReceived(0, {FT_WRITE, -1, -1, -1, -1}), 0);
+    QCOMPARE(textOf(store, "btnEFF_4"), QString("Club"));
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.groupName[4], QString("Club"));
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // Lock with the top panel's button, reconnect and find the lock the amplifier
