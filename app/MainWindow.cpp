@@ -106,12 +106,12 @@ bool takeReportedSource()
 }
 
 // The caller holds gMac.modelMutex for these three.
+// The unit may refuse the lock item or a read may come first: the mirror
+// takes it only from the unit's answer, like a name.
 void queueLockItem()
 {
-    uint8_t *sent = gMac.dataSent.output[0].encryptBytes;
-    std::memcpy(sent, gMac.data.output[0].encryptBytes, sizeof gMac.data.output[0].encryptBytes);
     queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemLen);
-    gMac.var.isEncrypted = isDataLocked(gMac.dataSent);
+    gMac.var.isEncrypted = isDataLocked(gMac.data);
 }
 
 void queueDeviceLockCode()

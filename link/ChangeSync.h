@@ -27,8 +27,8 @@ bool revertUnsentCommandFields();
 // decodeRecord's result. Caller holds gMac.modelMutex.
 bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len);
 
-// A write the unit has acknowledged: the names and passwords it carried are
-// now the unit's, in dataSent. Caller holds gMac.modelMutex.
+// A write the unit has acknowledged: the names, passwords or lock item of
+// output 0 it carried are now the unit's, in dataSent. Caller holds gMac.modelMutex.
 void mirrorAcceptedWrite(const QByteArray &frame);
 
 // Whether system block `cmd` of data holds an edit the amplifier has not yet

@@ -19,6 +19,7 @@
 #include "dialogs/DialogUpgrade.h"
 #include "link/COMThread.h"
 #include "model/DataLock.h"
+#include "sim/Amplifier.h"
 #include "sim/SimControl.h"
 
 #include <QComboBox>
@@ -137,6 +138,8 @@ private slots:
     void storeRefusedAfterReplugKeepsTheUnitsName_data();
     void storeRefusedAfterReplugKeepsTheUnitsName();
     void lockComesBackAfterReconnect();
+    void lockConfirmedAfterReplugShowsTheUnitsLock_data();
+    void lockConfirmedAfterReplugShowsTheUnitsLock();
     void lockedPagesTakeNoInput();
     void failedUpgradeCanBeRepeated();
     void stepRepliesAfterTheEndStillShow();
@@ -329,6 +332,80 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kLinkWaitMs);
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
+}
+
+void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock_data()
+{
+    QTest::addColumn<bool>("unlock");
+    QTest::addColumn<bool>("bootLoader");
+    QTest::newRow("lock, connect-time read running") << false << false;
+    QTest::newRow("lock, unit back in its boot loader") << false << true;
+    QTest::newRow("unlock, connect-time read running") << true << false;
+    QTest::newRow("unlock, unit back in its boot loader") << true << true;
+}
+
+// A lock dialog is open when the unit is unplugged and comes back. Confirmed
+// while the connect-time read runs, the lock reaches the unit after the read,
+// which does not undo it in the window; confirmed once the unit needs its
+// firmware, it is refused and the window shows the unit's lock again.
+void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
+{
+    QFETCH(bool, unlock);
+    QFETCH(bool, bootLoader);
+    const QString password("246810");
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    auto *lockButton = w.find<QPushButton>("btnEncrypt");
+    if (unlock) {
+        pressAndAnswer<DialogEncryption>(lockButton, [&](DialogEncryption *d) { typeAndConfirm(d, {password, password}); });
+        QTRY_VERIFY_WITH_TIMEOUT(sim::isLocked(sim::state(0)), kLinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), password.toLatin1(),
+                                  kLinkWaitMs);
+        QVERIFY(w.waitForIdle());
+    }
+
+    const auto replugAndConfirm = [&](QDialog *d) {
+        // The read of output 0, which holds the lock, goes unanswered once: the
+        // read is still under way when the dialog is confirmed.
+        const sim::FrameFilter held{FT_READ, 0, DT_OUTPUT, 0, -1};
+        sim::Faults faults;
+        faults.dropReplies = 1;
+        faults.target = held;
+        sim::setFaults(0, faults);
+        const int readsBefore = sim::framesReceived(0, held);
+        sim::detach(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+        w.dismissMessage();
+        if (bootLoader)
+            sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+        sim::reattach(0);
+        if (bootLoader)
+            QTRY_VERIFY_WITH_TIMEOUT(gMac.var.isFirmwareNeeded, kLinkWaitMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, held) > readsBefore, kLinkWaitMs);
+        typeAndConfirm(d, unlock ? QStringList{password} : QStringList{password, password});
+    };
+    if (unlock)
+        pressAndAnswer<DialogDeciphering>(lockButton, replugAndConfirm);
+    else
+        pressAndAnswer<DialogEncryption>(lockButton, replugAndConfirm);
+
+    const bool lockedAtTheEnd = bootLoader ? unlock : !unlock;
+    QTRY_COMPARE_WITH_TIMEOUT(sim::isLocked(sim::state(0)), lockedAtTheEnd, kLinkWaitMs);
+    if (lockedAtTheEnd)
+        QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), password.toLatin1(),
+                                  kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(bool(gMac.var.isEncrypted), lockedAtTheEnd);
+    QCOMPARE(w.find<QPushButton>("mOverlay")->isVisible(), lockedAtTheEnd || bootLoader);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(isDataLocked(gMac.data), lockedAtTheEnd);
+        if (lockedAtTheEnd)
+            QCOMPARE(gMac.encryptPasswordText, password);
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The field that had the focus when the lock came, Tab, typed text, arrow keys
