@@ -29,11 +29,6 @@ bool SceneCommands::refuseWhileUpgrading() const
     return gMac.var.isUpgrading && refuseScene(false);
 }
 
-bool SceneCommands::refuseDuringBatch() const
-{
-    return (gMac.isProgressShown || gMac.isReadAllGroups) && refuseScene(false);
-}
-
 bool SceneCommands::refuseWithoutFirmware() const
 {
     return gMac.var.isFirmwareNeeded && refuseScene(false);
