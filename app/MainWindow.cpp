@@ -1100,7 +1100,8 @@ void MainWindow::openEncryptionDialog(bool locked)
 // bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
 void MainWindow::deviceLockMenu()
 {
-    if (scenes->refuseWithoutFirmware())
+    // A command like the data lock, though it needs no unit to set the code.
+    if (scenes->refuseScene(false))
         return;
     bool locked;
     {

@@ -836,6 +836,7 @@ void TestMainWindow::upgradeQueuesNothingElse_data()
     for (int code : {200, 201, 202, 203})
         QTest::newRow(qPrintable(QString("scene %1").arg(code))) << "recUITitleBar_Signals_MenuOpt" << code;
     QTest::newRow("connect button") << "recUITitleBar_Signals_Connect" << -1;
+    QTest::newRow("device lock") << "recUIMSYS_Signals_Fun_MenuOPT" << 109;
 }
 
 void TestMainWindow::upgradeQueuesNothingElse()
@@ -846,6 +847,8 @@ void TestMainWindow::upgradeQueuesNothingElse()
     QVERIFY(h.connectAndSync());
     Chooser chooser;
     chooser.path = workDir.filePath("never.qfxs");
+    // A lock dialog opened by a fault must not hold the test.
+    whenShown<DialogEncryption>([](DialogEncryption *) {}, h.window());
     gMac.var.isUpgrading = true;
     if (argument < 0)
         h.call(qPrintable(slot));
@@ -873,6 +876,12 @@ void TestMainWindow::sceneCommandsWaitForBatch()
         h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
         QCOMPARE(h.messageText(), QString(kBusy));
     }
+    // The device lock too, and no lock dialog opens.
+    QVERIFY(h.dismissMessage());
+    whenShown<DialogEncryption>([](DialogEncryption *) {}, h.window());
+    h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString(kBusy));
     QCOMPARE(chooser.asked, 0);
     QVERIFY(h.waitForSync(seen));
     QVERIFY(!QFile::exists(chooser.path));
