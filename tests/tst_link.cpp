@@ -719,6 +719,11 @@ void TestLink::refusedBatchChangesNothing_data()
     QTest::newRow("last preset with a new name") << HeldCommand([name] { name(10, "Last"); storePreset(10); }) << false;
     QTest::newRow("device lock code") << HeldCommand(lockCode) << false;
     QTest::newRow("edit and recall") << HeldCommand([volumeEdit] { volumeEdit(); recallPreset(2); }) << false;
+    // The recall writes the master block itself, muted and back.
+    QTest::newRow("master edit and recall") << HeldCommand([] {
+        gMac.data.masterData.btPriority = gMac.data.masterData.btPriority == 0 ? 1 : 0;
+        recallPreset(2);
+    }) << false;
     QTest::newRow("edit and lock code") << HeldCommand([volumeEdit, lockCode] { volumeEdit(); lockCode(); }) << false;
     QTest::newRow("delete preset 2") << HeldCommand([] { clearPreset(2); }) << false;
     QTest::newRow("recall") << HeldCommand([] { recallPreset(10); }) << false;
