@@ -68,6 +68,10 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
                                 single ? kSceneExtSingle : kSceneExtComplete);
     if (path.isEmpty())
         return false;
+    // The unit may have come back while the file dialog was open: a read then
+    // runs, or it needs its firmware, and the scene must wait like any command.
+    if (refuseScene(!single))
+        return false;
     if (single)
         qCDebug(lcDialogs).noquote() << "filename->" << path;
     QByteArray plain;

@@ -340,6 +340,8 @@ private slots:
     void sceneLoadRefusedWhileLocked();
     void sceneLoadWhileOpenCarriesTheFilesLock_data();
     void sceneLoadWhileOpenCarriesTheFilesLock();
+    void sceneLoadChosenAcrossReplugWaits_data();
+    void sceneLoadChosenAcrossReplugWaits();
     void wholeDeviceSaveReportsFailure();
     void readFailureOutlastsTheLostLink();
     void recallCutByUnplugSaysSo();
@@ -1025,6 +1027,71 @@ void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock()
         QVERIFY(unitLockedWith("170364"));
     QCOMPARE(bool(gMac.var.isEncrypted), savedLocked);
     QCOMPARE(h.find<QPushButton>("mOverlay")->isVisible(), savedLocked);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestMainWindow::sceneLoadChosenAcrossReplugWaits_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("bootLoader");
+    QTest::addColumn<QString>("message");
+    const QString firmware("The amplifier's firmware must be loaded again: please run the firmware update!");
+    QTest::newRow("single preset, connect-time read running") << false << false << QString(kBusy);
+    QTest::newRow("whole device, connect-time read running") << true << false << QString(kBusy);
+    QTest::newRow("single preset, unit back in its boot loader") << false << true << firmware;
+    QTest::newRow("whole device, unit back in its boot loader") << true << true << firmware;
+}
+
+// The unit is unplugged and comes back while the file dialog of a scene load
+// is open. The file chosen then is not applied: the connect-time read would
+// take back what the load put into the model, or the unit would refuse it.
+void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, bootLoader);
+    QFETCH(QString, message);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    const QString path = workDir.filePath(whole ? "replug.qfxa" : "replug.qfxs");
+    {
+        Chooser chooser;
+        chooser.path = path;
+        QVERIFY(setGainSent(2, 3, 640));
+        QVERIFY(saveSceneFromMenu(h, whole));
+        QVERIFY(setGainSent(2, 3, 500));
+    }
+
+    bool replugged = false;
+    setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        // The read of output 1 goes unanswered once: the read is still under way
+        // when the file comes, and the edited output is read after it.
+        const sim::FrameFilter held{FT_READ, 0, DT_OUTPUT, 0, -1};
+        sim::Faults faults;
+        faults.dropReplies = 1;
+        faults.target = held;
+        sim::setFaults(0, faults);
+        const int readsBefore = sim::framesReceived(0, held);
+        sim::detach(0);
+        if (!waitFor([] { return !gMac.var.isConnected; }))
+            return QString();
+        h.dismissMessage();
+        if (bootLoader)
+            sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+        sim::reattach(0);
+        replugged = bootLoader ? waitFor([] { return bool(gMac.var.isFirmwareNeeded); })
+                               : waitFor([&] { return sim::framesReceived(0, held) > readsBefore; });
+        h.dismissMessage();
+        return path;
+    });
+    const auto restore = qScopeGuard([] { setFileChooser({}); });
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
+    QVERIFY(replugged);
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), message);
+    QVERIFY(h.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(amplifierGain(2, 3), 500);
+    QCOMPARE(int(gainOf(2, 3)), 500);
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 
