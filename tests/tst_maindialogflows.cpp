@@ -258,25 +258,7 @@ void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
     auto *input = visibleWindow<DialogInputStr>();
     QVERIFY(input);
 
-    // The read of the last output goes unanswered once, so the read is still
-    // under way when the name is confirmed.
-    const sim::FrameFilter held{FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1};
-    sim::Faults faults;
-    faults.dropReplies = 1;
-    faults.target = held;
-    sim::setFaults(0, faults);
-    const int readsBefore = sim::framesReceived(0, held);
-    sim::detach(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
-    QVERIFY(w.dismissMessage());
-    if (bootLoader)
-        sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
-    sim::reattach(0);
-    if (bootLoader)
-        QTRY_VERIFY_WITH_TIMEOUT(gMac.var.isFirmwareNeeded, kLinkWaitMs);
-    else
-        QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, held) > readsBefore, kLinkWaitMs);
-    w.dismissMessage();
+    QVERIFY(w.replug({FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1}, bootLoader));
 
     auto *edit = input->findChild<QLineEdit *>("leStr");
     edit->clear();
@@ -364,31 +346,17 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
         QVERIFY(w.waitForIdle());
     }
 
+    bool replugged = false;
     const auto replugAndConfirm = [&](QDialog *d) {
-        // The read of output 0, which holds the lock, goes unanswered once: the
-        // read is still under way when the dialog is confirmed.
-        const sim::FrameFilter held{FT_READ, 0, DT_OUTPUT, 0, -1};
-        sim::Faults faults;
-        faults.dropReplies = 1;
-        faults.target = held;
-        sim::setFaults(0, faults);
-        const int readsBefore = sim::framesReceived(0, held);
-        sim::detach(0);
-        QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
-        w.dismissMessage();
-        if (bootLoader)
-            sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
-        sim::reattach(0);
-        if (bootLoader)
-            QTRY_VERIFY_WITH_TIMEOUT(gMac.var.isFirmwareNeeded, kLinkWaitMs);
-        else
-            QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, held) > readsBefore, kLinkWaitMs);
+        // Output 0, which holds the lock, is read after the dialog is confirmed.
+        replugged = w.replug({FT_READ, 0, DT_OUTPUT, 0, -1}, bootLoader);
         typeAndConfirm(d, unlock ? QStringList{password} : QStringList{password, password});
     };
     if (unlock)
         pressAndAnswer<DialogDeciphering>(lockButton, replugAndConfirm);
     else
         pressAndAnswer<DialogEncryption>(lockButton, replugAndConfirm);
+    QVERIFY(replugged);
 
     const bool lockedAtTheEnd = bootLoader ? unlock : !unlock;
     QTRY_COMPARE_WITH_TIMEOUT(sim::isLocked(sim::state(0)), lockedAtTheEnd, kLinkWaitMs);

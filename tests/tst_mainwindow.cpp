@@ -1063,24 +1063,8 @@ void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
 
     bool replugged = false;
     setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
-        // The read of output 1 goes unanswered once: the read is still under way
-        // when the file comes, and the edited output is read after it.
-        const sim::FrameFilter held{FT_READ, 0, DT_OUTPUT, 0, -1};
-        sim::Faults faults;
-        faults.dropReplies = 1;
-        faults.target = held;
-        sim::setFaults(0, faults);
-        const int readsBefore = sim::framesReceived(0, held);
-        sim::detach(0);
-        if (!waitFor([] { return !gMac.var.isConnected; }))
-            return QString();
-        h.dismissMessage();
-        if (bootLoader)
-            sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
-        sim::reattach(0);
-        replugged = bootLoader ? waitFor([] { return bool(gMac.var.isFirmwareNeeded); })
-                               : waitFor([&] { return sim::framesReceived(0, held) > readsBefore; });
-        h.dismissMessage();
+        // The edited output is read after the file comes.
+        replugged = h.replug({FT_READ, 0, DT_OUTPUT, 0, -1}, bootLoader);
         return path;
     });
     const auto restore = qScopeGuard([] { setFileChooser({}); });
