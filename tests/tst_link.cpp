@@ -701,22 +701,32 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
 using HeldCommand = std::function<void()>;
 Q_DECLARE_METATYPE(HeldCommand)
 
+namespace {
+
+// Commands run in one hold of the model mutex: a preset named as the store
+// dialog names it, and the device lock code with the write the window queues.
+void name(int group, const char *text)
+{
+    std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
+    std::memcpy(gMac.data.groupNameBytes[group], text, std::strlen(text));
+    gMac.data.groupName[group] = text;
+}
+
+void lockCode()
+{
+    std::memcpy(gMac.data.deviceLockCode, "135790", 6);
+    queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, 8);
+}
+
+} // namespace
+
 void TestLink::refusedBatchChangesNothing_data()
 {
     QTest::addColumn<HeldCommand>("command");
     QTest::addColumn<bool>("wholeDeviceRead");
-    const auto name = [](int group, const char *text) {
-        std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
-        std::memcpy(gMac.data.groupNameBytes[group], text, std::strlen(text));
-        gMac.data.groupName[group] = text;
-    };
-    const auto lockCode = [] {
-        std::memcpy(gMac.data.deviceLockCode, "135790", 6);
-        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, 8);
-    };
     const auto volumeEdit = [] { gMac.data.output[0].volume = 123; };
-    QTest::newRow("store preset 5 with a new name") << HeldCommand([name] { name(5, "Night"); storePreset(5); }) << false;
-    QTest::newRow("last preset with a new name") << HeldCommand([name] { name(10, "Last"); storePreset(10); }) << false;
+    QTest::newRow("store preset 5 with a new name") << HeldCommand([] { name(5, "Night"); storePreset(5); }) << false;
+    QTest::newRow("last preset with a new name") << HeldCommand([] { name(10, "Last"); storePreset(10); }) << false;
     QTest::newRow("device lock code") << HeldCommand(lockCode) << false;
     QTest::newRow("edit and recall") << HeldCommand([volumeEdit] { volumeEdit(); recallPreset(2); }) << false;
     // The recall writes the master block itself, muted and back.
@@ -724,7 +734,7 @@ void TestLink::refusedBatchChangesNothing_data()
         gMac.data.masterData.btPriority = gMac.data.masterData.btPriority == 0 ? 1 : 0;
         recallPreset(2);
     }) << false;
-    QTest::newRow("edit and lock code") << HeldCommand([volumeEdit, lockCode] { volumeEdit(); lockCode(); }) << false;
+    QTest::newRow("edit and lock code") << HeldCommand([volumeEdit] { volumeEdit(); lockCode(); }) << false;
     QTest::newRow("delete preset 2") << HeldCommand([] { clearPreset(2); }) << false;
     QTest::newRow("recall") << HeldCommand([] { recallPreset(10); }) << false;
     QTest::newRow("whole-device read") << HeldCommand([] { readAllGroups(); }) << true;
@@ -791,14 +801,8 @@ void TestLink::commandDroppedByReconnectIsUndone_data()
 {
     QTest::addColumn<LostBy>("lostBy");
     QTest::addColumn<HeldCommand>("command");
-    const auto lockCode = [] {
-        std::memcpy(gMac.data.deviceLockCode, "135790", 6);
-        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, 8);
-    };
     const auto store = [] {
-        std::memset(gMac.data.groupNameBytes[5], 0, kGroupNameLen);
-        std::memcpy(gMac.data.groupNameBytes[5], "Night", 5);
-        gMac.data.groupName[5] = "Night";
+        name(5, "Night");
         storePreset(5);
     };
     QTest::newRow("preset 2 deleted while paused") << LostBy::Paused << HeldCommand([] { clearPreset(2); });
