@@ -38,12 +38,14 @@ constexpr char kComboStyleSheet[] =
     "  background: transparent;  padding: 0px 3px 0px 0px;border-color:#00aaaaaa;border-width:0px;"
     "border-style: solid; image: url(:/images/downarrowready.png); }"
     " QComboBox::down-arrow:on { image: url(:/images/downarrowyes.png);}";
+// The padding keeps the text clear of the status lamp at the left end of the
+// background picture.
 constexpr char kConnectedStyleSheet[] =
-    "QPushButton{border: none; background-image: url(:/images/connected.png);}"
+    "QPushButton{border: none; padding-left: 12px; padding-right: 4px; background-image: url(:/images/connected.png);}"
     "QPushButton:hover{background-image: url(:/images/connected.png);}"
     "QPushButton:pressed{background-image: url(:/images/connected.png);}";
 constexpr char kDisconnectedStyleSheet[] =
-    "QPushButton{border: none; background-image: url(:/images/disconnect.png);}"
+    "QPushButton{border: none; padding-left: 12px; padding-right: 4px; background-image: url(:/images/disconnect.png);}"
     "QPushButton:hover{background-image: url(:/images/connected.png);}"
     "QPushButton:pressed{background-image: url(:/images/connected.png);}";
 
@@ -129,7 +131,8 @@ void UIMMainVol::setConnectState(bool connected)
 {
     const bool fine = connected && !gMac.var.isFirmwareNeeded;
     ui->btnConnect->setStyleSheet(fine ? connectedStyleSheet : disconnectedStyleSheet);
-    ui->btnConnect->setText(langText(fine ? "已连接" : connected ? "需要固件" : "未连接"));
+    // A text longer than the room beside the lamp is set smaller rather than over the lamp.
+    setFittingText(ui->btnConnect, langText(fine ? "已连接" : connected ? "需要固件" : "未连接"));
 }
 
 void UIMMainVol::updateMainSourceNow()

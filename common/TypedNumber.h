@@ -26,15 +26,22 @@ inline QString keepNumberChars(const QString &text, const QString &extra)
     return kept;
 }
 
-// A typed one-decimal entry (a volume in dB, say) in tenths, to the nearest:
-// "-12.5dB" gives -125 and "0.7" gives 7, never the 6.99.. of its binary form.
-inline bool typedTenths(const QString &text, long &tenths)
+// Every typed decibel entry (the output and surround strips, the channel
+// settings rows, the master volume) reads its text here, in steps of
+// 1/stepsPerDb dB to the nearest, half away from zero: "-12.5dB" gives -125
+// in tenths (kTenthsPerDb) and -13 in whole decibels (kWholeDb), "0.7" gives
+// 7 tenths, never the 6.99.. of its binary form. A point keeps its place:
+// "-20.6" is -20.6 dB, never -206. False when the text holds no number.
+constexpr int kTenthsPerDb = 10;
+constexpr int kWholeDb = 1;
+
+inline bool typedDecibels(const QString &text, int stepsPerDb, long &steps)
 {
     // Beyond any entry's range, so a long row of digits still rounds to a number.
     constexpr double kLargest = 1e6;
     double value = 0;
     if (!finiteNumber(keepNumberChars(text, "-."), value))
         return false;
-    tenths = std::lround(std::fmax(-kLargest, std::fmin(kLargest, value)) * 10);
+    steps = std::lround(std::fmax(-kLargest, std::fmin(kLargest, value)) * stepsPerDb);
     return true;
 }

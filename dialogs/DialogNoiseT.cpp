@@ -3,6 +3,7 @@
 #include "DialogLook.h"
 #include "UIDialogTitleBar.h"
 #include "base/LangTable.h"
+#include "common/TypedNumber.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
 
@@ -15,8 +16,6 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QWheelEvent>
-
-#include <cmath>
 
 namespace {
 
@@ -51,16 +50,9 @@ void setNoiseGate(uint8_t code)
 
 bool noiseGateCodeOf(const QString &entry, uint8_t &code)
 {
-    QString number;
-    for (QChar c : entry) {
-        if (c == '-' || c == '.' || c.isDigit())
-            number += c;
-    }
-    bool ok = false;
-    const double dB = number.toDouble(&ok);
-    if (!ok || !std::isfinite(dB))
+    long n = 0;
+    if (!typedDecibels(entry, kWholeDb, n))
         return false;
-    const long n = std::lround(dB);
     if (n >= -29)
         code = kMaxEditCode;
     else if (n <= -kCodeOffset)

@@ -1,5 +1,6 @@
 #include "UIMixItemI.h"
 
+#include "MixLevel.h"
 #include "SourceRows.h"
 #include "WheelDelta.h"
 #include "common/AppFont.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kLevelMax = 100;
 constexpr char kSelectedFrame[] =
     "#groupBox{background-color:#000000;color:#ffffff;border-color:#CBAF87;border-radius:5px;border-width:1px;"
     "border-style: solid;}";
@@ -76,7 +76,7 @@ UIMixItemI::UIMixItemI(QWidget *parent) : QWidget(parent), ui(new Ui::UIMixItemI
 
     ui->btnSW->setFont(font);
 
-    ui->sbVal->setRange(0, kLevelMax);
+    ui->sbVal->setRange(0, kMixLevelMax);
     ui->sbVal->setSingleStep(1);
     ui->sbVal->setPageStep(1);
     setStyleSheet(kCellStyleSheet);
@@ -121,7 +121,7 @@ void UIMixItemI::setLevel(int value)
 
 void UIMixItemI::updateUI()
 {
-    const int value = level();
+    const int value = shownMixLevel(level());
     setValueText(value);
     setSliderValue(value);
     showLevelState(value);
@@ -133,7 +133,7 @@ void UIMixItemI::setSelected(bool selected)
         updateUI();
         return;
     }
-    const int value = level();
+    const int value = shownMixLevel(level());
     showLook(kSelectedFrame, value > 0 ? kSwitchOn : kSwitchSelectedOff);
     setValueText(value);
     setSliderValue(value);
@@ -173,7 +173,7 @@ void UIMixItemI::setSliderValue(int value)
 
 void UIMixItemI::stepLevel(int step)
 {
-    const int value = std::clamp(level() + step, 0, kLevelMax);
+    const int value = steppedMixLevel(level(), step);
     setLevel(value);
     setValueText(value);
     setSliderValue(value);
@@ -191,13 +191,13 @@ void UIMixItemI::leVal_returnPress()
     bool ok = false;
     const int value = ui->leVal->text().toInt(&ok, 10);
     if (ok)
-        setLevel(std::min(value, kLevelMax));
+        setLevel(std::min(value, kMixLevelMax));
     updateUI();
 }
 
 void UIMixItemI::on_btnSW_clicked()
 {
-    const int value = level() == 0 ? kLevelMax : 0;
+    const int value = level() == 0 ? kMixLevelMax : 0;
     setLevel(value);
     setValueText(value);
     setSliderValue(value);

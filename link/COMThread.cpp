@@ -191,7 +191,9 @@ void COMThread::run()
             msleep(kTickMs);
         else if (queued)
             sendHead(head);
-        else if (gMac.var.isSyncDone && !gMac.var.isUpgrading)
+        // An upgrade keeps its steps queued from the first to the end, and ends
+        // before the queue is seen empty: the idle pass never runs in one.
+        else if (gMac.var.isSyncDone)
             idlePass();
         else
             msleep(1);
@@ -429,17 +431,25 @@ void COMThread::frameFailed(const QByteArray &head)
         failWholeDeviceRead("没有可用的回应");
     }
     failedHead = head;
-    emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
-    if (!gMac.var.isUpgrading)
-        return;
-    // An upgrade that lost its amplifier cannot go on: drop it and search again.
+    if (isUpgradeFrame(head))
+        upgradeFailed();
+    else
+        emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
+}
+
+// An upgrade that lost its amplifier cannot go on: drop it and search again.
+// It is reported as that failure alone, once the upgrade is over, so the window
+// cannot take it for a lost link whenever it looks; and before the search can
+// announce the unit again.
+void COMThread::upgradeFailed()
+{
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.sendQueue.clear();
     }
     gMac.var.isUpgrading = false;
-    usbThread->pauseReading();
     emit update(UPDATE_UPGRADE_FAILED, 0, 0, 0, 0, 0);
+    usbThread->pauseReading();
 }
 
 // While the unit needs its firmware an edit cannot be sent: it is refused and undone.
@@ -449,6 +459,10 @@ void COMThread::idlePass()
     bool editsRefused = false;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        // Queued since the queue was seen empty, an upgrade perhaps: it goes
+        // first, and a change queued behind it would reach a restarting unit.
+        if (!gMac.sendQueue.isEmpty())
+            return;
         if (gMac.var.isFirmwareNeeded)
             editsRefused = revertUnsentEdits();
         else

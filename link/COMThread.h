@@ -84,6 +84,7 @@ private:
     bool dropBatch(const char *why);
     void afterFrame();
     void frameFailed(const QByteArray &head);
+    void upgradeFailed();
     void idlePass();
     void pollStatus();
     void emitWithReplyHeader(ushort type);

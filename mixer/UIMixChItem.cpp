@@ -1,5 +1,6 @@
 #include "UIMixChItem.h"
 
+#include "inputs/MixLevel.h"
 #include "inputs/WheelDelta.h"
 #include "model/MacState.h"
 #include "ui_UIMixChItem.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kLevelMax = 100;
 constexpr int kEntries = 16;
 
 constexpr char kNormalStyleSheet[] =
@@ -47,7 +47,7 @@ UIMixChItem::UIMixChItem(QWidget *parent) : QWidget(parent), ui(new Ui::UIMixChI
     ui->leVal->setMaxLength(3);
     ui->leVal->setValidator(new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this));
     ui->hsVal->setStyleSheet(kSliderStyleSheet);
-    ui->hsVal->setMaximum(kLevelMax);
+    ui->hsVal->setMaximum(kMixLevelMax);
     ui->btnINC->setIcon(QIcon(":/images/toning_mv_inc_press.png"));
     ui->btnSUB->setIcon(QIcon(":/images/toning_mv_sub_press.png"));
 }
@@ -89,7 +89,7 @@ void UIMixChItem::setSelected(bool selected)
 // stays stored until the user edits it.
 void UIMixChItem::updateUI()
 {
-    const int shown = std::min(level(), kLevelMax);
+    const int shown = shownMixLevel(level());
     {
         const QSignalBlocker block(ui->hsVal);
         ui->hsVal->setValue(shown);
@@ -106,13 +106,13 @@ void UIMixChItem::showAndStore(int level)
 
 void UIMixChItem::on_btnINC_clicked()
 {
-    showAndStore(std::min(level() + 1, kLevelMax));
+    showAndStore(steppedMixLevel(level(), 1));
     emit sendOpt(ch, id);
 }
 
 void UIMixChItem::on_btnSUB_clicked()
 {
-    showAndStore(std::max(level() - 1, 0));
+    showAndStore(steppedMixLevel(level(), -1));
     emit sendOpt(ch, id);
 }
 
@@ -135,7 +135,7 @@ void UIMixChItem::on_leVal_returnPressed()
     const int typed = ui->leVal->text().toInt(&ok, 10);
     if (!ok)
         return;
-    setLevel(std::min(typed, kLevelMax));
+    setLevel(std::min(typed, kMixLevelMax));
     updateUI();
     emit sendOpt(ch, id);
 }
@@ -151,5 +151,5 @@ void UIMixChItem::wheelEvent(QWheelEvent *event)
     if (event->modifiers() & Qt::ControlModifier)
         return;
     const int step = wheelDelta(event) > 0 ? 1 : -1;
-    showAndStore(std::clamp(level() + step, 0, kLevelMax));
+    showAndStore(steppedMixLevel(level(), step));
 }

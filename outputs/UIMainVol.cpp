@@ -3,6 +3,7 @@
 #include "OutputLook.h"
 #include "ValueEdit.h"
 #include "base/LangTable.h"
+#include "common/TypedNumber.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIMainVol.h"
@@ -55,7 +56,7 @@ UIMainVol::UIMainVol(QWidget *parent) : QWidget(parent), ui(new Ui::UIMainVol)
     ui->leVol->setStyleSheet(kValueEditStyleSheet);
     ui->leVol->setContextMenuPolicy(Qt::NoContextMenu);
     ui->leVol->installEventFilter(this);
-    ui->leVol->setValidator(new QRegularExpressionValidator(QRegularExpression("[-dB0-9]+$"), this));
+    ui->leVol->setValidator(new QRegularExpressionValidator(QRegularExpression("[-.dB0-9]+$"), this));
     ui->leVol->setMaxLength(kVolumeEditLength);
     connect(ui->leVol, SIGNAL(returnPressed()), this, SLOT(leVol_returnPress()));
     connect(ui->leVol, SIGNAL(textChanged(QString)), this, SLOT(leVol_textChanged(QString)));
@@ -162,15 +163,9 @@ void UIMainVol::leVol_textChanged(QString edit)
 void UIMainVol::leVol_returnPress()
 {
     qCDebug(lcOutputs).noquote() << "UIMainVol:leVol_returnPress()";
-    QString kept;
-    for (const QChar c : ui->leVol->text()) {
-        if (c == '-' || c.isDigit())
-            kept += c;
-    }
-    bool ok = false;
-    const int db = kept.toInt(&ok, 10);
-    if (ok && !isEditBlocked()) {
-        setMasterVolume(db + kZeroDbRaw);
+    long db = 0;
+    if (typedDecibels(ui->leVol->text(), kWholeDb, db) && !isEditBlocked()) {
+        setMasterVolume(int(db) + kZeroDbRaw);
         updateVolumeSlider();
     }
     updateVolumeText();

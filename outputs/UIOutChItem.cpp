@@ -67,7 +67,7 @@ constexpr int kDelayUnitCount = 3;
 bool parseVolume(const QString &text, int &raw)
 {
     long tenths = 0;
-    if (!typedTenths(text, tenths))
+    if (!typedDecibels(text, kTenthsPerDb, tenths))
         return false;
     raw = int(qBound<long>(0, tenths + kVolumeZero, gMac.outVolMax));
     return true;

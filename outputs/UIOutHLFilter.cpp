@@ -200,7 +200,8 @@ void UIOutHLFilter::relabel()
         fitEntries(combo, kComboPixelSize);
     }
     ui->btnLink->setText(langText("联调"));
-    ui->btnLock->setText(langText("锁定"));
+    // The button names what a click does, so a relabel while locked keeps "unlock".
+    ui->btnLock->setText(langText(gMac.var.isOutputLocked ? "解锁" : "锁定"));
     ui->btnReset->setText(langText("重置"));
     ui->lbDelayTitle->setText(langText("延时单位"));
     ui->btnMS->setText(langText("毫秒"));

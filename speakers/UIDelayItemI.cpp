@@ -1,6 +1,7 @@
 #include "UIDelayItemI.h"
 
 #include "base/LangTable.h"
+#include "common/IconFit.h"
 #include "model/DelayEdits.h"
 #include "model/LimiterFields.h"
 #include "model/MacState.h"
@@ -171,11 +172,11 @@ UIDelayItemI::UIDelayItemI(QWidget *parent) : QWidget(parent), ui(new Ui::UIDela
     const QSize stepIcon(30, 30);
     for (QPushButton *b : {ui->btnInc, ui->btnPressInc_1, ui->btnPressInc_2, ui->btnPressInc_3}) {
         b->setIcon(QIcon(kIncIcon));
-        b->setIconSize(stepIcon);
+        new IconFit(b, stepIcon);
     }
     for (QPushButton *b : {ui->btnSub, ui->btnPressSub_1, ui->btnPressSub_2, ui->btnPressSub_3}) {
         b->setIcon(QIcon(kSubIcon));
-        b->setIconSize(stepIcon);
+        new IconFit(b, stepIcon);
     }
     ui->btnLED->setIcon(QIcon(kLedOff));
     ui->btnLED->setIconSize(QSize(20, 20));
@@ -250,6 +251,8 @@ void UIDelayItemI::updateUI()
         ui->lbPressTitle_1->setText(langText("压限门槛(dB)"));
         ui->lbPressTitle_2->setText(langText("压限释放(MS)"));
         ui->lbPressTitle_3->setText(langText("压限启动(MS)"));
+        // The unit under the inch field: "Zoll" in German, as on every other screen.
+        ui->lbUnitCM->setText(langText("英寸"));
     }
     ui->btnCH->setText(QString::asprintf("OUT%d", channel + 1));
     ui->btnSpeakType->setText(v.typeName);

@@ -9,7 +9,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 
 namespace {
@@ -17,8 +16,6 @@ namespace {
 constexpr int kVolumeZeroDb = 600;
 constexpr int kVolumeMinDb = -60;
 constexpr int kWheelStep = 10;
-// Beyond any volume: a longer typed number is held here before it is rounded.
-constexpr double kLargestTypedDb = 1000;
 
 constexpr char kPhaseNormal[] =
     "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#8B929C;}";
@@ -26,16 +23,6 @@ constexpr char kPhaseInverted[] =
     "QPushButton{background-color:#222D37;border:1px solid #32434F;color:#FF0000;}";
 
 } // namespace
-
-bool parseVolumeDb(const QString &text, int &db)
-{
-    double value = 0;
-    // A point keeps its place: -3.5 is -3.5 dB, never -35.
-    if (!finiteNumber(keepNumberChars(text, "-."), value))
-        return false;
-    db = int(std::lround(std::clamp(value, -kLargestTypedDb, kLargestTypedDb)));
-    return true;
-}
 
 UIOSCH::UIOSCH(QWidget *parent) : QWidget(parent), ui(new Ui::UIOSCH)
 {
@@ -114,12 +101,12 @@ void UIOSCH::on_btnPhase_clicked()
 
 void UIOSCH::on_leVol_returnPress()
 {
-    int db;
-    if (!parseVolumeDb(ui->leVol->text(), db))
+    long typed = 0;
+    if (!typedDecibels(ui->leVol->text(), kWholeDb, typed))
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        db = std::clamp(db, kVolumeMinDb, (int(gMac.outVolMax) - kVolumeZeroDb) / 10);
+        const int db = int(std::clamp<long>(typed, kVolumeMinDb, (int(gMac.outVolMax) - kVolumeZeroDb) / 10));
         gMac.data.output[channel].volume = uint16_t(db * 10 + kVolumeZeroDb);
     }
     updateVolume();

@@ -43,8 +43,3 @@ private:
     QString selectedStyle;
     QString normalStyle;
 };
-
-// The decibels of a typed volume, to the nearest whole dB: only "-", the point
-// and the digits count; false when they make no number. The result is not yet
-// limited.
-bool parseVolumeDb(const QString &text, int &db);

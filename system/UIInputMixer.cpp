@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include "common/EntryCommit.h"
+#include "common/IconFit.h"
 #include "common/TypedNumber.h"
 #include "common/WheelStep.h"
 #include "common/AppFont.h"
@@ -56,7 +57,7 @@ UIInputMixer::UIInputMixer(QWidget *parent) : QWidget(parent), ui(new Ui::UIInpu
         new EntryCommit(entries[i], [this, i] { applyEdit(i); }, i);
         switches[i]->setStyleSheet(kClearLook);
         switches[i]->setIcon(QIcon(":/images/switch_normal.png"));
-        switches[i]->setIconSize(QSize(24, 24));
+        new IconFit(switches[i], QSize(24, 24));
         connect(switches[i], &QPushButton::clicked, this, [this, i] { toggleLevel(i); });
         frames[i]->setStyleSheet(kStyleNormal);
     }

@@ -234,7 +234,7 @@ void UIInputMixerItem::leOutVol_returnPress()
 {
     qCDebug(lcSystem).noquote() << "UIInputMixerItem::leOutVol_returnPress()";
     long tenths = 0;
-    if (!typedTenths(ui->leOutVol->text(), tenths)) {
+    if (!typedDecibels(ui->leOutVol->text(), kTenthsPerDb, tenths)) {
         showVolume();
         return;
     }

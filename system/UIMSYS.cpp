@@ -612,12 +612,11 @@ void UIMSYS::leNoise_returnPress()
     if (!isIdle())
         return;
     qCDebug(lcSystem).noquote() << "UIMSYS::leNoise_returnPress()";
-    bool ok = false;
-    const int db = keepNumberChars(ui->leNoise->text(), "-").toInt(&ok);
-    if (ok) {
+    long db = 0;
+    if (typedDecibels(ui->leNoise->text(), kWholeDb, db)) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.masterData.noiseGate =
-            uint8_t(db > kNoiseMaxDb ? kNoiseMax : qMax(db, kNoiseMinDb) + kNoiseOffset);
+            uint8_t(db > kNoiseMaxDb ? kNoiseMax : qMax<long>(db, kNoiseMinDb) + kNoiseOffset);
     }
     updateNoise();
 }

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 #include "model/WireIds.h"
 #include "sim/SimControl.h"
 
@@ -15,18 +18,34 @@
 // can take seconds.
 constexpr int kLinkWaitMs = 30000;
 
-// Waits until `done` holds, for at most kLinkWaitMs; false when it never did.
-template <class Done>
-bool waitFor(Done done)
+// Looks until `done` holds, for at most kLinkWaitMs, running `pause` between
+// looks; false when it never did.
+template <class Done, class Pause>
+bool lookUntil(Done done, Pause pause)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
         if (clock.elapsed() > kLinkWaitMs)
             return false;
-        QTest::qWait(5);
+        pause();
     }
     return true;
+}
+
+// Waits until `done` holds, handling this thread's events meanwhile.
+template <class Done>
+bool waitFor(Done done)
+{
+    return lookUntil(done, [] { QTest::qWait(5); });
+}
+
+// Holds this thread until `done` holds, without handling a single event of it:
+// what the link posts meanwhile waits, as it does when the window is busy.
+template <class Done>
+bool holdUntil(Done done)
+{
+    return lookUntil(done, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
 }
 
 inline int statusPolls(int unit = 0)

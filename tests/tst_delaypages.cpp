@@ -1,5 +1,6 @@
 #include "TestWaits.h"
 #include "LinkHarness.h"
+#include "UnitCheck.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "TestWaits.h"
@@ -79,7 +80,11 @@ private slots:
         gMac.var.language = 1;
     }
 
-    void cleanupTestCase() { markingPage.reset(); }
+    void cleanupTestCase()
+    {
+        markingPage.reset();
+        markingDialog.reset();
+    }
 
     // --- delay item
 
@@ -171,20 +176,22 @@ private slots:
         QFETCH(QString, action);
         QFETCH(int, own);
         QFETCH(int, member);
+        // The group reaches the last output; output 3 between its members is in another group.
+        const int last = gMac.outputCount - 1;
         editModel([&] {
             gMac.data.output[0].delay = uint16_t(start);
-            gMac.data.output[2].delay = uint16_t(memberStart);
-            gMac.data.output[5].delay = uint16_t(memberStart);
+            for (int ch : {2, 5, last})
+                gMac.data.output[ch].delay = uint16_t(memberStart);
             gMac.data.output[3].delay = 77;
-            gMac.var.delayGroup[0] = gMac.var.delayGroup[2] = gMac.var.delayGroup[5] = 3;
+            gMac.var.delayGroup[0] = gMac.var.delayGroup[2] = gMac.var.delayGroup[5] = gMac.var.delayGroup[last] = 3;
             gMac.var.delayGroup[3] = 2;
         });
         UIDelayItemI delayItem;
         delayItem.setChannel(0);
         perform(&delayItem, action);
         QCOMPARE(delayOf(0), own);
-        QCOMPARE(delayOf(2), member);
-        QCOMPARE(delayOf(5), member);
+        for (int ch : {2, 5, last})
+            QCOMPARE(delayOf(ch), member);
         QCOMPARE(delayOf(3), 77);
     }
 
@@ -465,17 +472,22 @@ private slots:
 
     void pageMarksTheCurrentGroup_data()
     {
+        QTest::addColumn<bool>("dialog");
         QTest::addColumn<int>("current");
         QTest::addColumn<QList<int>>("grouped");
         QTest::addColumn<QList<int>>("marked");
-        QTest::newRow("no groups") << 3 << QList<int>{} << QList<int>{3};
-        QTest::newRow("1 and 3 in group 2") << 1 << QList<int>{1, 3} << QList<int>{1, 3};
-        QTest::newRow("current outside the group") << 0 << QList<int>{1, 3} << QList<int>{0};
-        QTest::newRow("current 8 without an item") << 8 << QList<int>{} << QList<int>{};
-        QTest::newRow("current 9 grouped with 6") << 9 << QList<int>{6, 9} << QList<int>{6};
+        QTest::newRow("no groups") << false << 3 << QList<int>{} << QList<int>{3};
+        QTest::newRow("1 and 3 in group 2") << false << 1 << QList<int>{1, 3} << QList<int>{1, 3};
+        QTest::newRow("current outside the group") << false << 0 << QList<int>{1, 3} << QList<int>{0};
+        QTest::newRow("current 8 without an item") << false << 8 << QList<int>{} << QList<int>{};
+        QTest::newRow("current 9 grouped with 6") << false << 9 << QList<int>{6, 9} << QList<int>{6};
+        // The dialog has an item for every output, the last one included.
+        QTest::newRow("dialog: 6 grouped with the last output") << true << 6 << QList<int>{6, 9} << QList<int>{6, 9};
+        QTest::newRow("dialog: the last output grouped with the first") << true << 9 << QList<int>{0, 9} << QList<int>{0, 9};
     }
     void pageMarksTheCurrentGroup()
     {
+        QFETCH(bool, dialog);
         QFETCH(int, current);
         QFETCH(QList<int>, grouped);
         QFETCH(QList<int>, marked);
@@ -486,11 +498,20 @@ private slots:
         });
         // One page for every case: a refresh redoes the whole marking, and
         // building the page is what makes this test slow under the sanitizers.
-        if (!markingPage)
-            markingPage = std::make_unique<UIMDelay>();
-        markingPage->updateUI();
-        for (int ch = 0; ch < 8; ++ch)
-            QCOMPARE(isMarked(item(markingPage.get(), ch)), marked.contains(ch));
+        QWidget *owner;
+        if (dialog) {
+            if (!markingDialog)
+                markingDialog = std::make_unique<DialogDelayI>();
+            markingDialog->updateUI();
+            owner = markingDialog.get();
+        } else {
+            if (!markingPage)
+                markingPage = std::make_unique<UIMDelay>();
+            markingPage->updateUI();
+            owner = markingPage.get();
+        }
+        for (int ch = 0; ch < (dialog ? 10 : 8); ++ch)
+            QCOMPARE(isMarked(item(owner, ch)), marked.contains(ch));
     }
 
     // A delay typed into output 1's item without Return: a click on output 4's
@@ -891,11 +912,14 @@ private slots:
         writes.dataId = 31;
         writes.channelId = ch;
         QCOMPARE(sim::framesReceived(0, writes), 1);
+        QVERIFY(waitForLinkIdle());
+        QVERIFY_MODEL_MATCHES_UNIT();
         QVERIFY(harness->stop());
     }
 
 private:
     std::unique_ptr<UIMDelay> markingPage;
+    std::unique_ptr<DialogDelayI> markingDialog;
 };
 
 QTEST_MAIN(TestDelayPages)

@@ -122,6 +122,10 @@ private slots:
         QTest::newRow("wheel without turn") << 5 << Action::WheelNone << "" << 4 << "4" << 0;
         QTest::newRow("wheel with Ctrl") << 5 << Action::WheelCtrl << "" << 5 << "5" << 0;
         QTest::newRow("level 120 shown as 100, kept") << 120 << Action::Refresh << "" << 120 << "100" << 0;
+        // Steps go from the shown 100.
+        QTest::newRow("raise from 150") << 150 << Action::Raise << "" << 100 << "100" << 1;
+        QTest::newRow("lower from 150") << 150 << Action::Lower << "" << 99 << "99" << 1;
+        QTest::newRow("wheel down from 150") << 150 << Action::WheelDown << "" << 99 << "99" << 0;
     }
     void cellOperations()
     {

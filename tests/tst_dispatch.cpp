@@ -89,13 +89,21 @@ void TestDispatch::recordRouting_data()
     QTest::addColumn<int>("dataType");
     QTest::addColumn<int>("userId");
     QTest::addColumn<int>("dataId");
+    QTest::addColumn<int>("channel");
     QTest::addColumn<bool>("intoSlot");
-    QTest::newRow("live output") << int(DT_OUTPUT) << 0 << 0 << false;
-    QTest::newRow("connect-time output") << int(DT_OUTPUT) << 0 << DATA_ID_ALL << false;
-    QTest::newRow("recalled output") << int(DT_OUTPUT) << 3 << 0 << false;
-    QTest::newRow("whole-device output") << int(DT_OUTPUT) << 2 << DATA_ID_ALL << true;
-    QTest::newRow("live input") << int(DT_INPUT) << 0 << DATA_ID_ALL << false;
-    QTest::newRow("whole-device input") << int(DT_INPUT) << 2 << DATA_ID_ALL << true;
+    QTest::newRow("live output") << int(DT_OUTPUT) << 0 << 0 << 4 << false;
+    QTest::newRow("connect-time output") << int(DT_OUTPUT) << 0 << DATA_ID_ALL << 4 << false;
+    QTest::newRow("connect-time output, first") << int(DT_OUTPUT) << 0 << DATA_ID_ALL << 0 << false;
+    QTest::newRow("connect-time output, last slot") << int(DT_OUTPUT) << 0 << DATA_ID_ALL << kChannelSlots - 1 << false;
+    QTest::newRow("recalled output") << int(DT_OUTPUT) << 3 << 0 << 4 << false;
+    QTest::newRow("recalled output, last preset") << int(DT_OUTPUT) << 10 << 0 << 9 << false;
+    QTest::newRow("whole-device output") << int(DT_OUTPUT) << 2 << DATA_ID_ALL << 4 << true;
+    QTest::newRow("whole-device output, first preset") << int(DT_OUTPUT) << 1 << DATA_ID_ALL << 0 << true;
+    QTest::newRow("whole-device output, last preset, last output") << int(DT_OUTPUT) << 10 << DATA_ID_ALL << 9 << true;
+    QTest::newRow("live input") << int(DT_INPUT) << 0 << DATA_ID_ALL << 4 << false;
+    QTest::newRow("live input, last") << int(DT_INPUT) << 0 << DATA_ID_ALL << kChannelSlots - 1 << false;
+    QTest::newRow("whole-device input") << int(DT_INPUT) << 2 << DATA_ID_ALL << 4 << true;
+    QTest::newRow("whole-device input, last preset, last input") << int(DT_INPUT) << 10 << DATA_ID_ALL << kChannelSlots - 1 << true;
 }
 
 void TestDispatch::recordRouting()
@@ -103,22 +111,23 @@ void TestDispatch::recordRouting()
     QFETCH(int, dataType);
     QFETCH(int, userId);
     QFETCH(int, dataId);
+    QFETCH(int, channel);
     QFETCH(bool, intoSlot);
     const int len = dataType == DT_INPUT ? DT_INPUT_LEN_Q7M2 : DT_OUTPUT_LEN;
     const QByteArray record = pattern(len, 5);
     const QByteArray before = modelBytes();
-    feed(replyFrame(FT_DATA, userId, dataType, 4, dataId, record));
+    feed(replyFrame(FT_DATA, userId, dataType, channel, dataId, record));
 
     QByteArray live;
     if (dataType == DT_INPUT) {
         uint8_t wire[DT_INPUT_LEN_Q7M2];
-        inputToWire(gMac.data.input[4], wire);
+        inputToWire(gMac.data.input[channel], wire);
         live = raw(wire, len);
     } else {
-        live = raw(&gMac.data.output[4], len);
+        live = raw(&gMac.data.output[channel], len);
     }
     const SceneGroup &slot = gMac.sceneComplete.presets[userId];
-    const QByteArray slotBytes = dataType == DT_INPUT ? raw(&slot.input[4], len) : raw(&slot.output[4], len);
+    const QByteArray slotBytes = dataType == DT_INPUT ? raw(&slot.input[channel], len) : raw(&slot.output[channel], len);
     QCOMPARE(live == record, !intoSlot);
     QCOMPARE(slotBytes == record, intoSlot);
     QVERIFY(modelBytes() != before);

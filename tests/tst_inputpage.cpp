@@ -45,6 +45,7 @@ private slots:
         QTest::newRow("high-level 4") << 1 << 4 << 3 << 0;
         QTest::newRow("low-level 3") << 3 << 3 << 6 << 4;
         QTest::newRow("low-level 1") << 3 << 1 << 4 << 4;
+        QTest::newRow("low-level 4") << 3 << 4 << 7 << 4;
         QTest::newRow("bluetooth left") << 2 << 1 << 8 << 8;
         QTest::newRow("bluetooth right") << 2 << 2 << 9 << 8;
         QTest::newRow("optical keeps") << 0 << 2 << 0 << 0;

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
+#include "inputs/UIMixItemI.h"
 #include "eq/UIEQItemIN.h"
 #include "link/COMThread.h"
 #include "link/Frame.h"
@@ -96,6 +97,26 @@ DialogInputEQ *openInputSettings(WindowHarness &harness)
     return dialog;
 }
 
+DialogMixI *openMixDialog(WindowHarness &harness)
+{
+    harness.window()->show();
+    QApplication::setActiveWindow(harness.window());
+    QTest::mouseClick(harness.find<QPushButton>("btnMixer"), Qt::LeftButton);
+    auto *dialog = harness.window()->findChild<DialogMixI *>();
+    if (dialog && dialog->isVisible())
+        QApplication::setActiveWindow(dialog);
+    return dialog;
+}
+
+int mixWrites(int output)
+{
+    sim::FrameFilter f;
+    f.frameType = FT_WRITE;
+    f.dataType = DT_OUTPUT;
+    f.channelId = output;
+    return sim::framesReceived(0, f);
+}
+
 int inputDelay(int input)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -142,6 +163,7 @@ private slots:
     void olderReportKeepsTheChoice_data();
     void olderReportKeepsTheChoice();
     void frontPanelSourceIsNotSentBack();
+    void mixLevelAboveRangeStepsFromTheShownValue();
     void frontPanelSourceAfterTheChoiceShows();
     void editDuringConnectReadReachesTheUnit_data();
     void editDuringConnectReadReachesTheUnit();
@@ -256,6 +278,50 @@ void TestInputsWindow::frontPanelSourceIsNotSentBack()
     QVERIFY(waitForLinkIdle());
     QCOMPARE(sourceWrites(), 0);
     QCOMPARE(int(sim::state(0).inputSource[0]), 3);
+}
+
+// A unit holds 150 as output 5's level of high-level input 1 (cell M1_CH_5):
+// the dialog shows 100 and sends nothing; the wheel steps from the 100 shown,
+// up to 100 and down to 99, each step one write of that output's item.
+void TestInputsWindow::mixLevelAboveRangeStepsFromTheShownValue()
+{
+    constexpr int kOutput = 4;
+    constexpr int kLevelAt = 264;  // item 33 byte 0: high-level input 1
+    WindowHarness harness(1, [] {
+        sim::editState(0, [](sim::UnitState &u) { u.live.output[kOutput][kLevelAt] = 150; });
+    });
+    QVERIFY(harness.connectAndSync());
+    QCOMPARE(outputByte(kOutput, kLevelAt), 150);
+    DialogMixI *dialog = openMixDialog(harness);
+    QVERIFY(dialog && dialog->isVisible());
+    auto *cell = dialog->findChild<UIMixItemI *>("M1_CH_5");
+    QVERIFY(cell && cell->isVisible());
+    auto *field = cell->findChild<QLineEdit *>("leVal");
+    QCOMPARE(field->text(), QString("100"));
+    QVERIFY(harness.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(outputByte(kOutput, kLevelAt), 150);
+    QCOMPARE(mixWrites(kOutput), 0);
+
+    sendWheel(cell, 120);
+    QCOMPARE(outputByte(kOutput, kLevelAt), 100);
+    QCOMPARE(field->text(), QString("100"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[kOutput][kLevelAt]), 100, kLinkWaitMs);
+
+    sendWheel(cell, -120);
+    QCOMPARE(outputByte(kOutput, kLevelAt), 99);
+    QCOMPARE(field->text(), QString("99"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[kOutput][kLevelAt]), 99, kLinkWaitMs);
+    QVERIFY(harness.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(mixWrites(kOutput), 2);
+    sim::FrameFilter levelItem;
+    levelItem.frameType = FT_WRITE;
+    levelItem.dataType = DT_OUTPUT;
+    levelItem.channelId = kOutput;
+    levelItem.dataId = 33;
+    QCOMPARE(sim::framesReceived(0, levelItem), 2);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The amplifier took the user's source, then its front panel went back to the

@@ -169,6 +169,25 @@ private slots:
         QCOMPARE(repeats, 8);
     }
 
+    // "Preset" names one thing on many screens (menus, preset buttons, the
+    // name input): any other word that starts like it is a slip of the keys.
+    void presetIsSpeltOneWay()
+    {
+        QStringList texts;
+        for (const LangEntry &row : langTable)
+            texts << str(row.en) << str(row.de);
+        for (int i = 0; i < kLangAddedRowCount; ++i)
+            texts << str(langTableAdded[i].en) << str(langTableAdded[i].de);
+        const QRegularExpression word(QStringLiteral("\\p{L}+"));
+        for (const QString &text : texts) {
+            for (auto m = word.globalMatch(text); m.hasNext();) {
+                const QString w = m.next().captured().toLower();
+                if (w.startsWith("prese"))
+                    QVERIFY2(w == "preset" || w == "presets", qPrintable(text));
+            }
+        }
+    }
+
     void everyLangTextLiteralHasARow()
     {
         const QRegularExpression call(QStringLiteral("\\blangText\\(\\s*\"((?:[^\"\\\\]|\\\\.)*)\"\\s*\\)"));

@@ -185,6 +185,8 @@ private slots:
     void factoryResetReconnects();
     void upgradeEnds_data();
     void upgradeEnds();
+    void upgradeSendsNothingElse_data();
+    void upgradeSendsNothingElse();
     void upgradeThatLosesItsAmplifierEnds_data();
     void upgradeThatLosesItsAmplifierEnds();
     void lostPackageAcknowledgementFailsTheUpgrade();
@@ -1114,6 +1116,77 @@ void TestLink::upgradeEnds()
     const sim::UnitState s = sim::state(0);
     if (!corrupt)
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.firmware.data()), int(s.firmware.size())).left(image.size()), image);
+}
+
+void TestLink::upgradeSendsNothingElse_data()
+{
+    QTest::addColumn<bool>("fromBootLoader");
+    // The boot loader comes up under a new handle: nothing reaches it through the old one.
+    QTest::newRow("unit in its program") << false;
+    // The boot loader is up already and keeps its handle through the wait before the erase.
+    QTest::newRow("unit in its boot loader") << true;
+}
+
+// From its first step until the unit is back with its new program, nothing but
+// the upgrade reaches the unit: not in the wait before the erase, nor while it
+// erases, between packages or while it restarts, though an edit waits and a
+// status poll is due all that time.
+void TestLink::upgradeSendsNothingElse()
+{
+    QFETCH(bool, fromBootLoader);
+    sim::Timing t = sim::Timing::ideal();
+    t.bootLoaderMs = 300;
+    t.eraseMs = 500;
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    if (fromBootLoader) {
+        sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+        QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
+        harness->start();
+        QVERIFY(needed.wait(kLinkWaitMs));
+    } else {
+        startConnected();
+    }
+    QVERIFY(waitForLinkIdle());
+    QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    const QByteArray image(480, 'n');
+    queueUpgrade(image);
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, systemFrame(FT_WRITE, IAP_ENTER)), 1, kLinkWaitMs);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[2].band[5].gain = uint16_t(gMac.data.output[2].band[5].gain ^ 0x55);
+    }
+    QVERIFY(ended.wait(kLinkWaitMs));
+    QCOMPARE(ended.first().first().toBool(), true);
+    QVERIFY(sync.wait(kLinkWaitMs));
+    QVERIFY(waitForLinkIdle());
+
+    // The upgrade's steps, and after them the read of the unit that came back.
+    const std::vector<sim::FrameHeader> frames = sim::stats(0).frames;
+    const auto isSystem = [](const sim::FrameHeader &h, int frameType, int cmd) {
+        return h.frameType == frameType && h.dataType == DT_SYSTEM && h.channelId == cmd;
+    };
+    const auto isStep = [](const sim::FrameHeader &h) {
+        return h.frameType == FT_WRITE && h.dataType == DT_SYSTEM && h.channelId >= IAP_ENTER && h.channelId <= IAP_END;
+    };
+    const auto from = std::find_if(frames.begin(), frames.end(), [&](const sim::FrameHeader &h) {
+        return isSystem(h, FT_WRITE, IAP_ENTER);
+    });
+    const auto back = std::find_if(from, frames.end(), [&](const sim::FrameHeader &h) {
+        return isSystem(h, FT_READ, SOFTWARE_VERSION);
+    });
+    QVERIFY(back != frames.end());
+    const auto other = std::find_if_not(from, back, isStep);
+    QVERIFY2(other == back, qPrintable(QString("frame %1 of the upgrade: type 0x%2, data type %3, channel %4")
+                                           .arg(other - from)
+                                           .arg(other->frameType, 0, 16)
+                                           .arg(other->dataType)
+                                           .arg(other->channelId)));
+    QCOMPARE(int(back - from), 3 + image.size() / 48);
+    QVERIFY(isSystem(*(back - 1), FT_WRITE, IAP_END));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestLink::upgradeThatLosesItsAmplifierEnds_data()

@@ -6,6 +6,7 @@
 #include "TestWaits.h"
 #include "UnitCheck.h"
 #include "WindowHarness.h"
+#include "WindowMessages.h"
 #include "app/MainWindow.h"
 #include "app/MenuCodes.h"
 #include "app/UIMMainVol.h"
@@ -117,6 +118,65 @@ int writesOnAmplifier()
     return sim::framesReceived(0, f);
 }
 
+// What the link emits, noted on its own thread the moment it emits, so a test
+// can hold the window's thread meanwhile.
+class EmittedEvents {
+public:
+    explicit EmittedEvents(COMThread *link)
+    {
+        connection = QObject::connect(
+            link, &COMThread::update, link,
+            [this](ushort type) {
+                std::lock_guard<std::mutex> lock(mutex);
+                types << type;
+            },
+            Qt::DirectConnection);
+    }
+    ~EmittedEvents() { QObject::disconnect(connection); }
+    int count(ushort type) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return types.count(type);
+    }
+
+private:
+    QMetaObject::Connection connection;
+    mutable std::mutex mutex;
+    QList<ushort> types;
+};
+
+// USB timing, with the unit's own pauses of an upgrade cut short.
+void shortUpgradeTiming()
+{
+    sim::Timing t;
+    t.eraseMs = 100;
+    t.bootLoaderMs = 300;
+    t.rebootMs = 300;
+    sim::setTiming(t);
+}
+
+// An image whose bytes differ from their neighbours, so a package lost or sent twice shows.
+QByteArray firmwareImage(int size)
+{
+    QByteArray image(size, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 11 + 1);
+    return image;
+}
+
+// The upgrade dialog, opened from the window's menu.
+DialogUpgrade *openUpgradeDialog(WindowHarness &w)
+{
+    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
+    return visibleWindow<DialogUpgrade>();
+}
+
+QByteArray unitFirmware()
+{
+    const sim::UnitState s = sim::state(0);
+    return simBytes(s.firmware.data(), int(s.firmware.size()));
+}
+
 
 } // namespace
 
@@ -142,6 +202,7 @@ private slots:
     void lockConfirmedAfterReplugShowsTheUnitsLock();
     void lockedPagesTakeNoInput();
     void failedUpgradeCanBeRepeated();
+    void unansweredUpgradeIsNoLostLink();
     void stepRepliesAfterTheEndStillShow();
     void unitInBootLoaderOffersOnlyTheUpgrade();
 
@@ -436,21 +497,12 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
 // again, succeeds.
 void TestMainDialogFlows::failedUpgradeCanBeRepeated()
 {
-    WindowHarness w(1, [] {
-        sim::Timing t;
-        t.eraseMs = 100;
-        t.bootLoaderMs = 300;
-        t.rebootMs = 300;
-        sim::setTiming(t);
-    });
+    WindowHarness w(1, shortUpgradeTiming);
     QVERIFY(w.connectAndSync());
-    QByteArray image(500, '\0');
-    for (int i = 0; i < image.size(); ++i)
-        image[i] = char(i * 11 + 1);
+    const QByteArray image = firmwareImage(500);
     QTemporaryDir dir;
     const QString path = writeFirmwareFile(dir, image);
-    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
-    auto *upgrade = visibleWindow<DialogUpgrade>();
+    auto *upgrade = openUpgradeDialog(w);
     QVERIFY(upgrade);
 
     MessageCloser closer(upgrade);
@@ -483,6 +535,65 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
     }
     QCOMPARE(textOf(upgrade, "lbp"), QString("100%"));
     QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())).left(500), image);
+}
+
+// A step of the upgrade stays unanswered and the link gives the upgrade up.
+// The window, held until the link has reported everything of it, still shows
+// the upgrade's own failure, not a lost link; it stays connected, the link
+// reads the unit again and the window asks for the firmware. Another try brings
+// the unit back.
+void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
+{
+    WindowHarness w(1, shortUpgradeTiming);
+    QVERIFY(w.connectAndSync());
+    const QByteArray factoryFirmware = unitFirmware();
+    const QByteArray image = firmwareImage(500);
+    QTemporaryDir dir;
+    const QString path = writeFirmwareFile(dir, image);
+    auto *upgrade = openUpgradeDialog(w);
+    QVERIFY(upgrade);
+    MessageCloser closer(upgrade);
+    // The second package's acknowledgement is lost; a package is never sent twice.
+    sim::Faults f;
+    f.target = {FT_WRITE, -1, DT_SYSTEM, IAP_PACKAGE, -1};
+    f.sequence = {sim::ReplyFault::None, sim::ReplyFault::Drop};
+    sim::setFaults(0, f);
+
+    WindowMessages messages;
+    EmittedEvents emitted(w.link());
+    loadFirmware(upgrade, path);
+    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+    QCOMPARE(closer.seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
+    QVERIFY(holdUntil([&] { return emitted.count(UPDATE_UPGRADE_FAILED) == 1; }));
+    QVERIFY(!gMac.var.isUpgrading);
+
+    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade failure!"), kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
+    QVERIFY(deliverPostedEvents());
+    QVERIFY2(!WindowMessages::contains("Tips USB disconnected!"), qPrintable(WindowMessages::all().join(" | ")));
+    QVERIFY(gMac.var.isConnected);
+    QVERIFY(!gMac.var.isLinkPaused);
+    auto *overlay = w.find<QPushButton>("mOverlay");
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QString("Update the firmware!"));
+    QCOMPARE(sim::framesReceived(0, f.target), 2);
+    QCOMPARE(sim::framesReceived(0, {FT_WRITE, -1, DT_SYSTEM, IAP_END, -1}), 0);
+    QVERIFY(sim::state(0).mode == sim::Mode::BootLoader);
+    QCOMPARE(unitFirmware(), factoryFirmware);
+
+    sim::setFaults(0, sim::Faults());
+    const int syncs = w.syncs();
+    loadFirmware(upgrade, path);
+    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade success! "), kLinkWaitMs);
+    upgrade->hide();
+    QVERIFY(w.waitForSync(syncs));
+    QVERIFY(w.waitForIdle());
+    QVERIFY(sim::state(0).mode == sim::Mode::Application);
+    QCOMPARE(unitFirmware().left(image.size()), image);
+    QCOMPARE(connectText(w), QString("Connected"));
+    QVERIFY(!overlay->isVisible());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 // The receiving thread leaves the upgrading state on the end reply; step

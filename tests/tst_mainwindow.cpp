@@ -4,6 +4,7 @@
 #include "TestWaits.h"
 #include "UnitCheck.h"
 #include "WindowHarness.h"
+#include "WindowMessages.h"
 
 #include "DialogTestUtil.h"
 #include "ModelFixture.h"
@@ -14,6 +15,7 @@
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEncryption.h"
+#include "dialogs/DialogInputStr.h"
 #include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
 #include "link/CommandSequences.h"
@@ -124,49 +126,6 @@ bool setGainSent(int ch, int band, uint16_t gain)
     setGain(ch, band, gain);
     return waitFor([=] { return amplifierGain(ch, band) == gain; });
 }
-
-// Every message the main window showed while alive, from its debug log.
-class Messages {
-public:
-    Messages()
-    {
-        QLoggingCategory::setFilterRules("tessaly.*.debug=true");
-        previous = qInstallMessageHandler(&Messages::handler);
-    }
-    ~Messages()
-    {
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules("*.debug=false");
-        std::lock_guard<std::mutex> lock(mutex());
-        shown().clear();
-    }
-    static bool contains(const QString &text)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return shown().contains(text);
-    }
-
-private:
-    static std::mutex &mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList &shown()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &line)
-    {
-        static const QString prefix("showMsg: ");
-        if (!line.startsWith(prefix))
-            return;
-        std::lock_guard<std::mutex> lock(mutex());
-        shown() << line.mid(prefix.size());
-    }
-    QtMessageHandler previous;
-};
 
 QByteArray recordBytes()
 {
@@ -314,6 +273,7 @@ private slots:
     void progressPercent();
     void connectButtonDisconnectsAndResumes();
     void connectButtonWithoutAmplifier();
+    void chooserOpensTheChosenUnit_data();
     void chooserOpensTheChosenUnit();
     void chooserListsAndCancels();
     void silenceReopensOnTimer();
@@ -332,6 +292,7 @@ private slots:
     void pagesTakeNoInputDuringBatch();
     void upgradeQueuesNothingElse_data();
     void upgradeQueuesNothingElse();
+    void sceneCommandsWaitForBatch_data();
     void sceneCommandsWaitForBatch();
     void sceneSaveRightAfterAnEdit_data();
     void sceneSaveRightAfterAnEdit();
@@ -347,12 +308,15 @@ private slots:
     void recallCutByUnplugSaysSo();
     void failedUpgradeIsLeft_data();
     void failedUpgradeIsLeft();
+    void channelLinkCopiesPairs_data();
     void channelLinkCopiesPairs();
+    void presetRecallAndStore_data();
     void presetRecallAndStore();
     void encryptionItemAndCleaning();
     void lockAndUnlockThroughDialogs();
     void dialogsOfTheMenus_data();
     void dialogsOfTheMenus();
+    void presetButtonsOpenTheirDialogs_data();
     void presetButtonsOpenTheirDialogs();
     void deviceLockThroughDialogs();
     void systemPageSlots();
@@ -428,6 +392,8 @@ void TestMainWindow::autoConnectReadsAndRefreshes()
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(h.find<QComboBox>("cbInputSource")->currentText(), QString("Bt"));
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect")->text(), QString("Connected"));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::progressPercent_data()
@@ -503,6 +469,8 @@ void TestMainWindow::connectButtonDisconnectsAndResumes()
     QCOMPARE(versionReads(), 2);
     QCOMPARE(announced.size(), 0);
     QVERIFY(!h.isMessageShown());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::connectButtonWithoutAmplifier()
@@ -516,13 +484,22 @@ void TestMainWindow::connectButtonWithoutAmplifier()
     QVERIFY(!gMac.var.isConnected);
 }
 
+void TestMainWindow::chooserOpensTheChosenUnit_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("second of three") << 1;
+    QTest::newRow("last of three") << 2;
+}
+
+// The first unit cannot be opened, so nothing connects before the choice.
 void TestMainWindow::chooserOpensTheChosenUnit()
 {
+    QFETCH(int, chosen);
     sim::Faults unopenable;
     unopenable.failOpens = 1000000;
     WindowHarness h(3, [&] {
         sim::setFaults(0, unopenable);
-        sim::editState(1, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
+        sim::editState(chosen, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
     h.startLink();
     // The receiving thread's search has listed all three.
@@ -533,16 +510,18 @@ void TestMainWindow::chooserOpensTheChosenUnit()
     QVERIFY(chooser->isVisible());
     auto *units = chooser->findChild<QComboBox *>("cbCon");
     QCOMPARE(units->count(), 3);
-    QCOMPARE(units->itemText(1), QString("USB 2"));
-    units->setCurrentIndex(1);
+    QCOMPARE(units->itemText(chosen), QString("USB %1").arg(chosen + 1));
+    units->setCurrentIndex(chosen);
     const int seen = h.syncs();
     QTest::mouseClick(chooser->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
     QVERIFY(chooser->isHidden());
     QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
-    QCOMPARE(versionReads(1), 1);
-    QCOMPARE(versionReads(2), 0);
+    for (int unit = 1; unit < 3; ++unit)
+        QCOMPARE(versionReads(unit), unit == chosen ? 1 : 0);
     QCOMPARE(int(gainOf(2, 0) & 0xFF), int(kGainLow));
+    QVERIFY(waitForLinkIdle(chosen));
+    QVERIFY_MODEL_MATCHES_UNIT(chosen);
 }
 
 void TestMainWindow::chooserListsAndCancels()
@@ -589,6 +568,8 @@ void TestMainWindow::silenceReopensOnTimer()
     QVERIFY(h.waitForIdle());
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(versionReads(), readsBefore + 1);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::unplugResumesSearch()
@@ -605,6 +586,8 @@ void TestMainWindow::unplugResumesSearch()
     QVERIFY(h.waitForIdle());
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(versionReads(), 2);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::firmwareMismatchDisconnects()
@@ -633,6 +616,8 @@ void TestMainWindow::lockedAmplifierShowsOverlay()
     auto *blur = qobject_cast<QGraphicsBlurEffect *>(h.window()->findChild<QStackedWidget *>()->graphicsEffect());
     QCOMPARE(blur->blurRadius(), 5.0);
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt")->text(), QString("Decrypt"));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::factoryResetReconnects()
@@ -644,16 +629,18 @@ void TestMainWindow::factoryResetReconnects()
         sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
     QVERIFY(h.connectAndSync());
-    Messages messages;
+    WindowMessages messages;
     answerQuestionWithOk(h.window());
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLinkWaitMs);
     // The unit goes at once, so the link's loss soon replaces this message.
     QTRY_VERIFY_WITH_TIMEOUT(
-        Messages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
+        WindowMessages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::languageKeptAcrossRestart()
@@ -700,6 +687,8 @@ void TestMainWindow::singleSceneRoundTrip()
     QCOMPARE(amplifierGain(2, 3), 640);
     // Without being asked for, no plain copy of the customer's file.
     QVERIFY(!QFile::exists(QDir::current().filePath("single.qfxs")));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::wholeDeviceSceneRoundTrip()
@@ -723,6 +712,8 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     QCOMPARE(int(gainOf(4, 1)), 650);
     QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(4, 1), 650);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::refusedSceneFilesChangeNothing_data()
@@ -767,6 +758,8 @@ void TestMainWindow::refusedSceneFilesChangeNothing()
     QCOMPARE(h.messageText(), message);
     QCOMPARE(recordBytes(), before);
     QCOMPARE(queued(), 0);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::cancelledChooserChangesNothing()
@@ -782,6 +775,8 @@ void TestMainWindow::cancelledChooserChangesNothing()
     QCOMPARE(chooser.asked, 4);
     QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), QString("/somewhere/kept.qfxs"));
     QCOMPARE(queued(), 0);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::offlineCommandsRefuse_data()
@@ -796,6 +791,10 @@ void TestMainWindow::offlineCommandsRefuse_data()
     QTest::newRow("save whole device") << "recUITitleBar_Signals_MenuOpt" << 203;
     QTest::newRow("recall") << "recCallEff" << 3;
     QTest::newRow("store") << "recSaveEff" << 3;
+    // The top panel's buttons refuse on their own, in the panel's message box, and open no dialog.
+    QTest::newRow("recall button") << "btnEffectCall" << -1;
+    QTest::newRow("store button") << "btnEffectSave" << -1;
+    QTest::newRow("lock button") << "btnEncrypt" << -1;
 }
 
 void TestMainWindow::offlineCommandsRefuse()
@@ -804,8 +803,17 @@ void TestMainWindow::offlineCommandsRefuse()
     QFETCH(int, argument);
     WindowHarness h(0);
     Chooser chooser;
-    h.call(qPrintable(slot), Q_ARG(int, argument));
-    QCOMPARE(h.messageText(), QString(kNotConnected));
+    if (argument >= 0) {
+        h.call(qPrintable(slot), Q_ARG(int, argument));
+        QCOMPARE(h.messageText(), QString(kNotConnected));
+    } else {
+        QWidget *panel = h.find<QWidget>("UIMMainVol");
+        QTest::mouseClick(panel->findChild<QPushButton *>(slot), Qt::LeftButton);
+        // The lock button goes through the window's command, the preset buttons do not.
+        QCOMPARE(slot == "btnEncrypt" ? h.messageText() : shownMsg(panel), QString(kNotConnected));
+        for (const char *dialog : {"DialogEffCall", "DialogEffSave", "DialogEncryption"})
+            QVERIFY2(!h.find<QWidget>(dialog)->isVisible(), dialog);
+    }
     QCOMPARE(chooser.asked, 0);
     QCOMPARE(queued(), 0);
 }
@@ -863,8 +871,18 @@ void TestMainWindow::upgradeQueuesNothingElse()
     gMac.var.isUpgrading = false;
 }
 
+void TestMainWindow::sceneCommandsWaitForBatch_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("preset");
+    QTest::newRow("recall") << "recCallEff" << 2;
+    QTest::newRow("store") << "recSaveEff" << 10;
+}
+
 void TestMainWindow::sceneCommandsWaitForBatch()
 {
+    QFETCH(QString, command);
+    QFETCH(int, preset);
     WindowHarness h;
     QVERIFY(h.connectAndSync());
     sim::Timing slow = sim::Timing::ideal();
@@ -872,8 +890,7 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     sim::setTiming(slow);
     Chooser chooser;
     chooser.path = workDir.filePath("never.qfxa");
-    const int seen = h.syncs();
-    h.call("recCallEff", Q_ARG(int, 2));
+    h.call(qPrintable(command), Q_ARG(int, preset));
     for (int code : {200, 201, 202, 203}) {
         h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
         QCOMPARE(h.messageText(), QString(kBusy));
@@ -885,8 +902,10 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     QVERIFY(h.isMessageShown());
     QCOMPARE(h.messageText(), QString(kBusy));
     QCOMPARE(chooser.asked, 0);
-    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
     QVERIFY(!QFile::exists(chooser.path));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::sceneSaveRightAfterAnEdit_data()
@@ -926,6 +945,8 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QVERIFY(setGainSent(4, 1, 520));
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code - 1));
     QCOMPARE(int(gainOf(4, 1)), 650);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::sceneLoadRefusedWhileLocked_data()
@@ -1223,51 +1244,89 @@ void TestMainWindow::failedUpgradeIsLeft()
     gMac.var.isConnected = false;
 }
 
+void TestMainWindow::channelLinkCopiesPairs_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::newRow("right to left") << "rbR";
+    QTest::newRow("left to right") << "rbL";
+}
+
 void TestMainWindow::channelLinkCopiesPairs()
 {
+    QFETCH(QString, direction);
+    const int fromOdd = direction == "rbR" ? 1 : 0;
     WindowHarness h(0);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         for (int ch = 0; ch < gMac.outputCount; ++ch)
             gMac.data.output[ch].band[0].gain = uint16_t(600 + ch);
         gMac.var.linkPairs[3].partner = 2;
+        gMac.var.linkPairs[gMac.outputCount - 1].partner = gMac.outputCount - 2;
     }
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));
     auto *linkDialog = h.find<QDialog>("DialogOutLink");
     QVERIFY(linkDialog->isVisible());
-    QTest::mouseClick(linkDialog->findChild<QWidget *>("rbR"), Qt::LeftButton);
+    QTest::mouseClick(linkDialog->findChild<QWidget *>(direction), Qt::LeftButton);
     QTest::mouseClick(linkDialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
     QVERIFY(linkDialog->isHidden());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         QVERIFY(gMac.var.isChannelLinked && gMac.var.isOutputLocked);
         for (int pair = 0; pair < gMac.outputCount / 2; ++pair) {
-            QCOMPARE(int(gMac.data.output[2 * pair].band[0].gain), 600 + 2 * pair + 1);
-            QCOMPARE(int(gMac.data.output[2 * pair + 1].band[0].gain), 600 + 2 * pair + 1);
+            QCOMPARE(int(gMac.data.output[2 * pair].band[0].gain), 600 + 2 * pair + fromOdd);
+            QCOMPARE(int(gMac.data.output[2 * pair + 1].band[0].gain), 600 + 2 * pair + fromOdd);
         }
     }
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));  // a second 111 ends the link
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QVERIFY(!gMac.var.isChannelLinked && !gMac.var.isOutputLocked);
-    QCOMPARE(gMac.var.linkPairs[3].partner, 0);
+    for (int ch = 0; ch < gMac.outputCount; ++ch)
+        QCOMPARE(gMac.var.linkPairs[ch].partner, 0);
 }
 
+void TestMainWindow::presetRecallAndStore_data()
+{
+    QTest::addColumn<int>("recalled");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("first recalled, last stored") << 1 << 10;
+    QTest::newRow("last recalled, first stored") << 10 << 1;
+    QTest::newRow("middle presets") << 4 << 7;
+}
+
+// Both commands come from the top panel's dialogs: each shows the overlay, and
+// while its frames go out no scene command starts.
 void TestMainWindow::presetRecallAndStore()
 {
-    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.preset[4].output[1][2] = kGainLow; }); });
+    QFETCH(int, recalled);
+    QFETCH(int, stored);
+    // Only the recalled preset holds this gain: a neighbour's would not show it.
+    WindowHarness h(1, [recalled] {
+        sim::editState(0, [recalled](sim::UnitState &s) { s.preset[recalled].output[1][2] = kGainLow; });
+    });
     QVERIFY(h.connectAndSync());
+    ShowCounter progress;
+    h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
     const int seen = h.syncs();
-    h.call("recCallEff", Q_ARG(int, 4));
+    h.call("recCallEff", Q_ARG(int, recalled));
+    QCOMPARE(progress.shows, 1);
     QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(1, 0) & 0xFF), int(kGainLow));
-    QCOMPARE(int(sim::state(0).currentPreset), 4);
+    QCOMPARE(int(sim::state(0).currentPreset), recalled);
 
     setGain(6, 2, 615);
-    h.call("recSaveEff", Q_ARG(int, 7));
+    setGain(gMac.outputCount - 1, 30, 590);
+    h.call("recSaveEff", Q_ARG(int, stored));
+    QCOMPARE(progress.shows, 2);
     QVERIFY(h.waitForIdle());
     const sim::UnitState s = sim::state(0);
-    QCOMPARE(int(s.preset[7].output[6][2 * 8 + 2] | s.preset[7].output[6][2 * 8 + 3] << 8), 615);
+    const auto presetGain = [&s, stored](int ch, int band) {
+        return int(s.preset[stored].output[ch][band * 8 + 2] | s.preset[stored].output[ch][band * 8 + 3] << 8);
+    };
+    QCOMPARE(presetGain(6, 2), 615);
+    QCOMPARE(presetGain(gMac.outputCount - 1, 30), 590);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::encryptionItemAndCleaning()
@@ -1283,12 +1342,21 @@ void TestMainWindow::encryptionItemAndCleaning()
     QVERIFY(h.waitForIdle());
     QCOMPARE(framesOf(0, FT_WRITE, DT_OUTPUT, 0), 1);
 
+    const int last = gMac.outputCount - 1;
+    setGain(0, 0, 610);
     setGain(3, 3, 640);
+    setGain(last, 30, 580);
     h.call("recEncryptionCleanMsg");
     QVERIFY(!gMac.var.isEncrypted);
+    QCOMPARE(int(gainOf(0, 0)), 600);
     QCOMPARE(int(gainOf(3, 3)), 600);
+    QCOMPARE(int(gainOf(last, 30)), 600);
     QVERIFY(h.waitForIdle());
+    QCOMPARE(amplifierGain(0, 0), 600);
     QCOMPARE(amplifierGain(3, 3), 600);
+    QCOMPARE(amplifierGain(last, 30), 600);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::lockAndUnlockThroughDialogs()
@@ -1343,25 +1411,64 @@ void TestMainWindow::dialogsOfTheMenus()
     shown->close();
 }
 
+void TestMainWindow::presetButtonsOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("preset");
+    QTest::newRow("recall, first preset") << "btnEffectCall" << "DialogEffCall" << 1;
+    QTest::newRow("recall, last preset") << "btnEffectCall" << "DialogEffCall" << 10;
+    QTest::newRow("store, last preset") << "btnEffectSave" << "DialogEffSave" << 10;
+    QTest::newRow("store, first preset") << "btnEffectSave" << "DialogEffSave" << 1;
+}
+
+// The top panel's own way to the presets: its buttons, their dialogs, the
+// overlay while the frames go out, and the amplifier's preset afterwards.
 void TestMainWindow::presetButtonsOpenTheirDialogs()
 {
-    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.preset[5].output[0][2] = kGainLow; }); });
+    QFETCH(QString, button);
+    QFETCH(QString, dialog);
+    QFETCH(int, preset);
+    const bool recall = dialog == "DialogEffCall";
+    WindowHarness h(1, [preset] { sim::editState(0, [preset](sim::UnitState &s) { s.preset[preset].output[0][2] = kGainLow; }); });
     QVERIFY(h.connectAndSync());
     QWidget *panel = h.find<QWidget>("UIMMainVol");
-    QTest::mouseClick(panel->findChild<QPushButton *>("btnEffectCall"), Qt::LeftButton);
-    auto *recall = panel->findChild<QDialog *>("DialogEffCall");
-    QVERIFY(recall->isVisible());
+    ShowCounter progress;
+    h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
+    QTest::mouseClick(panel->findChild<QPushButton *>(button), Qt::LeftButton);
+    auto *presets = panel->findChild<QDialog *>(dialog);
+    QVERIFY(presets->isVisible());
     const int seen = h.syncs();
-    QTest::mouseClick(recall->findChild<QPushButton *>("btnEFF_5"), Qt::LeftButton);
-    QVERIFY(h.waitForSync(seen));
+    if (!recall)
+        setGain(gMac.outputCount - 1, 30, 590);  // the store takes the latest edit of the last output
+    QTest::mouseClick(presets->findChild<QPushButton *>(QString("btnEFF_%1").arg(preset)), Qt::LeftButton);
+    if (!recall) {
+        auto *name = visibleWindow<DialogInputStr>();
+        QVERIFY(name);
+        auto *edit = name->findChild<QLineEdit *>("leStr");
+        typeText(edit, "Stage");
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QCOMPARE(progress.shows, 1);
+    if (recall)
+        QVERIFY(h.waitForSync(seen));
     QVERIFY(h.waitForIdle());
-    QCOMPARE(int(gainOf(0, 0) & 0xFF), int(kGainLow));
-    recall->close();
+    const sim::UnitState s = sim::state(0);
+    if (recall) {
+        QCOMPARE(int(gainOf(0, 0) & 0xFF), int(kGainLow));
+        QCOMPARE(int(s.currentPreset), preset);
+    } else {
+        const int last = gMac.outputCount - 1;
+        QCOMPARE(int(s.preset[preset].output[last][30 * 8 + 2] | s.preset[preset].output[last][30 * 8 + 3] << 8), 590);
+    }
+    presets->close();
 
     gMac.var.isUpgrading = true;  // no preset dialog while the firmware streams
-    QTest::mouseClick(panel->findChild<QPushButton *>("btnEffectSave"), Qt::LeftButton);
-    QVERIFY(panel->findChild<QDialog *>("DialogEffSave")->isHidden());
+    QTest::mouseClick(panel->findChild<QPushButton *>(button), Qt::LeftButton);
+    QVERIFY(presets->isHidden());
     gMac.var.isUpgrading = false;
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::deviceLockThroughDialogs()
@@ -1380,9 +1487,13 @@ void TestMainWindow::deviceLockThroughDialogs()
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    QCOMPARE(gMac.data.masterData.shutdownDelay, shutdownDelay);  // the shutdown delay is no lock flag
-    QCOMPARE(int(gMac.data.deviceLockCode[0]), 0);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.masterData.shutdownDelay, shutdownDelay);  // the shutdown delay is no lock flag
+        QCOMPARE(int(gMac.data.deviceLockCode[0]), 0);
+    }
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestMainWindow::systemPageSlots()
@@ -1405,6 +1516,14 @@ void TestMainWindow::systemPageSlots()
     h.call("recUIMSYS_Signals_Fun_EFFFILEOPT", Q_ARG(int, 1));
     QCOMPARE(h.messageText(), QString(kNotConnected));
     QCOMPARE(chooser.asked, 2);
+
+    // The page's lock and factory reset are the window's commands, refused offline as from the menus.
+    for (int code : {100, 101}) {
+        QVERIFY(h.dismissMessage());
+        h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, code));
+        QVERIFY2(h.isMessageShown(), qPrintable(QString::number(code)));
+        QCOMPARE(h.messageText(), QString(kNotConnected));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

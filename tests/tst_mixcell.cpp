@@ -98,6 +98,11 @@ private slots:
         QTest::newRow("Up") << 5 << Action::KeyUp << "" << 6 << 0;
         QTest::newRow("Up at 100") << 100 << Action::KeyUp << "" << 100 << 0;
         QTest::newRow("Down at 0") << 0 << Action::KeyDown << "" << 0 << 0;
+        // A unit's 150 shows as 100: the steps go from there.
+        QTest::newRow("wheel up from 150") << 150 << Action::WheelUp << "" << 100 << 1;
+        QTest::newRow("wheel down from 150") << 150 << Action::WheelDown << "" << 99 << 1;
+        QTest::newRow("Up from 150") << 150 << Action::KeyUp << "" << 100 << 0;
+        QTest::newRow("Down from 255") << 255 << Action::KeyDown << "" << 99 << 0;
     }
     void levelRules()
     {
@@ -139,6 +144,23 @@ private slots:
         QCOMPARE(opt.count(), reports);
         for (const QList<QVariant> &report : opt)
             QCOMPARE(report, (QList<QVariant>{2, 1}));
+    }
+
+    // Shown, plain or selected, a level above the range is 100 and stays stored.
+    void levelAboveRangeShowsBoundedAndStays()
+    {
+        setOutputByte(2, kMixAt + 1, 150);
+        UIMixItemI cell(nullptr);
+        cell.setChannel(2, 1);
+        for (bool selected : {true, false}) {
+            cell.setSelected(selected);
+            QCOMPARE(valueField(cell)->text(), QString("100"));
+            QCOMPARE(cell.findChild<QSlider *>("sbVal")->value(), 100);
+            QCOMPARE(outputByte(2, kMixAt + 1), 150);
+        }
+        cell.updateUI();
+        QCOMPARE(valueField(cell)->text(), QString("100"));
+        QCOMPARE(outputByte(2, kMixAt + 1), 150);
     }
 
     void sliderStoresAndReports()

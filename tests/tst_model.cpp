@@ -62,7 +62,8 @@ private slots:
     void defaultSpeakerTypesByOutputCount_data();
     void defaultSpeakerTypesByOutputCount();
 
-    void outputRecordRoundTrip();
+    void recordRoundTrip_data();
+    void recordRoundTrip();
     void inputWireLeavesLocalState();
     void masterWireOrder();
     void auxWireOrder();
@@ -301,12 +302,16 @@ void TestModel::copyOutputEqKeepsCrossoverOfPairedOutput()
 {
     OutputChannel &from = gMac.data.output[2];
     OutputChannel &to = gMac.data.output[3];
+    from.band[0].gain = 610;
     from.band[4].gain = 640;
+    from.band[30].gain = 590;
     from.crossover.hpFreq = 300;
     from.linkPaired = 1;
     to.volume = 123;
     copyOutputEq(2, 3);
+    QCOMPARE(to.band[0].gain, uint16_t(610));
     QCOMPARE(to.band[4].gain, uint16_t(640));
+    QCOMPARE(to.band[30].gain, uint16_t(590));
     QCOMPARE(to.crossover.hpFreq, uint16_t(20));
     QCOMPARE(to.volume, uint16_t(123));
 
@@ -331,6 +336,16 @@ void TestModel::applyOutputLinkStaysInGroup()
     gMac.data.output[0].band[11].gain = 500;
     applyOutputLink(0);
     QCOMPARE(gMac.data.output[1].band[11].gain, uint16_t(600));
+
+    // The last group copies into the last output, and from it.
+    const int last = gMac.outputCount - 1;
+    gMac.data.output[last - 1].band[30].gain = 520;
+    applyOutputLink(last - 1);
+    QCOMPARE(gMac.data.output[last].band[30].gain, uint16_t(520));
+    QCOMPARE(gMac.data.output[last - 2].band[30].gain, uint16_t(600));
+    gMac.data.output[last].band[0].gain = 530;
+    applyOutputLink(last);
+    QCOMPARE(gMac.data.output[last - 1].band[0].gain, uint16_t(530));
 }
 
 void TestModel::speakerTypeTable_data()
@@ -513,15 +528,38 @@ void TestModel::defaultSpeakerTypesByOutputCount()
     QCOMPARE(raw(gMac.data.speakerType, 16), types);
 }
 
-void TestModel::outputRecordRoundTrip()
+void TestModel::recordRoundTrip_data()
 {
-    QByteArray wire(DT_OUTPUT_LEN, '\0');
-    for (int i = 0; i < DT_OUTPUT_LEN; ++i)
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("channel");
+    QTest::newRow("output 1") << int(DT_OUTPUT) << 0;
+    QTest::newRow("output 6") << int(DT_OUTPUT) << 5;
+    QTest::newRow("last output slot") << int(DT_OUTPUT) << kChannelSlots - 1;
+    QTest::newRow("input 1") << int(DT_INPUT) << 0;
+    QTest::newRow("last input") << int(DT_INPUT) << kChannelSlots - 1;
+}
+
+// The wire form decoded into one record comes back unchanged, and the neighbours keep theirs.
+void TestModel::recordRoundTrip()
+{
+    QFETCH(int, dataType);
+    QFETCH(int, channel);
+    const int len = dataType == DT_OUTPUT ? DT_OUTPUT_LEN : DT_INPUT_LEN_Q7M2;
+    QByteArray wire(len, '\0');
+    for (int i = 0; i < len; ++i)
         wire[i] = char(i * 7 + 3);
-    QVERIFY(decodeRecord(DT_OUTPUT, 5, u8(wire), wire.size()));
+    QByteArray before[kChannelSlots];
+    for (int ch = 0; ch < kChannelSlots; ++ch)
+        encodeRecord(dataType, ch, before[ch]);
+    QVERIFY(decodeRecord(dataType, channel, u8(wire), wire.size()));
     QByteArray back;
-    QCOMPARE(encodeRecord(DT_OUTPUT, 5, back), wire);
-    QCOMPARE(int(gMac.data.output[5].outCode), int(uint8_t(wire[255])));
+    QCOMPARE(encodeRecord(dataType, channel, back), wire);
+    for (int ch = 0; ch < kChannelSlots; ++ch) {
+        if (ch != channel)
+            QCOMPARE(encodeRecord(dataType, ch, back), before[ch]);
+    }
+    if (dataType == DT_OUTPUT)
+        QCOMPARE(int(gMac.data.output[channel].outCode), int(uint8_t(wire[255])));
 }
 
 void TestModel::inputWireLeavesLocalState()
@@ -618,12 +656,17 @@ void TestModel::groupNameDecodesGbkWithoutTouchingGlobalCodec()
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     QVERIFY(gbk);
     const QByteArray name = gbk->fromUnicode(QString::fromUtf8("摇滚"));
-    gMac.var.rxHead[2] = 4;
-    QVERIFY(decodeRecord(DT_SYSTEM, USER_GROUP_NAME, u8(name), name.size()));
-    QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("摇滚"));
-    QCOMPARE(raw(gMac.data.groupNameBytes[4], 16), name + QByteArray(16 - name.size(), '\0'));
-    QCOMPARE(raw(gMac.sceneComplete.presets[4].name, 16), raw(gMac.data.groupNameBytes[4], 16));
+    // The first and the last preset, one between, and the last slot.
+    for (int g : {1, 4, int(gMac.groupCount), kGroupSlots - 1}) {
+        gMac.var.rxHead[2] = g;
+        QVERIFY(decodeRecord(DT_SYSTEM, USER_GROUP_NAME, u8(name), name.size()));
+        QCOMPARE(gMac.data.groupName[g], QString::fromUtf8("摇滚"));
+        QCOMPARE(raw(gMac.data.groupNameBytes[g], 16), name + QByteArray(16 - name.size(), '\0'));
+        QCOMPARE(raw(gMac.sceneComplete.presets[g].name, 16), raw(gMac.data.groupNameBytes[g], 16));
+    }
+    QCOMPARE(gMac.data.groupName[5], QString());
     QCOMPARE(QTextCodec::codecForLocale(), global);
+    gMac.var.rxHead[2] = 4;
 
     const QByteArray full("ABCDEFGHIJKLMNOPQRST");
     QVERIFY(decodeRecord(DT_SYSTEM, USER_GROUP_NAME, u8(full), full.size()));
@@ -675,13 +718,12 @@ void TestModel::shortSystemRepliesAreRefused()
 
     QByteArray status(20, '\0');
     status[14] = 3;
-    status[18] = char(0x05);
+    status[18] = char(0x85);  // the first and the last flag, and one between unset ones
     QVERIFY(decodeRecord(DT_SYSTEM, LED_DATA, u8(status), status.size()));
     QCOMPARE(gMac.var.deviceSource, 3);
-    QCOMPARE(gMac.statusBytes[0], 5);
-    QCOMPARE(int(gMac.statusFlags[0]), 1);
-    QCOMPARE(int(gMac.statusFlags[1]), 0);
-    QCOMPARE(int(gMac.statusFlags[2]), 1);
+    QCOMPARE(gMac.statusBytes[0], 0x85);
+    for (int bit = 0; bit < 8; ++bit)
+        QCOMPARE(int(gMac.statusFlags[bit]), (0x85 >> bit) & 1);
 }
 
 QTEST_GUILESS_MAIN(TestModel)

@@ -1,3 +1,4 @@
+#include "LockButtonTexts.h"
 #include "ModelFixture.h"
 #include "OutputsTestUtil.h"
 #include "dialogs/DialogACK.h"
@@ -97,6 +98,8 @@ private slots:
     void lockAndUnlockAsk_data();
     void lockAndUnlockAsk();
     void lockNeedsTypedOutput();
+    void lockButtonNamesWhatItDoes_data() { addLockButtonTexts(); }
+    void lockButtonNamesWhatItDoes();
     void resetRunsTheResetDialog_data();
     void resetRunsTheResetDialog();
     void delayUnitButtons();
@@ -517,7 +520,25 @@ void TestOutHLFilter::lockAndUnlockAsk()
     QCOMPARE(bool(gMac.var.isOutputLocked), lockedAfter);
     QCOMPARE(bool(gMac.var.isChannelLinked), linked && lockedAfter);
     if (lockedAfter != linked)
-        QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), lockedAfter ? QString("Lock") : QString("Locked"));
+        QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), lockedAfter ? QString("Unlock") : QString("Lock"));
+}
+
+// Locked by the button, then shown in the language under test: the text is
+// what a click does next, also after the relabel.
+void TestOutHLFilter::lockButtonNamesWhatItDoes()
+{
+    QFETCH(int, language);
+    QFETCH(bool, locked);
+    QFETCH(QString, shown);
+    setSpeakerTypes({5});
+    if (locked) {
+        whenModalShows([](QWidget *modal) { QTest::mouseClick(childOf<QPushButton>(modal, "btnOK"), Qt::LeftButton); });
+        invoke("on_btnLock_clicked");
+        QVERIFY(gMac.var.isOutputLocked);
+    }
+    gMac.var.language = uint16_t(language);
+    editor->updateUI();
+    QCOMPARE(childOf<QPushButton>(editor.get(), "btnLock")->text(), shown);
 }
 
 void TestOutHLFilter::lockNeedsTypedOutput()

@@ -235,10 +235,10 @@ void TestPresetDialogs::buttonsShowNamesAndCurrentPreset_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("emptyLabel");
     QTest::addColumn<QList<int>>("lit");
-    QTest::newRow("English, preset 3") << 1 << 3 << "Presest 2" << QList<int>{3};
+    QTest::newRow("English, preset 3") << 1 << 3 << "Preset 2" << QList<int>{3};
     QTest::newRow("German, preset 10") << 2 << 10 << "Preset 2" << QList<int>{10};
     QTest::newRow("Chinese, none") << 0 << 0 << QString::fromUtf8("预置2") << QList<int>{};
-    QTest::newRow("above 10, none") << 1 << 11 << "Presest 2" << QList<int>{};
+    QTest::newRow("above 10, none") << 1 << 11 << "Preset 2" << QList<int>{};
 }
 
 void TestPresetDialogs::buttonsShowNamesAndCurrentPreset()
@@ -322,7 +322,7 @@ void TestPresetDialogs::confirmedRightClickDeletes()
     QVERIFY(gMac.data.groupName[7].isEmpty());
     // The unit holds the name until it answers the write.
     QCOMPARE(gMac.dataSent.groupName[7], QString("Club"));
-    QCOMPARE(textOf(dialog, "btnEFF_7"), QString("Presest 7"));
+    QCOMPARE(textOf(dialog, "btnEFF_7"), QString("Preset 7"));
 }
 
 void TestPresetDialogs::refusedDeleteOnlyWarns_data()

@@ -2,6 +2,7 @@
 // at the way a reader does: every text whole, in its language, in a colour that
 // stands out from what is behind it, and every slider's handle inside its slider.
 #include "tools/screenshots/ShotRegistry.h"
+#include "base/LangTable.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -22,6 +24,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -436,6 +439,46 @@ Contrast strongestContrast(const QImage &drawn, const QImage &behind)
     return strongest;
 }
 
+// The caret and the selection of a focused field are no part of its text, and
+// an emptied field draws neither where the text was: left in, the caret's
+// light pixels or the selection's fill would count as the text's ink. A
+// read-only field draws no caret; the selection comes back afterwards.
+class EditMarksHidden {
+public:
+    explicit EditMarksHidden(QWidget *widget) : edit(qobject_cast<QLineEdit *>(widget))
+    {
+        if (!edit)
+            return;
+        const QSignalBlocker block(edit);
+        selectionStart = edit->selectionStart();
+        selectionLength = edit->selectedText().size();
+        cursor = edit->cursorPosition();
+        wasReadOnly = edit->isReadOnly();
+        edit->deselect();
+        edit->setReadOnly(true);
+    }
+    ~EditMarksHidden()
+    {
+        if (!edit)
+            return;
+        const QSignalBlocker block(edit);
+        edit->setReadOnly(wasReadOnly);
+        if (selectionLength > 0)
+            edit->setSelection(selectionStart, selectionLength);
+        else
+            edit->setCursorPosition(cursor);
+    }
+    EditMarksHidden(const EditMarksHidden &) = delete;
+    EditMarksHidden &operator=(const EditMarksHidden &) = delete;
+
+private:
+    QLineEdit *edit;
+    int selectionStart = -1;
+    int selectionLength = 0;
+    int cursor = 0;
+    bool wasReadOnly = false;
+};
+
 // Shows the widget without its text (signals blocked), to see what is behind the text.
 void setShownText(QWidget *widget, const QString &key, const QString &text)
 {
@@ -500,6 +543,72 @@ std::map<QString, TextsByKey> textsOfWindows()
     return texts;
 }
 
+void addEveryScreen()
+{
+    QTest::addColumn<QString>("shot");
+    QTest::addColumn<int>("language");
+    for (const Shot &shot : registeredShots()) {
+        QTest::addRow("%s-en", qPrintable(shot.name)) << shot.name << int(kEnglish);
+        QTest::addRow("%s-de", qPrintable(shot.name)) << shot.name << int(kGerman);
+    }
+}
+
+// The size of what a button's icon draws: the opaque part of its picture at
+// the icon size (a picture is never scaled up); a clear margin loses nothing
+// when it is cut.
+QSize drawnIconSize(const QAbstractButton *button)
+{
+    const QImage picture = button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(line[x]) != 0)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.size();
+}
+
+// The English texts of the language table that German says otherwise, with
+// the German text; a text German also uses (a name, a unit both share) is not
+// among them.
+QHash<QString, QString> englishOnlyTexts()
+{
+    std::vector<const LangEntry *> rows;
+    for (const LangEntry &row : langTable)
+        rows.push_back(&row);
+    for (int i = 0; i < kLangAddedRowCount; ++i)
+        rows.push_back(&langTableAdded[i]);
+    const auto text = [](std::u16string_view t) { return QString::fromUtf16(t.data(), int(t.size())).trimmed(); };
+    QSet<QString> german;
+    for (const LangEntry *row : rows)
+        german.insert(text(row->de));
+    QHash<QString, QString> english;
+    for (const LangEntry *row : rows) {
+        const QString en = text(row->en);
+        if (!row->de.empty() && !german.contains(en) && !english.contains(en))
+            english.insert(en, text(row->de));
+    }
+    return english;
+}
+
+// Shows the screen, gathers what `check` finds in each of its windows and
+// closes the screen again; every fault is printed.
+QStringList faultsOnScreen(const QString &shot, int language,
+                           const std::function<void(QWidget *window, QStringList &faults)> &check)
+{
+    std::unique_ptr<QWidget> widget = showShot(*shotNamed(shot), uint16_t(language));
+    QStringList faults;
+    for (QWidget *window : shownWindows())
+        check(window, faults);
+    widget.reset();
+    settleShot(20);
+    for (const QString &fault : faults)
+        qWarning().noquote() << fault;
+    return faults;
+}
+
 } // namespace
 
 class TestScreens : public QObject {
@@ -509,6 +618,12 @@ private slots:
     void initTestCase();
     void everyScreenReads_data();
     void everyScreenReads();
+    void everyIconFitsItsButton_data() { addEveryScreen(); }
+    void everyIconFitsItsButton();
+    void germanScreensSayNothingInEnglish_data();
+    void germanScreensSayNothingInEnglish();
+    void everyTextClearsItsPicture_data() { addEveryScreen(); }
+    void everyTextClearsItsPicture();
 };
 
 void TestScreens::initTestCase()
@@ -609,6 +724,7 @@ void TestScreens::everyScreenReads()
             const bool drawnNow = !combo || t.key.endsWith("#" + QString::number(combo->currentIndex()));
             if (drawnNow && !text.trimmed().isEmpty() && !excepted(shot, t.widget, Check::Contrast)) {
                 const QRect rect = clipOf(t.widget, window);
+                const EditMarksHidden marksHidden(t.widget);
                 const QImage drawn = seen(t.widget, rect);
                 setShownText(t.widget, t.key, QString());
                 const QImage behind = seen(t.widget, rect);
@@ -667,6 +783,86 @@ void TestScreens::everyScreenReads()
     for (const QString &fault : faults)
         qWarning().noquote() << fault;
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults on %2").arg(faults.size()).arg(shot)));
+}
+
+// A round step icon larger than its button loses its edge: what is cut off is
+// not drawn anywhere.
+void TestScreens::everyIconFitsItsButton()
+{
+    QFETCH(QString, shot);
+    QFETCH(int, language);
+    const QStringList faults = faultsOnScreen(shot, language, [](QWidget *window, QStringList &faults) {
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (button->icon().isNull() || !shown(button, window))
+                continue;
+            const QSize icon = drawnIconSize(button);
+            if (icon.width() > button->width() || icon.height() > button->height())
+                faults << QString("button %1: its %2x%3 icon in %4x%5")
+                              .arg(pathOf(button, window)).arg(icon.width()).arg(icon.height())
+                              .arg(button->width()).arg(button->height());
+        }
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 icons cut on %2").arg(faults.size()).arg(shot)));
+}
+
+void TestScreens::germanScreensSayNothingInEnglish_data()
+{
+    QTest::addColumn<QString>("shot");
+    for (const Shot &shot : registeredShots())
+        QTest::newRow(qPrintable(shot.name)) << shot.name;
+}
+
+// A German screen that shows a text of the table in its English form, where
+// German has a word of its own, speaks two languages (a unit named "inch" on
+// one screen and "Zoll" on the next).
+void TestScreens::germanScreensSayNothingInEnglish()
+{
+    QFETCH(QString, shot);
+    static const QHash<QString, QString> english = englishOnlyTexts();
+    const QStringList faults = faultsOnScreen(shot, kGerman, [](QWidget *window, QStringList &faults) {
+        for (const ShownText &t : shownTexts(window, true)) {
+            const QString text = plainText(t).trimmed();
+            if (english.contains(text))
+                faults << QString("%1 %2 \"%3\": English, German says \"%4\"").arg(t.what, t.key, text, english.value(text));
+        }
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 English texts on %2").arg(faults.size()).arg(shot)));
+}
+
+// A widget whose style sheet draws a picture behind its text (a background or
+// border image: a frame with a status lamp, say) leaves one colour where the
+// text's ink falls: a text written over the picture is hard to read and hides
+// what the picture says.
+void TestScreens::everyTextClearsItsPicture()
+{
+    QFETCH(QString, shot);
+    QFETCH(int, language);
+    const QStringList faults = faultsOnScreen(shot, language, [](QWidget *window, QStringList &faults) {
+        for (const ShownText &t : shownTexts(window)) {
+            const auto *combo = qobject_cast<QComboBox *>(t.widget);
+            const QString sheet = t.widget->styleSheet();
+            if (t.room.isNull() || plainText(t).trimmed().isEmpty()
+                || !(sheet.contains("background-image") || sheet.contains("border-image"))
+                || (combo && !t.key.endsWith("#" + QString::number(combo->currentIndex()))))
+                continue;
+            const QRect ink = inkRect(t) & clipOf(t.widget, window);
+            if (ink.isEmpty())
+                continue;
+            setShownText(t.widget, t.key, QString());
+            const QImage behind = seen(t.widget, ink);
+            setShownText(t.widget, t.key, t.text);
+            QSet<QRgb> colours;
+            for (int y = 0; y < behind.height(); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(behind.constScanLine(y));
+                colours.unite(QSet<QRgb>(line, line + behind.width()));
+            }
+            if (colours.size() > 1)
+                faults << QString("%1 %2 \"%3\": drawn over %4 colours in (%5,%6) %7x%8")
+                              .arg(t.what, t.key, plainText(t)).arg(colours.size())
+                              .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height());
+        }
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 texts over pictures on %2").arg(faults.size()).arg(shot)));
 }
 
 QTEST_MAIN(TestScreens)

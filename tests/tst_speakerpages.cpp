@@ -1,5 +1,6 @@
 #include "TestWaits.h"
 #include "LinkHarness.h"
+#include "UnitCheck.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "model/MacState.h"
@@ -235,6 +236,8 @@ private slots:
         QTest::newRow("subwoofer 27 has no group") << 3 << QList<int>{25, 26, 27} << 27 << QList<int>{} << QString("Subwoofer");
         QTest::newRow("whole stage") << 4 << QList<int>{12, 1, 5, 11, 15, 6, 16, 21} << 12 << QList<int>{1, 5, 11, 15} << QString("All");
         QTest::newRow("whole stage, centre") << 4 << QList<int>{22, 21, 24, 23, 25} << 22 << QList<int>{21, 24, 23} << QString("All");
+        QTest::newRow("whole stage, member on the last output") << 4 << QList<int>{12, 6, 21, 25, 16, 7, 22, 26, 17, 1} << 12
+                                                               << QList<int>{1} << QString("All");
         QTest::newRow("none") << 5 << QList<int>{3, 1, 2} << 3 << QList<int>{} << QString("None");
     }
     void delayGroupModes()
@@ -458,8 +461,9 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("current");
         QTest::addColumn<QList<int>>("pressed");
-        // Outputs carry 3, 1, 12, 6, 25, 26, 30 and 11; output 2 is muted.
-        QTest::newRow("whole stage, type 3") << 3 << 0 << QList<int>{3, 1, 12, 11};
+        // Outputs carry 3, 1, 12, 6, 25, 26, 30, 11, nothing and 15; output 2 is muted.
+        QTest::newRow("whole stage, type 3") << 3 << 0 << QList<int>{3, 1, 12, 11, 15};
+        QTest::newRow("whole stage, the last output current") << 3 << 9 << QList<int>{3, 1, 12, 11, 15};
         QTest::newRow("subwoofers, type 1") << 2 << 1 << QList<int>{1};
         QTest::newRow("subwoofers, type 25") << 2 << 4 << QList<int>{25, 26};
         QTest::newRow("front stage, type 6") << 0 << 3 << QList<int>{6};
@@ -471,7 +475,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, current);
         QFETCH(QList<int>, pressed);
-        setTypes({3, 1, 12, 6, 25, 26, 30, 11});
+        setTypes({3, 1, 12, 6, 25, 26, 30, 11, 0, 15});
         editModel([&] {
             gMac.data.output[2].soundOn = 0;
             gMac.outSettingsGroup = mode;
@@ -479,9 +483,11 @@ private slots:
         });
         UIOutSpeakerDelay panel;
         panel.updateUI();
-        QCOMPARE(visibleSpeakers(&panel, 29), QStringList({"speak1", "speak3", "speak6", "speak11", "speak12", "speak25", "speak26"}));
+        QCOMPARE(visibleSpeakers(&panel, 29),
+                 QStringList({"speak1", "speak3", "speak6", "speak11", "speak12", "speak15", "speak25", "speak26"}));
         const QMap<int, ArrowFamily> family = {{1, ArrowFamily::Left}, {3, ArrowFamily::Left}, {6, ArrowFamily::Right},
-            {11, ArrowFamily::Left}, {12, ArrowFamily::Left}, {25, ArrowFamily::Down}, {26, ArrowFamily::Down}};
+            {11, ArrowFamily::Left}, {12, ArrowFamily::Left}, {15, ArrowFamily::Left}, {25, ArrowFamily::Down},
+            {26, ArrowFamily::Down}};
         for (auto it = family.begin(); it != family.end(); ++it) {
             const bool muted = it.key() == 12;
             QCOMPARE(speakerImage(&panel, it.key()), fileImage(speakerArrowImage(it.value(), pressed.contains(it.key()), !muted)));
@@ -669,6 +675,8 @@ private slots:
         sim::FrameFilter writes;
         writes.frameType = FT_WRITE;
         QCOMPARE(sim::framesReceived(0, writes), 4);
+        QVERIFY(waitForLinkIdle());
+        QVERIFY_MODEL_MATCHES_UNIT();
         QVERIFY(harness->stop());
     }
 };

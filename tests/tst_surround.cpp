@@ -630,6 +630,9 @@ void TestSurround::pageControlsEditTheirOwnBytes_data()
     QTest::newRow("last speaker, phase") << "lyCH7" << "btnPhase" << 52 << 1;
     QTest::newRow("second speaker, mute") << "lyCH2" << "btnMute" << 13 << 1;
     QTest::newRow("sixth speaker, mute") << "lyCH6" << "btnMute" << 45 << 1;
+    // The level bars of the first and the last source, each its own two bytes.
+    QTest::newRow("first bar, bass") << "sigWG_1" << "btnSigL_4" << 112 << 4;
+    QTest::newRow("last bar, treble") << "sigWG_4" << "btnSigH_10" << 119 << 10;
 }
 
 // Each control of the page toggles its own byte of the effect block and no other.
@@ -666,6 +669,11 @@ void TestSurround::outOfRangeEffectIsNotStored()
     QCOMPARE(int(effectByte(104)), 9);
     combo->setCurrentIndex(3);
     QCOMPARE(int(effectByte(104)), 3);
+    // The last preset and the first.
+    combo->setCurrentIndex(combo->count() - 1);
+    QCOMPARE(int(effectByte(104)), 6);
+    combo->setCurrentIndex(0);
+    QCOMPARE(int(effectByte(104)), 0);
 }
 
 void TestSurround::itemReportMovesSelection()

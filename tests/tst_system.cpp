@@ -1,5 +1,6 @@
 #include "TestWaits.h"
 #include "LinkHarness.h"
+#include "UnitCheck.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
@@ -135,11 +136,14 @@ private slots:
     void noiseCommit_data();
     void noiseCommit();
     void noiseSteps();
+    void noiseKeySteps_data();
+    void noiseKeySteps();
     void menuCodes();
     void upgradeBlocksQueuedCommands();
     void disconnectionFreesThePage();
 
-    void presetStoreOnTheAmplifier();
+    void presetsOnTheAmplifier_data();
+    void presetsOnTheAmplifier();
     void singleSceneRoundTrip();
     void wholeSaveReportsItsOutcome();
 
@@ -289,47 +293,69 @@ void TestSystem::relabelsOnlyAfterLanguageChange()
 void TestSystem::presetCommandsQueue_data()
 {
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("preset");
     QTest::addColumn<int>("frames");
-    QTest::newRow("recall") << "btnEffCall" << 1 + 16 + 10 + 1;
-    QTest::newRow("store") << "btnEffSave" << 1 + 16 + 10;
-    QTest::newRow("delete") << "btnEffDelete" << 1;
+    // The page offers presets 1 to 6.
+    QTest::newRow("recall, first preset") << "btnEffCall" << 1 << 1 + 16 + 10 + 1;
+    QTest::newRow("recall, last preset") << "btnEffCall" << 6 << 1 + 16 + 10 + 1;
+    QTest::newRow("store, last preset") << "btnEffSave" << 6 << 1 + 16 + 10;
+    QTest::newRow("store, first preset") << "btnEffSave" << 1 << 1 + 16 + 10;
+    QTest::newRow("delete") << "btnEffDelete" << 3 << 1;
+    QTest::newRow("delete, last preset") << "btnEffDelete" << 6 << 1;
 }
 
 void TestSystem::presetCommandsQueue()
 {
     QFETCH(QString, mode);
+    QFETCH(int, preset);
     QFETCH(int, frames);
     {
-        // A longer name in the slot: a store must clear its tail, a delete all of it.
+        // A longer name in the slot than its neighbours have: a store must clear its tail, a delete all of it.
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.data.groupName[3] = "Club night 14";
-        encodePresetName(gMac.data.groupName[3], gMac.data.groupNameBytes[3]);
-        gMac.dataSent.groupName[3] = gMac.data.groupName[3];
-        encodePresetName(gMac.data.groupName[3], gMac.dataSent.groupNameBytes[3]);
+        for (int n = preset - 1; n <= preset + 1; ++n) {
+            gMac.data.groupName[n] = n == preset ? "Club night 14" : "Jazz";
+            encodePresetName(gMac.data.groupName[n], gMac.data.groupNameBytes[n]);
+            gMac.dataSent.groupName[n] = gMac.data.groupName[n];
+            encodePresetName(gMac.data.groupName[n], gMac.dataSent.groupNameBytes[n]);
+        }
     }
+    page->updateLanguage();
+    const QString button = QString("btnEff_%1").arg(preset);
     QTest::mouseClick(child<QPushButton>(page.get(), mode), Qt::LeftButton);
     if (mode == "btnEffDelete")
         answerNextQuestion(true);
-    QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_3"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(page.get(), button), Qt::LeftButton);
     if (mode == "btnEffSave")
         typePresetName(*page, "Pop");
     QCOMPARE(queued(), frames);
-    QVERIFY(child<QPushButton>(page.get(), "btnEff_3")->styleSheet().contains("border:1px solid #40ACFF"));
+    for (int n = 1; n <= 6; ++n) {
+        QCOMPARE(child<QPushButton>(page.get(), QString("btnEff_%1").arg(n))->styleSheet().contains("border:1px solid #40ACFF"),
+                 n == preset);
+    }
+    const QString shownName = mode == "btnEffCall" ? "Club night 14"
+                              : mode == "btnEffSave" ? "Pop"
+                                                     : langText(QString("预置%1").arg(preset));
+    QCOMPARE(child<QPushButton>(page.get(), button)->text(), shownName);
+    // Every record frame goes to the chosen preset; a recall mutes and unmutes the live settings around them.
     const QList<QByteArray> heads = queuedHeads();
+    const bool recall = mode == "btnEffCall";
+    for (int i = 0; i < heads.size(); ++i)
+        QCOMPARE(int(heads.at(i).at(2)), recall && (i == 0 || i == heads.size() - 1) ? 0 : preset);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    for (int n : {preset - 1, preset + 1})
+        QCOMPARE(gMac.data.groupName[n], QString("Jazz"));
     if (mode == "btnEffCall") {
-        QCOMPARE(int(heads.at(1).at(2)), 3);  // the reads go to preset 3
         QVERIFY(gMac.isProgressShown);
         QCOMPARE(gMac.var.cmdTotal, frames);
     } else if (mode == "btnEffSave") {
-        QCOMPARE(gMac.data.groupName[3], QString("Pop"));
+        QCOMPARE(gMac.data.groupName[preset], QString("Pop"));
         const uint8_t name[16] = {'P', 'o', 'p'};
-        QVERIFY(std::memcmp(gMac.data.groupNameBytes[3], name, 16) == 0);
+        QVERIFY(std::memcmp(gMac.data.groupNameBytes[preset], name, 16) == 0);
         QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(reinterpret_cast<const char *>(name), 16));
         QVERIFY(gMac.isProgressShown);
     } else {
         QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(16, '\0'));
-        QVERIFY(gMac.data.groupName[3].isEmpty());
+        QVERIFY(gMac.data.groupName[preset].isEmpty());
         QVERIFY(!gMac.isProgressShown);
     }
 }
@@ -661,6 +687,35 @@ void TestSystem::noiseSteps()
     QCOMPARE(int(gMac.var.curPage), int(kPageSystem));
 }
 
+// Each of the four arrow keys steps the threshold, within its range.
+void TestSystem::noiseKeySteps_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("code");
+    QTest::newRow("up") << int(Qt::Key_Up) << 60 << 61;
+    QTest::newRow("right") << int(Qt::Key_Right) << 60 << 61;
+    QTest::newRow("down") << int(Qt::Key_Down) << 60 << 59;
+    QTest::newRow("left") << int(Qt::Key_Left) << 60 << 59;
+    QTest::newRow("right at -20 dB") << int(Qt::Key_Right) << 125 << 125;
+    QTest::newRow("left at OFF") << int(Qt::Key_Left) << 25 << 25;
+}
+
+void TestSystem::noiseKeySteps()
+{
+    QFETCH(int, key);
+    QFETCH(int, start);
+    QFETCH(int, code);
+    gMac.data.masterData.noiseGate = uint8_t(start);
+    page->updateNoise();
+    QVERIFY(showActive(page.get()));
+    auto *noise = child<QLineEdit>(page.get(), "leNoise");
+    QTest::mouseClick(noise, Qt::LeftButton);
+    QTest::keyClick(noise, Qt::Key(key));
+    QCOMPARE(int(gMac.data.masterData.noiseGate), code);
+    QCOMPARE(noise->text(), code > 25 ? QString("%1dB").arg(code - 145) : QString("OFF"));
+}
+
 void TestSystem::menuCodes()
 {
     QVERIFY(showActive(page.get()));
@@ -776,26 +831,62 @@ struct Host {
 
 } // namespace
 
-void TestSystem::presetStoreOnTheAmplifier()
+void TestSystem::presetsOnTheAmplifier_data()
 {
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<int>("preset");
+    QTest::newRow("store, last preset") << true << 6;
+    QTest::newRow("store, first preset") << true << 1;
+    QTest::newRow("recall, first preset") << false << 1;
+    QTest::newRow("recall, last preset") << false << 6;
+}
+
+void TestSystem::presetsOnTheAmplifier()
+{
+    QFETCH(bool, store);
+    QFETCH(int, preset);
     Host host(page.get());
     QVERIFY(host.connect());
-    {
+    const int last = gMac.outputCount - 1;
+    if (store) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[4].delay = 222;
+        gMac.data.output[last].delay = 333;
+    } else {
+        // Only the recalled preset holds these delays.
+        sim::editState(0, [preset, last](sim::UnitState &u) {
+            u.preset[size_t(preset)].output[0][252] = 111;
+            u.preset[size_t(preset)].output[size_t(last)][252] = 99;
+        });
+        QTest::mouseClick(child<QPushButton>(page.get(), "btnEffCall"), Qt::LeftButton);
     }
-    QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_2"), Qt::LeftButton);
-    typePresetName(*page, "Club");
+    QTest::mouseClick(child<QPushButton>(page.get(), QString("btnEff_%1").arg(preset)), Qt::LeftButton);
+    if (store)
+        typePresetName(*page, "Club");
     QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kLinkWaitMs);
     const sim::UnitState s = sim::state(0);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.name[2].data()), 4), QByteArray("Club"));
-    QCOMPARE(int(s.preset[2].output[4][252] | s.preset[2].output[4][253] << 8), 222);
-    sim::FrameFilter names;
-    names.frameType = FT_WRITE;
-    names.userId = 2;
-    QCOMPARE(sim::framesReceived(0, names), 1 + 16 + 10);
+    sim::FrameFilter records;
+    records.userId = preset;
+    if (store) {
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.name[size_t(preset)].data()), 4), QByteArray("Club"));
+        QCOMPARE(int(s.preset[size_t(preset)].output[4][252] | s.preset[size_t(preset)].output[4][253] << 8), 222);
+        QCOMPARE(int(s.preset[size_t(preset)].output[size_t(last)][252] | s.preset[size_t(preset)].output[size_t(last)][253] << 8), 333);
+        records.frameType = FT_WRITE;
+        QCOMPARE(sim::framesReceived(0, records), 1 + 16 + 10);
+    } else {
+        QCOMPARE(int(s.currentPreset), preset);
+        QCOMPARE(delayOf(0), 111);
+        QCOMPARE(delayOf(last), 99);
+        records.frameType = FT_READ;
+        records.dataType = DT_INPUT;
+        QCOMPARE(sim::framesReceived(0, records), 16);
+        records.dataType = DT_OUTPUT;
+        QCOMPARE(sim::framesReceived(0, records), 10);
+    }
     // The page hears the batch's end after the harness does.
     QTRY_COMPARE_WITH_TIMEOUT(child<QSlider>(page.get(), "hsProgress")->value(), 100, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY(host.harness->stop());
 }
 
@@ -839,6 +930,8 @@ void TestSystem::singleSceneRoundTrip()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.output[3].volume), 555);
     }
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY(host.harness->stop());
 }
 
@@ -851,6 +944,8 @@ void TestSystem::wholeSaveReportsItsOutcome()
     QTRY_VERIFY_WITH_TIMEOUT(msgBox(*page)->isVisible(), kLinkWaitMs);
     QCOMPARE(shownMsg(*page), langText("保存成功！"));
     QVERIFY(QFileInfo(chosenPath).size() > 0);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY(host.harness->stop());
 }
 

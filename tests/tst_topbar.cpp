@@ -1,4 +1,5 @@
 #include "TestWaits.h"
+#include "LockButtonTexts.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "base/LangTable.h"
@@ -104,6 +105,8 @@ private slots:
     void linkAndUnlink();
     void lock_data();
     void lock();
+    void lockButtonNamesWhatItDoes_data() { addLockButtonTexts(); }
+    void lockButtonNamesWhatItDoes();
     void presetRelays();
     void channelResetTellsTheOwner();
 
@@ -181,6 +184,7 @@ void TestTopBar::linkNeedsALeftRightPair()
 void TestTopBar::linkAndUnlink()
 {
     gMac.var.linkPairs[3].partner = 4;
+    gMac.var.linkPairs[gMac.outputCount - 1].partner = gMac.outputCount - 2;
     UITopFun bar(nullptr);
     QSignalSpy changed(&bar, &UITopFun::sendSignalsUpdateChByUITopFun);
     auto *link = child<QPushButton>(&bar, "btnLink");
@@ -208,28 +212,27 @@ void TestTopBar::linkAndUnlink()
 void TestTopBar::lock_data()
 {
     QTest::addColumn<bool>("locked");
-    QTest::addColumn<bool>("anyType");
+    QTest::addColumn<int>("typed");  // the one output with a speaker type
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("lockedAfter");
-    QTest::newRow("lock confirmed") << false << true << true << "确定锁定输出配置吗?" << true;
-    QTest::newRow("lock cancelled") << false << true << false << "确定锁定输出配置吗?" << false;
-    QTest::newRow("nothing to lock") << false << false << true << "所有输出配置为空，输出配置不能锁定。" << false;
-    QTest::newRow("unlock confirmed") << true << true << true << "确定解锁输出配置吗?" << false;
-    QTest::newRow("unlock cancelled") << true << true << false << "确定解锁输出配置吗?" << true;
+    QTest::newRow("lock confirmed") << false << 2 << true << "确定锁定输出配置吗?" << true;
+    QTest::newRow("lock confirmed, only the last output typed") << false << 9 << true << "确定锁定输出配置吗?" << true;
+    QTest::newRow("lock cancelled") << false << 2 << false << "确定锁定输出配置吗?" << false;
+    // Output 12 is beyond the outputs in use.
+    QTest::newRow("nothing to lock") << false << 12 << true << "所有输出配置为空，输出配置不能锁定。" << false;
+    QTest::newRow("unlock confirmed") << true << 2 << true << "确定解锁输出配置吗?" << false;
+    QTest::newRow("unlock cancelled") << true << 2 << false << "确定解锁输出配置吗?" << true;
 }
 
 void TestTopBar::lock()
 {
     QFETCH(bool, locked);
-    QFETCH(bool, anyType);
+    QFETCH(int, typed);
     QFETCH(bool, ok);
     QFETCH(QString, asked);
     QFETCH(bool, lockedAfter);
-    if (anyType)
-        setTypes({{2, 5}});
-    else
-        setTypes({{12, 5}});  // beyond the outputs in use
+    setTypes({{typed, 5}});
     gMac.var.isOutputLocked = locked;
     gMac.var.isChannelLinked = locked;
     gMac.var.linkPairs[1].partner = 2;
@@ -245,6 +248,17 @@ void TestTopBar::lock()
     QCOMPARE(child<QPushButton>(&bar, "btnLock")->text(), langText(lockedAfter ? "解锁" : "锁定"));
 }
 
+void TestTopBar::lockButtonNamesWhatItDoes()
+{
+    QFETCH(int, language);
+    QFETCH(bool, locked);
+    QFETCH(QString, shown);
+    gMac.var.language = uint16_t(language);
+    gMac.var.isOutputLocked = locked;
+    UITopFun bar(nullptr);
+    QCOMPARE(child<QPushButton>(&bar, "btnLock")->text(), shown);
+}
+
 void TestTopBar::presetRelays()
 {
     gMac.var.isConnected = true;
@@ -253,22 +267,29 @@ void TestTopBar::presetRelays()
     QSignalSpy saves(&bar, &UITopFun::saveEff);
     auto *callDialog = bar.findChild<DialogEffCall *>();
     auto *saveDialog = bar.findChild<DialogEffSave *>();
+    // The first and the last preset, and one between.
+    const QList<int> presets{1, 4, 10};
     QTest::mouseClick(child<QPushButton>(&bar, "btnEffectCall"), Qt::LeftButton);
     QVERIFY(callDialog->isVisible());
-    QTest::mouseClick(child<QPushButton>(callDialog, "btnEFF_4"), Qt::LeftButton);
-    QCOMPARE(calls.count(), 1);
-    QCOMPARE(calls.first().first().toInt(), 4);
+    for (int n : presets)
+        QTest::mouseClick(child<QPushButton>(callDialog, QString("btnEFF_%1").arg(n)), Qt::LeftButton);
+    QCOMPARE(calls.count(), presets.size());
+    for (int i = 0; i < presets.size(); ++i)
+        QCOMPARE(calls.at(i).first().toInt(), presets.at(i));
 
     QTest::mouseClick(child<QPushButton>(&bar, "btnEffectSave"), Qt::LeftButton);
     QVERIFY(saveDialog->isVisible());
     QVERIFY(!callDialog->isVisible());
-    QTest::mouseClick(child<QPushButton>(saveDialog, "btnEFF_7"), Qt::LeftButton);
-    auto *name = saveDialog->findChild<DialogInputStr *>();
-    QVERIFY(name->isVisible());
-    QTest::keyClicks(child<QLineEdit>(name, "leStr"), "Live");
-    QTest::mouseClick(child<QPushButton>(name, "BtnOK"), Qt::LeftButton);
-    QCOMPARE(saves.count(), 1);
-    QCOMPARE(saves.first().first().toInt(), 7);
+    for (int n : presets) {
+        QTest::mouseClick(child<QPushButton>(saveDialog, QString("btnEFF_%1").arg(n)), Qt::LeftButton);
+        auto *name = saveDialog->findChild<DialogInputStr *>();
+        QVERIFY(name->isVisible());
+        QTest::keyClicks(child<QLineEdit>(name, "leStr"), "Live");
+        QTest::mouseClick(child<QPushButton>(name, "BtnOK"), Qt::LeftButton);
+    }
+    QCOMPARE(saves.count(), presets.size());
+    for (int i = 0; i < presets.size(); ++i)
+        QCOMPARE(saves.at(i).first().toInt(), presets.at(i));
     // The bar itself sends nothing.
     QCOMPARE(gMac.sendQueue.size(), 0);
     gMac.var.isConnected = false;

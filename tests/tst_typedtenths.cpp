@@ -1,19 +1,23 @@
 // Every entry that turns typed decimal text into a stored value: the typed
 // tenth is the stored tenth, never one below it through binary rounding, and
-// an entry of whole steps stores the nearest one. A
+// an entry of whole steps (the channel settings rows, the master volume, the
+// noise thresholds) stores the nearest one, the point kept in its place. A
 // delay in milliseconds stores the largest sample count (1/48 ms) whose shown
 // value does not exceed the typed one.
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
+#include "dialogs/DialogNoiseT.h"
 #include "eq/UIEQItem.h"
 #include "eq/UIEQItemIN.h"
 #include "inputs/DialogInputEQ.h"
 #include "model/EffectFields.h"
+#include "outputs/UIMainVol.h"
 #include "outputs/UIOutChItem.h"
 #include "speakers/UIDelayItemI.h"
 #include "speakers/UIOSCH.h"
 #include "system/UIInputMixerItem.h"
 #include "system/UIMSKYVEXIL.h"
+#include "system/UIMSYS.h"
 
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -52,6 +56,12 @@ int inputGain(int ch, int band)
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     return gMac.data.input[ch].band[band].gain;
+}
+
+int noiseGate()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    return gMac.data.masterData.noiseGate;
 }
 
 SurroundSettings subwoofer()
@@ -99,6 +109,16 @@ Entry entryNamed(const QString &name)
     if (name == "output volume")
         return {[] { return shownWidget<UIOutChItem>([](UIOutChItem &w) { w.setChannel(kCh); w.updateUI(); }); },
                 "leOutVol", [] { return int(output(kCh).volume); }};
+    if (name == "master volume")
+        return {[] { return shownWidget<UIMainVol>([](UIMainVol &w) { w.updateUI(); }); }, "leVol",
+                [] {
+                    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                    return int(gMac.data.masterData.masterVolume);
+                }};
+    if (name == "system page noise threshold")
+        return {[] { return shownWidget<UIMSYS>([](UIMSYS &w) { w.updateLanguage(); }); }, "leNoise", noiseGate};
+    if (name == "noise gate dialog")
+        return {[] { return shownWidget<DialogNoiseT>([](DialogNoiseT &w) { w.updateUI(); }); }, "leNoise", noiseGate};
     if (name == "output EQ gain")
         return {[] {
                     return shownWidget<UIEQItem>([](UIEQItem &w) { w.setId(kBand); w.setChannel(kCh); w.updateValues(); });
@@ -158,6 +178,17 @@ private slots:
         QTest::newRow("channel settings volume -3.5") << "channel settings volume" << "-3.5" << 560 << "-4dB";
         QTest::newRow("channel settings volume -3.4") << "channel settings volume" << "-3.4" << 570 << "-3dB";
         QTest::newRow("channel settings volume -0.7") << "channel settings volume" << "-0.7" << 590 << "-1dB";
+        // The master volume holds whole decibels, raw 60 at 0 dB.
+        QTest::newRow("master volume -20.6") << "master volume" << "-20.6" << 39 << "-21db";
+        QTest::newRow("master volume -1.5") << "master volume" << "-1.5" << 58 << "-2db";
+        QTest::newRow("master volume -1.4") << "master volume" << "-1.4" << 59 << "-1db";
+        QTest::newRow("master volume -0.4") << "master volume" << "-0.4" << 60 << "0db";
+        QTest::newRow("master volume -59.6, the floor") << "master volume" << "-59.6" << 0 << "-60db";
+        QTest::newRow("master volume -10db") << "master volume" << "-10db" << 50 << "-10db";
+        // The noise thresholds hold whole decibels, code 145 at 0 dB.
+        QTest::newRow("system page noise threshold -40.6") << "system page noise threshold" << "-40.6" << 104 << "-41dB";
+        QTest::newRow("system page noise threshold -119.5") << "system page noise threshold" << "-119.5" << 25 << "OFF";
+        QTest::newRow("noise gate dialog -60.4") << "noise gate dialog" << "-60.4" << 85 << "-60dB";
         const struct {
             const char *typed;
             int tenths;

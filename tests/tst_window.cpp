@@ -2,6 +2,7 @@
 // simulated amplifier.
 #include "TestWaits.h"
 #include "WindowHarness.h"
+#include "UnitCheck.h"
 
 #include "DialogTestUtil.h"
 
@@ -9,6 +10,7 @@
 #include "common/AppFont.h"
 #include "app/MainWindow.h"
 #include "base/Setting.h"
+#include "common/FileChooser.h"
 #include "app/StartUp.h"
 #include "app/UIMEQ.h"
 #include "eq/BandEditing.h"
@@ -115,7 +117,8 @@ private slots:
     void menusPerLanguage_data();
     void menusPerLanguage();
     void hiddenControlsStayHidden();
-    void coaxialSourceShownNotWritten();
+    void sourceComboShowsAndSends_data();
+    void sourceComboShowsAndSends();
     void hiddenSourceDialogReselectsCombo();
     void refreshNeverWritesData();
     void containerRefreshesOncePerChannel();
@@ -181,11 +184,17 @@ void TestWindow::startupLanguageAutoAndNotes()
         readStartupSettings();
         QCOMPARE(int(gMac.var.languageAuto), row.expected);
     }
+    // The first and the last note, and one between unset neighbours.
+    Setting::setValue(Setting::noteKey(1), "front left");
     Setting::setValue(Setting::noteKey(8), "rear door");
+    Setting::setValue(Setting::noteKey(32), "sub box");
     Setting::setValue(SETTINGS_NOTECAR, "estate");
     readStartupSettings();
+    QCOMPARE(gMac.var.noteArr[0], QString("front left"));
     QCOMPARE(gMac.var.noteArr[6], QString());
     QCOMPARE(gMac.var.noteArr[7], QString("rear door"));
+    QCOMPARE(gMac.var.noteArr[8], QString());
+    QCOMPARE(gMac.var.noteArr[31], QString("sub box"));
     QCOMPARE(gMac.var.noteCar, QString("estate"));
 }
 
@@ -371,8 +380,8 @@ void TestWindow::menusPerLanguage_data()
     QTest::addColumn<int>("fileWidth");
     QTest::addColumn<int>("optionWidth");
     QTest::newRow("English") << 1 << "Deutsch"
-                             << QStringList{"Load PC Preset", "Save as PC Preset", "Load All Presests",
-                                            "Save All Presests"}
+                             << QStringList{"Load PC Preset", "Save as PC Preset", "Load All Presets",
+                                            "Save All Presets"}
                              << QStringList{"Language", "Firmware update", "Restore factory settings", "About"}
                              << 160 << 180;
     QTest::newRow("German") << 2 << "English"
@@ -400,10 +409,19 @@ void TestWindow::menusPerLanguage()
     QVERIFY(menu);
     QCOMPARE(captions(menu), file);
     QCOMPARE(menu->minimumWidth(), fileWidth);
+    // Offline, the whole-device commands refuse and the chooser of the others is cancelled.
+    int chooserAsked = 0;
+    setFileChooser([&chooserAsked](QWidget *, FileChoice, const QString &, const QString &, const QString &,
+                                   const QString &) {
+        ++chooserAsked;
+        return QString();
+    });
+    const auto restoreChooser = qScopeGuard([] { setFileChooser({}); });
     for (QAction *action : menu->actions()) {
-        if (action->text() == file.at(2))
-            action->trigger();  // offline, this one only refuses
+        if (!action->isSeparator())
+            action->trigger();
     }
+    QCOMPARE(chooserAsked, 2);
     menu->close();
 
     QTest::mouseClick(h.find<QPushButton>("btnOption"), Qt::LeftButton);
@@ -414,12 +432,20 @@ void TestWindow::menusPerLanguage()
     QMenu *languages = menu->actions().first()->menu();
     QVERIFY(languages);
     QCOMPARE(captions(languages), QStringList{offered});
+    // Offline the firmware and factory commands refuse; the about box opens.
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator() && !action->menu())
+            action->trigger();
+    }
+    h.find<QWidget>("DialogAboutUs")->close();
+    // Last: a new language builds new menus.
     languages->actions().first()->trigger();
     menu->close();
 
-    QCOMPARE(codes.size(), 2);
-    QCOMPARE(codes.at(0).at(0).toInt(), 202);
-    QCOMPARE(codes.at(1).at(0).toInt(), language == 1 ? 107 : 106);
+    QList<int> sent;
+    for (const QList<QVariant> &code : codes)
+        sent << code.at(0).toInt();
+    QCOMPARE(sent, (QList<int>{200, 201, 202, 203, 103, 101, 108, language == 1 ? 107 : 106}));
 }
 
 void TestWindow::hiddenControlsStayHidden()
@@ -436,27 +462,45 @@ void TestWindow::hiddenControlsStayHidden()
         QVERIFY2(panel->findChild<QWidget *>(name)->isVisible(), name);
 }
 
-void TestWindow::coaxialSourceShownNotWritten()
+void TestWindow::sourceComboShowsAndSends_data()
 {
+    QTest::addColumn<int>("unitSource");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("chosen");
+    // A stored 5 (USB drive) shows as coaxial and is not written back.
+    QTest::newRow("USB drive shown as coaxial, then line input") << 5 << "Coaxial" << int(Qt::Key_Up) << 3;
+    QTest::newRow("last item: coaxial") << 3 << "Line input" << int(Qt::Key_Down) << 4;
+    QTest::newRow("first item: optical") << 1 << "Hi.Level" << int(Qt::Key_Up) << 0;
+}
+
+void TestWindow::sourceComboShowsAndSends()
+{
+    QFETCH(int, unitSource);
+    QFETCH(QString, shown);
+    QFETCH(int, key);
+    QFETCH(int, chosen);
     WindowHarness h;
-    sim::editState(0, [](sim::UnitState &s) { s.inputSource[0] = 5; });
+    sim::editState(0, [unitSource](sim::UnitState &s) { s.inputSource[0] = uint8_t(unitSource); });
     QVERIFY(h.connectAndSync());
     auto *combo = h.find<QComboBox>("cbInputSource");
-    QCOMPARE(combo->currentText(), QString("Coaxial"));
+    QCOMPARE(combo->currentText(), shown);
     h.window()->refreshAll();
     QVERIFY(waitForLinkIdle());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        QCOMPARE(int(gMac.data.inputSourceData.inputSource), 5);
+        QCOMPARE(int(gMac.data.inputSourceData.inputSource), unitSource);
     }
     QCOMPARE(sourceWrites(), 0);
 
     // A choice of the user is written and sent.
     combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Up);
-    QCOMPARE(combo->currentIndex(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), 3, kLinkWaitMs);
+    QTest::keyClick(combo, Qt::Key(key));
+    QCOMPARE(combo->currentIndex(), chosen);
+    QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), chosen, kLinkWaitMs);
     QCOMPARE(sourceWrites(), 1);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestWindow::hiddenSourceDialogReselectsCombo()
@@ -477,6 +521,8 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     QCOMPARE(combo->currentIndex(), chosen);
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).inputSource[0]), chosen, kLinkWaitMs);
     QVERIFY(chooser[0]->isHidden());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
 }
 
 void TestWindow::refreshNeverWritesData()
