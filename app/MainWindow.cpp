@@ -106,12 +106,12 @@ bool takeReportedSource()
 }
 
 // The caller holds gMac.modelMutex for these three.
+// The unit may refuse the lock item or a read may come first: the mirror
+// takes it only from the unit's answer, like a name.
 void queueLockItem()
 {
-    uint8_t *sent = gMac.dataSent.output[0].encryptBytes;
-    std::memcpy(sent, gMac.data.output[0].encryptBytes, sizeof gMac.data.output[0].encryptBytes);
     queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemLen);
-    gMac.var.isEncrypted = isDataLocked(gMac.dataSent);
+    gMac.var.isEncrypted = isDataLocked(gMac.data);
 }
 
 void queueDeviceLockCode()
@@ -1100,7 +1100,8 @@ void MainWindow::openEncryptionDialog(bool locked)
 // bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
 void MainWindow::deviceLockMenu()
 {
-    if (scenes->refuseWithoutFirmware())
+    // A command like the data lock, though it needs no unit to set the code.
+    if (scenes->refuseScene(false))
         return;
     bool locked;
     {

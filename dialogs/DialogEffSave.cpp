@@ -73,4 +73,6 @@ void DialogEffSave::recInputStr(QString Str)
         qCDebug(lcDialogs).noquote() << "Name:" << Str << ",Len:" << encodedLen;
     }
     emit saveGroup(p);
+    // A refused store has given the preset its old name back.
+    updateUI();
 }

@@ -29,11 +29,6 @@ bool SceneCommands::refuseWhileUpgrading() const
     return gMac.var.isUpgrading && refuseScene(false);
 }
 
-bool SceneCommands::refuseDuringBatch() const
-{
-    return (gMac.isProgressShown || gMac.isReadAllGroups) && refuseScene(false);
-}
-
 bool SceneCommands::refuseWithoutFirmware() const
 {
     return gMac.var.isFirmwareNeeded && refuseScene(false);
@@ -72,6 +67,10 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
     const QString path = choose(FileChoice::Open, single ? "加载本地场景" : "加载整机场景",
                                 single ? kSceneExtSingle : kSceneExtComplete);
     if (path.isEmpty())
+        return false;
+    // The unit may have come back while the file dialog was open: a read then
+    // runs, or it needs its firmware, and the scene must wait like any command.
+    if (refuseScene(!single))
         return false;
     if (single)
         qCDebug(lcDialogs).noquote() << "filename->" << path;

@@ -25,7 +25,6 @@ public:
     // Each says why the command cannot run now, or returns false.
     bool refuseWhenDisconnected() const;
     bool refuseWhileUpgrading() const;
-    bool refuseDuringBatch() const;
     // A unit in its boot loader takes nothing but a firmware upgrade.
     bool refuseWithoutFirmware() const;
     // The refusals of a command, in the order a user meets them.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Frame.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 
@@ -149,6 +150,13 @@ void refreshNameTexts(int group)
         d->groupName[group] = gbkText(d->groupNameBytes[group], kGroupNameLen);
 }
 
+// Output 0's lock item was set or opened and the unit has not answered it yet.
+bool isLockItemPending()
+{
+    return std::memcmp(outputItem(gMac.data.output[0], kLockItem), outputItem(gMac.dataSent.output[0], kLockItem),
+                       kItemSize) != 0;
+}
+
 bool revertCommandFields()
 {
     bool reverted = false;
@@ -183,8 +191,11 @@ void syncChangedParams(bool send)
 
 bool revertUnsentEdits()
 {
+    const bool lockPending = isLockItemPending();
     const bool items = syncAll(Difference::Revert);
     const bool fields = revertCommandFields();
+    if (lockPending)
+        noteEncryption();
     return items || fields;
 }
 
@@ -213,19 +224,29 @@ bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
     }
     if (dataType == DT_SYSTEM && ch == USER_GROUP_NAME && group >= 0 && group < kGroupSlots)
         refreshNameTexts(group);
+    // A lock set or opened meanwhile holds, with its password.
+    if (dataType == DT_OUTPUT && ch == 0 && isLockItemPending())
+        noteEncryption();
     return true;
 }
 
 void mirrorAcceptedWrite(const QByteArray &frame)
 {
     constexpr int head = kSyncCount + 1;
-    if (frame.size() < kPayloadOffset || uint8_t(frame[head + HeadFrameType]) != FT_WRITE
-        || uint8_t(frame[head + HeadDataType]) != DT_SYSTEM)
+    if (frame.size() < kPayloadOffset || uint8_t(frame[head + HeadFrameType]) != FT_WRITE)
+        return;
+    const uint8_t *payload = reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
+    const int carried = frame.size() - kFrameOverhead;
+    if (uint8_t(frame[head + HeadDataType]) == DT_OUTPUT) {
+        if (uint8_t(frame[head + HeadChannelId]) == 0 && uint8_t(frame[head + HeadDataId]) == kLockItem
+            && carried == kItemSize)
+            std::memcpy(outputItem(gMac.dataSent.output[0], kLockItem), payload, kItemSize);
+        return;
+    }
+    if (uint8_t(frame[head + HeadDataType]) != DT_SYSTEM)
         return;
     const int cmd = uint8_t(frame[head + HeadChannelId]);
     const int group = uint8_t(frame[head + HeadUserId]);
-    const uint8_t *payload = reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
-    const int carried = frame.size() - kFrameOverhead;
     for (const Span &s : commandFields(cmd, group))
         std::memcpy(base(gMac.dataSent) + s.at, payload, qMin(s.len, carried));
     if (cmd == USER_GROUP_NAME && group < kGroupSlots)

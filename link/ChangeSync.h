@@ -17,7 +17,8 @@ void syncChangedParams(bool send);
 // preset names and passwords a command has not had accepted. Returns whether
 // any did. Caller holds gMac.modelMutex.
 bool revertUnsentEdits();
-// The same for the names and passwords alone, for a command refused before it was queued.
+// The same for the names and passwords alone: for a command refused before it
+// was queued, or dropped with the queue before the unit took it.
 bool revertUnsentCommandFields();
 
 // Reads an answer of the live settings into data and into dataSent, which
@@ -26,8 +27,8 @@ bool revertUnsentCommandFields();
 // decodeRecord's result. Caller holds gMac.modelMutex.
 bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len);
 
-// A write the unit has acknowledged: the names and passwords it carried are
-// now the unit's, in dataSent. Caller holds gMac.modelMutex.
+// A write the unit has acknowledged: the names, passwords or lock item of
+// output 0 it carried are now the unit's, in dataSent. Caller holds gMac.modelMutex.
 void mirrorAcceptedWrite(const QByteArray &frame);
 
 // Whether system block `cmd` of data holds an edit the amplifier has not yet

@@ -114,6 +114,7 @@ void recallPreset(int group)
     syncChangedParams(true);
     gMac.var.isSyncDone = false;
     // Muted while the preset is read, then back as data holds it.
+    const MasterBlock held = gMac.dataSent.masterData;
     copyBlockToMirror(MASTER_DATA);
     gMac.dataSent.masterData.masterOn = 0;
     writeSystem(0, MASTER_DATA, kSystemBlockLen);
@@ -123,6 +124,10 @@ void recallPreset(int group)
         queueFrame(FT_READ, group, DT_OUTPUT, c, 0, 0);
     copyBlockToMirror(MASTER_DATA);
     writeSystem(0, MASTER_DATA, kSystemBlockLen);
+    // A unit in its boot loader refuses the batch unsent: a master edit it
+    // carried must not pass for sent, so that the refusal gives it back.
+    if (gMac.var.isFirmwareNeeded)
+        gMac.dataSent.masterData = held;
 }
 
 void storePreset(int group)
@@ -182,8 +187,10 @@ void queueConnectSync()
     failWholeDeviceRead("connection restarted");
     gMac.sendQueue.clear();
     // What was edited without a unit gives way to what this one holds; edits
-    // made while the read runs are kept and sent after it.
+    // made while the read runs are kept and sent after it. The names and codes
+    // of commands dropped with the queue never reached a unit: they go back.
     syncChangedParams(false);
+    revertUnsentCommandFields();
     gMac.var.isSyncDone = false;
     gMac.var.isVersionOk = true;
     // The version read tells again whether the unit runs its program.

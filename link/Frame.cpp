@@ -8,6 +8,7 @@
 
 #include "ReplyDispatch.h"
 #include "WholeDeviceRead.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 #include "model/LogCategories.h"
@@ -70,7 +71,9 @@ void appendOutputPayload(QByteArray &f, int ch, int dataId, int dataLen)
 {
     if (!isChannelIndex(ch))
         return;
-    const OutputChannel &out = gMac.dataSent.output[ch];
+    // The lock item goes as the user set it; the mirror takes it on the unit's answer.
+    const bool lockItem = ch == 0 && dataId == kLockItem && dataLen == kItemSize;
+    const OutputChannel &out = lockItem ? gMac.data.output[0] : gMac.dataSent.output[ch];
     if (dataLen == DT_OUTPUT_LEN)
         appendBytes(f, &out, DT_OUTPUT_LEN);
     else if (dataId >= 0 && dataId < kOutputItems)

@@ -40,7 +40,7 @@ enum HeadField : int {
 };
 
 // What buildFrame appends to a write of a system command: from dataSent, but
-// names and passwords from data.
+// names and passwords from data (as output 0's lock item is).
 enum class SystemPayload {
     None,
     GroupName,      // the 16 name bytes of the group in UserID

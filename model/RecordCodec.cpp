@@ -78,20 +78,6 @@ bool decodeBlock(MacData &d, int cmd, const uint8_t *bytes, int len)
     return longEnough(len, kSystemBlockLen, "system block") && systemBlockFromWire(d, cmd, bytes);
 }
 
-void noteEncryption()
-{
-    const OutputChannel &out0 = gMac.data.output[0];
-    if (out0.encryptBytes[0] == kDataOpenMark) {
-        gMac.var.isEncrypted = false;
-    } else {
-        gMac.var.isEncrypted = true;
-        qCDebug(lcModel).noquote() << "加密字：标记加密 ！！！";
-    }
-    std::memset(gMac.data.encryptPassword, 0, sizeof gMac.data.encryptPassword);
-    std::memcpy(gMac.data.encryptPassword, out0.encryptBytes + 2, kPasswordChars);
-    gMac.encryptPasswordText = textOfBytes(gMac.data.encryptPassword, kPasswordChars);
-}
-
 bool decodeGroupName(const uint8_t *bytes, int len)
 {
     const int g = gMac.var.rxHead[2];
@@ -259,6 +245,20 @@ QByteArray &encodeRecord(int dataType, int ch, QByteArray &out)
         out = QByteArray(reinterpret_cast<const char *>(&d.output[ch]), DT_OUTPUT_LEN);
     }
     return out;
+}
+
+void noteEncryption()
+{
+    const OutputChannel &out0 = gMac.data.output[0];
+    if (out0.encryptBytes[0] == kDataOpenMark) {
+        gMac.var.isEncrypted = false;
+    } else {
+        gMac.var.isEncrypted = true;
+        qCDebug(lcModel).noquote() << "加密字：标记加密 ！！！";
+    }
+    std::memset(gMac.data.encryptPassword, 0, sizeof gMac.data.encryptPassword);
+    std::memcpy(gMac.data.encryptPassword, out0.encryptBytes + 2, kPasswordChars);
+    gMac.encryptPasswordText = textOfBytes(gMac.data.encryptPassword, kPasswordChars);
 }
 
 bool decodeRecord(int dataType, int ch, const uint8_t *bytes, int len)

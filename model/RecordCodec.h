@@ -33,6 +33,10 @@ QByteArray &encodeRecord(int dataType, int ch, QByteArray &out);
 // the bytes are too short for what they claim to be.
 bool decodeRecord(int dataType, int ch, const uint8_t *bytes, int len);
 
+// isEncrypted and the password copy from output 0's lock item in data, as
+// decoding output record 0 sets them.
+void noteEncryption();
+
 // The same for records and the system blocks 2, 5, 6, 7 and 8, into dataSent;
 // no names, passwords or flags.
 bool decodeRecordToMirror(int dataType, int ch, const uint8_t *bytes, int len);

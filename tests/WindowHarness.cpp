@@ -111,6 +111,26 @@ bool WindowHarness::dismissMessage()
     return !isMessageShown();
 }
 
+bool WindowHarness::replug(const sim::FrameFilter &held, bool bootLoader)
+{
+    sim::Faults faults;
+    faults.dropReplies = 1;
+    faults.target = held;
+    sim::setFaults(0, faults);
+    const int readsBefore = sim::framesReceived(0, held);
+    sim::detach(0);
+    if (!waitFor([] { return !gMac.var.isConnected; }))
+        return false;
+    dismissMessage();
+    if (bootLoader)
+        sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    sim::reattach(0);
+    const bool back = bootLoader ? waitFor([] { return bool(gMac.var.isFirmwareNeeded); })
+                                 : waitFor([&] { return sim::framesReceived(0, held) > readsBefore; });
+    dismissMessage();
+    return back;
+}
+
 int WindowHarness::syncs() const
 {
     return linkEvents(UPDATE_SYNC_DONE);

@@ -51,6 +51,12 @@ public:
     // refused while a message shows; false when no message was shown.
     bool dismissMessage();
 
+    // Unplugs unit 0 and plugs it back, the lost link's message dismissed. The
+    // first answer to the read `held` is lost, so the connect-time read is
+    // still under way when this returns true; a unit back in `bootLoader`
+    // mode returns once it needs its firmware. False when that did not come.
+    bool replug(const sim::FrameFilter &held, bool bootLoader = false);
+
     int linkEvents(ushort type) const;
     // Calls a slot or invokable of the main window by name, e.g. call("recCallEff", Q_ARG(int, 3)).
     template <class... Args>

@@ -172,6 +172,8 @@ private slots:
     void unitInBootLoaderTakesOnlyAnUpgrade();
     void refusedBatchChangesNothing_data();
     void refusedBatchChangesNothing();
+    void commandDroppedByReconnectIsUndone_data();
+    void commandDroppedByReconnectIsUndone();
     void lateDuplicateAnswersNoOtherFrame_data();
     void lateDuplicateAnswersNoOtherFrame();
     void strayAnswerWritesNothing();
@@ -701,25 +703,40 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
 using HeldCommand = std::function<void()>;
 Q_DECLARE_METATYPE(HeldCommand)
 
+namespace {
+
+// Commands run in one hold of the model mutex: a preset named as the store
+// dialog names it, and the device lock code with the write the window queues.
+void name(int group, const char *text)
+{
+    std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
+    std::memcpy(gMac.data.groupNameBytes[group], text, std::strlen(text));
+    gMac.data.groupName[group] = text;
+}
+
+void lockCode()
+{
+    std::memcpy(gMac.data.deviceLockCode, "135790", 6);
+    queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, 8);
+}
+
+} // namespace
+
 void TestLink::refusedBatchChangesNothing_data()
 {
     QTest::addColumn<HeldCommand>("command");
     QTest::addColumn<bool>("wholeDeviceRead");
-    const auto name = [](int group, const char *text) {
-        std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
-        std::memcpy(gMac.data.groupNameBytes[group], text, std::strlen(text));
-        gMac.data.groupName[group] = text;
-    };
-    const auto lockCode = [] {
-        std::memcpy(gMac.data.deviceLockCode, "135790", 6);
-        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, 8);
-    };
     const auto volumeEdit = [] { gMac.data.output[0].volume = 123; };
-    QTest::newRow("store preset 5 with a new name") << HeldCommand([name] { name(5, "Night"); storePreset(5); }) << false;
-    QTest::newRow("last preset with a new name") << HeldCommand([name] { name(10, "Last"); storePreset(10); }) << false;
+    QTest::newRow("store preset 5 with a new name") << HeldCommand([] { name(5, "Night"); storePreset(5); }) << false;
+    QTest::newRow("last preset with a new name") << HeldCommand([] { name(10, "Last"); storePreset(10); }) << false;
     QTest::newRow("device lock code") << HeldCommand(lockCode) << false;
     QTest::newRow("edit and recall") << HeldCommand([volumeEdit] { volumeEdit(); recallPreset(2); }) << false;
-    QTest::newRow("edit and lock code") << HeldCommand([volumeEdit, lockCode] { volumeEdit(); lockCode(); }) << false;
+    // The recall writes the master block itself, muted and back.
+    QTest::newRow("master edit and recall") << HeldCommand([] {
+        gMac.data.masterData.btPriority = gMac.data.masterData.btPriority == 0 ? 1 : 0;
+        recallPreset(2);
+    }) << false;
+    QTest::newRow("edit and lock code") << HeldCommand([volumeEdit] { volumeEdit(); lockCode(); }) << false;
     QTest::newRow("delete preset 2") << HeldCommand([] { clearPreset(2); }) << false;
     QTest::newRow("recall") << HeldCommand([] { recallPreset(10); }) << false;
     QTest::newRow("whole-device read") << HeldCommand([] { readAllGroups(); }) << true;
@@ -774,6 +791,63 @@ void TestLink::refusedBatchChangesNothing()
     QCOMPARE(harness->count(UPDATE_SYNC_DONE), 0);
     QCOMPARE(writesTo(0, -1, -1, -1), 0);
     QCOMPARE(queueLength(), 0);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+// How a command's frames are lost before the unit takes them: queued while
+// the link is paused, or every write failing until the link drops.
+enum class LostBy { Paused, FailedWrites };
+Q_DECLARE_METATYPE(LostBy)
+
+void TestLink::commandDroppedByReconnectIsUndone_data()
+{
+    QTest::addColumn<LostBy>("lostBy");
+    QTest::addColumn<HeldCommand>("command");
+    const auto store = [] {
+        name(5, "Night");
+        storePreset(5);
+    };
+    QTest::newRow("preset 2 deleted while paused") << LostBy::Paused << HeldCommand([] { clearPreset(2); });
+    QTest::newRow("lock code set while paused") << LostBy::Paused << HeldCommand(lockCode);
+    QTest::newRow("store whose writes fail") << LostBy::FailedWrites << HeldCommand(store);
+    QTest::newRow("lock code whose write fails") << LostBy::FailedWrites << HeldCommand(lockCode);
+}
+
+// The next connection empties the queue: a name or lock code whose write went
+// with it never reached the unit, and the read then shows the unit's again.
+void TestLink::commandDroppedByReconnectIsUndone()
+{
+    QFETCH(LostBy, lostBy);
+    QFETCH(HeldCommand, command);
+    sim::editState(0, [](sim::UnitState &s) {
+        s.name[2] = {'C', 'l', 'u', 'b'};
+        s.name[5] = {'D', 'a', 'y'};
+    });
+    startConnected();
+    QVERIFY_MODEL_MATCHES_UNIT();
+    if (lostBy == LostBy::Paused) {
+        harness->pressConnect();
+        QVERIFY(!gMac.var.isConnected);
+    }
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        command();
+        if (lostBy == LostBy::FailedWrites) {
+            sim::Faults f;
+            f.failWrites = 1000;
+            sim::setFaults(0, f);
+        }
+    }
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    if (lostBy == LostBy::FailedWrites) {
+        QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+        sim::setFaults(0, sim::Faults());
+    } else {
+        harness->pressConnect();
+    }
+    QVERIFY(sync.wait(kLinkWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(queueLength(), 0, kLinkWaitMs);
+    QCOMPARE(writesTo(0, DT_SYSTEM, -1, -1), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 

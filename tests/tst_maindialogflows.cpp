@@ -20,6 +20,7 @@
 #include "dialogs/DialogUpgrade.h"
 #include "link/COMThread.h"
 #include "model/DataLock.h"
+#include "sim/Amplifier.h"
 #include "sim/SimControl.h"
 
 #include <QComboBox>
@@ -194,7 +195,11 @@ private slots:
 
     void recallLoadsThePreset();
     void storeWritesNameAndSettings();
+    void storeRefusedAfterReplugKeepsTheUnitsName_data();
+    void storeRefusedAfterReplugKeepsTheUnitsName();
     void lockComesBackAfterReconnect();
+    void lockConfirmedAfterReplugShowsTheUnitsLock_data();
+    void lockConfirmedAfterReplugShowsTheUnitsLock();
     void lockedPagesTakeNoInput();
     void failedUpgradeCanBeRepeated();
     void unansweredUpgradeIsNoLostLink();
@@ -285,6 +290,54 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
 }
 
+void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName_data()
+{
+    QTest::addColumn<bool>("bootLoader");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("connect-time read running") << false << "Data transfer in progress, please try again later!";
+    QTest::newRow("unit back in its boot loader")
+        << true << "The amplifier's firmware must be loaded again: please run the firmware update!";
+}
+
+// The store dialog's name input is open when the unit is unplugged and comes
+// back: the name confirmed while the connect-time read runs, or once the unit
+// needs its firmware, stores nothing. The model and the dialog keep the name
+// the unit holds.
+void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
+{
+    QFETCH(bool, bootLoader);
+    QFETCH(QString, message);
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) {
+            const QByteArray old("Club");
+            std::copy(old.begin(), old.end(), s.name[4].begin());
+        });
+    });
+    QVERIFY(w.connectAndSync());
+    QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
+    auto *store = visibleWindow<DialogEffSave>();
+    QVERIFY(store);
+    QTest::mouseClick(presetButton(store, 4), Qt::LeftButton);
+    auto *input = visibleWindow<DialogInputStr>();
+    QVERIFY(input);
+
+    QVERIFY(w.replug({FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1}, bootLoader));
+
+    auto *edit = input->findChild<QLineEdit *>("leStr");
+    edit->clear();
+    typeText(edit, "Refused");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(w.messageText(), message);
+    QVERIFY(w.waitForIdle());
+    QCOMPARE(sim::framesReceived(0, {FT_WRITE, -1, -1, -1, -1}), 0);
+    QCOMPARE(textOf(store, "btnEFF_4"), QString("Club"));
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.groupName[4], QString("Club"));
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
 // Lock with the top panel's button, reconnect and find the lock the amplifier
 // reports, then open it with the password typed at the start.
 void TestMainDialogFlows::lockComesBackAfterReconnect()
@@ -324,6 +377,66 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), int(sim::kUnlocked), kLinkWaitMs);
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock_data()
+{
+    QTest::addColumn<bool>("unlock");
+    QTest::addColumn<bool>("bootLoader");
+    QTest::newRow("lock, connect-time read running") << false << false;
+    QTest::newRow("lock, unit back in its boot loader") << false << true;
+    QTest::newRow("unlock, connect-time read running") << true << false;
+    QTest::newRow("unlock, unit back in its boot loader") << true << true;
+}
+
+// A lock dialog is open when the unit is unplugged and comes back. Confirmed
+// while the connect-time read runs, the lock reaches the unit after the read,
+// which does not undo it in the window; confirmed once the unit needs its
+// firmware, it is refused and the window shows the unit's lock again.
+void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
+{
+    QFETCH(bool, unlock);
+    QFETCH(bool, bootLoader);
+    const QString password("246810");
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    auto *lockButton = w.find<QPushButton>("btnEncrypt");
+    if (unlock) {
+        pressAndAnswer<DialogEncryption>(lockButton, [&](DialogEncryption *d) { typeAndConfirm(d, {password, password}); });
+        QTRY_VERIFY_WITH_TIMEOUT(sim::isLocked(sim::state(0)), kLinkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), password.toLatin1(),
+                                  kLinkWaitMs);
+        QVERIFY(w.waitForIdle());
+    }
+
+    bool replugged = false;
+    const auto replugAndConfirm = [&](QDialog *d) {
+        // Output 0, which holds the lock, is read after the dialog is confirmed.
+        replugged = w.replug({FT_READ, 0, DT_OUTPUT, 0, -1}, bootLoader);
+        typeAndConfirm(d, unlock ? QStringList{password} : QStringList{password, password});
+    };
+    if (unlock)
+        pressAndAnswer<DialogDeciphering>(lockButton, replugAndConfirm);
+    else
+        pressAndAnswer<DialogEncryption>(lockButton, replugAndConfirm);
+    QVERIFY(replugged);
+
+    const bool lockedAtTheEnd = bootLoader ? unlock : !unlock;
+    QTRY_COMPARE_WITH_TIMEOUT(sim::isLocked(sim::state(0)), lockedAtTheEnd, kLinkWaitMs);
+    if (lockedAtTheEnd)
+        QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), password.toLatin1(),
+                                  kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(bool(gMac.var.isEncrypted), lockedAtTheEnd);
+    QCOMPARE(w.find<QPushButton>("mOverlay")->isVisible(), lockedAtTheEnd || bootLoader);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(isDataLocked(gMac.data), lockedAtTheEnd);
+        if (lockedAtTheEnd)
+            QCOMPARE(gMac.encryptPasswordText, password);
+    }
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 

@@ -301,6 +301,8 @@ private slots:
     void sceneLoadRefusedWhileLocked();
     void sceneLoadWhileOpenCarriesTheFilesLock_data();
     void sceneLoadWhileOpenCarriesTheFilesLock();
+    void sceneLoadChosenAcrossReplugWaits_data();
+    void sceneLoadChosenAcrossReplugWaits();
     void wholeDeviceSaveReportsFailure();
     void readFailureOutlastsTheLostLink();
     void recallCutByUnplugSaysSo();
@@ -844,6 +846,7 @@ void TestMainWindow::upgradeQueuesNothingElse_data()
     for (int code : {200, 201, 202, 203})
         QTest::newRow(qPrintable(QString("scene %1").arg(code))) << "recUITitleBar_Signals_MenuOpt" << code;
     QTest::newRow("connect button") << "recUITitleBar_Signals_Connect" << -1;
+    QTest::newRow("device lock") << "recUIMSYS_Signals_Fun_MenuOPT" << 109;
 }
 
 void TestMainWindow::upgradeQueuesNothingElse()
@@ -854,6 +857,8 @@ void TestMainWindow::upgradeQueuesNothingElse()
     QVERIFY(h.connectAndSync());
     Chooser chooser;
     chooser.path = workDir.filePath("never.qfxs");
+    // A lock dialog opened by a fault must not hold the test.
+    whenShown<DialogEncryption>([](DialogEncryption *) {}, h.window());
     gMac.var.isUpgrading = true;
     if (argument < 0)
         h.call(qPrintable(slot));
@@ -890,6 +895,12 @@ void TestMainWindow::sceneCommandsWaitForBatch()
         h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, code));
         QCOMPARE(h.messageText(), QString(kBusy));
     }
+    // The device lock too, and no lock dialog opens.
+    QVERIFY(h.dismissMessage());
+    whenShown<DialogEncryption>([](DialogEncryption *) {}, h.window());
+    h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString(kBusy));
     QCOMPARE(chooser.asked, 0);
     QVERIFY(h.waitForIdle());
     QVERIFY(!QFile::exists(chooser.path));
@@ -1037,6 +1048,55 @@ void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock()
         QVERIFY(unitLockedWith("170364"));
     QCOMPARE(bool(gMac.var.isEncrypted), savedLocked);
     QCOMPARE(h.find<QPushButton>("mOverlay")->isVisible(), savedLocked);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestMainWindow::sceneLoadChosenAcrossReplugWaits_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("bootLoader");
+    QTest::addColumn<QString>("message");
+    const QString firmware("The amplifier's firmware must be loaded again: please run the firmware update!");
+    QTest::newRow("single preset, connect-time read running") << false << false << QString(kBusy);
+    QTest::newRow("whole device, connect-time read running") << true << false << QString(kBusy);
+    QTest::newRow("single preset, unit back in its boot loader") << false << true << firmware;
+    QTest::newRow("whole device, unit back in its boot loader") << true << true << firmware;
+}
+
+// The unit is unplugged and comes back while the file dialog of a scene load
+// is open. The file chosen then is not applied: the connect-time read would
+// take back what the load put into the model, or the unit would refuse it.
+void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, bootLoader);
+    QFETCH(QString, message);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    const QString path = workDir.filePath(whole ? "replug.qfxa" : "replug.qfxs");
+    {
+        Chooser chooser;
+        chooser.path = path;
+        QVERIFY(setGainSent(2, 3, 640));
+        QVERIFY(saveSceneFromMenu(h, whole));
+        QVERIFY(setGainSent(2, 3, 500));
+    }
+
+    bool replugged = false;
+    setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        // The edited output is read after the file comes.
+        replugged = h.replug({FT_READ, 0, DT_OUTPUT, 0, -1}, bootLoader);
+        return path;
+    });
+    const auto restore = qScopeGuard([] { setFileChooser({}); });
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
+    QVERIFY(replugged);
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), message);
+    QVERIFY(h.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(amplifierGain(2, 3), 500);
+    QCOMPARE(int(gainOf(2, 3)), 500);
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 
