@@ -157,24 +157,29 @@ bool isLockItemPending()
                        kItemSize) != 0;
 }
 
-bool revertCommandFields()
+// Gives data the unit's bytes of one command's fields; whether they differed.
+bool revertFields(int cmd, int group)
 {
     bool reverted = false;
-    for (int cmd : {SOFTWARE_PASSWORD, SYSTEM_SUPER_PASSWORD})
-        for (const Span &s : commandFields(cmd, 0)) {
-            if (differs(s)) {
-                std::memcpy(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len);
-                reverted = true;
-            }
+    for (const Span &s : commandFields(cmd, group)) {
+        if (differs(s)) {
+            std::memcpy(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len);
+            reverted = true;
         }
-    for (int g = 0; g < kGroupSlots; ++g)
-        for (const Span &s : commandFields(USER_GROUP_NAME, g)) {
-            if (differs(s)) {
-                std::memcpy(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len);
-                refreshNameTexts(g);
-                reverted = true;
-            }
+    }
+    return reverted;
+}
+
+bool revertCommandFields()
+{
+    bool reverted = revertFields(SOFTWARE_PASSWORD, 0);
+    reverted |= revertFields(SYSTEM_SUPER_PASSWORD, 0);
+    for (int g = 0; g < kGroupSlots; ++g) {
+        if (revertFields(USER_GROUP_NAME, g)) {
+            refreshNameTexts(g);
+            reverted = true;
         }
+    }
     return reverted;
 }
 
