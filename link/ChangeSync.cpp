@@ -7,6 +7,7 @@
 
 #include "Frame.h"
 #include "model/DataLock.h"
+#include "model/ItemFields.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 
@@ -96,10 +97,11 @@ bool syncAll(Difference mode)
     return blocks || inputs || outputs;
 }
 
-// A stretch of MacData by byte offset, the same in data and dataSent.
+// A stretch of MacData by byte offset, the same in data and dataSent, and its fields.
 struct Span {
     int at;
     int len;
+    const ItemFields *fields;
 };
 using Spans = QVarLengthArray<Span, kOutputItems>;
 
@@ -114,11 +116,11 @@ Spans commandFields(int cmd, int group)
     MacData &d = gMac.data;
     Spans spans;
     if (cmd == USER_GROUP_NAME && group >= 0 && group < kGroupSlots)
-        spans.append({offsetIn(d, d.groupNameBytes[group]), kGroupNameLen});
+        spans.append({offsetIn(d, d.groupNameBytes[group]), kGroupNameLen, &kNameFields});
     else if (cmd == SOFTWARE_PASSWORD)
-        spans.append({offsetIn(d, d.softwarePassword), int(sizeof d.softwarePassword)});
+        spans.append({offsetIn(d, d.softwarePassword), int(sizeof d.softwarePassword), &kPasswordFields});
     else if (cmd == SYSTEM_SUPER_PASSWORD)
-        spans.append({offsetIn(d, d.deviceLockCode), int(sizeof d.deviceLockCode)});
+        spans.append({offsetIn(d, d.deviceLockCode), int(sizeof d.deviceLockCode), &kPasswordFields});
     return spans;
 }
 
@@ -129,19 +131,35 @@ Spans replySpans(int dataType, int ch, int group)
     Spans spans;
     if (dataType == DT_INPUT && isChannelIndex(ch)) {
         for (int id = 0; id < kInputWireItems; ++id)
-            spans.append({offsetIn(d, inputItem(d.input[ch], id)), kItemSize});
+            spans.append({offsetIn(d, inputItem(d.input[ch], id)), kItemSize, &inputItemFields(id)});
     } else if (dataType == DT_OUTPUT && isChannelIndex(ch)) {
         for (int id = 0; id < kOutputItems; ++id)
-            spans.append({offsetIn(d, outputItem(d.output[ch], id)), kItemSize});
+            spans.append({offsetIn(d, outputItem(d.output[ch], id)), kItemSize, &outputItemFields(id)});
     } else if (dataType == DT_SYSTEM) {
         if (const uint8_t *block = systemBlockBytes(d, ch))
-            spans.append({offsetIn(d, block), kSystemBlockLen});
+            spans.append({offsetIn(d, block), kSystemBlockLen, &systemBlockFields(ch)});
         spans.append(commandFields(ch, group).constData(), commandFields(ch, group).size());
     }
     return spans;
 }
 
 bool differs(const Span &s) { return std::memcmp(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len) != 0; }
+
+// The fields of `spans` the user changed since the mirror took them.
+Spans editedFields(const Spans &spans)
+{
+    Spans edited;
+    for (const Span &s : spans) {
+        int at = s.at;
+        for (int i = 0; i < kMaxItemFields && s.fields->width[i] != 0; ++i) {
+            const Span field{at, s.fields->width[i], s.fields};
+            if (differs(field))
+                edited.append(field);
+            at += field.len;
+        }
+    }
+    return edited;
+}
 
 // Names are kept as text beside their bytes.
 void refreshNameTexts(int group)
@@ -210,14 +228,10 @@ bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
 {
     const int group = gMac.var.rxHead[HeadUserId];
     const Spans spans = replySpans(dataType, ch, group);
+    const Spans edited = editedFields(spans);
     QVarLengthArray<uint8_t, DT_OUTPUT_LEN> edits;
-    Spans edited;
-    for (const Span &s : spans) {
-        if (differs(s)) {
-            edited.append(s);
-            edits.append(base(gMac.data) + s.at, s.len);
-        }
-    }
+    for (const Span &s : edited)
+        edits.append(base(gMac.data) + s.at, s.len);
     if (!decodeRecord(dataType, ch, bytes, len))
         return false;
     for (const Span &s : spans)

@@ -22,8 +22,9 @@ bool revertUnsentEdits();
 bool revertUnsentCommandFields();
 
 // Reads an answer of the live settings into data and into dataSent, which
-// then holds what the unit holds. An item of data the user changed since it was
-// last sent keeps the change, to go out once the batch is over. Returns
+// then holds what the unit holds. A field of data the user changed since the
+// mirror took it keeps the change, to go out once the batch is over; the
+// unit's answer fills every other field (model/ItemFields.h). Returns
 // decodeRecord's result. Caller holds gMac.modelMutex.
 bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len);
 
