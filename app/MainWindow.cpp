@@ -869,9 +869,10 @@ void MainWindow::recSaveEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
     if (refuseCommand()) {
-        // The store dialog has named the preset in the model already.
+        // The store dialog has named the preset in the model already; other
+        // commands' names and codes still on their way stay.
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        revertUnsentCommandFields();
+        revertCommandField(USER_GROUP_NAME, group);
         return;
     }
     {

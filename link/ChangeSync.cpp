@@ -175,16 +175,40 @@ bool isLockItemPending()
                        kItemSize) != 0;
 }
 
-// Gives data the unit's bytes of one command's fields; whether they differed.
+constexpr int kFrameHead = kSyncCount + 1;
+
+// The payload of a system write of `cmd` for `group`; null for any other frame.
+const uint8_t *systemWritePayload(const QByteArray &frame, int cmd, int group, int &carried)
+{
+    if (frame.size() < kFrameOverhead || uint8_t(frame[kFrameHead + HeadFrameType]) != FT_WRITE
+        || uint8_t(frame[kFrameHead + HeadDataType]) != DT_SYSTEM || uint8_t(frame[kFrameHead + HeadChannelId]) != cmd
+        || uint8_t(frame[kFrameHead + HeadUserId]) != group)
+        return nullptr;
+    carried = frame.size() - kFrameOverhead;
+    return reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
+}
+
+// Gives data back what the unit will hold in one command's fields: what the
+// last write of them still queued carries, else the mirror's. A write out or
+// queued belongs to a command that was taken; whether they differed.
 bool revertFields(int cmd, int group)
 {
+    const uint8_t *queued = nullptr;
+    int carried = 0;
+    for (auto f = gMac.sendQueue.crbegin(); f != gMac.sendQueue.crend() && !queued; ++f)
+        queued = systemWritePayload(*f, cmd, group, carried);
     bool reverted = false;
     for (const Span &s : commandFields(cmd, group)) {
-        if (differs(s)) {
-            std::memcpy(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len);
+        uint8_t *now = base(gMac.data) + s.at;
+        const uint8_t *held = queued ? queued : base(gMac.dataSent) + s.at;
+        const int len = queued ? qMin(s.len, carried) : s.len;
+        if (std::memcmp(now, held, len) != 0) {
+            std::memcpy(now, held, len);
             reverted = true;
         }
     }
+    if (reverted && cmd == USER_GROUP_NAME)
+        refreshNameTexts(group);
     return reverted;
 }
 
@@ -192,12 +216,8 @@ bool revertCommandFields()
 {
     bool reverted = revertFields(SOFTWARE_PASSWORD, 0);
     reverted |= revertFields(SYSTEM_SUPER_PASSWORD, 0);
-    for (int g = 0; g < kGroupSlots; ++g) {
-        if (revertFields(USER_GROUP_NAME, g)) {
-            refreshNameTexts(g);
-            reverted = true;
-        }
-    }
+    for (int g = 0; g < kGroupSlots; ++g)
+        reverted |= revertFields(USER_GROUP_NAME, g);
     return reverted;
 }
 
@@ -223,6 +243,8 @@ bool revertUnsentEdits()
 }
 
 bool revertUnsentCommandFields() { return revertCommandFields(); }
+
+bool revertCommandField(int cmd, int group) { return revertFields(cmd, group); }
 
 bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
 {

@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "WindowHarness.h"
 #include "WindowMessages.h"
 #include "app/MainWindow.h"
@@ -19,6 +20,7 @@
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/DialogUpgrade.h"
 #include "link/COMThread.h"
+#include "link/Frame.h"
 #include "model/DataLock.h"
 #include "sim/Amplifier.h"
 #include "sim/SimControl.h"
@@ -29,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -197,6 +201,8 @@ private slots:
     void storeWritesNameAndSettings();
     void storeRefusedAfterReplugKeepsTheUnitsName_data();
     void storeRefusedAfterReplugKeepsTheUnitsName();
+    void refusedStoreKeepsOtherCommandsChanges_data();
+    void refusedStoreKeepsOtherCommandsChanges();
     void lockComesBackAfterReconnect();
     void lockConfirmedAfterReplugShowsTheUnitsLock_data();
     void lockConfirmedAfterReplugShowsTheUnitsLock();
@@ -336,6 +342,90 @@ void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
         QCOMPARE(gMac.data.groupName[4], QString("Club"));
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+// What another command changed before the refused store: still on its way to the unit.
+enum class EarlierCommand { StoreOfPreset3, LockCodeDuringRead };
+Q_DECLARE_METATYPE(EarlierCommand)
+
+namespace {
+
+// Names preset `n` in the open store dialog: its button, the name typed, Return.
+void nameInStoreDialog(DialogEffSave *store, int n, const QString &name)
+{
+    QTest::mouseClick(presetButton(store, n), Qt::LeftButton);
+    auto *input = visibleWindow<DialogInputStr>();
+    QVERIFY(input);
+    auto *edit = input->findChild<QLineEdit *>("leStr");
+    edit->clear();
+    typeText(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QByteArray paddedName(const char *text) { return QByteArray(text).leftJustified(kGroupNameLen, '\0'); }
+
+} // namespace
+
+void TestMainDialogFlows::refusedStoreKeepsOtherCommandsChanges_data()
+{
+    QTest::addColumn<EarlierCommand>("earlier");
+    QTest::newRow("store of preset 3 whose name write is out") << EarlierCommand::StoreOfPreset3;
+    QTest::newRow("device lock code set while the read runs") << EarlierCommand::LockCodeDuringRead;
+}
+
+// The store dialog stays open while an earlier command is on its way: a store
+// of the last preset confirmed then is refused and gives back its own name
+// only. The earlier command's name or code reaches the unit and stays in the model.
+void TestMainDialogFlows::refusedStoreKeepsOtherCommandsChanges()
+{
+    QFETCH(EarlierCommand, earlier);
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) {
+            std::memcpy(s.name[3].data(), "Club", 4);
+            std::memcpy(s.name[10].data(), "Last", 4);
+        });
+    });
+    QVERIFY(w.connectAndSync());
+    QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
+    auto *store = visibleWindow<DialogEffSave>();
+    QVERIFY(store);
+    UnitKeptCheck kept;
+    if (earlier == EarlierCommand::StoreOfPreset3) {
+        kept.editedWhole(UnitArea::Name, 3);
+        kept.expect([](sim::UnitState &s) {
+            s.preset[3].input = s.live.input;
+            std::copy(s.live.output.begin(), s.live.output.begin() + 10, s.preset[3].output.begin());
+        });
+        // The answer to the name write is lost once: the store runs 1.8 s longer.
+        sim::Faults faults;
+        faults.dropReplies = 1;
+        faults.target = {FT_WRITE, 3, DT_SYSTEM, USER_GROUP_NAME, -1};
+        sim::setFaults(0, faults);
+        nameInStoreDialog(store, 3, "First");
+        QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, faults.target) > 0, kLinkWaitMs);
+    } else {
+        kept.editedWhole(UnitArea::DeviceLockCode);
+        QVERIFY(w.replug({FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1}));
+        // As the lock dialog sets it: the code in the model, its write queued behind the read.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QVERIFY(setDeviceLockCode("135790"));
+        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemSize);
+    }
+    QVERIFY(gMac.isProgressShown);
+
+    nameInStoreDialog(store, 10, "Second");
+    QCOMPARE(w.messageText(), QString("Data transfer in progress, please try again later!"));
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(simBytes(s.name[10].data(), kGroupNameLen), paddedName("Last"));
+    if (earlier == EarlierCommand::StoreOfPreset3)
+        QCOMPARE(simBytes(s.name[3].data(), kGroupNameLen), paddedName("First"));
+    else
+        QCOMPARE(simBytes(s.superPassword.data(), 6), QByteArray("135790"));
+    QCOMPARE(textOf(store, "btnEFF_10"), QString("Last"));
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // Lock with the top panel's button, reconnect and find the lock the amplifier
