@@ -52,12 +52,17 @@ bool syncBlocks(Difference mode)
     return differed;
 }
 
+constexpr int kFrameHead = kSyncCount + 1;
+
+uint8_t headField(const QByteArray &frame, int field) { return uint8_t(frame[kFrameHead + field]); }
+
 bool isWriteOf(const QByteArray &frame, int dataType, int channelId)
 {
-    constexpr int head = kSyncCount + 1;
-    return frame.size() > head + HeadChannelId && uint8_t(frame[head + HeadFrameType]) == FT_WRITE
-        && uint8_t(frame[head + HeadDataType]) == dataType && uint8_t(frame[head + HeadChannelId]) == channelId;
+    return frame.size() >= kFrameOverhead && headField(frame, HeadFrameType) == FT_WRITE
+        && headField(frame, HeadDataType) == dataType && headField(frame, HeadChannelId) == channelId;
 }
+
+const uint8_t *payloadOf(const QByteArray &frame) { return reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset; }
 
 bool syncInputs(Difference mode)
 {
@@ -175,17 +180,13 @@ bool isLockItemPending()
                        kItemSize) != 0;
 }
 
-constexpr int kFrameHead = kSyncCount + 1;
-
 // The payload of a system write of `cmd` for `group`; null for any other frame.
 const uint8_t *systemWritePayload(const QByteArray &frame, int cmd, int group, int &carried)
 {
-    if (frame.size() < kFrameOverhead || uint8_t(frame[kFrameHead + HeadFrameType]) != FT_WRITE
-        || uint8_t(frame[kFrameHead + HeadDataType]) != DT_SYSTEM || uint8_t(frame[kFrameHead + HeadChannelId]) != cmd
-        || uint8_t(frame[kFrameHead + HeadUserId]) != group)
+    if (!isWriteOf(frame, DT_SYSTEM, cmd) || headField(frame, HeadUserId) != group)
         return nullptr;
     carried = frame.size() - kFrameOverhead;
-    return reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
+    return payloadOf(frame);
 }
 
 // Gives data back what the unit will hold in one command's fields: what the
@@ -273,21 +274,19 @@ bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
 
 void mirrorAcceptedWrite(const QByteArray &frame)
 {
-    constexpr int head = kSyncCount + 1;
-    if (frame.size() < kPayloadOffset || uint8_t(frame[head + HeadFrameType]) != FT_WRITE)
-        return;
-    const uint8_t *payload = reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
-    const int carried = frame.size() - kFrameOverhead;
-    if (uint8_t(frame[head + HeadDataType]) == DT_OUTPUT) {
-        if (uint8_t(frame[head + HeadChannelId]) == 0 && uint8_t(frame[head + HeadDataId]) == kLockItem
-            && carried == kItemSize)
-            std::memcpy(outputItem(gMac.dataSent.output[0], kLockItem), payload, kItemSize);
+    if (isWriteOf(frame, DT_OUTPUT, 0) && headField(frame, HeadDataId) == kLockItem
+        && frame.size() - kFrameOverhead == kItemSize) {
+        std::memcpy(outputItem(gMac.dataSent.output[0], kLockItem), payloadOf(frame), kItemSize);
         return;
     }
-    if (uint8_t(frame[head + HeadDataType]) != DT_SYSTEM)
+    if (frame.size() < kFrameOverhead || headField(frame, HeadDataType) != DT_SYSTEM)
         return;
-    const int cmd = uint8_t(frame[head + HeadChannelId]);
-    const int group = uint8_t(frame[head + HeadUserId]);
+    const int cmd = headField(frame, HeadChannelId);
+    const int group = headField(frame, HeadUserId);
+    int carried = 0;
+    const uint8_t *payload = systemWritePayload(frame, cmd, group, carried);
+    if (!payload)
+        return;
     for (const Span &s : commandFields(cmd, group))
         std::memcpy(base(gMac.dataSent) + s.at, payload, qMin(s.len, carried));
     if (cmd == USER_GROUP_NAME && group < kGroupSlots)

@@ -126,6 +126,17 @@ int inputDelay(int input)
     return gMac.data.input[input].delay;
 }
 
+// 5 ms typed over the delay of the dialog's first row, with Return.
+void typeFirstRowDelay(DialogInputEQ *dialog)
+{
+    QLineEdit *field = dialog->findChild<QLineEdit *>("leDelay_1");
+    QTest::mouseClick(field, Qt::LeftButton);
+    QApplication::processEvents();
+    field->selectAll();
+    QTest::keyClicks(field, "5");
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
 // Where an edit is made while the connect-time read runs: outside the covered pages.
 enum class EditWay { PanelSource, PanelBtPriority, DialogDelay };
 
@@ -477,16 +488,10 @@ void TestInputsWindow::editDuringConnectReadReachesTheUnit()
     case EditWay::PanelBtPriority:
         QTest::mouseClick(harness.find<QPushButton>("btnBTF"), Qt::LeftButton);
         break;
-    case EditWay::DialogDelay: {
-        QLineEdit *field = dialog->findChild<QLineEdit *>("leDelay_1");
-        QTest::mouseClick(field, Qt::LeftButton);
-        QApplication::processEvents();
-        field->selectAll();
-        QTest::keyClicks(field, "5");
-        QTest::keyClick(field, Qt::Key_Return);
+    case EditWay::DialogDelay:
+        typeFirstRowDelay(dialog);
         QCOMPARE(inputDelay(0), 240);
         break;
-    }
     }
     QVERIFY(harness.waitForIdle());
     switch (way) {
@@ -565,16 +570,10 @@ void TestInputsWindow::editDuringReadKeepsTheUnitsOtherFields()
         QTest::keyClick(panelSource, Qt::Key_End);
         break;
     }
-    case OtherFieldEdit::DialogDelay: {
+    case OtherFieldEdit::DialogDelay:
         QVERIFY(inputDialog && inputDialog->isVisible());
-        QLineEdit *field = inputDialog->findChild<QLineEdit *>("leDelay_1");
-        QTest::mouseClick(field, Qt::LeftButton);
-        QApplication::processEvents();
-        field->selectAll();
-        QTest::keyClicks(field, "5");
-        QTest::keyClick(field, Qt::Key_Return);
+        typeFirstRowDelay(inputDialog);
         break;
-    }
     case OtherFieldEdit::MixLevel:
         QVERIFY(mixDialog && mixDialog->isVisible());
         sendWheel(mixDialog->findChild<UIMixItemI *>("M1_CH_5"), 120);
