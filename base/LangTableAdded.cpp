@@ -24,6 +24,12 @@ constexpr LangEntry langTableAdded[] = {
      u"Die Firmware-Datei enthält nur ihren Kopf, kein Programm."},
     {u"功放无法保存 ä、ö、ß 等字符。", u"The amplifier cannot store characters such as ä, ö or ß in a name.",
      u"Der Verstärker kann Zeichen wie ä, ö oder ß in einem Namen nicht speichern."},
+    {u"保存失败：磁盘空间不足！", u"Saving failed: there is not enough space on the disk for the file.",
+     u"Speichern fehlgeschlagen: Auf dem Datenträger ist nicht genug Platz für die Datei."},
+    {u"保存失败：没有写入权限！", u"Saving failed: there is no permission to write there.",
+     u"Speichern fehlgeschlagen: Dort besteht keine Schreibberechtigung."},
+    {u"保存失败：找不到该文件夹！", u"Saving failed: the folder was not found.",
+     u"Speichern fehlgeschlagen: Der Ordner wurde nicht gefunden."},
     {u"数据已加密，请先解密再加载场景文件！", u"The data are encrypted: decrypt them before loading a scene file!",
      u"Die Daten sind verschlüsselt: vor dem Laden einer Szenendatei bitte entschlüsseln!"},
     // EQ pages

@@ -1019,13 +1019,13 @@ void TestScene::lockedDataTakeNoScene()
     gMac.sendQueue.clear();
     gMac.data.output[0].encryptBytes[0] = 0;
     const QByteArray before = modelSnapshot();
-    QCOMPARE(applySceneText(kind, text), SceneApplied::DataLocked);
+    QCOMPARE(applyParsedScene(parseScene(kind, text)), SceneApplied::DataLocked);
     QCOMPARE(modelSnapshot(), before);
     QVERIFY(gMac.sendQueue.isEmpty());
 
     gMac.data.output[0].encryptBytes[0] = kDataOpenMark;
-    QCOMPARE(applySceneText(kind, "[]"), SceneApplied::NotAScene);
-    QCOMPARE(applySceneText(kind, text), SceneApplied::Applied);
+    QCOMPARE(applyParsedScene(parseScene(kind, "[]")), SceneApplied::NotAScene);
+    QCOMPARE(applyParsedScene(parseScene(kind, text)), SceneApplied::Applied);
     QVERIFY(modelSnapshot() != before);
     QVERIFY(!gMac.sendQueue.isEmpty());
     gMac.sendQueue.clear();

@@ -473,7 +473,7 @@ void TestSystem::failedSaveIsReported()
 {
     chosenPath = dir.filePath("no/such/folder/scene.qfxs");
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_9"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>(msgBox(*page), "lbMsg")->text(), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
+    QCOMPARE(child<QLabel>(msgBox(*page), "lbMsg")->text(), langText("保存失败：找不到该文件夹！"));
     QVERIFY(!QFile::exists(chosenPath));
 
     // Cancelled: nothing at all.
