@@ -779,7 +779,7 @@ void TestMainWindow::singleSceneRoundTrip()
     const int writesBefore = framesOf(0, FT_WRITE, DT_OUTPUT, 2);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 200));
     QCOMPARE(chooser.lastChoice, FileChoice::Open);
-    QCOMPARE(h.messageText(), QString("Loading success!"));
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Loading success!"), kLinkWaitMs);
     QCOMPARE(int(gainOf(2, 3)), 640);
     QVERIFY(h.waitForIdle());
     QVERIFY(framesOf(0, FT_WRITE, DT_OUTPUT, 2) > writesBefore);
@@ -1139,7 +1139,7 @@ void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock()
 
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
     if (!whole)
-        QCOMPARE(h.messageText(), QString("Loading success!"));
+        QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Loading success!"), kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(2, 3), 640);
     QCOMPARE(sim::isLocked(sim::state(0)), savedLocked);
