@@ -399,6 +399,8 @@ private slots:
     void sceneLoadChosenAcrossReplugWaits_data();
     void sceneLoadChosenAcrossReplugWaits();
     void wholeDeviceSaveReportsFailure();
+    void cutSceneLoadSaysWhatItLeft_data();
+    void cutSceneLoadSaysWhatItLeft();
     void sceneSaveNamesTheCause_data();
     void sceneSaveNamesTheCause();
     void sceneFileWorkLeavesTheModelFree_data();
@@ -1260,6 +1262,79 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     sim::detach(0);
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kSaveCut), kLinkWaitMs);
     QVERIFY(!QFile::exists(chooser.path));
+}
+
+void TestMainWindow::cutSceneLoadSaysWhatItLeft_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("channelId");
+    QTest::addColumn<int>("written");  // the last preset whose outputs the unit took
+    QTest::addColumn<QString>("message");
+    const QString left = "The link was lost before the scene file was loaded: presets %1 may still hold part of "
+                         "their old settings.";
+    QTest::newRow("single preset, its last write")
+        << false << 0 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 0
+        << "The link was lost before the scene file was loaded: load it again once the amplifier is back.";
+    QTest::newRow("whole device, its first write") << true << 1 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 0
+                                                   << left.arg("1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+    QTest::newRow("whole device, preset 6's last output") << true << 6 << int(DT_OUTPUT) << 9 << 6
+                                                          << left.arg("6, 7, 8, 9, 10");
+    QTest::newRow("whole device, preset 10's last output") << true << 10 << int(DT_OUTPUT) << 9 << 10
+                                                           << left.arg("10");
+}
+
+// A load the link cuts never says it succeeded; it says which presets the
+// unit may hold part old. The unit never answers one write of the load.
+void TestMainWindow::cutSceneLoadSaysWhatItLeft()
+{
+    QFETCH(bool, whole);
+    QFETCH(int, userId);
+    QFETCH(int, dataType);
+    QFETCH(int, channelId);
+    QFETCH(int, written);
+    QFETCH(QString, message);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath(whole ? "cut.qfxa" : "cut.qfxs");
+    QVERIFY(saveSceneFromMenu(h, whole));
+    QVERIFY(waitForLinkIdle());
+    const sim::UnitState saved = sim::state(0);
+    // The presets change on the unit after the save, as from its front panel.
+    sim::editState(0, [](sim::UnitState &s) {
+        for (int g = 1; g <= sim::kPresets; ++g)
+            s.preset[size_t(g)].output[0][250] = 0x55;
+    });
+    UnitKeptCheck kept;
+    kept.expect([&saved, written](sim::UnitState &s) {
+        for (int g = 1; g <= written; ++g)
+            s.preset[size_t(g)].output[0] = saved.preset[size_t(g)].output[0];
+    });
+    // Three sends cut the load; the rest covers the stale head, should it go
+    // out again before the next connection's read replaces it.
+    sim::Faults unanswered;
+    unanswered.dropReplies = 6;
+    unanswered.target = {FT_WRITE, userId, dataType, channelId, -1};
+    sim::setFaults(0, unanswered);
+
+    QVERIFY(chooseFromFileMenu(h, whole ? 2 : 0));
+    QVERIFY(h.messageText() != "Loading success!");
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), message, kLinkWaitMs);
+    QVERIFY(!gMac.var.isConnected);
+    const sim::UnitState s = sim::state(0);
+    for (int g = 1; g <= sim::kPresets; ++g)
+        QCOMPARE(int(s.preset[size_t(g)].output[0][250]), g <= written ? int(saved.preset[size_t(g)].output[0][250]) : 0x55);
+
+    QVERIFY(h.dismissMessage());
+    const int seen = h.syncs();
+    QTest::mouseClick(h.find<QPushButton>("btnConnect"), Qt::LeftButton);
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::sceneSaveNamesTheCause_data()
