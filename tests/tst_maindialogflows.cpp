@@ -205,12 +205,7 @@ private:
 void TestMainDialogFlows::reconnect(WindowHarness &w)
 {
     QTest::mouseClick(w.find<QPushButton>("btnConnect"), Qt::LeftButton);
-    QVERIFY(!gMac.var.isConnected);
-    QVERIFY(w.dismissMessage());
-    const int seen = w.syncs();
-    QTest::mouseClick(w.find<QPushButton>("btnConnect"), Qt::LeftButton);
-    QVERIFY(w.waitForSync(seen));
-    QVERIFY(w.waitForIdle());
+    resume(w);
 }
 
 void TestMainDialogFlows::resume(WindowHarness &w)
