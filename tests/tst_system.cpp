@@ -353,7 +353,7 @@ void TestSystem::presetCommandsQueue()
         QCOMPARE(gMac.data.groupName[preset], QString("Pop"));
         const uint8_t name[16] = {'P', 'o', 'p'};
         QVERIFY(std::memcmp(gMac.data.groupNameBytes[preset], name, 16) == 0);
-        QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(reinterpret_cast<const char *>(name), 16));
+        QCOMPARE(payloadOf(gMac.sendQueue.last()), QByteArray(reinterpret_cast<const char *>(name), 16));
         QVERIFY(gMac.isProgressShown);
     } else {
         QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(16, '\0'));
