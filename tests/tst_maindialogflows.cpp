@@ -42,6 +42,9 @@ QPushButton *presetButton(QWidget *dialog, int n)
     return dialog->findChild<QPushButton *>(QString("btnEFF_%1").arg(n));
 }
 
+// The preset dialogs mark their current preset in gold.
+bool isGold(QPushButton *button) { return button->styleSheet().contains("color:#CBAF87"); }
+
 // Presses a button of the window that opens a modal dialog and runs `act` on it.
 template <typename D>
 void pressAndAnswer(QPushButton *button, const std::function<void(D *)> &act)
@@ -179,6 +182,9 @@ private slots:
 
     void recallLoadsThePreset();
     void storeWritesNameAndSettings();
+    void cutStoreKeepsTheOldNameAndSaysSo_data();
+    void cutStoreKeepsTheOldNameAndSaysSo();
+    void refusedRecallLeavesThePlayingPresetHighlighted();
     void storeRefusedAfterReplugKeepsTheUnitsName_data();
     void storeRefusedAfterReplugKeepsTheUnitsName();
     void refusedStoreKeepsOtherCommandsChanges_data();
@@ -195,6 +201,8 @@ private slots:
 private:
     // Disconnects with the connect button and connects again: the connect-time read runs anew.
     void reconnect(WindowHarness &w);
+    // After a lost link: the connect button connects again, the read runs anew.
+    void resume(WindowHarness &w);
 
     QTemporaryDir configHome;
 };
@@ -202,6 +210,11 @@ private:
 void TestMainDialogFlows::reconnect(WindowHarness &w)
 {
     QTest::mouseClick(w.find<QPushButton>("btnConnect"), Qt::LeftButton);
+    resume(w);
+}
+
+void TestMainDialogFlows::resume(WindowHarness &w)
+{
     QVERIFY(!gMac.var.isConnected);
     QVERIFY(w.dismissMessage());
     const int seen = w.syncs();
@@ -274,6 +287,112 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     QVERIFY_MODEL_MATCHES_UNIT();
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
+}
+
+void TestMainDialogFlows::cutStoreKeepsTheOldNameAndSaysSo_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::newRow("first preset") << 1;
+    QTest::newRow("last preset") << 10;
+}
+
+// The unit never answers the store's last record, so the link is taken as
+// lost there: the name, written last, stays the old one, and the window says
+// which preset may be part old.
+void TestMainDialogFlows::cutStoreKeepsTheOldNameAndSaysSo()
+{
+    QFETCH(int, preset);
+    WindowHarness w(1, [preset] {
+        sim::editState(0, [preset](sim::UnitState &s) {
+            const QByteArray old("Old tune");
+            std::copy(old.begin(), old.end(), s.name[size_t(preset)].begin());
+            for (int c = 0; c < 10; ++c)
+                s.preset[size_t(preset)].output[size_t(c)][250] = uint8_t(0x40 + c);
+        });
+    });
+    QVERIFY(w.connectAndSync());
+    QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    // What the store writes before the cut: the live records into the preset.
+    kept.expect([preset](sim::UnitState &s) {
+        for (int c = 0; c < 16; ++c)
+            s.preset[size_t(preset)].input[size_t(c)] = s.live.input[size_t(c)];
+        for (int c = 0; c < 10; ++c)
+            s.preset[size_t(preset)].output[size_t(c)] = s.live.output[size_t(c)];
+    });
+    // Three sends cut the store; the rest covers the stale head, should it go
+    // out again before the next connection's read replaces it.
+    sim::Faults unanswered;
+    unanswered.dropReplies = 6;
+    unanswered.target = {FT_WRITE, preset, DT_OUTPUT, 9, -1};
+    sim::setFaults(0, unanswered);
+
+    QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
+    auto *store = visibleWindow<DialogEffSave>();
+    QVERIFY(store);
+    QTest::mouseClick(presetButton(store, preset), Qt::LeftButton);
+    auto *input = visibleWindow<DialogInputStr>();
+    QVERIFY(input);
+    auto *edit = input->findChild<QLineEdit *>("leStr");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    typeText(edit, "New tune");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(w.messageText(),
+                              QString("The link was lost before preset %1 was stored: it may still hold part of its "
+                                      "old settings.").arg(preset),
+                              kLinkWaitMs);
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(simBytes(s.name[size_t(preset)].data(), 8), QByteArray("Old tune"));
+    QCOMPARE(int(s.preset[size_t(preset)].output[8][250]), int(s.live.output[8][250]));
+
+    resume(w);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// Two quick clicks in the recall dialog: the second is refused while the first
+// recall runs, and the dialog goes on showing the preset the unit plays.
+void TestMainDialogFlows::refusedRecallLeavesThePlayingPresetHighlighted()
+{
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) { s.preset[3].output[1][250] = 0x44; });
+    });
+    QVERIFY(w.connectAndSync());
+    QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) {
+        for (int c = 0; c < 16; ++c) {
+            sim::OutputRecord &live = s.live.output[size_t(c)];
+            const sim::OutputRecord held = live;
+            live = s.preset[3].output[size_t(c)];
+            if (c == 0)
+                std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
+            s.live.input[size_t(c)] = s.preset[3].input[size_t(c)];
+        }
+        s.currentPreset = 3;
+    });
+    // The first answer to the recall's last read is lost: the recall runs a while longer.
+    sim::Faults slow;
+    slow.dropReplies = 1;
+    slow.target = {FT_READ, 3, DT_OUTPUT, 9, -1};
+    sim::setFaults(0, slow);
+    QTest::mouseClick(w.find<QPushButton>("btnEffectCall"), Qt::LeftButton);
+    auto *recall = visibleWindow<DialogEffCall>();
+    QVERIFY(recall);
+    const int seen = w.syncs();
+    QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
+    QTest::mouseClick(presetButton(recall, 4), Qt::LeftButton);
+    QCOMPARE(w.messageText(), QString("Data transfer in progress, please try again later!"));
+    QVERIFY(!isGold(presetButton(recall, 4)));
+    QVERIFY(w.waitForSync(seen));
+    QVERIFY(w.waitForIdle());
+    QCOMPARE(int(sim::state(0).currentPreset), 3);
+    for (int n = 1; n <= 10; ++n)
+        QCOMPARE(isGold(presetButton(recall, n)), n == 3);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName_data()
