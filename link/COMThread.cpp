@@ -238,10 +238,8 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
     if (!isWake) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         // A code the unit did not take goes back; the window says so from the reply.
-        if (headIs(head) && refused)
-            revertRefusedWrite(head);
-        else if (headIs(head))
-            mirrorAcceptedWrite(head);
+        if (headIs(head))
+            refused ? revertRefusedWrite(head) : mirrorAcceptedWrite(head);
     }
     if (removeIfHead(head) && !isWake) {
         // Before the reply is reported, so that the window finds the upgrade over.
