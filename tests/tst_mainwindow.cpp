@@ -971,8 +971,6 @@ void TestMainWindow::offlineCommandsRefuse()
     QFETCH(int, argument);
     WindowHarness h(0);
     Chooser chooser;
-    // A lock dialog opened by a fault must not hold the test.
-    whenShown<DialogEncryption>([](DialogEncryption *) {}, h.window());
     if (argument >= 0) {
         h.call(qPrintable(slot), Q_ARG(int, argument));
         QCOMPARE(h.messageText(), QString(kNotConnected));
