@@ -18,6 +18,7 @@
 #include "dialogs/DialogNoiseT.h"
 #include "dialogs/DialogShutDownDelay.h"
 #include "dialogs/DialogUpgrade.h"
+#include "dialogs/CommandRefusal.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
@@ -133,6 +134,31 @@ void queueConnectRead()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     queueConnectSync();
+}
+
+// What the window says when the unit answers a command of its own: the reset
+// it takes or refuses, a code it does not take (the link gave the field back).
+struct CommandReply {
+    ushort channelId;
+    ushort frameType;
+    const char *text;
+};
+constexpr CommandReply kCommandReplies[] = {
+    {RESTORE_FACTORY_DEVICE, FT_ACK, "恢复出厂设置成功！等待重启，重新连接！"},
+    {RESTORE_FACTORY_DEVICE, FT_ERROR, "放大器拒绝了恢复出厂设置！"},
+    {SYSTEM_SUPER_PASSWORD, FT_ERROR, "放大器没有接受该密码！"},
+    {SOFTWARE_PASSWORD, FT_ERROR, "放大器没有接受该密码！"},
+};
+
+const CommandReply *commandReply(ushort frameType, ushort dataType, ushort channelId)
+{
+    if (dataType != DT_SYSTEM)
+        return nullptr;
+    for (const CommandReply &reply : kCommandReplies) {
+        if (reply.channelId == channelId && reply.frameType == frameType)
+            return &reply;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -482,6 +508,12 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     setGeometry(resizedFrame(geometry(), Region(resizeRegion), global, minimumSize()));
 }
 
+// Says a message in the window's own box; what the command rules are given.
+SceneCommands::ShowMsg MainWindow::messenger()
+{
+    return [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); };
+}
+
 // --- link events
 
 void MainWindow::setConnectedState()
@@ -512,7 +544,8 @@ void MainWindow::showFirmwareNeeded()
     qCDebug(lcWindow).noquote() << "设备需要重新加载固件";
     endProgress();
     setConnectedState();
-    flashCurPage();
+    // Every panel shows what was last read from the unit: the edits it could not take went back.
+    refreshAll();
     // An open upgrade dialog has said so already, and stays usable for the next try.
     if (!mDialogUpgrade->isVisible())
         showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
@@ -705,8 +738,12 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
             if (batch.noteReply(FrameType, UserID, DataType, ChannelID, DataID))
                 batchAnswered(kind);
         }
-        if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == RESTORE_FACTORY_DEVICE)
-            showMsg(kMsgResult, langText("提示"), langText("恢复出厂设置成功！等待重启，重新连接！"));
+        if (const CommandReply *reply = commandReply(FrameType, DataType, ChannelID)) {
+            showMsg(kMsgResult, langText("提示"), langText(reply->text));
+            // A field the unit did not take was given back: show it as the unit holds it.
+            if (FrameType == FT_ERROR)
+                refreshAll();
+        }
         // A unit given its program again is no longer shown as needing it.
         if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == IAP_END)
             refreshAll();
@@ -876,12 +913,13 @@ bool MainWindow::refuseCommand()
 
 void MainWindow::factoryResetMenu()
 {
-    if (refuseCommand())
-        return;
-    mDialogACK->setModal(true);
-    mDialogACK->show();
-    mDialogACK->setMsg(kMsgQuestion, langText("提示"), langText("是否恢复出厂设置? 所有数据会丢失！"));
-    if (mDialogACK->exec() != QDialog::Accepted)
+    const auto ask = [this](const CommandConfirm &confirm) {
+        mDialogACK->setModal(true);
+        mDialogACK->show();
+        mDialogACK->setMsg(kMsgQuestion, langText("提示"), langText("是否恢复出厂设置? 所有数据会丢失！"));
+        return mDialogACK->exec() == QDialog::Accepted && confirm();
+    };
+    if (!askCommandWith(messenger(), ask))
         return;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     sendFactoryReset();
@@ -1144,54 +1182,58 @@ void showModal(Dialog *dialog, void (Dialog::*refresh)())
 }
 
 // Runs a lock dialog in `mode` (0 the data lock, 1 the device lock); its result.
+// `confirm` is asked as its entry is confirmed, before the model changes.
 template <class Dialog>
-int runLockDialog(Dialog *dialog, int mode, const char *title, const char *prompt)
+int runLockDialog(Dialog *dialog, int mode, const char *title, const char *prompt, const CommandConfirm &confirm)
 {
     dialog->setModal(true);
     dialog->show();
     dialog->setMode(mode, langText(title), langText(prompt));
-    return dialog->exec();
+    return dialog->run(confirm);
 }
 
 } // namespace
 
 void MainWindow::encryptionMenu()
 {
-    if (refuseCommand())
-        return;
-    openEncryptionDialog(outputZeroLocked());
+    const auto ask = [this](const CommandConfirm &confirm) { return openEncryptionDialog(outputZeroLocked(), confirm); };
+    if (askCommandWith(messenger(), ask))
+        refreshAll();
 }
 
-void MainWindow::openEncryptionDialog(bool locked)
+bool MainWindow::openEncryptionDialog(bool locked, const CommandConfirm &confirm)
 {
-    const int result = locked ? runLockDialog(mDialogDeciphering, 0, "输入解密密码", "请输入6位数字密码解密！")
-                              : runLockDialog(mDialogEncryption, 0, "输入加密密码", "请输入6位数字密码！");
-    if (result == (locked ? DialogDeciphering::kDataUnlocked : DialogEncryption::kDataLockSet))
-        refreshAll();
+    const int result = locked
+                           ? runLockDialog(mDialogDeciphering, 0, "输入解密密码", "请输入6位数字密码解密！", confirm)
+                           : runLockDialog(mDialogEncryption, 0, "输入加密密码", "请输入6位数字密码！", confirm);
+    return result == (locked ? DialogDeciphering::kDataUnlocked : DialogEncryption::kDataLockSet);
 }
 
 // The device lock is the code of SYSTEM_SUPER_PASSWORD; set while any of its
 // bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
 void MainWindow::deviceLockMenu()
 {
-    // A command like the data lock, though it needs no unit to set the code.
-    if (scenes->refuseScene(false))
-        return;
-    bool locked;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        const uint8_t *code = gMac.data.deviceLockCode;
-        locked = std::any_of(code, code + kLockPasswordLen, [](uint8_t b) { return b != 0; });
-    }
-    const int result = locked ? runLockDialog(mDialogDeciphering, 1, "输入解锁密码", "请输入6位数字密码！")
-                              : runLockDialog(mDialogEncryption, 1, "输入锁定密码", "请输入6位数字密码！");
-    if (result == (locked ? DialogDeciphering::kDeviceUnlocked : DialogEncryption::kDeviceLockSet))
+    const auto ask = [this](const CommandConfirm &confirm) {
+        bool locked;
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            const uint8_t *code = gMac.data.deviceLockCode;
+            locked = std::any_of(code, code + kLockPasswordLen, [](uint8_t b) { return b != 0; });
+        }
+        const int result = locked
+                               ? runLockDialog(mDialogDeciphering, 1, "输入解锁密码", "请输入6位数字密码！", confirm)
+                               : runLockDialog(mDialogEncryption, 1, "输入锁定密码", "请输入6位数字密码！", confirm);
+        return result == (locked ? DialogDeciphering::kDeviceUnlocked : DialogEncryption::kDeviceLockSet);
+    };
+    // The code goes to the unit at once: without one it would be dropped at the next connection.
+    if (askCommandWith(messenger(), ask))
         flashCurPage();
 }
 
+// The upgrade is a command: the dialog opens only when one could start, or to show the one running.
 void MainWindow::showUpgradeDialog()
 {
-    if (refuseWhenDisconnected())
+    if (!gMac.var.isUpgrading && refuseCommandWith(messenger(), true, CommandKind::Upgrade))
         return;
     showModal(mDialogUpgrade, &DialogUpgrade::updateLanguage);
 }

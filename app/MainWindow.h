@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/FileChooser.h"
+#include "dialogs/CommandRefusal.h"
 #include "dialogs/SceneCommands.h"
 #include "dialogs/MsgCountdown.h"
 #include "link/BatchWatch.h"
@@ -127,13 +128,14 @@ private:
     bool refuseWhenDisconnected();
     bool refuseWhileUpgrading();
     bool refuseCommand();
+    SceneCommands::ShowMsg messenger();
     void showFirmwareNeeded();
     QString overlayText() const;
     QString chooseSceneFile(FileChoice choice, const char *caption, const char *suffix);
     void upgradeFailed();
 
     // The dialogs of other areas, opened or told here.
-    void openEncryptionDialog(bool locked);
+    bool openEncryptionDialog(bool locked, const CommandConfirm &confirm);
     void openChannelLinkDialog();
     void reportUpgradeFailure();
     void showUpgradeStatus(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,

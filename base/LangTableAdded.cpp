@@ -41,6 +41,10 @@ constexpr LangEntry langTableAdded[] = {
      u"Speichern fehlgeschlagen: Der Ordner wurde nicht gefunden."},
     {u"数据已加密，请先解密再加载场景文件！", u"The data are encrypted: decrypt them before loading a scene file!",
      u"Die Daten sind verschlüsselt: vor dem Laden einer Szenendatei bitte entschlüsseln!"},
+    {u"放大器拒绝了恢复出厂设置！", u"The amplifier refused the factory reset: its settings are unchanged.",
+     u"Der Verstärker hat das Zurücksetzen auf Werkseinstellungen abgelehnt: Seine Einstellungen sind unverändert."},
+    {u"放大器没有接受该密码！", u"The amplifier did not take the code: it keeps the one it had.",
+     u"Der Verstärker hat den Code nicht übernommen: Er behält den bisherigen."},
     // EQ pages
     // output channels
     // inputs and mixing

@@ -6,7 +6,7 @@
 namespace {
 
 struct Reason {
-    bool (*applies)(bool needsConnection);
+    bool (*applies)(bool needsConnection, CommandKind kind);
     int msgType;
     const char *text;
 };
@@ -15,19 +15,23 @@ struct Reason {
 // runs while the progress overlay is up or a whole-device read goes on; the
 // few writes of the change sync or a single scene are no batch (the queue is
 // first in, first out, so what is queued after them reads what they wrote).
+// A factory reset lasts until the restarted unit has been read again.
 constexpr Reason kReasons[] = {
-    {[](bool) { return bool(gMac.var.isUpgrading); }, kMsgResult, "升级时间较长，请勿断电！"},
-    {[](bool needsConnection) { return needsConnection && !gMac.var.isConnected; }, kMsgConnection, "设备未连接！"},
-    {[](bool) { return bool(gMac.var.isFirmwareNeeded); }, kMsgResult, kFirmwareNeededText},
-    {[](bool) { return gMac.isProgressShown || gMac.isReadAllGroups; }, kMsgResult, "数据传输中，请稍后再试！"},
+    {[](bool, CommandKind) { return bool(gMac.var.isUpgrading); }, kMsgResult, "升级时间较长，请勿断电！"},
+    {[](bool needsConnection, CommandKind) { return needsConnection && !gMac.var.isConnected; }, kMsgConnection,
+     "设备未连接！"},
+    {[](bool, CommandKind kind) { return kind != CommandKind::Upgrade && gMac.var.isFirmwareNeeded; }, kMsgResult,
+     kFirmwareNeededText},
+    {[](bool, CommandKind) { return gMac.isProgressShown || gMac.isReadAllGroups || gMac.var.isFactoryResetPending; },
+     kMsgResult, "数据传输中，请稍后再试！"},
 };
 
 } // namespace
 
-Refusal commandRefusal(bool needsConnection)
+Refusal commandRefusal(bool needsConnection, CommandKind kind)
 {
     for (const Reason &reason : kReasons) {
-        if (reason.applies(needsConnection))
+        if (reason.applies(needsConnection, kind))
             return {reason.msgType, reason.text};
     }
     return {};

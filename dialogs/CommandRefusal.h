@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "base/LangTable.h"
 
 // What the user is told while the unit answers as its boot loader.
@@ -13,17 +15,37 @@ struct Refusal {
     explicit operator bool() const { return text != nullptr; }
 };
 
+// The firmware upgrade is the one command a unit in its boot loader takes.
+enum class CommandKind { Ordinary, Upgrade };
+
 // In the order a user meets them: an upgrade runs, no unit (when the command
 // needs one), the unit needs its firmware, another batch runs. One rule for
 // every window and dialog: a batch's edits wait for it, its commands do not.
-Refusal commandRefusal(bool needsConnection = true);
+Refusal commandRefusal(bool needsConnection = true, CommandKind kind = CommandKind::Ordinary);
 
 // Says the refusal through `show(type, title, text)` and returns true; false when the command can run.
 template <class Show>
-bool refuseCommandWith(const Show &show, bool needsConnection = true)
+bool refuseCommandWith(const Show &show, bool needsConnection = true, CommandKind kind = CommandKind::Ordinary)
 {
-    const Refusal refusal = commandRefusal(needsConnection);
+    const Refusal refusal = commandRefusal(needsConnection, kind);
     if (refusal)
         show(refusal.msgType, langText("提示"), langText(refusal.text));
     return bool(refusal);
+}
+
+// Asked again as the user confirms a command's question: says the refusal and returns false.
+using CommandConfirm = std::function<bool()>;
+
+// A command that puts a question first (a confirmation, a password): the link
+// may go or a batch begin while it is open, so the rule is asked before the
+// question and again as the user confirms it. `ask(confirm)` puts the question
+// and returns whether it was confirmed, calling `confirm()` at that moment,
+// before anything changes. True when the command may run.
+template <class Show, class Ask>
+bool askCommandWith(const Show &show, const Ask &ask, bool needsConnection = true)
+{
+    if (refuseCommandWith(show, needsConnection))
+        return false;
+    const CommandConfirm confirm = [&show, needsConnection] { return !refuseCommandWith(show, needsConnection); };
+    return ask(confirm);
 }

@@ -73,6 +73,8 @@ void DialogDeciphering::on_BtnOK_clicked()
         done(QDialog::Rejected);
         return;
     }
+    if (!confirmed())
+        return;
     if (!unlock(entry)) {
         emit sendSignals_ShowMsg(kMsgQuestion, langText("提示"), langText("请输入正确密码！"));
         return;

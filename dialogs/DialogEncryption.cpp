@@ -54,6 +54,8 @@ void DialogEncryption::on_BtnOK_clicked()
         emit sendSignals_ShowMsg(kMsgQuestion, langText("提示"), langText("两次密码输入不一致！"));
         return;
     }
+    if (!confirmed())
+        return;
     int result = QDialog::Rejected;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

@@ -1,5 +1,6 @@
 #include "DialogUpgrade.h"
 
+#include "CommandRefusal.h"
 #include "DialogLook.h"
 #include "DialogShowMsg.h"
 #include "FirmwareFile.h"
@@ -177,11 +178,11 @@ void DialogUpgrade::on_BtnMCU_clicked()
         showMsg(kMsgResult, langText("提示"), langText("未加载程序！"));
         return;
     }
-    // A new sequence would clear the queue under the boot loader mid-write.
-    if (gMac.var.isUpgrading) {
-        showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
+    // The upgrade replaces the queue: refused like any command while another
+    // (a second upgrade among them) runs; the connection is checked below.
+    if (refuseCommandWith([this](int type, const QString &title, const QString &text) { showMsg(type, title, text); },
+                          false, CommandKind::Upgrade))
         return;
-    }
     if (!gMac.var.isConnected) {
         ui->hsProgress->setMaximum(kPercent);
         ui->hsProgress->setValue(0);

@@ -15,6 +15,22 @@ void PasswordDialog::setCommitted(Committed c)
     committed = std::move(c);
 }
 
+int PasswordDialog::run(const Confirm &c)
+{
+    confirm = c;
+    const int result = exec();
+    confirm = {};
+    return result;
+}
+
+bool PasswordDialog::confirmed()
+{
+    if (!confirm || confirm())
+        return true;
+    done(QDialog::Rejected);
+    return false;
+}
+
 void PasswordDialog::commit(int result) const
 {
     if (committed)

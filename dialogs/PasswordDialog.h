@@ -22,8 +22,14 @@ public:
     // could queue for the same change.
     using Committed = std::function<void(int result)>;
 
+    // Asked as valid entries are confirmed, before the model changes; false
+    // ends the run with nothing changed (the command can no longer run).
+    using Confirm = std::function<bool()>;
+
     explicit PasswordDialog(QWidget *parent);
     void setCommitted(Committed committed);
+    // Runs the dialog modally, asking `confirm` before a change; its result.
+    int run(const Confirm &confirm);
 
 signals:
     void sendSignals_ShowMsg(int type, QString title, QString msg);
@@ -35,6 +41,8 @@ protected:
     bool languageChanged();
     // The model changed for `result`; the caller holds gMac.modelMutex.
     void commit(int result) const;
+    // False when the run's confirmation refused: the run has then ended.
+    bool confirmed();
 
     int32_t mode = 0;
 
@@ -46,4 +54,5 @@ private slots:
 private:
     int32_t lastLanguage = 255;
     Committed committed;
+    Confirm confirm;
 };

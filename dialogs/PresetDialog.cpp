@@ -107,7 +107,8 @@ void PresetDialog::timeoutSlot()
 
 void PresetDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (refuseCommandWith([this](int type, const QString &title, const QString &text) { showMsg(type, title, text); }))
+    const auto show = [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); };
+    if (refuseCommandWith(show))
         return;
     event->accept();
     lastX = qRound(event->localPos().x());
@@ -122,10 +123,13 @@ void PresetDialog::mouseReleaseEvent(QMouseEvent *event)
     qCDebug(lcDialogs).noquote() << "RightButton :" << k;
     if (k > gMac.groupCount)
         return;
-    question->setModal(true);
-    question->show();
-    question->setMsg(kMsgQuestion, langText("提示"), langText("是否删除此组场景！"));
-    if (question->exec() != QDialog::Accepted)
+    const auto ask = [this](const CommandConfirm &confirm) {
+        question->setModal(true);
+        question->show();
+        question->setMsg(kMsgQuestion, langText("提示"), langText("是否删除此组场景！"));
+        return question->exec() == QDialog::Accepted && confirm();
+    };
+    if (!askCommandWith(show, ask))
         return;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

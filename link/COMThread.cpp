@@ -169,7 +169,6 @@ void COMThread::run()
             return;
         }
         if (!gMac.var.isConnected) {
-            failedHead.clear();
             msleep(kTickMs);
             continue;
         }
@@ -185,11 +184,7 @@ void COMThread::run()
             if (queued)
                 head = gMac.sendQueue.first();
         }
-        // A refused frame fails at once: it is not sent again before the
-        // window has acted on its failure.
-        if (queued && head.constData() == failedHead.constData())
-            msleep(kTickMs);
-        else if (queued)
+        if (queued)
             sendHead(head);
         // An upgrade keeps its steps queued from the first to the end, and ends
         // before the queue is seen empty: the idle pass never runs in one.
@@ -240,10 +235,11 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
         refusedOnEverySend(head);
         return;
     }
-    if (!refused && !isWake) {
+    if (!isWake) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        // A code the unit did not take goes back; the window says so from the reply.
         if (headIs(head))
-            mirrorAcceptedWrite(head);
+            refused ? revertRefusedWrite(head) : mirrorAcceptedWrite(head);
     }
     if (removeIfHead(head) && !isWake) {
         // Before the reply is reported, so that the window finds the upgrade over.
@@ -426,15 +422,24 @@ void COMThread::frameFailed(const QByteArray &head)
     // The flag first, so the main window sees it with the signal.
     gMac.var.isLinkLost = true;
     dumpFrame(isUpgradePackage(head) ? "升级包没有回应，不再重发 " : "RetryCnt 3 发送失败 数据", head);
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        failWholeDeviceRead("没有可用的回应");
-    }
-    failedHead = head;
-    if (isUpgradeFrame(head))
+    if (isUpgradeFrame(head)) {
         upgradeFailed();
-    else
-        emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
+        return;
+    }
+    dropLostBatch();
+    emit update(UPDATE_COMM_FAILED, 0, 0, 0, 0, 0);
+}
+
+// The rest of a batch whose link is lost would go to whatever unit comes
+// next, before its connect-time read: it is dropped, its names and codes given
+// back. Nothing goes out until the window has acted on the loss.
+void COMThread::dropLostBatch()
+{
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    gMac.sendQueue.clear();
+    failWholeDeviceRead("没有可用的回应");
+    revertUnsentCommandFields();
+    gMac.var.isSyncDone = false;
 }
 
 // An upgrade that lost its amplifier cannot go on: drop it and search again.

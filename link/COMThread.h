@@ -84,6 +84,7 @@ private:
     bool dropBatch(const char *why);
     void afterFrame();
     void frameFailed(const QByteArray &head);
+    void dropLostBatch();
     void upgradeFailed();
     void idlePass();
     void pollStatus();
@@ -93,6 +94,4 @@ private:
     int32_t tickCount = 0;
     int32_t retryCount = 0;
     USBThread *usbThread = nullptr;
-    // The head whose failure was reported last; sending thread only.
-    QByteArray failedHead;
 };

@@ -293,6 +293,25 @@ void mirrorAcceptedWrite(const QByteArray &frame)
         gMac.dataSent.groupName[group] = gbkText(gMac.dataSent.groupNameBytes[group], kGroupNameLen);
 }
 
+void revertRefusedWrite(const QByteArray &frame)
+{
+    constexpr int head = kSyncCount + 1;
+    if (frame.size() < kPayloadOffset || uint8_t(frame[head + HeadFrameType]) != FT_WRITE
+        || uint8_t(frame[head + HeadDataType]) != DT_SYSTEM)
+        return;
+    const int cmd = uint8_t(frame[head + HeadChannelId]);
+    const int group = uint8_t(frame[head + HeadUserId]);
+    const uint8_t *refused = reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
+    // A later change of the same field, still queued, is not this write's to undo.
+    for (const Span &s : commandFields(cmd, group)) {
+        uint8_t *now = base(gMac.data) + s.at;
+        if (frame.size() - kFrameOverhead >= s.len && std::memcmp(now, refused, s.len) == 0)
+            std::memcpy(now, base(gMac.dataSent) + s.at, s.len);
+    }
+    if (cmd == USER_GROUP_NAME && group < kGroupSlots)
+        refreshNameTexts(group);
+}
+
 bool isSystemBlockPending(int cmd)
 {
     const uint8_t *now = systemBlockBytes(gMac.data, cmd);

@@ -37,6 +37,10 @@ bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len);
 // output 0 it carried are now the unit's, in dataSent. Caller holds gMac.modelMutex.
 void mirrorAcceptedWrite(const QByteArray &frame);
 
+// A write the unit refused: the names or passwords it carried go back to the
+// unit's, from dataSent, where data still holds what was refused. Caller holds gMac.modelMutex.
+void revertRefusedWrite(const QByteArray &frame);
+
 // Whether system block `cmd` of data holds an edit the amplifier has not yet
 // acknowledged: it differs from dataSent, or a write of it is still queued.
 // Caller holds gMac.modelMutex.

@@ -95,7 +95,11 @@ QByteArray &buildStatusPoll(QByteArray &out)
     return buildFrame(out, true);
 }
 
-void sendFactoryReset() { writeSystem(0, RESTORE_FACTORY_DEVICE, 0); }
+void sendFactoryReset()
+{
+    gMac.var.isFactoryResetPending = true;
+    writeSystem(0, RESTORE_FACTORY_DEVICE, 0);
+}
 
 void clearPreset(int group)
 {
@@ -187,13 +191,15 @@ void queueConnectSync()
 {
     failWholeDeviceRead("connection restarted");
     gMac.sendQueue.clear();
-    // What was edited without a unit gives way to what this one holds; edits
-    // made while the read runs are kept and sent after it. The names and codes
-    // of commands dropped with the queue never reached a unit: they go back.
-    syncChangedParams(false);
-    revertUnsentCommandFields();
+    // What was edited without a unit, and the names and codes of commands
+    // dropped with the queue, never reached a unit: they go back, so that a
+    // unit whose read is refused (its boot loader) is shown as last read.
+    // Edits made while the read runs are kept and sent after it.
+    revertUnsentEdits();
     gMac.var.isSyncDone = false;
     gMac.var.isVersionOk = true;
+    // The read is the batch now that a reset waits for.
+    gMac.var.isFactoryResetPending = false;
     // The version read tells again whether the unit runs its program.
     gMac.var.isFirmwareNeeded = false;
     for (int cmd : kConnectSystemReads)

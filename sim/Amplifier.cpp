@@ -301,6 +301,8 @@ std::array<uint8_t, kPasswordLen> lockPassword(const UnitState &unit)
     return p;
 }
 
+Answer refuseFrame(const Frame &request) { return error(request); }
+
 Answer answerFrame(UnitState &unit, const Frame &request)
 {
     const FrameHeader &h = request.header;

@@ -19,6 +19,8 @@ struct Answer {
 };
 
 Answer answerFrame(UnitState &unit, const Frame &request);
+// The unit will not carry the request out: an error answer, nothing changed.
+Answer refuseFrame(const Frame &request);
 
 // The 8 stored bytes of a system block command, or nullptr for any other command.
 Block *systemBlock(UnitState &unit, uint8_t command);

@@ -200,7 +200,9 @@ Clock::time_point receiveReport(Bus &b, int unitId, const Report &report)
         const FrameHeader request = u.reader.frame().header;
         u.stats.frames.push_back(request);
         u.stats.frameAtMs.push_back(sinceCreated(u, end).count());
-        Answer a = answerFrame(u.state, u.reader.frame());
+        Answer a = matches(u.faults.target, request) && takeOne(u.faults.refusedFrames)
+                       ? refuseFrame(u.reader.frame())
+                       : answerFrame(u.state, u.reader.frame());
         const int workUs = processingUs(b.timing, a.work);
         u.stats.clockUs += workUs;
         const Clock::time_point replied = sendReply(b, unitId, request, std::move(a.reply), end + microseconds(workUs));

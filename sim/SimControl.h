@@ -51,11 +51,12 @@ enum class ReplyFault {
 struct Faults {
     int dropReplies = 0;
     int errorReplies = 0;         // answer FT_ERROR with no payload instead
+    int refusedFrames = 0;        // answer FT_ERROR and leave the frame undone
     int badChecksumReplies = 0;
     int badTailReplies = 0;
     int replyDelayMs = 0;         // added to every reply to a target frame while set
     int failWrites = 0;           // hid_write returns -1, whatever the frame
-    // Only replies to frames matching it suffer the reply faults and use them up.
+    // Only frames matching it are refused, and only replies to them suffer the reply faults and use them up.
     FrameFilter target;
     // Faults of the next replies to target frames, one entry each and in order;
     // while entries are left they decide instead of the counts above.

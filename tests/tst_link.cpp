@@ -177,6 +177,10 @@ private slots:
     void readKeepsTheUnitsOtherFields();
     void commandDroppedByReconnectIsUndone_data();
     void commandDroppedByReconnectIsUndone();
+    void refusedCodeIsGivenBack_data();
+    void refusedCodeIsGivenBack();
+    void lostLinkDropsTheRestOfItsBatch_data();
+    void lostLinkDropsTheRestOfItsBatch();
     void lateDuplicateAnswersNoOtherFrame_data();
     void lateDuplicateAnswersNoOtherFrame();
     void strayAnswerWritesNothing();
@@ -489,8 +493,9 @@ void TestLink::threeLostAnswersFailOnce()
     QVERIFY(failed.wait(kLinkWaitMs));
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
     QVERIFY(gMac.var.isLinkLost);
+    // The failed frame is dropped with its batch, not kept for the next unit.
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    QCOMPARE(gMac.sendQueue.size(), 1);
+    QCOMPARE(gMac.sendQueue.size(), 0);
 }
 
 // An unanswered frame and an unanswered poll each go out exactly three times,
@@ -1000,6 +1005,149 @@ void TestLink::commandDroppedByReconnectIsUndone()
     QVERIFY(sync.wait(kLinkWaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(queueLength(), 0, kLinkWaitMs);
     QCOMPARE(writesTo(0, DT_SYSTEM, -1, -1), 0);
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+// Which code field a write carries, and where the unit keeps it.
+enum class CodeField { DeviceLock, SoftwarePassword };
+Q_DECLARE_METATYPE(CodeField)
+
+namespace {
+
+uint8_t *codeIn(MacData &d, CodeField field)
+{
+    return field == CodeField::DeviceLock ? d.deviceLockCode : d.softwarePassword;
+}
+
+QByteArray unitCode(CodeField field)
+{
+    const sim::UnitState s = sim::state(0);
+    return bytes(field == CodeField::DeviceLock ? s.superPassword : s.softwarePassword).left(6);
+}
+
+int commandOf(CodeField field) { return field == CodeField::DeviceLock ? SYSTEM_SUPER_PASSWORD : SOFTWARE_PASSWORD; }
+
+// Sets the code in the model and queues its write, as the window does. Caller holds gMac.modelMutex.
+void queueCode(CodeField field, const char *code)
+{
+    std::memcpy(codeIn(gMac.data, field), code, 6);
+    queueFrame(FT_WRITE, 0, DT_SYSTEM, commandOf(field), 0, 8);
+}
+
+} // namespace
+
+void TestLink::refusedCodeIsGivenBack_data()
+{
+    QTest::addColumn<CodeField>("field");
+    QTest::addColumn<bool>("secondWrite");
+    QTest::newRow("device lock code") << CodeField::DeviceLock << false;
+    QTest::newRow("software password") << CodeField::SoftwarePassword << false;
+    QTest::newRow("device lock code, another queued behind") << CodeField::DeviceLock << true;
+    QTest::newRow("software password, another queued behind") << CodeField::SoftwarePassword << true;
+}
+
+// The unit refuses a code: the model gets the code the unit kept back, and the
+// refusal reaches the window as the reply's error. A second code queued behind
+// the refused one is not undone by it, and the unit takes that one.
+void TestLink::refusedCodeIsGivenBack()
+{
+    QFETCH(CodeField, field);
+    QFETCH(bool, secondWrite);
+    sim::editState(0, [field](sim::UnitState &s) {
+        auto &code = field == CodeField::DeviceLock ? s.superPassword : s.softwarePassword;
+        std::copy_n("246802", 6, code.begin());
+    });
+    startConnected();
+    QVERIFY_MODEL_MATCHES_UNIT();
+    sim::Faults f;
+    f.target = systemFrame(FT_WRITE, commandOf(field));
+    f.refusedFrames = 1;
+    sim::setFaults(0, f);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        queueCode(field, "135790");
+        if (secondWrite)
+            queueCode(field, "975310");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, f.target), secondWrite ? 2 : 1, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    const QByteArray held = secondWrite ? QByteArray("975310") : QByteArray("246802");
+    QCOMPARE(unitCode(field), held);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(codeIn(gMac.data, field)), 6), held);
+    }
+    const auto refusal = std::find_if(harness->events.begin(), harness->events.end(), [field](const LinkHarness::Event &e) {
+        return e.type == UPDATE_REPLY && e.frameType == FT_ERROR && e.channelId == commandOf(field);
+    });
+    QVERIFY(refusal != harness->events.end());
+    QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestLink::lostLinkDropsTheRestOfItsBatch_data()
+{
+    QTest::addColumn<HeldCommand>("command");
+    QTest::addColumn<sim::FrameFilter>("lost");
+    QTest::addColumn<int>("group");
+    QTest::newRow("store of preset 1, its first output lost")
+        << HeldCommand([] { name(1, "Night"); storePreset(1); }) << sim::FrameFilter{FT_WRITE, 1, DT_OUTPUT, 0, -1} << 1;
+    QTest::newRow("store of preset 10, its first input lost")
+        << HeldCommand([] { name(10, "Last"); storePreset(10); }) << sim::FrameFilter{FT_WRITE, 10, DT_INPUT, 0, -1}
+        << 10;
+    QTest::newRow("delete of preset 2, then a lock code")
+        << HeldCommand([] { clearPreset(2); lockCode(); }) << sim::FrameFilter{FT_WRITE, 2, DT_SYSTEM, -1, -1} << 2;
+}
+
+// A frame of a batch goes unanswered and the link is declared lost: what is
+// left of the batch is dropped there and then, with the names and codes its
+// commands set given back, so none of it reaches the next unit before its
+// connect-time read; the read then shows what the unit holds.
+void TestLink::lostLinkDropsTheRestOfItsBatch()
+{
+    QFETCH(HeldCommand, command);
+    QFETCH(sim::FrameFilter, lost);
+    QFETCH(int, group);
+    sim::editState(0, [](sim::UnitState &s) {
+        s.name[1] = {'O', 'n', 'e'};
+        s.name[2] = {'T', 'w', 'o'};
+        s.name[10] = {'T', 'e', 'n'};
+    });
+    startConnected();
+    QVERIFY_MODEL_MATCHES_UNIT();
+    // Noted on the sending thread as it reports the loss.
+    std::atomic<int> queuedAtLoss{-1};
+    const QMetaObject::Connection watch = QObject::connect(
+        harness->link(), &COMThread::update, harness->link(),
+        [&queuedAtLoss](ushort type) {
+            if (type == UPDATE_COMM_FAILED)
+                queuedAtLoss = queueLength();
+        },
+        Qt::DirectConnection);
+    const auto unwatch = qScopeGuard([watch] { QObject::disconnect(watch); });
+    sim::Faults f;
+    f.target = lost;
+    f.dropReplies = kSendsPerFrame;
+    sim::setFaults(0, f);
+    const sim::FrameFilter batch{FT_WRITE, group, -1, -1, -1};
+    QSignalSpy failed(harness, &LinkHarness::failed);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        command();
+    }
+    QVERIFY(failed.wait(kLinkWaitMs));
+    QCOMPARE(queuedAtLoss.load(), 0);
+    const int sentOfBatch = sim::framesReceived(0, batch);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.groupName[group], gMac.dataSent.groupName[group]);
+        QVERIFY(std::all_of(std::begin(gMac.data.deviceLockCode), std::end(gMac.data.deviceLockCode),
+                            [](uint8_t b) { return b == 0; }));
+    }
+    // The harness opens the unit again after the loss, as the window does.
+    QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_SYNC_DONE) >= 2, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(sim::framesReceived(0, batch), sentOfBatch);
+    QCOMPARE(writesTo(0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 

@@ -13,6 +13,7 @@
 #include "app/UIMMainVol.h"
 #include "common/FileChooser.h"
 #include "base/Setting.h"
+#include "dialogs/DialogACK.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
@@ -164,8 +165,25 @@ QByteArray unitFirmware()
     return simBytes(s.firmware.data(), int(s.firmware.size()));
 }
 
+const QString kBusy = "Data transfer in progress, please try again later!";
+const QString kNotConnected = "The device is not connected !";
+
+// A batch the upgrade meets, started as the window starts it.
+enum class Batch { Recall, Store, ConnectRead };
+
+// Commands that put a question first.
+enum class Question { DataLock, DeviceLock, FactoryReset, PresetDelete };
+
+int upgradeFramesOnUnit()
+{
+    return sim::stats(0).wakePackets + sim::framesReceived(0, {FT_WRITE, -1, DT_SYSTEM, IAP_ENTER, -1});
+}
+
 
 } // namespace
+
+Q_DECLARE_METATYPE(Batch)
+Q_DECLARE_METATYPE(Question)
 
 class TestMainDialogFlows : public QObject {
     Q_OBJECT
@@ -193,6 +211,10 @@ private slots:
     void lockConfirmedAfterReplugShowsTheUnitsLock_data();
     void lockConfirmedAfterReplugShowsTheUnitsLock();
     void lockedPagesTakeNoInput();
+    void questionAnsweredAfterTheLinkWentIsRefused_data();
+    void questionAnsweredAfterTheLinkWentIsRefused();
+    void upgradeWaitsForTheRunningBatch_data();
+    void upgradeWaitsForTheRunningBatch();
     void failedUpgradeCanBeRepeated();
     void unansweredUpgradeIsNoLostLink();
     void stepRepliesAfterTheEndStillShow();
@@ -580,9 +602,8 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock_data()
 }
 
 // A lock dialog is open when the unit is unplugged and comes back. Confirmed
-// while the connect-time read runs, the lock reaches the unit after the read,
-// which does not undo it in the window; confirmed once the unit needs its
-// firmware, it is refused and the window shows the unit's lock again.
+// while the connect-time read runs, or once the unit needs its firmware, it is
+// refused with the reason and the window shows the unit's lock again.
 void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
 {
     QFETCH(bool, unlock);
@@ -605,13 +626,17 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
         replugged = w.replug({FT_READ, 0, DT_OUTPUT, 0, -1}, bootLoader);
         typeAndConfirm(d, unlock ? QStringList{password} : QStringList{password, password});
     };
+    WindowMessages messages;
     if (unlock)
         pressAndAnswer<DialogDeciphering>(lockButton, replugAndConfirm);
     else
         pressAndAnswer<DialogEncryption>(lockButton, replugAndConfirm);
     QVERIFY(replugged);
+    const QString reason = bootLoader ? "The amplifier's firmware must be loaded again: please run the firmware update!"
+                                      : kBusy;
+    QVERIFY2(WindowMessages::contains("Tips " + reason), qPrintable(WindowMessages::all().join(" | ")));
 
-    const bool lockedAtTheEnd = bootLoader ? unlock : !unlock;
+    const bool lockedAtTheEnd = unlock;
     QTRY_COMPARE_WITH_TIMEOUT(sim::isLocked(sim::state(0)), lockedAtTheEnd, kLinkWaitMs);
     if (lockedAtTheEnd)
         QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), password.toLatin1(),
@@ -685,6 +710,189 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
     QVERIFY(w.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestMainDialogFlows::questionAnsweredAfterTheLinkWentIsRefused_data()
+{
+    QTest::addColumn<Question>("question");
+    QTest::addColumn<bool>("unitBack");
+    QTest::addColumn<int>("preset");
+    QTest::newRow("data lock, unit unplugged") << Question::DataLock << false << 0;
+    QTest::newRow("device lock, unit unplugged") << Question::DeviceLock << false << 0;
+    QTest::newRow("device lock, unit back and read") << Question::DeviceLock << true << 0;
+    // (The connect-time read's progress closes the window's own question: no answer can follow.)
+    QTest::newRow("factory reset, unit unplugged") << Question::FactoryReset << false << 0;
+    QTest::newRow("delete of the first preset, unit unplugged") << Question::PresetDelete << false << 1;
+    QTest::newRow("delete of the last preset, unit back and read") << Question::PresetDelete << true << 10;
+}
+
+// The link goes while a command's question is open: the unit is unplugged,
+// or it comes back and its connect-time read runs. The answer given then is
+// refused with the reason, nothing of the command is queued or reaches the
+// unit, and once the unit is read again the window shows what it holds.
+void TestMainDialogFlows::questionAnsweredAfterTheLinkWentIsRefused()
+{
+    QFETCH(Question, question);
+    QFETCH(bool, unitBack);
+    QFETCH(int, preset);
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) {
+            s.name[1] = {'O', 'n', 'e'};
+            s.name[10] = {'T', 'e', 'n'};
+        });
+    });
+    QVERIFY(w.connectAndSync());
+    const UnitKeptCheck kept;
+    const int writesBefore = writesOnAmplifier();
+    WindowMessages messages;
+    bool cut = false;
+    const auto cutLink = [&] {
+        if (unitBack) {
+            cut = w.replug({FT_READ, 0, DT_OUTPUT, 0, -1});
+            return;
+        }
+        sim::detach(0);
+        cut = waitFor([] { return !gMac.var.isConnected; });
+        w.dismissMessage();
+    };
+    const auto confirmLock = [&](QDialog *d) {
+        cutLink();
+        typeAndConfirm(d, {"135790", "135790"});
+    };
+    const auto confirmQuestion = [&](DialogACK *q) {
+        cutLink();
+        QTest::mouseClick(q->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    };
+    DialogEffCall *recall = nullptr;
+    switch (question) {
+    case Question::DataLock:
+        pressAndAnswer<DialogEncryption>(w.find<QPushButton>("btnEncrypt"), confirmLock);
+        break;
+    case Question::DeviceLock:
+        whenShown<DialogEncryption>(confirmLock, w.window());
+        w.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, kMenuDeviceLock));
+        break;
+    case Question::FactoryReset:
+        whenShown<DialogACK>(confirmQuestion, w.window());
+        w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFactoryReset));
+        break;
+    case Question::PresetDelete:
+        QTest::mouseClick(w.find<QPushButton>("btnEffectCall"), Qt::LeftButton);
+        recall = visibleWindow<DialogEffCall>();
+        QVERIFY(recall);
+        whenShown<DialogACK>(confirmQuestion, w.window());
+        QTest::mouseClick(presetButton(recall, preset), Qt::RightButton);
+        break;
+    }
+    QVERIFY(cut);
+    const QString reason = unitBack ? kBusy : kNotConnected;
+    if (recall)
+        QCOMPARE(shownMsg(recall), reason);
+    else
+        QVERIFY2(WindowMessages::contains("Tips " + reason), qPrintable(WindowMessages::all().join(" | ")));
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QVERIFY(!std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(),
+                             [](const QByteArray &f) { return uint8_t(f[4]) == FT_WRITE; }));
+    }
+    if (!unitBack) {
+        const int seen = w.syncs();
+        sim::reattach(0);
+        QVERIFY(w.waitForSync(seen));
+    }
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(writesOnAmplifier(), writesBefore);
+    QVERIFY(!gMac.var.isEncrypted);
+    if (recall)
+        QCOMPARE(textOf(recall, qPrintable(QString("btnEFF_%1").arg(preset))), preset == 1 ? QString("One") : QString("Ten"));
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainDialogFlows::upgradeWaitsForTheRunningBatch_data()
+{
+    QTest::addColumn<Batch>("batch");
+    QTest::addColumn<bool>("dialogOpenFirst");
+    QTest::newRow("opened during a recall") << Batch::Recall << false;
+    QTest::newRow("started during a recall") << Batch::Recall << true;
+    QTest::newRow("opened during a store") << Batch::Store << false;
+    QTest::newRow("started during a store") << Batch::Store << true;
+    QTest::newRow("opened during the connect-time read") << Batch::ConnectRead << false;
+    QTest::newRow("started during the connect-time read") << Batch::ConnectRead << true;
+}
+
+// The firmware upgrade is a command like the others: while a recall, a store
+// or the connect-time read runs, the menu does not open its dialog, and its
+// button, in a dialog opened before, starts nothing. The batch runs to its end
+// on the unit and no upgrade frame reaches it.
+void TestMainDialogFlows::upgradeWaitsForTheRunningBatch()
+{
+    QFETCH(Batch, batch);
+    QFETCH(bool, dialogOpenFirst);
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) {
+            s.preset[3] = s.live;
+            s.preset[3].output[1][250] = 0x44;
+            s.preset[6].output[8][250] = 0x11;
+        });
+    });
+    QVERIFY(w.connectAndSync());
+    UnitKeptCheck kept;
+    if (batch == Batch::Recall) {
+        kept.expect([](sim::UnitState &s) {
+            s.live.output[1] = s.preset[3].output[1];
+            s.currentPreset = 3;
+        });
+    } else if (batch == Batch::Store) {
+        kept.expect([](sim::UnitState &s) {
+            for (int c = 0; c < gMac.inputCount; ++c)
+                s.preset[6].input[c] = s.live.input[c];
+            for (int c = 0; c < gMac.outputCount; ++c)
+                s.preset[6].output[c] = s.live.output[c];
+        });
+    }
+    QTemporaryDir dir;
+    const QString path = writeFirmwareFile(dir, firmwareImage(480));
+    DialogUpgrade *upgrade = nullptr;
+    std::unique_ptr<MessageCloser> closer;
+    if (dialogOpenFirst) {
+        upgrade = openUpgradeDialog(w);
+        QVERIFY(upgrade);
+        closer = std::make_unique<MessageCloser>(upgrade);
+        loadFirmware(upgrade, path);
+    }
+    sim::Timing slow = sim::Timing::ideal();
+    slow.commandUs = 20000;
+    sim::setTiming(slow);
+    switch (batch) {
+    case Batch::Recall:
+        w.call("recCallEff", Q_ARG(int, 3));
+        break;
+    case Batch::Store:
+        w.call("recSaveEff", Q_ARG(int, 6));
+        break;
+    case Batch::ConnectRead:
+        QVERIFY(w.replug({FT_READ, 0, DT_OUTPUT, 0, -1}));
+        break;
+    }
+    if (dialogOpenFirst) {
+        QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+        QCOMPARE(closer->seen, QStringList{kBusy});
+        upgrade->hide();
+    } else {
+        w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
+        QCOMPARE(w.messageText(), kBusy);
+        QVERIFY(!visibleWindow<DialogUpgrade>());
+    }
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(!gMac.var.isUpgrading);
+    QCOMPARE(upgradeFramesOnUnit(), 0);
+    if (batch == Batch::Recall)
+        QCOMPARE(int(sim::state(0).currentPreset), 3);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // A refused end package fails visibly; the next attempt, with the file loaded

@@ -257,6 +257,32 @@ bool saveSceneFromMenu(WindowHarness &h, bool whole)
         && h.waitForIdle();
 }
 
+// What a recall of `group` makes the unit hold: the preset's records live, the lock of output 0 kept.
+void recalledOnUnit(sim::UnitState &s, int group)
+{
+    for (int c = 0; c < gMac.inputCount; ++c)
+        s.live.input[c] = s.preset[group].input[c];
+    for (int c = 0; c < gMac.outputCount; ++c) {
+        const sim::OutputRecord held = s.live.output[c];
+        s.live.output[c] = s.preset[group].output[c];
+        if (c == 0)
+            std::copy(held.begin() + sim::kLockFlagAt, held.end(), s.live.output[c].begin() + sim::kLockFlagAt);
+    }
+    s.currentPreset = uint8_t(group);
+}
+
+// A recall from the window, until the unit plays that preset and the batch has ended.
+bool recallRuns(WindowHarness &h, int group)
+{
+    const int seen = h.syncs();
+    h.call("recCallEff", Q_ARG(int, group));
+    return h.waitForSync(seen) && h.waitForIdle() && sim::state(0).currentPreset == group;
+}
+
+const sim::FrameFilter kResetWrite{FT_WRITE, 0, DT_SYSTEM, RESTORE_FACTORY_DEVICE, -1};
+const char kResetDone[] = "Tips Resume the factory settings successfully! Wait for a restart, and reconnect.";
+const char kResetRefused[] = "Tips The amplifier refused the factory reset: its settings are unchanged.";
+
 int writesReceived()
 {
     sim::FrameFilter writes;
@@ -377,6 +403,11 @@ private slots:
     void firmwareMismatchDisconnects();
     void lockedAmplifierShowsOverlay();
     void factoryResetReconnects();
+    void commandsWaitForTheRestartedUnit();
+    void refusedFactoryResetIsSaid();
+    void refusedLockCodeIsSaid();
+    void unitBackInBootLoaderShowsWhatItHeld_data();
+    void unitBackInBootLoaderShowsWhatItHeld();
     void languageKeptAcrossRestart();
     void singleSceneRoundTrip();
     void wholeDeviceSceneRoundTrip();
@@ -745,6 +776,139 @@ void TestMainWindow::factoryResetReconnects()
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 
+// A recall given while the reset's answer is out, and one given once it is
+// acknowledged, are refused: the unit restarts and would lose them. Once the
+// restarted unit has been read, a recall runs again.
+void TestMainWindow::commandsWaitForTheRestartedUnit()
+{
+    WindowHarness h(1, [] {
+        sim::Timing t = sim::Timing::ideal();
+        t.rebootMs = 1000;
+        sim::setTiming(t);
+        sim::Faults f;
+        f.target = kResetWrite;
+        f.replyDelayMs = 300;
+        sim::setFaults(0, f);
+    });
+    QVERIFY(h.connectAndSync());
+    WindowMessages messages;
+    answerQuestionWithOk(h.window());
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
+    h.call("recCallEff", Q_ARG(int, 3));
+    QCOMPARE(h.messageText(), QString(kBusy));
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains(kResetDone), kLinkWaitMs);
+    h.call("recCallEff", Q_ARG(int, 4));
+    QVERIFY(h.isMessageShown());
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(sim::framesReceived(0, {FT_READ, 3, DT_INPUT, -1, -1}) + sim::framesReceived(0, {FT_READ, 4, DT_INPUT, -1, -1}),
+             0);
+    QCOMPARE(int(sim::state(0).currentPreset), 0);
+
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) { recalledOnUnit(s, 5); });
+    h.dismissMessage();
+    QVERIFY(recallRuns(h, 5));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// The unit refuses the reset: the window says so, the unit keeps everything,
+// and commands run again at once.
+void TestMainWindow::refusedFactoryResetIsSaid()
+{
+    WindowHarness h(1, [] {
+        sim::Faults f;
+        f.target = kResetWrite;
+        f.refusedFrames = 1;
+        sim::setFaults(0, f);
+        sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
+    });
+    QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    WindowMessages messages;
+    answerQuestionWithOk(h.window());
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains(kResetRefused), kLinkWaitMs);
+    QCOMPARE(sim::framesReceived(0, kResetWrite), 1);
+    QVERIFY(!WindowMessages::contains(kResetDone));
+    QCOMPARE(amplifierGain(2, 0) & 0xFF, int(kGainLow));
+    QCOMPARE(int(gainOf(2, 0)), amplifierGain(2, 0));
+
+    kept.expect([](sim::UnitState &s) { recalledOnUnit(s, 10); });
+    QVERIFY(h.dismissMessage());
+    QVERIFY(recallRuns(h, 10));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// The unit does not take a new device lock code: the window says so and keeps
+// the code the unit holds, so it offers to set a code, not to unlock one.
+void TestMainWindow::refusedLockCodeIsSaid()
+{
+    WindowHarness h(1, [] {
+        sim::Faults f;
+        f.target = {FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1};
+        f.refusedFrames = 1;
+        sim::setFaults(0, f);
+    });
+    QVERIFY(h.connectAndSync());
+    const UnitKeptCheck kept;
+    WindowMessages messages;
+    answerLockDialog<DialogEncryption>(h.window(), "864200");
+    h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains("Tips The amplifier did not take the code: it keeps the one it had."),
+                             kLinkWaitMs);
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1}), 1);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(gMac.data.deviceLockCode), 6), QByteArray(6, '\0'));
+    }
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::unitBackInBootLoaderShowsWhatItHeld_data()
+{
+    QTest::addColumn<bool>("duringRead");
+    QTest::newRow("edited while unplugged") << false;
+    QTest::newRow("edited during a read the unplug cut") << true;
+}
+
+// An edit the unit never took, made while it was unplugged or kept for the
+// end of a read that the unplug cut, does not stay in the model when the unit
+// comes back in its boot loader: the window shows what was last read from it.
+void TestMainWindow::unitBackInBootLoaderShowsWhatItHeld()
+{
+    QFETCH(bool, duringRead);
+    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.live.output[3][4 * 8 + 2] = kGainLow; }); });
+    QVERIFY(h.connectAndSync());
+    const UnitKeptCheck kept;
+    const int held = amplifierGain(3, 4);
+    if (duringRead) {
+        QVERIFY(h.replug({FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1}));
+        setGain(3, 4, 650);
+    }
+    sim::detach(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+    h.dismissMessage();
+    if (!duringRead)
+        setGain(3, 4, 650);
+    sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    sim::reattach(0);
+    QTRY_VERIFY_WITH_TIMEOUT(gMac.var.isFirmwareNeeded, kLinkWaitMs);
+    QVERIFY(h.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(int(gainOf(3, 4)), held);
+    QCOMPARE(amplifierGain(3, 4), held);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
 void TestMainWindow::languageKeptAcrossRestart()
 {
     {
@@ -897,6 +1061,8 @@ void TestMainWindow::offlineCommandsRefuse_data()
     QTest::newRow("recall button") << "btnEffectCall" << -1;
     QTest::newRow("store button") << "btnEffectSave" << -1;
     QTest::newRow("lock button") << "btnEncrypt" << -1;
+    // The code goes to the unit at once: it needs one, like the data lock.
+    QTest::newRow("device lock") << "recUIMSYS_Signals_Fun_MenuOPT" << 109;
 }
 
 void TestMainWindow::offlineCommandsRefuse()
