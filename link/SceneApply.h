@@ -14,7 +14,7 @@ void applyCompleteScene();
 
 enum class SceneApplied { Applied, NotAScene, DataLocked };
 
-// Reads the plain text of a scene file of that kind and applies it. A scene
-// carries output 0's lock item, so while the data are locked nothing is read
-// or applied: any file would open them without the password.
+// Reads the plain text of a scene file of that kind and applies it, the lock
+// bytes of outputs 0-2 left as the unit holds them. While the data are locked
+// nothing is read or applied: the lock hides the tuning a file would replace.
 SceneApplied applySceneText(SceneKind kind, const QByteArray &plain);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "MacData.h"
 #include "MacState.h"
 #include "RecordHelpers.h"
 
 namespace {
 constexpr int kPairAt = 4;
+constexpr int kPairLen = 2;
 constexpr int kReportAt = 2;
 }
 
@@ -65,4 +67,13 @@ bool deviceLockCodeMatches(const QString &entry)
 {
     const QByteArray bytes = entry.toLocal8Bit();
     return bytes.size() >= kLockPasswordLen && std::memcmp(bytes.constData(), gMac.data.deviceLockCode, kLockPasswordLen) == 0;
+}
+
+void copyLockBytes(OutputChannel &to, const OutputChannel &from, int ch)
+{
+    if (ch >= kPasswordOutputs)
+        return;
+    std::memcpy(outputItem(to, kPasswordPairItem) + kPairAt, outputItem(from, kPasswordPairItem) + kPairAt, kPairLen);
+    if (ch == 0)
+        std::memcpy(to.encryptBytes, from.encryptBytes, sizeof to.encryptBytes);
 }

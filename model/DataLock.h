@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct MacData;
+struct OutputChannel;
 
 // The amplifier's data lock lives in output record 0's item 36: byte 0 is a
 // blank while the data are open, and bytes 2-7 report the password. A new
@@ -37,3 +38,9 @@ void unlockData();
 bool setDeviceLockCode(const QString &code);
 // The entry opens the device lock: its first six bytes equal the stored code.
 bool deviceLockCodeMatches(const QString &entry);
+
+// The lock's bytes of output `ch`: the password pair in bytes 4-5 of item 35
+// (outputs 0-2) and output 0's lock item with the password it reports. Copies
+// them from `from` into `to`, so that no scene file carries the password and
+// no loaded one locks, opens or re-keys the unit. Plain data, no lock needed.
+void copyLockBytes(OutputChannel &to, const OutputChannel &from, int ch);
