@@ -77,6 +77,9 @@ constexpr char kTopPanelStyleSheet[] =
 constexpr char kPageStyleSheet[] = "background-color:#000000;color:#ffffff;";
 constexpr char kOverlayStyleSheet[] = "background-color:#88222D37;color:#FF0000;";
 
+// What the overlay says over locked data, and a command the lock refuses.
+constexpr char kDataLockedText[] = "数据已加密!";
+
 bool outputZeroLocked()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -358,7 +361,7 @@ void MainWindow::flashCurPage()
 
 QString MainWindow::overlayText() const
 {
-    return langText(gMac.var.isConnected && gMac.var.isFirmwareNeeded ? "请更新固件!" : "数据已加密!");
+    return langText(gMac.var.isConnected && gMac.var.isFirmwareNeeded ? "请更新固件!" : kDataLockedText);
 }
 
 void MainWindow::showOverlay(bool on, int type)
@@ -811,14 +814,16 @@ bool MainWindow::refuseCommand()
     return scenes->refuseCommand();
 }
 
+// A reset would open the data lock and drop the tuning it keeps; the rule is
+// asked again when the question returns, as the unit may have come back locked.
 void MainWindow::factoryResetMenu()
 {
-    if (refuseCommand())
+    if (scenes->refuseUnlessOpen(kDataLockedText))
         return;
     mDialogACK->setModal(true);
     mDialogACK->show();
     mDialogACK->setMsg(kMsgQuestion, langText("提示"), langText("是否恢复出厂设置? 所有数据会丢失！"));
-    if (mDialogACK->exec() != QDialog::Accepted)
+    if (mDialogACK->exec() != QDialog::Accepted || scenes->refuseUnlessOpen(kDataLockedText))
         return;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     sendFactoryReset();

@@ -26,6 +26,8 @@ constexpr LangEntry langTableAdded[] = {
      u"Der Verstärker kann Zeichen wie ä, ö oder ß in einem Namen nicht speichern."},
     {u"数据已加密，请先解密再加载场景文件！", u"The data are encrypted: decrypt them before loading a scene file!",
      u"Die Daten sind verschlüsselt: vor dem Laden einer Szenendatei bitte entschlüsseln!"},
+    {u"数据已加密，请先解密再保存场景文件！", u"The data are encrypted: decrypt them before saving a scene file!",
+     u"Die Daten sind verschlüsselt: vor dem Speichern einer Szenendatei bitte entschlüsseln!"},
     // EQ pages
     // output channels
     // inputs and mixing

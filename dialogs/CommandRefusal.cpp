@@ -1,6 +1,7 @@
 #include "CommandRefusal.h"
 
 #include "DialogLook.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 
 namespace {
@@ -24,11 +25,13 @@ constexpr Reason kReasons[] = {
 
 } // namespace
 
-Refusal commandRefusal(bool needsConnection)
+Refusal commandRefusal(bool needsConnection, const char *lockedText)
 {
     for (const Reason &reason : kReasons) {
         if (reason.applies(needsConnection))
             return {reason.msgType, reason.text};
     }
+    if (lockedText && pageEditsLocked())
+        return {kMsgResult, lockedText};
     return {};
 }

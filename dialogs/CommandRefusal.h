@@ -14,15 +14,17 @@ struct Refusal {
 };
 
 // In the order a user meets them: an upgrade runs, no unit (when the command
-// needs one), the unit needs its firmware, another batch runs. One rule for
-// every window and dialog: a batch's edits wait for it, its commands do not.
-Refusal commandRefusal(bool needsConnection = true);
+// needs one), the unit needs its firmware, another batch runs, and, for a
+// command that would replace or give away the tuning the data lock hides,
+// the data are locked (said with `lockedText`). One rule for every window
+// and dialog: a batch's edits wait for it, its commands do not.
+Refusal commandRefusal(bool needsConnection = true, const char *lockedText = nullptr);
 
 // Says the refusal through `show(type, title, text)` and returns true; false when the command can run.
 template <class Show>
-bool refuseCommandWith(const Show &show, bool needsConnection = true)
+bool refuseCommandWith(const Show &show, bool needsConnection = true, const char *lockedText = nullptr)
 {
-    const Refusal refusal = commandRefusal(needsConnection);
+    const Refusal refusal = commandRefusal(needsConnection, lockedText);
     if (refusal)
         show(refusal.msgType, langText("提示"), langText(refusal.text));
     return bool(refusal);
