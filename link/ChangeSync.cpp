@@ -243,9 +243,10 @@ void mirrorAcceptedWrite(const QByteArray &frame)
     const uint8_t *payload = reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
     const int carried = frame.size() - kFrameOverhead;
     if (uint8_t(frame[head + HeadDataType]) == DT_OUTPUT) {
-        if (uint8_t(frame[head + HeadChannelId]) == 0 && uint8_t(frame[head + HeadDataId]) == kLockItem
-            && carried == kItemSize)
-            std::memcpy(outputItem(gMac.dataSent.output[0], kLockItem), payload, kItemSize);
+        const int ch = uint8_t(frame[head + HeadChannelId]);
+        const int dataId = uint8_t(frame[head + HeadDataId]);
+        if (carried == kItemSize && isLockWrite(ch, dataId))
+            std::memcpy(outputItem(gMac.dataSent.output[ch], dataId), payload, kItemSize);
         return;
     }
     if (uint8_t(frame[head + HeadDataType]) != DT_SYSTEM)
