@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "PageInputGuard.h"
+#include "common/PageInputGuard.h"
 #include "MenuCodes.h"
 #include "RateOfProgressQW.h"
 #include "UIMEQ.h"
@@ -113,7 +113,7 @@ bool takeReportedSource()
 // takes it only from the unit's answer, like a name.
 void queueLockItem()
 {
-    queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemLen);
+    queueDataLockChange();
     gMac.var.isEncrypted = isDataLocked(gMac.data);
 }
 
@@ -122,8 +122,8 @@ void queueDeviceLockCode()
     queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
 }
 
-// Queued in the same hold as the lock dialog's change: the lock item goes out
-// once and before the password pairs that the change sync sends after it.
+// Queued in the same hold as the lock dialog's change, so the change sync
+// sends none of its items: the lock item goes out once, after the pairs.
 void queueLockChange(int result)
 {
     if (result == DialogEncryption::kDataLockSet || result == DialogDeciphering::kDataUnlocked)

@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "WindowHarness.h"
 #include "WindowMessages.h"
 #include "app/MainWindow.h"
@@ -19,9 +20,19 @@
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/DialogUpgrade.h"
 #include "link/COMThread.h"
+#include "mixer/AssistSourceDialog.h"
+#include "mixer/DialogMixCh.h"
+#include "mixer/UIMMIX.h"
 #include "model/DataLock.h"
 #include "sim/Amplifier.h"
 #include "sim/SimControl.h"
+#include "speakers/DialogDelayI.h"
+#include "speakers/DialogOutSettings.h"
+#include "speakers/UIMDelay.h"
+#include "speakers/UIOSCH.h"
+#include "system/UIMSKYVEXIL.h"
+#include "system/UIMSYS.h"
+#include "system/UIMinput.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>
@@ -201,6 +212,8 @@ private slots:
     void lockConfirmedAfterReplugShowsTheUnitsLock_data();
     void lockConfirmedAfterReplugShowsTheUnitsLock();
     void lockedPagesTakeNoInput();
+    void lockedScreensTakeNoInput_data();
+    void lockedScreensTakeNoInput();
     void failedUpgradeCanBeRepeated();
     void unansweredUpgradeIsNoLostLink();
     void stepRepliesAfterTheEndStillShow();
@@ -356,9 +369,9 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kLinkWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("246810"),
                               kLinkWaitMs);
-    // The lock item first, then the password pairs.
+    // The password pairs first, then the lock item, with which the unit takes them.
     QCOMPARE(lockWritesOnAmplifier(),
-             (QList<QPair<int, int>>{{0, kLockItem}, {0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}}));
+             (QList<QPair<int, int>>{{0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}, {0, kLockItem}}));
 
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -496,6 +509,75 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
     QVERIFY(w.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+namespace {
+
+// The screens that edit and are built on their own, by whoever opens them.
+struct Screen {
+    const char *name;
+    std::function<QWidget *()> make;
+};
+
+const Screen kEditingScreens[] = {
+    {"matrix mixer page", [] { return new UIMMIX(nullptr); }},
+    {"mixing dialog", [] { return new DialogMixCh(nullptr); }},
+    {"auxiliary source dialog", [] { return new AssistSourceDialog(nullptr); }},
+    {"channel settings row", [] { return new UIOSCH(nullptr); }},
+    {"channel settings dialog", [] { return new DialogOutSettings(nullptr); }},
+    {"delay page", [] { return new UIMDelay(nullptr); }},
+    {"delay dialog", [] { return new DialogDelayI(nullptr); }},
+    {"surround page", [] { return new UIMSKYVEXIL(nullptr); }},
+    {"input page", [] { return new UIMinput(nullptr); }},
+    {"system page", [] { return new UIMSYS(nullptr); }},
+};
+
+} // namespace
+
+void TestMainDialogFlows::lockedScreensTakeNoInput_data()
+{
+    QTest::addColumn<int>("screen");
+    for (int i = 0; i < int(std::size(kEditingScreens)); ++i)
+        QTest::newRow(kEditingScreens[i].name) << i;
+}
+
+// Opened while the data are locked, a screen takes no click, key, wheel or
+// typed text on any of its widgets: nothing reaches the model or the unit.
+void TestMainDialogFlows::lockedScreensTakeNoInput()
+{
+    QFETCH(int, screen);
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    pressAndAnswer<DialogEncryption>(w.find<QPushButton>("btnEncrypt"),
+                                     [](DialogEncryption *d) { typeAndConfirm(d, {"135790", "135790"}); });
+    QVERIFY(gMac.var.isEncrypted);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::isLocked(sim::state(0)), kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    const QByteArray before = workingCopyBytes();
+    const int writes = writesOnAmplifier();
+
+    std::unique_ptr<QWidget> shown(kEditingScreens[screen].make());
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    QList<QWidget *> widgets = shown->findChildren<QWidget *>();
+    widgets.prepend(shown.get());
+    int aimedAt = 0;
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        ++aimedAt;
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QTest::mouseDClick(widget, Qt::LeftButton);
+        sendKeysAndWheel(widget);
+    }
+    QVERIFY(aimedAt > 1);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(workingCopyBytes(), before);
+    QCOMPARE(writesOnAmplifier(), writes);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // A refused end package fails visibly; the next attempt, with the file loaded

@@ -310,6 +310,8 @@ private slots:
     void sceneSaveRefusedWhileLocked();
     void factoryResetRefusedWhileLocked_data();
     void factoryResetRefusedWhileLocked();
+    void linkGroupEditKeepsThePasswordReport_data();
+    void linkGroupEditKeepsThePasswordReport();
     void sceneLoadChosenAcrossReplugWaits_data();
     void sceneLoadChosenAcrossReplugWaits();
     void wholeDeviceSaveReportsFailure();
@@ -996,8 +998,13 @@ void TestMainWindow::sceneLoadRefusedWhileLocked()
         };
         UIMSYS page(nullptr);
         page.updateLanguage();
-        QTest::mouseClick(page.findChild<QPushButton *>(whole ? "btnEff_8" : "btnEff_7"), Qt::LeftButton);
+        auto *button = page.findChild<QPushButton *>(whole ? "btnEff_8" : "btnEff_7");
+        QTest::mouseClick(button, Qt::LeftButton);
         auto *box = page.findChild<DialogShowMsg *>();
+        // The locked page takes no click; behind it the command refuses too.
+        QVERIFY(!box || !box->isVisible());
+        button->click();
+        box = page.findChild<DialogShowMsg *>();
         QVERIFY(box && box->isVisible());
         shown = box->findChild<QLabel *>("lbMsg")->text();
         QCOMPARE(pageAsked, 0);
@@ -1167,8 +1174,14 @@ void TestMainWindow::sceneSaveRefusedWhileLocked()
         };
         UIMSYS page(nullptr);
         page.updateLanguage();
-        QTest::mouseClick(page.findChild<QPushButton *>(whole ? "btnEff_10" : "btnEff_9"), Qt::LeftButton);
+        auto *button = page.findChild<QPushButton *>(whole ? "btnEff_10" : "btnEff_9");
+        QTest::mouseClick(button, Qt::LeftButton);
         auto *box = page.findChild<DialogShowMsg *>();
+        // The locked page takes no click; behind it the command refuses too.
+        QVERIFY(!box || !box->isVisible());
+        QCOMPARE(asked, 0);
+        button->click();
+        box = page.findChild<DialogShowMsg *>();
         QVERIFY(box && box->isVisible());
         shown = box->findChild<QLabel *>("lbMsg")->text();
     } else {
@@ -1227,6 +1240,43 @@ void TestMainWindow::factoryResetRefusedWhileLocked()
         // Only the window was told of the lock: give it back what the unit holds.
         gMac.var.isEncrypted = false;
     }
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::linkGroupEditKeepsThePasswordReport_data()
+{
+    QTest::addColumn<int>("ch");
+    QTest::addColumn<bool>("lockedBefore");
+    QTest::newRow("CH1, never locked") << 0 << false;
+    QTest::newRow("CH3, never locked") << 2 << false;
+    QTest::newRow("CH1, after a lock and unlock") << 0 << true;
+    QTest::newRow("CH3, after a lock and unlock") << 2 << true;
+}
+
+// Item 35 of CH1-CH3 also carries the password pairs: writing it for another
+// field leaves the password the unit reports, and the model holds what the
+// unit reports after a lock changes.
+void TestMainWindow::linkGroupEditKeepsThePasswordReport()
+{
+    QFETCH(int, ch);
+    QFETCH(bool, lockedBefore);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    if (lockedBefore) {
+        QVERIFY(lockFromTopPanel(h, "246813"));
+        QVERIFY(unlockThroughOverlay(h, "246813"));
+        QVERIFY(waitForLinkIdle());
+        QVERIFY_MODEL_MATCHES_UNIT();
+    }
+    UnitKeptCheck kept;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[ch].linkGroup = 5;
+    }
+    kept.edited(UnitArea::Output, ch, 287, 1);
+    QVERIFY(waitFor([ch] { return sim::state(0).live.output[ch][287] == 5; }));
+    QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
