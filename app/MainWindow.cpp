@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "PageInputGuard.h"
+#include "common/PageInputGuard.h"
 #include "MenuCodes.h"
 #include "RateOfProgressQW.h"
 #include "UIMEQ.h"
@@ -78,6 +78,9 @@ constexpr char kTopPanelStyleSheet[] =
 constexpr char kPageStyleSheet[] = "background-color:#000000;color:#ffffff;";
 constexpr char kOverlayStyleSheet[] = "background-color:#88222D37;color:#FF0000;";
 
+// What the overlay says over locked data, and a command the lock refuses.
+constexpr char kDataLockedText[] = "数据已加密!";
+
 bool outputZeroLocked()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -111,7 +114,7 @@ bool takeReportedSource()
 // takes it only from the unit's answer, like a name.
 void queueLockItem()
 {
-    queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemLen);
+    queueDataLockChange();
     gMac.var.isEncrypted = isDataLocked(gMac.data);
 }
 
@@ -120,8 +123,8 @@ void queueDeviceLockCode()
     queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
 }
 
-// Queued in the same hold as the lock dialog's change: the lock item goes out
-// once and before the password pairs that the change sync sends after it.
+// Queued in the same hold as the lock dialog's change, so the change sync
+// sends none of its items: the lock item goes out once, after the pairs.
 void queueLockChange(int result)
 {
     if (result == DialogEncryption::kDataLockSet || result == DialogDeciphering::kDataUnlocked)
@@ -384,7 +387,7 @@ void MainWindow::flashCurPage()
 
 QString MainWindow::overlayText() const
 {
-    return langText(gMac.var.isConnected && gMac.var.isFirmwareNeeded ? "请更新固件!" : "数据已加密!");
+    return langText(gMac.var.isConnected && gMac.var.isFirmwareNeeded ? "请更新固件!" : kDataLockedText);
 }
 
 void MainWindow::showOverlay(bool on, int type)
@@ -911,6 +914,8 @@ bool MainWindow::refuseCommand()
     return scenes->refuseCommand();
 }
 
+// A reset would open the data lock and drop the tuning it keeps; the rule is
+// asked again when the question returns, as the unit may have come back locked.
 void MainWindow::factoryResetMenu()
 {
     const auto ask = [this](const CommandConfirm &confirm) {
@@ -919,7 +924,7 @@ void MainWindow::factoryResetMenu()
         mDialogACK->setMsg(kMsgQuestion, langText("提示"), langText("是否恢复出厂设置? 所有数据会丢失！"));
         return mDialogACK->exec() == QDialog::Accepted && confirm();
     };
-    if (!askCommandWith(messenger(), ask))
+    if (!askCommandWith(messenger(), ask, true, kDataLockedText))
         return;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     sendFactoryReset();

@@ -45,6 +45,8 @@ constexpr LangEntry langTableAdded[] = {
      u"Der Verstärker hat das Zurücksetzen auf Werkseinstellungen abgelehnt: Seine Einstellungen sind unverändert."},
     {u"放大器没有接受该密码！", u"The amplifier did not take the code: it keeps the one it had.",
      u"Der Verstärker hat den Code nicht übernommen: Er behält den bisherigen."},
+    {u"数据已加密，请先解密再保存场景文件！", u"The data are encrypted: decrypt them before saving a scene file!",
+     u"Die Daten sind verschlüsselt: vor dem Speichern einer Szenendatei bitte entschlüsseln!"},
     // EQ pages
     // output channels
     // inputs and mixing

@@ -1,6 +1,7 @@
 #include "CommandRefusal.h"
 
 #include "DialogLook.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 
 namespace {
@@ -28,11 +29,13 @@ constexpr Reason kReasons[] = {
 
 } // namespace
 
-Refusal commandRefusal(bool needsConnection, CommandKind kind)
+Refusal commandRefusal(bool needsConnection, CommandKind kind, const char *lockedText)
 {
     for (const Reason &reason : kReasons) {
         if (reason.applies(needsConnection, kind))
             return {reason.msgType, reason.text};
     }
+    if (lockedText && pageEditsLocked())
+        return {kMsgResult, lockedText};
     return {};
 }

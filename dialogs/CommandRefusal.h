@@ -19,15 +19,19 @@ struct Refusal {
 enum class CommandKind { Ordinary, Upgrade };
 
 // In the order a user meets them: an upgrade runs, no unit (when the command
-// needs one), the unit needs its firmware, another batch runs. One rule for
-// every window and dialog: a batch's edits wait for it, its commands do not.
-Refusal commandRefusal(bool needsConnection = true, CommandKind kind = CommandKind::Ordinary);
+// needs one), the unit needs its firmware, another batch runs, and, for a
+// command that would replace or give away the tuning the data lock hides,
+// the data are locked (said with `lockedText`). One rule for every window
+// and dialog: a batch's edits wait for it, its commands do not.
+Refusal commandRefusal(bool needsConnection = true, CommandKind kind = CommandKind::Ordinary,
+                       const char *lockedText = nullptr);
 
 // Says the refusal through `show(type, title, text)` and returns true; false when the command can run.
 template <class Show>
-bool refuseCommandWith(const Show &show, bool needsConnection = true, CommandKind kind = CommandKind::Ordinary)
+bool refuseCommandWith(const Show &show, bool needsConnection = true, CommandKind kind = CommandKind::Ordinary,
+                       const char *lockedText = nullptr)
 {
-    const Refusal refusal = commandRefusal(needsConnection, kind);
+    const Refusal refusal = commandRefusal(needsConnection, kind, lockedText);
     if (refusal)
         show(refusal.msgType, langText("提示"), langText(refusal.text));
     return bool(refusal);
@@ -42,10 +46,12 @@ using CommandConfirm = std::function<bool()>;
 // and returns whether it was confirmed, calling `confirm()` at that moment,
 // before anything changes. True when the command may run.
 template <class Show, class Ask>
-bool askCommandWith(const Show &show, const Ask &ask, bool needsConnection = true)
+bool askCommandWith(const Show &show, const Ask &ask, bool needsConnection = true, const char *lockedText = nullptr)
 {
-    if (refuseCommandWith(show, needsConnection))
+    if (refuseCommandWith(show, needsConnection, CommandKind::Ordinary, lockedText))
         return false;
-    const CommandConfirm confirm = [&show, needsConnection] { return !refuseCommandWith(show, needsConnection); };
+    const CommandConfirm confirm = [&show, needsConnection, lockedText] {
+        return !refuseCommandWith(show, needsConnection, CommandKind::Ordinary, lockedText);
+    };
     return ask(confirm);
 }

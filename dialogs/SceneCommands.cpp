@@ -3,6 +3,7 @@
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "link/CommandSequences.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "link/SceneApply.h"
 #include "scene/SceneFormat.h"
@@ -39,19 +40,15 @@ bool SceneCommands::refuseScene(bool needsConnection) const
     return refuseCommandWith(show, needsConnection);
 }
 
-// Before a file is asked for; the apply checks the lock once more, as it may
-// have come with a connection while the file dialog was open.
-bool SceneCommands::refuseWhileLocked() const
-{
-    if (!gMac.var.isEncrypted)
-        return false;
-    showDataLocked();
-    return true;
-}
+namespace {
+// The data lock hides the tuning: no file replaces it or takes a copy of it.
+constexpr char kLoadLockedText[] = "数据已加密，请先解密再加载场景文件！";
+constexpr char kSaveLockedText[] = "数据已加密，请先解密再保存场景文件！";
+} // namespace
 
-void SceneCommands::showDataLocked() const
+bool SceneCommands::refuseWhileLocked(const char *lockedText) const
 {
-    show(kMsgResult, langText("提示"), langText("数据已加密，请先解密再加载场景文件！"));
+    return pageEditsLocked() && refuseCommandWith(show, false, lockedText);
 }
 
 void SceneCommands::showOpenFailure() const
@@ -59,9 +56,11 @@ void SceneCommands::showOpenFailure() const
     show(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
 }
 
+// Before a file is asked for; the apply checks the lock once more, as it may
+// have come with a connection while the file dialog was open.
 bool SceneCommands::load(SceneKind kind, const Queued &queued)
 {
-    if (refuseWhileLocked())
+    if (refuseWhileLocked(kLoadLockedText))
         return false;
     const bool single = kind == SceneKind::Single;
     const QString path = choose(FileChoice::Open, single ? "加载本地场景" : "加载整机场景",
@@ -98,7 +97,7 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
     case SceneApplied::Applied:
         return true;
     case SceneApplied::DataLocked:
-        showDataLocked();
+        show(kMsgResult, langText("提示"), langText(kLoadLockedText));
         return false;
     case SceneApplied::NotAScene:
         break;
@@ -107,10 +106,14 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
     return false;
 }
 
+// Asked before the file and again after it: a connection made while the file
+// dialog was open may have read a locked unit.
 void SceneCommands::saveSingle()
 {
+    if (refuseWhileLocked(kSaveLockedText))
+        return;
     const QString path = choose(FileChoice::Save, "保存本地场景", kSceneExtSingle);
-    if (path.isEmpty())
+    if (path.isEmpty() || refuseWhileLocked(kSaveLockedText))
         return;
     qCDebug(lcDialogs).noquote() << "保存本地场景:" << path;
     SceneSingle scene;
@@ -154,8 +157,10 @@ void SceneCommands::showSaveFailure(FileWriteError why) const
 
 bool SceneCommands::startWholeSave(const Queued &queued)
 {
+    if (refuseWhileLocked(kSaveLockedText))
+        return false;
     const QString path = choose(FileChoice::Save, "保存整机场景", kSceneExtComplete);
-    if (path.isEmpty())
+    if (path.isEmpty() || refuseWhileLocked(kSaveLockedText))
         return false;
     qCDebug(lcDialogs).noquote() << "保存整机场景:" << path;
     {

@@ -30,12 +30,15 @@ public:
     // The refusals of a command, in the order a user meets them.
     bool refuseScene(bool needsConnection) const;
     bool refuseCommand() const { return refuseScene(true); }
+    // A command that would replace the tuning the data lock hides: also
+    // refused while the data are locked, with `lockedText`.
+    bool refuseUnlessOpen(const char *lockedText) const { return refuseCommandWith(show, true, CommandKind::Ordinary, lockedText); }
     void showOpenFailure() const;
     void showSaveFailure(FileWriteError why) const;
 
     // Chooses, reads, parses and applies a scene file; false, with the
     // message said, when the data are locked, cancelled, unreadable or no
-    // scene of that kind.
+    // scene of that kind. The saves are refused while the data are locked.
     bool load(SceneKind kind, const Queued &queued = {});
     void saveSingle();
     // False when cancelled; the outcome is said by reportWholeSave.
@@ -44,9 +47,8 @@ public:
     void reportWholeSave();
 
 private:
-    // A scene file would open the data lock without the password.
-    bool refuseWhileLocked() const;
-    void showDataLocked() const;
+    // Says `lockedText` (or an earlier reason of the rule) while the data are locked.
+    bool refuseWhileLocked(const char *lockedText) const;
 
     ShowMsg show;
     ChooseFile choose;

@@ -274,9 +274,12 @@ bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
 
 void mirrorAcceptedWrite(const QByteArray &frame)
 {
-    if (isWriteOf(frame, DT_OUTPUT, 0) && headField(frame, HeadDataId) == kLockItem
-        && frame.size() - kFrameOverhead == kItemSize) {
-        std::memcpy(outputItem(gMac.dataSent.output[0], kLockItem), payloadOf(frame), kItemSize);
+    if (frame.size() >= kFrameOverhead && headField(frame, HeadFrameType) == FT_WRITE
+        && headField(frame, HeadDataType) == DT_OUTPUT) {
+        const int ch = headField(frame, HeadChannelId);
+        const int dataId = headField(frame, HeadDataId);
+        if (frame.size() - kFrameOverhead == kItemSize && isLockWrite(ch, dataId))
+            std::memcpy(outputItem(gMac.dataSent.output[ch], dataId), payloadOf(frame), kItemSize);
         return;
     }
     if (frame.size() < kFrameOverhead || headField(frame, HeadDataType) != DT_SYSTEM)

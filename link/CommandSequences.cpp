@@ -6,6 +6,7 @@
 #include "ChangeSync.h"
 #include "Frame.h"
 #include "WholeDeviceRead.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 #include "model/LogCategories.h"
@@ -210,6 +211,17 @@ void queueConnectSync()
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_READ, 0, DT_OUTPUT, c, DATA_ID_ALL, 0);
     qCDebug(lcLink).noquote() << "同步初始化列表命令 OutMaxCh:" << gMac.outputCount << ",Total Cmd:" << gMac.sendQueue.size();
+}
+
+void queueDataLockChange()
+{
+    for (int ch = 0; ch < kPasswordOutputs; ++ch) {
+        if (std::memcmp(outputItem(gMac.dataSent.output[ch], kPasswordPairItem),
+                        outputItem(gMac.data.output[ch], kPasswordPairItem), kItemSize) != 0)
+            queueFrame(FT_WRITE, 0, DT_OUTPUT, ch, kPasswordPairItem, kItemSize);
+    }
+    queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemSize);
+    queueFrame(FT_READ, 0, DT_OUTPUT, 0, DATA_ID_ALL, 0);
 }
 
 void sendInputSourceData()

@@ -16,5 +16,9 @@ void storePreset(int group);      // group 0 writes the live settings (UserID 0)
 void readAllGroups();
 void applyCompleteFile();         // works on gMac.sceneComplete
 void queueConnectSync();
+// A data lock set or opened in data: the password pairs of outputs 0-2 that
+// changed, then the lock item, then a read of output 0, whose reply brings the
+// password the unit reports (it takes the pairs when the lock item comes).
+void queueDataLockChange();
 void sendInputSourceData();
 void sendMasterData();

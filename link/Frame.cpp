@@ -71,9 +71,8 @@ void appendOutputPayload(QByteArray &f, int ch, int dataId, int dataLen)
 {
     if (!isChannelIndex(ch))
         return;
-    // The lock item goes as the user set it; the mirror takes it on the unit's answer.
-    const bool lockItem = ch == 0 && dataId == kLockItem && dataLen == kItemSize;
-    const OutputChannel &out = lockItem ? gMac.data.output[0] : gMac.dataSent.output[ch];
+    const bool lockWrite = dataLen == kItemSize && isLockWrite(ch, dataId);
+    const OutputChannel &out = lockWrite ? gMac.data.output[ch] : gMac.dataSent.output[ch];
     if (dataLen == DT_OUTPUT_LEN)
         appendBytes(f, &out, DT_OUTPUT_LEN);
     else if (dataId >= 0 && dataId < kOutputItems)

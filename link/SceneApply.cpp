@@ -6,9 +6,22 @@
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 
+namespace {
+
+// No file locks, opens or re-keys the unit, old files that carry a password
+// included: the lock bytes stay as the unit holds them.
+void keepUnitLock(SceneGroup &group)
+{
+    for (int c = 0; c < kPasswordOutputs; ++c)
+        copyLockBytes(group.output[c], gMac.dataSent.output[c], c);
+}
+
+} // namespace
+
 void applySingleScene()
 {
-    const SceneGroup &preset = gMac.sceneSingle.preset;
+    SceneGroup &preset = gMac.sceneSingle.preset;
+    keepUnitLock(preset);
     for (int c = 0; c < kChannelSlots; ++c)
         decodeRecord(DT_INPUT, c, bytesOf(&preset.input[c]), DT_INPUT_LEN_Q7M2);
     for (int c = 0; c < kChannelSlots; ++c)
@@ -21,6 +34,8 @@ void applySingleScene()
 
 void applyCompleteScene()
 {
+    for (SceneGroup &group : gMac.sceneComplete.presets)
+        keepUnitLock(group);
     applyCompleteFile();
 }
 

@@ -14,7 +14,7 @@ void applyCompleteScene();
 
 enum class SceneApplied { Applied, NotAScene, DataLocked };
 
-// Applies a parsed scene file (empty: NotAScene). A scene carries output 0's
-// lock item, so while the data are locked nothing of it is taken or applied:
-// any file would open them without the password.
+// Applies a parsed scene file (empty: NotAScene), the lock bytes of outputs
+// 0-2 left as the unit holds them. While the data are locked nothing of it is
+// taken or applied: the lock hides the tuning a file would replace.
 SceneApplied applyParsedScene(const ParsedScene &scene);

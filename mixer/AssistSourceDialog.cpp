@@ -2,6 +2,7 @@
 
 #include "base/LangTable.h"
 #include "common/AppFont.h"
+#include "common/PageInputGuard.h"
 #include "dialogs/DialogLook.h"
 #include "inputs/InputsLook.h"
 #include "model/MacState.h"
@@ -33,6 +34,7 @@ int attenuationIndex(int percent)
 AssistSourceDialog::AssistSourceDialog(QWidget *parent) : QDialog(parent), ui(new Ui::AssistSourceDialog)
 {
     ui->setupUi(this);
+    PageInputGuard::whileLocked(this);
     setWindowFlags(kDialogWindowFlags);
     setFixedSize(size());
     radios = {ui->radioButton_1, ui->radioButton_2, ui->radioButton_3, ui->radioButton_4, ui->radioButton_5};

@@ -4,6 +4,7 @@
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "common/AppFont.h"
+#include "common/PageInputGuard.h"
 #include "inputs/InputsLook.h"
 #include "model/MacState.h"
 #include "ui_DialogMixCh.h"
@@ -54,6 +55,7 @@ constexpr ModeLevels kModeLevels[] = {
 DialogMixCh::DialogMixCh(QWidget *parent) : QDialog(parent), ui(new Ui::DialogMixCh)
 {
     ui->setupUi(this);
+    PageInputGuard::whileLocked(this);
     setWindowTitle(langText("合频设置"));
     setWindowFlags(kPlainDialogFlags);
     setFixedSize(size());

@@ -1,5 +1,6 @@
 #include "UIMMIX.h"
 
+#include "common/PageInputGuard.h"
 #include "UIMMIXForm.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
@@ -41,6 +42,7 @@ constexpr std::array<const char *, Ui_UIMMIX::kRows> kRowTexts = {
 UIMMIX::UIMMIX(QWidget *parent) : QWidget(parent), ui(new Ui_UIMMIX)
 {
     ui->setupUi(this);
+    PageInputGuard::whileLocked(this);
     ui->gbCon->setStyleSheet(pageFrameStyleSheet());
     ui->scrollArea->setFrameShape(QFrame::NoFrame);
     ui->scrollAreaWidgetContents->setStyleSheet(kClearStyleSheet);

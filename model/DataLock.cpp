@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "MacData.h"
 #include "MacState.h"
 #include "RecordHelpers.h"
 
 namespace {
 constexpr int kPairAt = 4;
+constexpr int kPairLen = 2;
 constexpr int kReportAt = 2;
 }
 
@@ -20,6 +22,11 @@ bool isLockPassword(const QString &entry)
 bool isDataLocked(const MacData &d)
 {
     return d.output[0].encryptBytes[0] != kDataOpenMark;
+}
+
+bool isLockWrite(int ch, int dataId)
+{
+    return (ch == 0 && dataId == kLockItem) || (ch >= 0 && ch < kPasswordOutputs && dataId == kPasswordPairItem);
 }
 
 bool pageEditsLocked()
@@ -65,4 +72,13 @@ bool deviceLockCodeMatches(const QString &entry)
 {
     const QByteArray bytes = entry.toLocal8Bit();
     return bytes.size() >= kLockPasswordLen && std::memcmp(bytes.constData(), gMac.data.deviceLockCode, kLockPasswordLen) == 0;
+}
+
+void copyLockBytes(OutputChannel &to, const OutputChannel &from, int ch)
+{
+    if (ch >= kPasswordOutputs)
+        return;
+    std::memcpy(outputItem(to, kPasswordPairItem) + kPairAt, outputItem(from, kPasswordPairItem) + kPairAt, kPairLen);
+    if (ch == 0)
+        std::memcpy(to.encryptBytes, from.encryptBytes, sizeof to.encryptBytes);
 }

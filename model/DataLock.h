@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct MacData;
+struct OutputChannel;
 
 // The amplifier's data lock lives in output record 0's item 36: byte 0 is a
 // blank while the data are open, and bytes 2-7 report the password. A new
@@ -23,6 +24,10 @@ constexpr int kPasswordOutputs = 3;
 bool isLockPassword(const QString &entry);
 
 bool isDataLocked(const MacData &d);
+// An 8-byte write of output `ch` that the lock sends: its lock item or a
+// password pair. It goes as data holds it, and the mirror takes it on the
+// unit's answer, so a read or a refused batch meanwhile keeps the lock as set.
+bool isLockWrite(int ch, int dataId);
 // While the data are locked the pages take no input, and every edit path of
 // the pages asks this first and changes nothing. Needs no lock: it reads the
 // flag that mirrors the lock item (and drives the overlay).
@@ -37,3 +42,9 @@ void unlockData();
 bool setDeviceLockCode(const QString &code);
 // The entry opens the device lock: its first six bytes equal the stored code.
 bool deviceLockCodeMatches(const QString &entry);
+
+// The lock's bytes of output `ch`: the password pair in bytes 4-5 of item 35
+// (outputs 0-2) and output 0's lock item with the password it reports. Copies
+// them from `from` into `to`, so that no scene file carries the password and
+// no loaded one locks, opens or re-keys the unit. Plain data, no lock needed.
+void copyLockBytes(OutputChannel &to, const OutputChannel &from, int ch);

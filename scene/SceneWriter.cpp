@@ -11,6 +11,8 @@
 
 #include "SceneFormat.h"
 #include "SceneScramble.h"
+#include "model/DataLock.h"
+#include "model/Defaults.h"
 #include "model/RecordCodec.h"
 #include "model/LogCategories.h"
 
@@ -67,8 +69,12 @@ QJsonObject groupObject(const SceneGroup &g, int inputs, int outputs)
     for (int c = 0; c < inputs; ++c)
         music.append(byteArray(&g.input[c], kSceneInputLen));
     QJsonArray output;
-    for (int c = 0; c < outputs; ++c)
-        output.append(byteArray(&g.output[c], kSceneOutputLen));
+    for (int c = 0; c < outputs; ++c) {
+        // Locked or not, the unit reports its last password: a file gets the factory's lock bytes.
+        OutputChannel record = g.output[c];
+        copyLockBytes(record, outputDefault(c), c);
+        output.append(byteArray(&record, kSceneOutputLen));
+    }
     QJsonObject o;
     o.insert(kKeyGroupName, byteArray(g.name, kGroupNameLen));
     o.insert(kKeyMusic, QJsonObject{{kKeyMusic, music}});

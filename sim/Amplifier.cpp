@@ -68,15 +68,16 @@ bool endChecksumMatches(const std::vector<uint8_t> &upload, const Frame &request
     return request.header.dataLen == 1 && request.payload[0] == sum;
 }
 
-// Item 35 of each live output 0-2 brings two characters of a new data-lock
-// password; the unit reports them in output 0's lock item.
-void applyPasswordPair(UnitState &unit, int channel, int item)
+// Item 35 of each live output 0-2 carries two characters of a data-lock
+// password; the unit takes them into what its lock item reports when the
+// lock flag is written, and at no other write.
+void takePasswordPairs(UnitState &unit)
 {
     OutputRecord &lockRecord = unit.live.output[0];
-    if (item == kPasswordPairItem && channel < kPasswordOutputs) {
-        const OutputRecord &r = unit.live.output[size_t(channel)];
-        lockRecord[size_t(kPasswordAt + 2 * channel)] = r[kPasswordPairAt];
-        lockRecord[size_t(kPasswordAt + 2 * channel + 1)] = r[kPasswordPairAt + 1];
+    for (int ch = 0; ch < kPasswordOutputs; ++ch) {
+        const OutputRecord &r = unit.live.output[size_t(ch)];
+        lockRecord[size_t(kPasswordAt + 2 * ch)] = r[kPasswordPairAt];
+        lockRecord[size_t(kPasswordAt + 2 * ch + 1)] = r[kPasswordPairAt + 1];
     }
 }
 
@@ -127,14 +128,13 @@ Answer writeRecord(UnitState &unit, const Frame &request, bool output)
     uint8_t *item = record + h.dataId * kItemLen;
     const bool lockItem = output && h.userId == 0 && h.channelId == 0 && h.dataId == kLockItem;
     if (lockItem) {
-        // The lock frames arrive in any order: the flag never overwrites the password pairs.
+        // Only the flag is the sender's: the unit reports the password the pairs now hold.
         item[0] = request.payload[0];
         item[1] = request.payload[1];
+        takePasswordPairs(unit);
     } else {
         std::copy(request.payload.begin(), request.payload.end(), item);
     }
-    if (output && h.userId == 0)
-        applyPasswordPair(unit, h.channelId, h.dataId);
     return ack(request);
 }
 

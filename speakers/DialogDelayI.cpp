@@ -1,5 +1,6 @@
 #include "DialogDelayI.h"
 
+#include "common/PageInputGuard.h"
 #include "UIDelayItemI.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
@@ -33,6 +34,7 @@ constexpr SpeakerSpot kSpots[kDialogSpeakers] = {
 DialogDelayI::DialogDelayI(QWidget *parent) : QDialog(parent), ui(new Ui::DialogDelayI)
 {
     ui->setupUi(this);
+    PageInputGuard::whileLocked(this);
     setWindowFlags(kDialogWindowFlags);
     setFixedSize(size());
     ui->titleBar->setTitle(langText("延时"));

@@ -1,5 +1,6 @@
 #include "DialogOutSettings.h"
 
+#include "common/PageInputGuard.h"
 #include "common/PageLook.h"
 #include "common/TypedNumber.h"
 #include "UIOSCH.h"
@@ -82,6 +83,7 @@ int rowsShown(int outputs)
 DialogOutSettings::DialogOutSettings(QWidget *parent) : QDialog(parent), ui(new Ui::DialogOutSettings)
 {
     ui->setupUi(this);
+    PageInputGuard::whileLocked(this);
     setWindowTitle(langText("通道设置"));
     setWindowFlags(Qt::Dialog);
     setFixedSize(800, 675);

@@ -1,5 +1,6 @@
 #include "UIMDelay.h"
 
+#include "common/PageInputGuard.h"
 #include "UIDelayItemI.h"
 #include "base/LangTable.h"
 #include "model/MacState.h"
@@ -51,6 +52,7 @@ const uint8_t UIMDelay::channelSpeakerType[kChannelSlots] = {2, 7, 5, 10, 12, 17
 UIMDelay::UIMDelay(QWidget *parent) : QWidget(parent), ui(new Ui::UIMDelay)
 {
     ui->setupUi(this);
+    PageInputGuard::whileLocked(this);
     ui->gbCon->setStyleSheet(kConStyle);
     ui->btnResetDelayGroup->setStyleSheet(kResetNormal);
     ui->btnResetDelayGroup->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "UIOSCH.h"
 
+#include "common/PageInputGuard.h"
 #include "common/PageLook.h"
 #include "common/TypedNumber.h"
 #include "base/LangTable.h"
@@ -27,6 +28,7 @@ constexpr char kPhaseInverted[] =
 UIOSCH::UIOSCH(QWidget *parent) : QWidget(parent), ui(new Ui::UIOSCH)
 {
     ui->setupUi(this);
+    PageInputGuard::whileLocked(this);
     selectedStyle = kChosenButtonStyle;
     normalStyle = kUnchosenButtonStyle;
     ui->leVol->setAlignment(Qt::AlignCenter);

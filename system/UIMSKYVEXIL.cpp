@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "common/EntryCommit.h"
+#include "common/PageInputGuard.h"
 #include "common/TypedNumber.h"
 #include "common/WheelStep.h"
 #include "base/LangTable.h"
@@ -55,6 +56,7 @@ int tenthsOf(double typed)
 UIMSKYVEXIL::UIMSKYVEXIL(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSKYVEXIL)
 {
     ui->setupUi(this);
+    PageInputGuard::whileLocked(this);
     styleStrong = kStrongLook;
     styleWeak = kWeakLook;
     ui->gbCon->setStyleSheet(kConLook);

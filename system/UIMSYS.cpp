@@ -9,6 +9,7 @@
 #include <QTextCursor>
 
 #include "common/EntryCommit.h"
+#include "common/PageInputGuard.h"
 #include "common/TypedNumber.h"
 #include "common/WheelStep.h"
 #include "base/LangTable.h"
@@ -118,6 +119,8 @@ UIMSYS::FileChooser UIMSYS::chooseFile = defaultChooser;
 UIMSYS::UIMSYS(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSYS)
 {
     ui->setupUi(this);
+    // The page offers the data lock: that button opens it again.
+    PageInputGuard::whileLocked(this)->letThrough(ui->btnAdvFun_3);
     ackDialog = new DialogACK(this);
     messages = std::make_unique<MsgCountdown>(this);
     // The page's dialogs start at the root folder and remember nothing.
@@ -403,7 +406,7 @@ void UIMSYS::effOptWithId(int group)
         return;
     curPreset = group;
     qCDebug(lcSystem).noquote() << "effOptWithId:" << group << ",OPT:" << presetMode << ",group:" << group;
-    if (scenes->refuseWhenDisconnected() || scenes->refuseWithoutFirmware())
+    if (scenes->refuseCommand())
         return;
     markPreset(group);
     if (presetMode == kRecall) {
@@ -429,7 +432,7 @@ void UIMSYS::effOptWithId(int group)
 
 void UIMSYS::askPresetName(int group)
 {
-    if (scenes->refuseWhenDisconnected() || scenes->refuseWithoutFirmware())
+    if (scenes->refuseCommand())
         return;
     QString name;
     {

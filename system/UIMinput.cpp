@@ -1,5 +1,6 @@
 #include "UIMinput.h"
 
+#include "common/PageInputGuard.h"
 #include "common/PageLook.h"
 #include "base/LangTable.h"
 #include "inputs/UIEQInput.h"
@@ -46,6 +47,7 @@ int inputSource()
 UIMinput::UIMinput(QWidget *parent) : QWidget(parent), ui(new Ui::UIMinput)
 {
     ui->setupUi(this);
+    PageInputGuard::whileLocked(this);
     ui->gbCon->setStyleSheet("QGroupBox{border:0px;border-radius:0px;background-color:#26282b;}"
                              "QGroupBox::title{subcontrol-origin:margin;subcontrol-position:top center;}");
     ui->OutEQQW->setStyleSheet("background-color:#000000;color:#ffffff;");

@@ -22,9 +22,19 @@
 #include "dialogs/DialogUpgrade.h"
 #include "link/COMThread.h"
 #include "link/Frame.h"
+#include "mixer/AssistSourceDialog.h"
+#include "mixer/DialogMixCh.h"
+#include "mixer/UIMMIX.h"
 #include "model/DataLock.h"
 #include "sim/Amplifier.h"
 #include "sim/SimControl.h"
+#include "speakers/DialogDelayI.h"
+#include "speakers/DialogOutSettings.h"
+#include "speakers/UIMDelay.h"
+#include "speakers/UIOSCH.h"
+#include "system/UIMSKYVEXIL.h"
+#include "system/UIMSYS.h"
+#include "system/UIMinput.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>
@@ -215,6 +225,8 @@ private slots:
     void questionAnsweredAfterTheLinkWentIsRefused();
     void upgradeWaitsForTheRunningBatch_data();
     void upgradeWaitsForTheRunningBatch();
+    void lockedScreensTakeNoInput_data();
+    void lockedScreensTakeNoInput();
     void failedUpgradeCanBeRepeated();
     void unansweredUpgradeIsNoLostLink();
     void stepRepliesAfterTheEndStillShow();
@@ -567,9 +579,9 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kLinkWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[0][sim::kPasswordAt], 6), QByteArray("246810"),
                               kLinkWaitMs);
-    // The lock item first, then the password pairs.
+    // The password pairs first, then the lock item, with which the unit takes them.
     QCOMPARE(lockWritesOnAmplifier(),
-             (QList<QPair<int, int>>{{0, kLockItem}, {0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}}));
+             (QList<QPair<int, int>>{{0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}, {0, kLockItem}}));
 
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -891,6 +903,75 @@ void TestMainDialogFlows::upgradeWaitsForTheRunningBatch()
     QCOMPARE(upgradeFramesOnUnit(), 0);
     if (batch == Batch::Recall)
         QCOMPARE(int(sim::state(0).currentPreset), 3);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+namespace {
+
+// The screens that edit and are built on their own, by whoever opens them.
+struct Screen {
+    const char *name;
+    std::function<QWidget *()> make;
+};
+
+const Screen kEditingScreens[] = {
+    {"matrix mixer page", [] { return new UIMMIX(nullptr); }},
+    {"mixing dialog", [] { return new DialogMixCh(nullptr); }},
+    {"auxiliary source dialog", [] { return new AssistSourceDialog(nullptr); }},
+    {"channel settings row", [] { return new UIOSCH(nullptr); }},
+    {"channel settings dialog", [] { return new DialogOutSettings(nullptr); }},
+    {"delay page", [] { return new UIMDelay(nullptr); }},
+    {"delay dialog", [] { return new DialogDelayI(nullptr); }},
+    {"surround page", [] { return new UIMSKYVEXIL(nullptr); }},
+    {"input page", [] { return new UIMinput(nullptr); }},
+    {"system page", [] { return new UIMSYS(nullptr); }},
+};
+
+} // namespace
+
+void TestMainDialogFlows::lockedScreensTakeNoInput_data()
+{
+    QTest::addColumn<int>("screen");
+    for (int i = 0; i < int(std::size(kEditingScreens)); ++i)
+        QTest::newRow(kEditingScreens[i].name) << i;
+}
+
+// Opened while the data are locked, a screen takes no click, key, wheel or
+// typed text on any of its widgets: nothing reaches the model or the unit.
+void TestMainDialogFlows::lockedScreensTakeNoInput()
+{
+    QFETCH(int, screen);
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    pressAndAnswer<DialogEncryption>(w.find<QPushButton>("btnEncrypt"),
+                                     [](DialogEncryption *d) { typeAndConfirm(d, {"135790", "135790"}); });
+    QVERIFY(gMac.var.isEncrypted);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::isLocked(sim::state(0)), kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    const QByteArray before = workingCopyBytes();
+    const int writes = writesOnAmplifier();
+
+    std::unique_ptr<QWidget> shown(kEditingScreens[screen].make());
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    QList<QWidget *> widgets = shown->findChildren<QWidget *>();
+    widgets.prepend(shown.get());
+    int aimedAt = 0;
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        ++aimedAt;
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QTest::mouseDClick(widget, Qt::LeftButton);
+        sendKeysAndWheel(widget);
+    }
+    QVERIFY(aimedAt > 1);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(workingCopyBytes(), before);
+    QCOMPARE(writesOnAmplifier(), writes);
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }

@@ -2,6 +2,7 @@
 // regaining the link, the progress overlay, the device chooser, the menu
 // commands and the scene files.
 #include "TestWaits.h"
+#include "SceneLockFixture.h"
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
 #include "WindowHarness.h"
@@ -22,6 +23,7 @@
 #include "link/CommandSequences.h"
 #include "link/UsbDevTable.h"
 #include "link/WholeDeviceRead.h"
+#include "model/DataLock.h"
 #include "model/WireIds.h"
 #include "outputs/UIOutCh.h"
 #include "scene/SceneReader.h"
@@ -426,8 +428,16 @@ private slots:
     void singleSceneAfterLostLink();
     void sceneLoadRefusedWhileLocked_data();
     void sceneLoadRefusedWhileLocked();
-    void sceneLoadWhileOpenCarriesTheFilesLock_data();
-    void sceneLoadWhileOpenCarriesTheFilesLock();
+    void savedSceneCarriesNoPassword_data();
+    void savedSceneCarriesNoPassword();
+    void loadedSceneKeepsTheUnitsLock_data();
+    void loadedSceneKeepsTheUnitsLock();
+    void sceneSaveRefusedWhileLocked_data();
+    void sceneSaveRefusedWhileLocked();
+    void factoryResetRefusedWhileLocked_data();
+    void factoryResetRefusedWhileLocked();
+    void linkGroupEditKeepsThePasswordReport_data();
+    void linkGroupEditKeepsThePasswordReport();
     void sceneLoadChosenAcrossReplugWaits_data();
     void sceneLoadChosenAcrossReplugWaits();
     void wholeDeviceSaveReportsFailure();
@@ -1255,8 +1265,13 @@ void TestMainWindow::sceneLoadRefusedWhileLocked()
         };
         UIMSYS page(nullptr);
         page.updateLanguage();
-        QTest::mouseClick(page.findChild<QPushButton *>(whole ? "btnEff_8" : "btnEff_7"), Qt::LeftButton);
+        auto *button = page.findChild<QPushButton *>(whole ? "btnEff_8" : "btnEff_7");
+        QTest::mouseClick(button, Qt::LeftButton);
         auto *box = page.findChild<DialogShowMsg *>();
+        // The locked page takes no click; behind it the command refuses too.
+        QVERIFY(!box || !box->isVisible());
+        button->click();
+        box = page.findChild<DialogShowMsg *>();
         QVERIFY(box && box->isVisible());
         shown = box->findChild<QLabel *>("lbMsg")->text();
         QCOMPARE(pageAsked, 0);
@@ -1278,45 +1293,259 @@ void TestMainWindow::sceneLoadRefusedWhileLocked()
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 
-void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock_data()
+// The unit reports an earlier password while open, as after a lock that was
+// opened again, and every preset stored meanwhile carries it too.
+void giveUnitEarlierPassword(sim::UnitState &s, const QByteArray &password)
 {
-    QTest::addColumn<bool>("whole");
-    QTest::addColumn<bool>("savedLocked");
-    QTest::newRow("single preset saved open") << false << false;
-    QTest::newRow("whole device saved open") << true << false;
-    QTest::newRow("single preset saved locked") << false << true;
-    QTest::newRow("whole device saved locked") << true << true;
+    auto give = [&](sim::Settings &settings) {
+        for (int k = 0; k < 3; ++k) {
+            settings.output[k][sim::kPasswordPairAt] = uint8_t(password[2 * k]);
+            settings.output[k][sim::kPasswordPairAt + 1] = uint8_t(password[2 * k + 1]);
+        }
+        std::copy(password.begin(), password.end(), settings.output[0].begin() + sim::kPasswordAt);
+    };
+    give(s.live);
+    for (int g = 1; g <= sim::kPresets; ++g)
+        give(s.preset[g]);
 }
 
-// While the data are open a load applies the whole file, its lock item too: a
-// file saved while locked locks the unit with the password it was saved with.
-void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock()
+// Reads a saved file back with the scene reader; every group it holds.
+QVector<SceneGroup> groupsOfFile(const QString &path, bool whole)
+{
+    QByteArray plain;
+    if (loadSceneFile(path, whole ? SceneKind::Complete : SceneKind::Single, plain) != SceneLoad::Loaded)
+        return {};
+    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    if (!whole)
+        return readSingleScene(plain) ? QVector<SceneGroup>{gMac.sceneSingle.preset} : QVector<SceneGroup>{};
+    if (!readCompleteScene(plain))
+        return {};
+    return QVector<SceneGroup>(gMac.sceneComplete.presets, gMac.sceneComplete.presets + gMac.sceneComplete.fileGroupCount);
+}
+
+void TestMainWindow::savedSceneCarriesNoPassword_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("fromSystemPage");
+    QTest::newRow("single preset, File menu") << false << false;
+    QTest::newRow("whole device, File menu") << true << false;
+    QTest::newRow("single preset, system page") << false << true;
+    QTest::newRow("whole device, system page") << true << true;
+}
+
+// Locked and opened again, the unit still reports the password, and its
+// presets carry an earlier one: no file saved holds either, in any group.
+void TestMainWindow::savedSceneCarriesNoPassword()
 {
     QFETCH(bool, whole);
-    QFETCH(bool, savedLocked);
-    WindowHarness h;
+    QFETCH(bool, fromSystemPage);
+    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { giveUnitEarlierPassword(s, "864209"); }); });
     QVERIFY(h.connectAndSync());
     Chooser chooser;
-    chooser.path = workDir.filePath(whole ? "kept.qfxa" : "kept.qfxs");
-    QVERIFY(setGainSent(2, 3, 640));
-    if (savedLocked)
-        QVERIFY(lockFromTopPanel(h, "170364"));
+    chooser.path = workDir.filePath(whole ? "open.qfxa" : "open.qfxs");
+    QVERIFY(lockFromTopPanel(h, "135724"));
+    QVERIFY(unlockThroughOverlay(h, "135724"));
+    UnitKeptCheck kept;
+
+    if (fromSystemPage) {
+        const auto previousChooser = UIMSYS::chooseFile;
+        const auto restore = qScopeGuard([&] { UIMSYS::chooseFile = previousChooser; });
+        UIMSYS::chooseFile = [&](QWidget *, bool, const QString &, const QString &) { return chooser.path; };
+        UIMSYS page(nullptr);
+        page.updateLanguage();
+        QTest::mouseClick(page.findChild<QPushButton *>(whole ? "btnEff_10" : "btnEff_9"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(chooser.path) && !gMac.isProgressShown, kLinkWaitMs);
+    } else {
+        QVERIFY(saveSceneFromMenu(h, whole));
+    }
+    QVERIFY(h.waitForIdle());
+    const QVector<SceneGroup> groups = groupsOfFile(chooser.path, whole);
+    QCOMPARE(groups.size(), whole ? 11 : 1);
+    for (const SceneGroup &group : groups) {
+        const auto record = [&](int k) { return QByteArray(reinterpret_cast<const char *>(&group.output[k]), 296); };
+        QCOMPARE(record(0).mid(288), QByteArray::fromHex("2000202020202000"));
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(record(k).mid(284, 2), QByteArray(2, '\0'));
+    }
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::loadedSceneKeepsTheUnitsLock_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("fileLocked");
+    QTest::newRow("single preset, file locked") << false << true;
+    QTest::newRow("whole device, file locked") << true << true;
+    QTest::newRow("single preset, file open with another password") << false << false;
+    QTest::newRow("whole device, file open with another password") << true << false;
+}
+
+// An older file that carries a password, locked or open, neither locks the
+// unit nor gives it the file's password: the unit keeps every lock byte.
+void TestMainWindow::loadedSceneKeepsTheUnitsLock()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, fileLocked);
+    WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { giveUnitEarlierPassword(s, "864209"); }); });
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath(whole ? "old.qfxa" : "old.qfxs");
     QVERIFY(saveSceneFromMenu(h, whole));
-    if (savedLocked)
-        QVERIFY(unlockThroughOverlay(h, "170364"));
-    QVERIFY(setGainSent(2, 3, 500));
+    QVERIFY(putPasswordIntoSceneFile(chooser.path, "170364", fileLocked));
+    UnitKeptCheck kept;
 
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
     if (!whole)
         QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Loading success!"), kLinkWaitMs);
     QVERIFY(h.waitForIdle());
-    QCOMPARE(amplifierGain(2, 3), 640);
-    QCOMPARE(sim::isLocked(sim::state(0)), savedLocked);
-    if (savedLocked)
-        QVERIFY(unitLockedWith("170364"));
-    QCOMPARE(bool(gMac.var.isEncrypted), savedLocked);
-    QCOMPARE(h.find<QPushButton>("mOverlay")->isVisible(), savedLocked);
+    QVERIFY(!sim::isLocked(sim::state(0)));
+    QVERIFY(!gMac.var.isEncrypted);
+    QVERIFY(h.find<QPushButton>("mOverlay")->isHidden());
+    QCOMPARE(gMac.encryptPasswordText, QString("864209"));
+    QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    // The file was the unit's own tuning: the load left every byte as it was.
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::sceneSaveRefusedWhileLocked_data()
+{
+    sceneLoadRefusedWhileLocked_data();
+}
+
+// Saving while locked would export the tuning the lock hides: refused before a
+// file is asked for, nothing is written and nothing sent.
+void TestMainWindow::sceneSaveRefusedWhileLocked()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, fromSystemPage);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath(whole ? "locked.qfxa" : "locked.qfxs");
+    QVERIFY(lockFromTopPanel(h, "482915"));
+    UnitKeptCheck kept;
+    const int writes = writesReceived();
+    const int reads = framesOf(0, FT_READ, DT_OUTPUT, 0);
+
+    QString shown;
+    int asked = 0;
+    if (fromSystemPage) {
+        const auto previousChooser = UIMSYS::chooseFile;
+        const auto restore = qScopeGuard([&] { UIMSYS::chooseFile = previousChooser; });
+        UIMSYS::chooseFile = [&](QWidget *, bool, const QString &, const QString &) {
+            ++asked;
+            return chooser.path;
+        };
+        UIMSYS page(nullptr);
+        page.updateLanguage();
+        auto *button = page.findChild<QPushButton *>(whole ? "btnEff_10" : "btnEff_9");
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *box = page.findChild<DialogShowMsg *>();
+        // The locked page takes no click; behind it the command refuses too.
+        QVERIFY(!box || !box->isVisible());
+        QCOMPARE(asked, 0);
+        button->click();
+        box = page.findChild<DialogShowMsg *>();
+        QVERIFY(box && box->isVisible());
+        shown = box->findChild<QLabel *>("lbMsg")->text();
+    } else {
+        h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 203 : 201));
+        QVERIFY(h.isMessageShown());
+        shown = h.messageText();
+        asked = chooser.asked;
+    }
+    QCOMPARE(shown, QString("The data are encrypted: decrypt them before saving a scene file!"));
+    QCOMPARE(asked, 0);
+    QVERIFY(!QFile::exists(chooser.path));
+    QCOMPARE(queued(), 0);
+    QVERIFY(!gMac.isReadAllGroups);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(writesReceived(), writes);
+    QCOMPARE(framesOf(0, FT_READ, DT_OUTPUT, 0), reads);
+    QVERIFY(unitLockedWith("482915"));
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::factoryResetRefusedWhileLocked_data()
+{
+    QTest::addColumn<bool>("lockedWhileAsked");
+    QTest::newRow("locked before the question") << false;
+    QTest::newRow("locked while the question is open") << true;
+}
+
+// A reset would open the lock and drop the tuning it keeps, with no password.
+void TestMainWindow::factoryResetRefusedWhileLocked()
+{
+    QFETCH(bool, lockedWhileAsked);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    if (!lockedWhileAsked)
+        QVERIFY(lockFromTopPanel(h, "482915"));
+    UnitKeptCheck kept;
+    const int writes = writesReceived();
+    bool asked = false;
+    whenShown<DialogACK>([&](DialogACK *box) {
+        asked = true;
+        if (lockedWhileAsked) {
+            // A read of a locked unit came in while the question was open.
+            gMac.var.isEncrypted = true;
+        }
+        QTest::mouseClick(box->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    }, h.window());
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
+    QCOMPARE(asked, lockedWhileAsked);
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString("Data is encrypted!"));
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 0);
+    QCOMPARE(writesReceived(), writes);
+    if (lockedWhileAsked) {
+        // Only the window was told of the lock: give it back what the unit holds.
+        gMac.var.isEncrypted = false;
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::linkGroupEditKeepsThePasswordReport_data()
+{
+    QTest::addColumn<int>("ch");
+    QTest::addColumn<bool>("lockedBefore");
+    QTest::newRow("CH1, never locked") << 0 << false;
+    QTest::newRow("CH3, never locked") << 2 << false;
+    QTest::newRow("CH1, after a lock and unlock") << 0 << true;
+    QTest::newRow("CH3, after a lock and unlock") << 2 << true;
+}
+
+// Item 35 of CH1-CH3 also carries the password pairs: writing it for another
+// field leaves the password the unit reports, and the model holds what the
+// unit reports after a lock changes.
+void TestMainWindow::linkGroupEditKeepsThePasswordReport()
+{
+    QFETCH(int, ch);
+    QFETCH(bool, lockedBefore);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    if (lockedBefore) {
+        QVERIFY(lockFromTopPanel(h, "246813"));
+        QVERIFY(unlockThroughOverlay(h, "246813"));
+        QVERIFY(waitForLinkIdle());
+        QVERIFY_MODEL_MATCHES_UNIT();
+    }
+    UnitKeptCheck kept;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.output[ch].linkGroup = 5;
+    }
+    kept.edited(UnitArea::Output, ch, 287, 1);
+    QVERIFY(waitFor([ch] { return sim::state(0).live.output[ch][287] == 5; }));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::sceneLoadChosenAcrossReplugWaits_data()

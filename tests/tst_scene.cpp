@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "LinkTestUtil.h"
+#include "SceneLockFixture.h"
 #include "link/ChangeSync.h"
 #include "model/DataLock.h"
 #include "model/Defaults.h"
@@ -74,6 +75,17 @@ void fillWorkingCopyWithPattern()
     for (int i = 0; i < kSystemImageLen; ++i)
         sys[i] = uint8_t(200 + i);
     std::memcpy(d.groupNameBytes[0], "\xC4\xE3\xBA\xC3", 4);
+}
+
+// What a file holds of output record c: the lock's bytes as the factory has
+// them, the password pairs of outputs 0-2 and output 0's lock item.
+QByteArray asFiled(QByteArray record, int c)
+{
+    if (c < 3)
+        record.replace(284, 2, QByteArray(2, '\0'));
+    if (c == 0)
+        record.replace(288, 8, QByteArray::fromHex("2000202020202000"));
+    return record;
 }
 
 QStringList headerValues(const SceneHeader &h)
@@ -385,7 +397,7 @@ void TestScene::singleFileGolden()
         QCOMPARE(element.mid(72), QByteArray(216, '\0'));
     }
     for (int c = 0; c < 10; ++c)
-        QCOMPARE(bytesOfArray(output[c].toArray()), encodeRecord(DT_OUTPUT, c, wire));
+        QCOMPARE(bytesOfArray(output[c].toArray()), asFiled(encodeRecord(DT_OUTPUT, c, wire), c));
 
     // Read back into emptied buffers and notes.
     const SceneSingle written = gMac.sceneSingle;
@@ -399,7 +411,8 @@ void TestScene::singleFileGolden()
     QVERIFY(readSingleScene(loaded));
     const SceneSingle &read = gMac.sceneSingle;
     QCOMPARE(raw(read.preset.input, sizeof read.preset.input), raw(written.preset.input, sizeof written.preset.input));
-    QCOMPARE(raw(read.preset.output, 10 * DT_OUTPUT_LEN), raw(written.preset.output, 10 * DT_OUTPUT_LEN));
+    for (int c = 0; c < 10; ++c)
+        QCOMPARE(raw(&read.preset.output[c], DT_OUTPUT_LEN), asFiled(raw(&written.preset.output[c], DT_OUTPUT_LEN), c));
     QCOMPARE(raw(&read.preset.output[10], 6 * DT_OUTPUT_LEN), QByteArray(6 * DT_OUTPUT_LEN, '\0'));
     QCOMPARE(raw(read.preset.name, 16), raw(written.preset.name, 16));
     QCOMPARE(read.preset.copiedValue, 16);
@@ -449,10 +462,10 @@ void TestScene::completeFileGolden()
             QCOMPARE(out.size(), 296);
             if (g == 0) {
                 QCOMPARE(in.left(72), encodeRecord(DT_INPUT, c, wire));
-                QCOMPARE(out, c < 10 ? encodeRecord(DT_OUTPUT, c, wire) : QByteArray(296, '\0'));
+                QCOMPARE(out, c < 10 ? asFiled(encodeRecord(DT_OUTPUT, c, wire), c) : QByteArray(296, '\0'));
             } else {
                 QCOMPARE(in, QByteArray(288, char(g)));
-                QCOMPARE(out, QByteArray(296, char(100 + g)));
+                QCOMPARE(out, asFiled(QByteArray(296, char(100 + g)), c));
             }
         }
     }
@@ -473,7 +486,8 @@ void TestScene::completeFileGolden()
         const SceneGroup &r = read.presets[g];
         const SceneGroup &w = written->presets[g];
         QCOMPARE(raw(r.input, sizeof r.input), raw(w.input, sizeof w.input));
-        QCOMPARE(raw(r.output, sizeof r.output), raw(w.output, sizeof w.output));
+        for (int c = 0; c < 16; ++c)
+            QCOMPARE(raw(&r.output[c], DT_OUTPUT_LEN), asFiled(raw(&w.output[c], DT_OUTPUT_LEN), c));
         QCOMPARE(raw(r.name, 16), raw(w.name, 16));
         QCOMPARE(r.copiedValue, 16);
         QCOMPARE(r.outputCount, 16);
@@ -793,18 +807,15 @@ void TestScene::readerLogsHeaderAndNamesInFileOrder()
     QVERIFY(lines.indexOf(QString::fromUtf8("0 ->解码整机音效名： 你好")) >= 0);
 }
 
+// Files written before scenes left the lock out still carry the password.
 void TestScene::debugCopyMasksPassword()
 {
-    OutputChannel *out = gMac.data.output;
-    std::memcpy(out[0].encryptBytes, "\x31\x00" "123456", 8);
-    for (int k = 0; k < 3; ++k) {
-        out[k].mixLevelExt[4] = uint8_t('1' + 2 * k);
-        out[k].reserved285 = uint8_t('2' + 2 * k);
-    }
     const QString single = pathOf("locked.qfxs");
     const QString complete = pathOf("locked.qfxa");
     QVERIFY(writeSingleScene(single));
     QVERIFY(writeCompleteScene(complete));
+    QVERIFY(putPasswordIntoSceneFile(single, "123456", true));
+    QVERIFY(putPasswordIntoSceneFile(complete, "123456", true));
 
     const QList<int> masked{284, 285, 290, 291, 292, 293, 294, 295};
     for (const bool isComplete : {false, true}) {
@@ -846,7 +857,7 @@ void TestScene::debugCopyMasksPassword()
     QByteArray plain;
     QCOMPARE(loadSceneFile(single, SceneKind::Single, plain), SceneLoad::Loaded);
     QVERIFY(readSingleScene(plain));
-    QCOMPARE(raw(gMac.sceneSingle.preset.output[0].encryptBytes, 8), QByteArray("\x31\x00" "123456", 8));
+    QCOMPARE(raw(gMac.sceneSingle.preset.output[0].encryptBytes, 8), QByteArray("\x00\x00" "123456", 8));
 }
 
 void TestScene::debugCopyNeverReplacesLoadedFile()
@@ -879,6 +890,14 @@ void TestScene::applySingleSceneWritesLiveSettings()
 
     initGlobalData();
     std::memcpy(gMac.data.groupNameBytes[0], "live", 5);
+    // The unit's own lock bytes: open, with an earlier password.
+    const QByteArray unitLock = QByteArray::fromHex("2000") + "975310";
+    std::memcpy(gMac.dataSent.output[0].encryptBytes, unitLock.constData(), 8);
+    for (int k = 0; k < 3; ++k) {
+        gMac.dataSent.output[k].mixLevelExt[4] = uint8_t(unitLock[2 + 2 * k]);
+        gMac.dataSent.output[k].reserved285 = uint8_t(unitLock[3 + 2 * k]);
+    }
+    gMac.data = gMac.dataSent;
     QByteArray plain;
     QCOMPARE(loadSceneFile(path, SceneKind::Single, plain), SceneLoad::Loaded);
     QVERIFY(readSingleScene(plain));
@@ -889,9 +908,16 @@ void TestScene::applySingleSceneWritesLiveSettings()
     QByteArray wire;
     for (int c = 0; c < 16; ++c)
         QCOMPARE(encodeRecord(DT_INPUT, c, wire), raw(&file.input[c], 72));
-    for (int c = 0; c < 16; ++c)
-        QCOMPARE(raw(&gMac.data.output[c], 296), c < 10 ? raw(&file.output[c], 296) : QByteArray(296, '\0'));
-    QVERIFY(gMac.var.isEncrypted);
+    for (int c = 0; c < 16; ++c) {
+        QByteArray expected = c < 10 ? raw(&file.output[c], 296) : QByteArray(296, '\0');
+        if (c < 3)
+            expected.replace(284, 2, unitLock.mid(2 + 2 * c, 2));
+        if (c == 0)
+            expected.replace(288, 8, unitLock);
+        QCOMPARE(raw(&gMac.data.output[c], 296), expected);
+    }
+    QVERIFY(!gMac.var.isEncrypted);
+    QCOMPARE(gMac.encryptPasswordText, QString("975310"));
 
     const QList<QByteArray> queue = gMac.sendQueue;
     QCOMPARE(queue.size(), frames);

@@ -156,8 +156,8 @@ private slots:
     void writeIsReadBack_data();
     void writeIsReadBack();
     void recallLoadsPresetWhileAllReadChangesNothing();
-    void dataLockArrivesInAnyOrder_data();
-    void dataLockArrivesInAnyOrder();
+    void passwordReportFollowsTheLockFlag_data();
+    void passwordReportFollowsTheLockFlag();
     void unansweredReports_data();
     void unansweredReports();
     void framesSpanReportsAndPadding();
@@ -369,17 +369,21 @@ void TestSim::recallLoadsPresetWhileAllReadChangesNothing()
     QCOMPARE(exchange(m_dev, {kRead, 0, kSystem, 52, 0, filled(8, 0)}).payload.at(0), char(3));
 }
 
-void TestSim::dataLockArrivesInAnyOrder_data()
+void TestSim::passwordReportFollowsTheLockFlag_data()
 {
     QTest::addColumn<QList<int>>("order");  // output whose item goes next; -1 is output 0's item 36
-    QTest::newRow("flag first") << QList<int>{-1, 0, 1, 2};
-    QTest::newRow("flag last") << QList<int>{0, 1, 2, -1};
-    QTest::newRow("flag between, pairs reversed") << QList<int>{2, -1, 1, 0};
+    QTest::addColumn<QByteArray>("reported");
+    QTest::newRow("pairs, then the flag") << QList<int>{0, 1, 2, -1} << QByteArray("917342");
+    QTest::newRow("pairs reversed, then the flag") << QList<int>{2, 1, 0, -1} << QByteArray("917342");
+    // Pairs written after the flag, as a link-group edit of CH1-CH3 writes them, are not reported.
+    QTest::newRow("flag first") << QList<int>{-1, 0, 1, 2} << QByteArray(6, '\0');
+    QTest::newRow("flag between") << QList<int>{0, -1, 1, 2} << QByteArray("91") + QByteArray(4, '\0');
 }
 
-void TestSim::dataLockArrivesInAnyOrder()
+void TestSim::passwordReportFollowsTheLockFlag()
 {
     QFETCH(QList<int>, order);
+    QFETCH(QByteArray, reported);
     const QByteArray password("917342");
     const sim::UnitState factory = sim::state(0);
     for (int next : order) {
@@ -394,7 +398,7 @@ void TestSim::dataLockArrivesInAnyOrder()
     }
 
     const QByteArray lockItem = exchange(m_dev, {kRead, 0, kOutput, 0, kAll, {}}).payload.mid(288);
-    QCOMPARE(lockItem, QByteArray(1, 0) + QByteArray(1, 0) + password);
+    QCOMPARE(lockItem, QByteArray(1, 0) + QByteArray(1, 0) + reported);
     QVERIFY(sim::isLocked(sim::state(0)));
 
     QCOMPARE(exchange(m_dev, {kWrite, 0, kOutput, 0, 36, QByteArray("\x20\x00", 2) + password}).type(), kAck);

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "model/DataLock.h"
+
 namespace {
 
 bool isInput(QEvent::Type type)
@@ -36,6 +38,16 @@ PageInputGuard::PageInputGuard(QWidget *area, std::function<bool()> isBlocked, Q
     qApp->installEventFilter(this);
 }
 
+PageInputGuard *PageInputGuard::whileLocked(QWidget *screen)
+{
+    return new PageInputGuard(screen, pageEditsLocked, screen);
+}
+
+void PageInputGuard::letThrough(QWidget *control)
+{
+    passed.append(control);
+}
+
 bool PageInputGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (!isInput(event->type()) || !watched->isWidgetType())
@@ -43,5 +55,9 @@ bool PageInputGuard::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (widget != area && !area->isAncestorOf(widget))
         return false;
+    for (QWidget *control : passed) {
+        if (widget == control || control->isAncestorOf(widget))
+            return false;
+    }
     return isBlocked();
 }
