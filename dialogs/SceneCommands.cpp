@@ -48,7 +48,7 @@ constexpr char kSaveLockedText[] = "数据已加密，请先解密再保存场�
 
 bool SceneCommands::refuseWhileLocked(const char *lockedText) const
 {
-    return pageEditsLocked() && refuseCommandWith(show, false, lockedText);
+    return pageEditsLocked() && refuseCommandWith(show, false, CommandKind::Ordinary, lockedText);
 }
 
 void SceneCommands::showOpenFailure() const
