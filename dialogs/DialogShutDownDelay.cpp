@@ -2,6 +2,8 @@
 
 #include "DialogLook.h"
 #include "base/LangTable.h"
+#include "common/EntryCommit.h"
+#include "common/TypedNumber.h"
 #include "model/MacState.h"
 #include "ui_DialogShutDownDelay.h"
 
@@ -43,11 +45,14 @@ DialogShutDownDelay::DialogShutDownDelay(QWidget *parent) : QDialog(parent), ui(
     ui->hsVol->setStyleSheet(kSliderStyleSheet);
     ui->titleBar->setTitle(langText("关机延时"));
     ui->leVol->installEventFilter(this);
+    takeTypedNumbers(ui->leVol, TypedEntry::ShutdownDelay);
+    new EntryCommit(ui->leVol, [this] { commitTyped(); });
     updateUI();
 }
 
 DialogShutDownDelay::~DialogShutDownDelay()
 {
+    releaseEntries(this);
     delete ui;
 }
 
@@ -74,6 +79,15 @@ void DialogShutDownDelay::step(int by)
         value = delay;
     }
     ui->hsVol->setValue(value);
+    updateText();
+}
+
+// The slider's change handler stores a typed value that differs.
+void DialogShutDownDelay::commitTyped()
+{
+    long seconds = 0;
+    if (typedSteps(ui->leVol->text(), TypedEntry::ShutdownDelay, seconds))
+        ui->hsVol->setValue(int(seconds));
     updateText();
 }
 
