@@ -7,6 +7,7 @@
 #include "model/MacState.h"
 #include "ui_DialogShutDownDelay.h"
 
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace {
@@ -82,12 +83,17 @@ void DialogShutDownDelay::step(int by)
     updateText();
 }
 
-// The slider's change handler stores a typed value that differs.
 void DialogShutDownDelay::commitTyped()
 {
     long seconds = 0;
-    if (typedSteps(ui->leVol->text(), TypedEntry::ShutdownDelay, seconds))
+    if (typedSteps(ui->leVol->text(), TypedEntry::ShutdownDelay, seconds)) {
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            gMac.data.masterData.shutdownDelay = uint8_t(seconds);
+        }
+        const QSignalBlocker block(ui->hsVol);
         ui->hsVol->setValue(int(seconds));
+    }
     updateText();
 }
 

@@ -1,5 +1,6 @@
 #include "UIMixChItem.h"
 
+#include "common/EntryCommit.h"
 #include "common/TypedNumber.h"
 #include "inputs/MixLevel.h"
 #include "inputs/WheelDelta.h"
@@ -45,6 +46,7 @@ UIMixChItem::UIMixChItem(QWidget *parent) : QWidget(parent), ui(new Ui::UIMixChI
     setStyleSheet(kNormalStyleSheet);
     ui->leVal->setContextMenuPolicy(Qt::NoContextMenu);
     takeTypedNumbers(ui->leVal, TypedEntry::MixLevel);
+    new EntryCommit(ui->leVal, [this] { commitTyped(); });
     ui->hsVal->setStyleSheet(kSliderStyleSheet);
     ui->hsVal->setMaximum(kMixLevelMax);
     ui->btnINC->setIcon(QIcon(":/images/toning_mv_inc_press.png"));
@@ -53,6 +55,7 @@ UIMixChItem::UIMixChItem(QWidget *parent) : QWidget(parent), ui(new Ui::UIMixChI
 
 UIMixChItem::~UIMixChItem()
 {
+    releaseEntries(this);
     delete ui;
 }
 
@@ -127,9 +130,9 @@ void UIMixChItem::on_hsVal_sliderPressed()
     emit sendOpt(ch, id);
 }
 
-void UIMixChItem::on_leVal_returnPressed()
+void UIMixChItem::commitTyped()
 {
-    qCDebug(lcMixer).noquote() << "UIMixChItem::on_leVal_returnPressed()";
+    qCDebug(lcMixer).noquote() << "UIMixChItem::commitTyped()";
     long typed = 0;
     if (!typedSteps(ui->leVal->text(), TypedEntry::MixLevel, typed)) {
         updateUI();

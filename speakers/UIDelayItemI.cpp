@@ -73,6 +73,13 @@ constexpr TypedEntry kFieldEntries[UIDelayItemI::kFieldCount] = {
 };
 
 bool isDelayField(int f) { return f >= UIDelayItemI::kMs && f <= UIDelayItemI::kInch; }
+
+QString delayText(int delay, int f)
+{
+    return f == UIDelayItemI::kMs ? QString::asprintf("%.3f", samplesToMs(delay))
+         : f == UIDelayItemI::kCm ? QString::asprintf("%d", samplesToCm(delay))
+                                  : QString::asprintf("%d", samplesToInch(delay));
+}
 bool writesRelease(int f) { return f == UIDelayItemI::kRelease || f == UIDelayItemI::kPhaseTune; }
 
 int limiterMin(int f)
@@ -331,12 +338,9 @@ int UIDelayItemI::fieldOf(const QObject *watched) const
 
 void UIDelayItemI::showDelay(int delay)
 {
-    const QString texts[] = {QString::asprintf("%.3f", samplesToMs(delay)),
-                             QString::asprintf("%d", samplesToCm(delay)),
-                             QString::asprintf("%d", samplesToInch(delay))};
     for (int f = kMs; f <= kInch; ++f) {
         const QSignalBlocker block(edits[f]);
-        edits[f]->setText(texts[f]);
+        edits[f]->setText(delayText(delay, f));
     }
 }
 
@@ -432,8 +436,16 @@ void UIDelayItemI::setDelay(DelayEdit how, int value, bool fromSlider)
 
 void UIDelayItemI::commitDelay(Field f)
 {
+    int stored;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        stored = gMac.data.output[channel].delay;
+    }
+    // Whole centimetres and inches cover several samples: the shown text read
+    // back would move the delay to the lowest of them.
     double v = 0;
-    if (!typedValue(edits[f]->text(), kFieldEntries[f], v)) {
+    const QString text = edits[f]->text();
+    if (text == delayText(stored, f) || !typedValue(text, kFieldEntries[f], v)) {
         updateDelay();
         return;
     }
