@@ -53,7 +53,10 @@ const QRegularExpression &numberPattern()
 // when something else follows the number.
 bool numberPart(const QString &text, const NumberEntry &e, QString &number)
 {
-    const QString s = text.trimmed();
+    QString s = text.trimmed();
+    // A space between the sign and the digits is taken too.
+    while (s.size() > 1 && (s[0] == '-' || s[0] == '+') && s[1] == ' ')
+        s.remove(1, 1);
     int end = 0;
     while (end < s.size() && (s[end].isDigit() || s[end] == '+' || s[end] == '-' || s[end] == '.' || s[end] == ','))
         ++end;
@@ -125,17 +128,23 @@ bool typedValue(const QString &text, TypedEntry entry, double &value)
     return true;
 }
 
-bool beginsTypedNumber(const QString &text, TypedEntry entry)
+bool holdsNumberChars(const QString &text, TypedEntry entry)
 {
-    QString number;
-    return numberPart(text, numberEntry(entry), number) && numberPattern().match(number).hasMatch();
+    const QString unit = QString::fromUtf8(numberEntry(entry).suffix);
+    for (const QChar c : text) {
+        const bool numberChar = c.isDigit() || QStringLiteral("+-.,").contains(c) || c == ' ';
+        if (!numberChar && !unit.contains(c, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
 }
 
 namespace {
 
-// Takes what begins a readable number. Such a text counts as acceptable, so
-// Return reaches the entry's commit, which refuses a text that holds no number
-// and shows the stored value again.
+// Takes every character a number of the entry is written with, so none of
+// them vanishes from the middle of what is typed. Such a text counts as
+// acceptable, so Return reaches the entry's commit, which refuses a text that
+// holds no number and shows the stored value again.
 class TypedNumberValidator : public QValidator {
 public:
     TypedNumberValidator(std::function<TypedEntry()> entry, QObject *parent)
@@ -144,7 +153,7 @@ public:
     }
     State validate(QString &input, int &) const override
     {
-        return beginsTypedNumber(input, entry()) ? Acceptable : Invalid;
+        return holdsNumberChars(input, entry()) ? Acceptable : Invalid;
     }
 
 private:

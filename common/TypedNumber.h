@@ -59,9 +59,10 @@ TypedEntry delayEntry(int unit);
 bool typedSteps(const QString &text, TypedEntry entry, long &steps);
 // The same in the entry's unit (steps / stepsPerUnit).
 bool typedValue(const QString &text, TypedEntry entry, double &value);
-// What an entry may hold while it is typed: every text that begins a number
-// the reader takes, so no character of a number is dropped, and nothing else.
-bool beginsTypedNumber(const QString &text, TypedEntry entry);
+// What an entry may hold while it is typed: the characters of a number (digits,
+// sign, separators, spaces) and of the entry's unit; the field shows every one
+// of them, and the reader judges the whole text.
+bool holdsNumberChars(const QString &text, TypedEntry entry);
 
 // Lets `edit` take exactly the texts the reader reads for `entry`, with room
 // for every one of them.

@@ -43,7 +43,8 @@ void EQBandEditor::bindFields(int sliderHandleTop, int sliderHandleBottom)
         w->setFont(font);
     takeTypedNumbers(leF, TypedEntry::Frequency);
     takeTypedNumbers(leQ, TypedEntry::BandQ);
-    takeTypedNumbers(leG, [this] { return gainEntry(); });
+    // Input and output gains are written alike; they differ in rounding only.
+    takeTypedNumbers(leG, TypedEntry::OutputBandGain);
     sbG->setStyleSheet(gainSliderStyle(sliderHandleTop, sliderHandleBottom));
     for (QWidget *w : {static_cast<QWidget *>(leF), static_cast<QWidget *>(leQ), static_cast<QWidget *>(leG),
                        static_cast<QWidget *>(sbG)})

@@ -372,6 +372,8 @@ void UIOutHLFilter::commitFreq(bool highPass)
 {
     long freq = 0;
     if (!typedSteps((highPass ? ui->leFreqH : ui->leFreqL)->text(), TypedEntry::Frequency, freq)) {
+        // Nothing is pending once the stored value shows again.
+        (highPass ? isEditedH : isEditedL) = false;
         const Crossover x = crossoverOf(shownCh);
         highPass ? showFreqH(x.hpFreq) : showFreqL(x.lpFreq);
         return;

@@ -239,6 +239,29 @@ Entry stripEntry(const char *kind, int ch)
 constexpr int kStartHp = 500;
 constexpr int kStartLp = 5000;
 
+// The high-pass stays at or below the low-pass, which the row leaves where it started.
+Entry crossoverEntry(bool high)
+{
+    uint16_t Crossover::*own = high ? &Crossover::hpFreq : &Crossover::lpFreq;
+    uint16_t Crossover::*other = high ? &Crossover::lpFreq : &Crossover::hpFreq;
+    const int otherStart = high ? kStartLp : kStartHp;
+    return {"main window, crossover", high ? "leFreqH" : "leFreqL", high ? "high-pass frequency" : "low-pass frequency",
+            "Hz", {}, named("OutHLFilterQW", high ? "leFreqH" : "leFreqL"),
+            [own](const MacData &d) { return int(d.output[kShownOutput].crossover.*own); },
+            [own, other, otherStart](MacData &d, int v) {
+                d.output[kShownOutput].crossover.*own = uint16_t(v);
+                d.output[kShownOutput].crossover.*other = uint16_t(otherStart);
+            },
+            high ? kStartHp : kStartLp,
+            [high](double v) {
+                const int f = bounded(halfAway(v, 1), 20, 20000);
+                return high ? std::min(f, kStartLp) : std::max(f, kStartHp);
+            },
+            [](int raw) { return QString::asprintf("%dHz", raw); },
+            outputField(kShownOutput,
+                        crossoverAt(high ? offsetof(Crossover, hpFreq) : offsetof(Crossover, lpFreq)), 2)};
+}
+
 QList<Entry> mainWindowEntries()
 {
     QList<Entry> entries;
@@ -252,26 +275,8 @@ QList<Entry> mainWindowEntries()
                     [](double v) { return bounded(halfAway(v, 1), -60, 0) + 60; },
                     [](int raw) { return QString::asprintf("%ddb", raw - 60); },
                     {UnitArea::Block, MASTER_DATA, 0, 2}});
-    entries.append({"main window, crossover", "leFreqH", "high-pass frequency", "Hz", {},
-                    named("OutHLFilterQW", "leFreqH"),
-                    [](const MacData &d) { return int(d.output[kShownOutput].crossover.hpFreq); },
-                    [](MacData &d, int v) {
-                        d.output[kShownOutput].crossover.hpFreq = uint16_t(v);
-                        d.output[kShownOutput].crossover.lpFreq = kStartLp;
-                    },
-                    kStartHp, [](double v) { return std::min(bounded(halfAway(v, 1), 20, 20000), kStartLp); },
-                    [](int raw) { return QString::asprintf("%dHz", raw); },
-                    outputField(kShownOutput, crossoverAt(offsetof(Crossover, hpFreq)), 2)});
-    entries.append({"main window, crossover", "leFreqL", "low-pass frequency", "Hz", {},
-                    named("OutHLFilterQW", "leFreqL"),
-                    [](const MacData &d) { return int(d.output[kShownOutput].crossover.lpFreq); },
-                    [](MacData &d, int v) {
-                        d.output[kShownOutput].crossover.lpFreq = uint16_t(v);
-                        d.output[kShownOutput].crossover.hpFreq = kStartHp;
-                    },
-                    kStartLp, [](double v) { return std::max(bounded(halfAway(v, 1), 20, 20000), kStartHp); },
-                    [](int raw) { return QString::asprintf("%dHz", raw); },
-                    outputField(kShownOutput, crossoverAt(offsetof(Crossover, lpFreq)), 2)});
+    entries.append(crossoverEntry(true));
+    entries.append(crossoverEntry(false));
     for (int band : {0, kLastBand}) {
         for (const char *kind : {"band frequency", "band Q", "band gain"})
             entries.append(bandEntry(kind, band));
