@@ -2,46 +2,70 @@
 
 #include <QString>
 
-#include <cmath>
+#include <cstddef>
+#include <functional>
 
-// A typed text as a finite number: false for an empty text, a non-number and
-// "nan", "inf" or "-inf", which QString::toDouble accepts.
-inline bool finiteNumber(const QString &text, double &value)
-{
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok && std::isfinite(value);
-}
+class QLineEdit;
 
-// What of a typed entry text is read as a number: its digits and the
-// characters of `extra` (such as "-." for a sign and a point), in their order;
-// units and other letters drop out.
-inline QString keepNumberChars(const QString &text, const QString &extra)
-{
-    QString kept;
-    for (const QChar c : text) {
-        if (c.isDigit() || extra.contains(c))
-            kept += c;
-    }
-    return kept;
-}
+// Every entry that takes a typed number reads it here, the same way: spaces
+// around it, a leading "+" or "-", "," or "." as the decimal separator in
+// every language and the entry's unit ("dB", "Hz", ...) after it are taken.
+// The value is rounded to the entry's step and bounded to its range. A text
+// that holds no number ("", "-", ".", "-.", "+", letters) is refused, and the
+// entry then shows its stored value again.
 
-// Every typed decibel entry (the output and surround strips, the channel
-// settings rows, the master volume) reads its text here, in steps of
-// 1/stepsPerDb dB to the nearest, half away from zero: "-12.5dB" gives -125
-// in tenths (kTenthsPerDb) and -13 in whole decibels (kWholeDb), "0.7" gives
-// 7 tenths, never the 6.99.. of its binary form. A point keeps its place:
-// "-20.6" is -20.6 dB, never -206. False when the text holds no number.
-constexpr int kTenthsPerDb = 10;
-constexpr int kWholeDb = 1;
+// How a value between two steps becomes one.
+enum class StepRounding { HalfAway, TowardZero };
 
-inline bool typedDecibels(const QString &text, int stepsPerDb, long &steps)
-{
-    // Beyond any entry's range, so a long row of digits still rounds to a number.
-    constexpr double kLargest = 1e6;
-    double value = 0;
-    if (!finiteNumber(keepNumberChars(text, "-."), value))
-        return false;
-    steps = std::lround(std::fmax(-kLargest, std::fmin(kLargest, value)) * stepsPerDb);
-    return true;
-}
+struct NumberEntry {
+    const char *suffix;  // the unit shown or typed after the number, in any case; "" for none
+    int stepsPerUnit;    // a power of ten: 1 whole units, 10 tenths, 1000 thousandths
+    long minSteps;       // the range, in steps
+    long maxSteps;
+    StepRounding rounding;
+};
+
+// The entries, by what they hold. Where the amplifier sets the upper end at
+// run time (output volume, delays), the entry's own code bounds again.
+enum class TypedEntry {
+    OutputVolume,    // output strips and surround strips, tenths of dB
+    ChannelVolume,   // channel settings rows, whole dB
+    MasterVolume,    // whole dB
+    Frequency,       // crossover and band frequencies, Hz
+    BandQ,           // the Q of a band, thousandths; the editor maps it onto its table
+    OutputBandGain,  // tenths of dB
+    InputBandGain,   // tenths of dB, cut toward zero
+    DelayMs,         // delays by unit, thousandths; the entry maps them to samples
+    DelayCm,
+    DelayInch,
+    MixLevel,        // 0 .. 100
+    PageNoise,       // the system page's noise threshold, whole dB
+    DialogNoise,     // the noise-gate dialog's threshold, whole dB (-145 is off)
+    SubFrequency,    // Hz
+    SubTenths,       // subwoofer depth and strength, tenths
+    LimiterThreshold,
+    LimiterTime,     // attack and release
+    PhaseTune,       // degrees
+    ShutdownDelay,   // seconds
+    Count
+};
+
+const NumberEntry &numberEntry(TypedEntry entry);
+// The delay entry of delayUnit `unit` (0 ms, 1 cm, 2 inch).
+TypedEntry delayEntry(int unit);
+
+// The typed value in the entry's steps, rounded and bounded; false when the
+// text holds no number.
+bool typedSteps(const QString &text, TypedEntry entry, long &steps);
+// The same in the entry's unit (steps / stepsPerUnit).
+bool typedValue(const QString &text, TypedEntry entry, double &value);
+// What an entry may hold while it is typed: the characters of a number (digits,
+// sign, separators, spaces) and of the entry's unit; the field shows every one
+// of them, and the reader judges the whole text.
+bool holdsNumberChars(const QString &text, TypedEntry entry);
+
+// Lets `edit` take exactly the texts the reader reads for `entry`, with room
+// for every one of them.
+void takeTypedNumbers(QLineEdit *edit, TypedEntry entry);
+// The same for an entry whose kind follows a setting (a delay's unit).
+void takeTypedNumbers(QLineEdit *edit, std::function<TypedEntry()> entry);

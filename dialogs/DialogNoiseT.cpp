@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -26,7 +25,6 @@ constexpr QRect kEditRect(60, 40, 141, 20);
 constexpr QRect kOkRect(90, 90, 81, 23);
 constexpr QSize kOkMin(75, 23);
 constexpr QSize kOkMax(100, 23);
-constexpr int kEditMaxChars = 6;
 // Code n means a threshold of n - 145 dB; 0 is off.
 constexpr int kCodeOffset = 145;
 constexpr uint8_t kOff = 0;
@@ -51,14 +49,9 @@ void setNoiseGate(uint8_t code)
 bool noiseGateCodeOf(const QString &entry, uint8_t &code)
 {
     long n = 0;
-    if (!typedDecibels(entry, kWholeDb, n))
+    if (!typedSteps(entry, TypedEntry::DialogNoise, n))
         return false;
-    if (n >= -29)
-        code = kMaxEditCode;
-    else if (n <= -kCodeOffset)
-        code = kOff;
-    else
-        code = uint8_t(n + kCodeOffset);
+    code = n <= -kCodeOffset ? kOff : uint8_t(n + kCodeOffset);
     return true;
 }
 
@@ -90,8 +83,7 @@ DialogNoiseT::DialogNoiseT(QWidget *parent) : QDialog(parent)
     BtnOK->setStyleSheet(buttonStyleSheet);
     relabel();
     leNoise->setFocus();
-    leNoise->setMaxLength(kEditMaxChars);
-    leNoise->setValidator(new QRegularExpressionValidator(QRegularExpression("[-.dB0-9]+$"), leNoise));
+    takeTypedNumbers(leNoise, TypedEntry::DialogNoise);
     leNoise->installEventFilter(this);
     connect(leNoise, &QLineEdit::textChanged, this, &DialogNoiseT::leNoise_textChanged);
     connect(leNoise, &QLineEdit::returnPressed, this, &DialogNoiseT::leNoise_returnPress);

@@ -2,9 +2,12 @@
 
 #include "DialogLook.h"
 #include "base/LangTable.h"
+#include "common/EntryCommit.h"
+#include "common/TypedNumber.h"
 #include "model/MacState.h"
 #include "ui_DialogShutDownDelay.h"
 
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace {
@@ -43,11 +46,14 @@ DialogShutDownDelay::DialogShutDownDelay(QWidget *parent) : QDialog(parent), ui(
     ui->hsVol->setStyleSheet(kSliderStyleSheet);
     ui->titleBar->setTitle(langText("关机延时"));
     ui->leVol->installEventFilter(this);
+    takeTypedNumbers(ui->leVol, TypedEntry::ShutdownDelay);
+    new EntryCommit(ui->leVol, [this] { commitTyped(); });
     updateUI();
 }
 
 DialogShutDownDelay::~DialogShutDownDelay()
 {
+    releaseEntries(this);
     delete ui;
 }
 
@@ -74,6 +80,20 @@ void DialogShutDownDelay::step(int by)
         value = delay;
     }
     ui->hsVol->setValue(value);
+    updateText();
+}
+
+void DialogShutDownDelay::commitTyped()
+{
+    long seconds = 0;
+    if (typedSteps(ui->leVol->text(), TypedEntry::ShutdownDelay, seconds)) {
+        {
+            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            gMac.data.masterData.shutdownDelay = uint8_t(seconds);
+        }
+        const QSignalBlocker block(ui->hsVol);
+        ui->hsVol->setValue(int(seconds));
+    }
     updateText();
 }
 

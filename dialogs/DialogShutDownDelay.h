@@ -29,6 +29,7 @@ private slots:
 
 private:
     void step(int by);
+    void commitTyped();
 
     Ui::DialogShutDownDelay *ui;
 };

@@ -33,22 +33,14 @@ QString gainText(int gain)
 
 int typedFreq(const QString &text, int freq)
 {
-    if (text.isEmpty())
-        return freq;
-    bool ok = false;
-    const int f = text.toInt(&ok);
-    if (!ok)
-        return freq;
-    return std::clamp(f, kMinFreq, kMaxFreq);
+    long f = 0;
+    return typedSteps(text, TypedEntry::Frequency, f) ? int(f) : freq;
 }
 
 int typedQIndex(const QString &text, int type, int qIndex)
 {
-    if (text.isEmpty() || text == qText(type, qIndex))
-        return qIndex;
-    bool ok = false;
-    const double q = text.toDouble(&ok);
-    if (!ok)
+    double q = 0;
+    if (text == qText(type, qIndex) || !typedValue(text, TypedEntry::BandQ, q))
         return qIndex;
     if (type == kAllPassType) {
         if (q > kMaxTypedQ)
@@ -64,23 +56,12 @@ int typedQIndex(const QString &text, int type, int qIndex)
     return qToIndex(q);
 }
 
-int typedGain(const QString &text, int gain, int gainMin, int gainMax, GainRounding rounding)
+int typedGain(const QString &text, int gain, int gainMin, int gainMax, TypedEntry entry)
 {
-    if (text.isEmpty())
+    long tenths = 0;
+    if (!typedSteps(text, entry, tenths))
         return gain;
-    bool ok = false;
-    double db = text.toDouble(&ok);
-    if (!ok || !std::isfinite(db))
-        db = 0;
-    if (db < (gainMin - kZeroGain) / 10.0)
-        return gainMin;
-    if (db > (gainMax - kZeroGain) / 10.0)
-        return gainMax;
-    // The small bias keeps a typed 2.3 from becoming 22.999.. tenths.
-    const double tenths = db * 10;
-    const long r = rounding == GainRounding::HalfAway ? std::lround(tenths)
-                                                      : long(std::trunc(tenths + std::copysign(1e-9, tenths)));
-    return int(r) + kZeroGain;
+    return std::clamp(int(tenths) + kZeroGain, gainMin, gainMax);
 }
 
 int sliderPosition(int gain, int gainMin, int gainSpan, int gainRange)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "common/TypedNumber.h"
 #include "model/MacData.h"
 
 class QLineEdit;
@@ -26,18 +27,15 @@ QString freqText(int freq);
 QString qText(int type, int qIndex);
 QString gainText(int gain);
 
-// A committed frequency text: empty keeps `freq`, else clamped to 20 .. 20000 Hz.
+// A committed frequency text: a text that holds no number keeps `freq`.
 int typedFreq(const QString &text, int freq);
-// A committed Q text. Empty or unreadable text keeps `qIndex`, and so does the
+// A committed Q text. A text that holds no number keeps `qIndex`, and so does the
 // text the field shows for it: most table entries share their one-decimal
 // text with a neighbour, so reading it back would move the Q.
 int typedQIndex(const QString &text, int type, int qIndex);
-// How a typed gain in dB becomes tenths: rounded half away from zero (output
-// bands) or cut toward zero (input bands).
-enum class GainRounding { HalfAway, TowardZero };
-// A committed gain text: empty keeps `gain`, unreadable gives 0 dB, the
-// typed value is clamped to gainMin .. gainMax before it is rounded.
-int typedGain(const QString &text, int gain, int gainMin, int gainMax, GainRounding rounding);
+// A committed gain text read as `entry` (output or input band gain), bounded
+// to gainMin .. gainMax; a text that holds no number keeps `gain`.
+int typedGain(const QString &text, int gain, int gainMin, int gainMax, TypedEntry entry);
 
 int sliderPosition(int gain, int gainMin, int gainSpan, int gainRange);
 int gainAtSlider(int position, int gainMin, int gainSpan, int gainRange);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -42,9 +41,10 @@ void EQBandEditor::bindFields(int sliderHandleTop, int sliderHandleBottom)
     for (QWidget *w : {static_cast<QWidget *>(lbId), static_cast<QWidget *>(leF), static_cast<QWidget *>(leQ),
                        static_cast<QWidget *>(leG)})
         w->setFont(font);
-    leF->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]+$"), this));
-    leQ->setValidator(new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this));
-    leG->setValidator(new QRegularExpressionValidator(QRegularExpression("[-.0-9]+$"), this));
+    takeTypedNumbers(leF, TypedEntry::Frequency);
+    takeTypedNumbers(leQ, TypedEntry::BandQ);
+    // Input and output gains are written alike; they differ in rounding only.
+    takeTypedNumbers(leG, TypedEntry::OutputBandGain);
     sbG->setStyleSheet(gainSliderStyle(sliderHandleTop, sliderHandleBottom));
     for (QWidget *w : {static_cast<QWidget *>(leF), static_cast<QWidget *>(leQ), static_cast<QWidget *>(leG),
                        static_cast<QWidget *>(sbG)})
@@ -157,7 +157,7 @@ void EQBandEditor::leG_returnPress()
     const View v = read();
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        band().gain = uint16_t(typedGain(leG->text(), band().gain, v.gainMin, v.gainMax, rounding()));
+        band().gain = uint16_t(typedGain(leG->text(), band().gain, v.gainMin, v.gainMax, gainEntry()));
     }
     showGain();
     emit sendEQItem_singals_Update(3, id);

@@ -59,7 +59,7 @@ protected:
     virtual EqBand &band() = 0;     // the caller holds the model mutex
     // The type whose Q table the band uses.
     virtual int qType() const = 0;
-    virtual GainRounding rounding() const = 0;
+    virtual TypedEntry gainEntry() const = 0;
     // Called by every edit path that claims the keys for the band editors.
     virtual void takeKeys() {}
     virtual void showGainText() = 0;

@@ -33,7 +33,7 @@ private:
     View read() const override;
     EqBand &band() override;
     int qType() const override;
-    GainRounding rounding() const override { return GainRounding::HalfAway; }
+    TypedEntry gainEntry() const override { return TypedEntry::OutputBandGain; }
     void takeKeys() override;
     bool qStepsUp(bool up) const override;
     void showGainText() override;

@@ -29,7 +29,7 @@ private:
     View read() const override;
     EqBand &band() override;
     int qType() const override { return 0; }
-    GainRounding rounding() const override { return GainRounding::TowardZero; }
+    TypedEntry gainEntry() const override { return TypedEntry::InputBandGain; }
     bool qStepsUp(bool up) const override { return up; }
     void showGainText() override;
     void showGain() override;

@@ -6,6 +6,7 @@
 #include "WheelDelta.h"
 #include "common/AppFont.h"
 #include "common/PendingEntry.h"
+#include "common/TypedNumber.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
 #include "model/MacState.h"
@@ -16,7 +17,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -28,7 +28,6 @@ namespace {
 constexpr char kClearPanelStyleSheet[] =
     "background-color:#001B1B1B;color:#ffffff;border-color:#00CBAF87;border-radius:0px;border-width:0px;"
     "border-style: solid;";
-constexpr int kDelayTextLength = 6;
 constexpr int kUnitCount = 3;
 
 // Samples for a typed delay: the largest count whose display does not exceed
@@ -92,7 +91,6 @@ DialogInputEQ::DialogInputEQ(QWidget *parent) : QDialog(parent), ui(new Ui::Dial
     ui->gb_2->setStyleSheet(kClearPanelStyleSheet);
     ui->OutEQQW->setStyleSheet(kClearPanelStyleSheet);
 
-    auto *validator = new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this);
     for (int r = 0; r < kRows; ++r) {
         const QString n = QString::number(r + 1);
         rowButtons[size_t(r)] = findChild<QPushButton *>("btnCh_" + n);
@@ -107,8 +105,7 @@ DialogInputEQ::DialogInputEQ(QWidget *parent) : QDialog(parent), ui(new Ui::Dial
         field->setStyleSheet(kRowStyleSheet);
         field->setContextMenuPolicy(Qt::NoContextMenu);
         field->installEventFilter(this);
-        field->setValidator(validator);
-        field->setMaxLength(kDelayTextLength);
+        takeTypedNumbers(field, [] { return delayEntry(gMac.var.delayUnit); });
     }
     connect(ui->leDelay_1, &QLineEdit::returnPressed, this, &DialogInputEQ::leDelay_1_returnPress);
     connect(ui->leDelay_2, &QLineEdit::returnPressed, this, &DialogInputEQ::leDelay_2_returnPress);
@@ -226,9 +223,8 @@ void DialogInputEQ::applyDelayText(int row)
     const int input = inputOfShownRow(row);
     if (input < 0)
         return;
-    bool ok = false;
-    const double typed = delayFields[size_t(row)]->text().toDouble(&ok);
-    if (ok) {
+    double typed = 0;
+    if (typedValue(delayFields[size_t(row)]->text(), delayEntry(gMac.var.delayUnit), typed)) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.input[input].delay = uint16_t(samplesForDelay(typed, gMac.var.delayUnit, gMac.inDelayMax));
     }

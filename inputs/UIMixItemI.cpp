@@ -4,13 +4,13 @@
 #include "SourceRows.h"
 #include "WheelDelta.h"
 #include "common/AppFont.h"
+#include "common/TypedNumber.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIMixItemI.h"
 #include "model/LogCategories.h"
 
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -68,8 +68,7 @@ UIMixItemI::UIMixItemI(QWidget *parent) : QWidget(parent), ui(new Ui::UIMixItemI
 
     ui->leVal->setFrame(false);
     ui->leVal->setContextMenuPolicy(Qt::NoContextMenu);
-    ui->leVal->setMaxLength(3);
-    ui->leVal->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]+$"), this));
+    takeTypedNumbers(ui->leVal, TypedEntry::MixLevel);
     ui->leVal->installEventFilter(this);
     ui->leVal->setFont(font);
     ui->leVal->setCursor(Qt::IBeamCursor);
@@ -188,10 +187,9 @@ void UIMixItemI::leVal_textChanged(QString edit)
 void UIMixItemI::leVal_returnPress()
 {
     qCDebug(lcInputs).noquote() << "UIMixItemI::leVal_returnPress()";
-    bool ok = false;
-    const int value = ui->leVal->text().toInt(&ok, 10);
-    if (ok)
-        setLevel(std::min(value, kMixLevelMax));
+    long value = 0;
+    if (typedSteps(ui->leVal->text(), TypedEntry::MixLevel, value))
+        setLevel(int(value));
     updateUI();
 }
 

@@ -1,12 +1,13 @@
 #include "UIMixChItem.h"
 
+#include "common/EntryCommit.h"
+#include "common/TypedNumber.h"
 #include "inputs/MixLevel.h"
 #include "inputs/WheelDelta.h"
 #include "model/MacState.h"
 #include "ui_UIMixChItem.h"
 #include "model/LogCategories.h"
 
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -44,8 +45,8 @@ UIMixChItem::UIMixChItem(QWidget *parent) : QWidget(parent), ui(new Ui::UIMixChI
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(kNormalStyleSheet);
     ui->leVal->setContextMenuPolicy(Qt::NoContextMenu);
-    ui->leVal->setMaxLength(3);
-    ui->leVal->setValidator(new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this));
+    takeTypedNumbers(ui->leVal, TypedEntry::MixLevel);
+    new EntryCommit(ui->leVal, [this] { commitTyped(); });
     ui->hsVal->setStyleSheet(kSliderStyleSheet);
     ui->hsVal->setMaximum(kMixLevelMax);
     ui->btnINC->setIcon(QIcon(":/images/toning_mv_inc_press.png"));
@@ -54,6 +55,7 @@ UIMixChItem::UIMixChItem(QWidget *parent) : QWidget(parent), ui(new Ui::UIMixChI
 
 UIMixChItem::~UIMixChItem()
 {
+    releaseEntries(this);
     delete ui;
 }
 
@@ -128,14 +130,15 @@ void UIMixChItem::on_hsVal_sliderPressed()
     emit sendOpt(ch, id);
 }
 
-void UIMixChItem::on_leVal_returnPressed()
+void UIMixChItem::commitTyped()
 {
-    qCDebug(lcMixer).noquote() << "UIMixChItem::on_leVal_returnPressed()";
-    bool ok = false;
-    const int typed = ui->leVal->text().toInt(&ok, 10);
-    if (!ok)
+    qCDebug(lcMixer).noquote() << "UIMixChItem::commitTyped()";
+    long typed = 0;
+    if (!typedSteps(ui->leVal->text(), TypedEntry::MixLevel, typed)) {
+        updateUI();
         return;
-    setLevel(std::min(typed, kMixLevelMax));
+    }
+    setLevel(int(typed));
     updateUI();
     emit sendOpt(ch, id);
 }

@@ -28,9 +28,12 @@ private slots:
     void on_btnSUB_clicked();
     void on_btnINC_clicked();
     void on_hsVal_valueChanged(int value);
-    void on_leVal_returnPressed();
     void on_groupBox_clicked();
     void on_hsVal_sliderPressed();
+
+private:
+    // Return and leaving the field after typing commit the typed level.
+    void commitTyped();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;

@@ -10,7 +10,6 @@
 #include "model/LogCategories.h"
 
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
@@ -56,8 +55,7 @@ UIMainVol::UIMainVol(QWidget *parent) : QWidget(parent), ui(new Ui::UIMainVol)
     ui->leVol->setStyleSheet(kValueEditStyleSheet);
     ui->leVol->setContextMenuPolicy(Qt::NoContextMenu);
     ui->leVol->installEventFilter(this);
-    ui->leVol->setValidator(new QRegularExpressionValidator(QRegularExpression("[-.dB0-9]+$"), this));
-    ui->leVol->setMaxLength(kVolumeEditLength);
+    takeTypedNumbers(ui->leVol, TypedEntry::MasterVolume);
     connect(ui->leVol, SIGNAL(returnPressed()), this, SLOT(leVol_returnPress()));
     connect(ui->leVol, SIGNAL(textChanged(QString)), this, SLOT(leVol_textChanged(QString)));
 
@@ -164,7 +162,7 @@ void UIMainVol::leVol_returnPress()
 {
     qCDebug(lcOutputs).noquote() << "UIMainVol:leVol_returnPress()";
     long db = 0;
-    if (typedDecibels(ui->leVol->text(), kWholeDb, db) && !isEditBlocked()) {
+    if (typedSteps(ui->leVol->text(), TypedEntry::MasterVolume, db) && !isEditBlocked()) {
         setMasterVolume(int(db) + kZeroDbRaw);
         updateVolumeSlider();
     }

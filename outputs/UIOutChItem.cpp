@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
@@ -51,8 +50,6 @@ constexpr char kSpeakOnIcon[] = ":/images/speakon.png";
 constexpr char kSpeakOffIcon[] = ":/images/speakoff.png";
 constexpr int kVolumeButtonStep = 5;
 constexpr int kVolumeZero = 600;
-constexpr int kVolumeEditLength = 7;
-constexpr int kDelayEditLength = 6;
 constexpr int kPopupRows = 6;
 constexpr int kPopupPadding = 20;
 constexpr int kSmallFontPx = 10;
@@ -67,7 +64,7 @@ constexpr int kDelayUnitCount = 3;
 bool parseVolume(const QString &text, int &raw)
 {
     long tenths = 0;
-    if (!typedDecibels(text, kTenthsPerDb, tenths))
+    if (!typedSteps(text, TypedEntry::OutputVolume, tenths))
         return false;
     raw = int(qBound<long>(0, tenths + kVolumeZero, gMac.outVolMax));
     return true;
@@ -143,10 +140,8 @@ UIOutChItem::UIOutChItem(QWidget *parent)
              ui->lbPhaseTitle, ui->lbVolTitle, this, ui->leOutVol, ui->leDelayVal})
         watched->installEventFilter(this);
 
-    ui->leOutVol->setValidator(new QRegularExpressionValidator(QRegularExpression("[-dB.0-9]+$"), this));
-    ui->leOutVol->setMaxLength(kVolumeEditLength);
-    ui->leDelayVal->setValidator(new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this));
-    ui->leDelayVal->setMaxLength(kDelayEditLength);
+    takeTypedNumbers(ui->leOutVol, TypedEntry::OutputVolume);
+    takeTypedNumbers(ui->leDelayVal, [] { return delayEntry(gMac.var.delayUnit); });
 
     connect(ui->leOutVol, SIGNAL(returnPressed()), this, SLOT(leOutVol_returnPress()));
     connect(ui->leDelayVal, SIGNAL(returnPressed()), this, SLOT(leDelayVal_returnPress()));
@@ -362,9 +357,8 @@ void UIOutChItem::on_btnDelayType_clicked()
 
 void UIOutChItem::leDelayVal_returnPress()
 {
-    bool ok = false;
-    const double shown = ui->leDelayVal->text().toDouble(&ok);
-    if (!ok || pageEditsLocked()) {
+    double shown = 0;
+    if (!typedValue(ui->leDelayVal->text(), delayEntry(gMac.var.delayUnit), shown) || pageEditsLocked()) {
         updateDelayText();
         return;
     }

@@ -5,6 +5,7 @@
 #include "OutputLook.h"
 #include "ValueEdit.h"
 #include "common/AppFont.h"
+#include "common/TypedNumber.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogLook.h"
@@ -20,7 +21,6 @@
 #include "model/LogCategories.h"
 
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
@@ -52,9 +52,7 @@ constexpr char kGoldStyleSheet[] =
     "background-color:#333333;color:#CBAF87;border-color:#CBAF87;border-radius:3px;border-width:1px;"
     "border-style: solid;";
 
-constexpr int kFieldLength = 7;
 constexpr int kMinFreq = 20;
-constexpr int kMaxFreq = 20000;
 constexpr int kLinkwitzRiley = 0;
 constexpr int kTypeCount = 3;
 constexpr int kSlopeCount = 9;
@@ -134,12 +132,10 @@ UIOutHLFilter::UIOutHLFilter(QWidget *parent)
         combo->setStyleSheet(kComboStyleSheet);
     for (QComboBox *combo : {ui->cbDBH, ui->cbDBL})
         combo->setFont(appFont(kComboPixelSize));
-    auto *validator = new QRegularExpressionValidator(QRegularExpression("[Hz0-9]+$"), this);
     for (QLineEdit *field : {ui->leFreqH, ui->leFreqL}) {
         field->setStyleSheet(kFieldStyleSheet);
         field->setContextMenuPolicy(Qt::NoContextMenu);
-        field->setMaxLength(kFieldLength);
-        field->setValidator(validator);
+        takeTypedNumbers(field, TypedEntry::Frequency);
     }
     QFont buttonFont = appFont(gMac.fontPixelSize);
     buttonFont.setBold(true);
@@ -374,17 +370,15 @@ void UIOutHLFilter::storeFreq(bool highPass, int freq)
 
 void UIOutHLFilter::commitFreq(bool highPass)
 {
-    QString digits;
-    for (const QChar c : (highPass ? ui->leFreqH : ui->leFreqL)->text()) {
-        if (c.isDigit())
-            digits += c;
-    }
-    if (digits.isEmpty()) {
+    long freq = 0;
+    if (!typedSteps((highPass ? ui->leFreqH : ui->leFreqL)->text(), TypedEntry::Frequency, freq)) {
+        // Nothing is pending once the stored value shows again.
+        (highPass ? isEditedH : isEditedL) = false;
         const Crossover x = crossoverOf(shownCh);
         highPass ? showFreqH(x.hpFreq) : showFreqL(x.lpFreq);
         return;
     }
-    storeFreq(highPass, qBound(kMinFreq, digits.toInt(), kMaxFreq));
+    storeFreq(highPass, int(freq));
 }
 
 void UIOutHLFilter::leFreqH_returnPress()

@@ -123,6 +123,7 @@ DialogOutSettings::DialogOutSettings(QWidget *parent) : QDialog(parent), ui(new 
         edit->setAlignment(Qt::AlignCenter);
         edit->setStyleSheet(kDelayEditStyle);
         edit->installEventFilter(this);
+        takeTypedNumbers(edit, [this] { return delayEntry(ui->cbDelayUnit->currentIndex()); });
         connect(edit, &QLineEdit::returnPressed, this, [this, type] { applyDelayText(type); });
         delayEdits.append(edit);
     }
@@ -330,8 +331,10 @@ void DialogOutSettings::releaseDelayGrab()
 void DialogOutSettings::applyDelayText(int type)
 {
     double v = 0;
-    if (!finiteNumber(delayEdit(type)->text(), v))
+    if (!typedValue(delayEdit(type)->text(), delayEntry(ui->cbDelayUnit->currentIndex()), v)) {
+        showSpeakerDelay(type);
         return;
+    }
     const int samples = samplesForDelay(v, ui->cbDelayUnit->currentIndex());
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);

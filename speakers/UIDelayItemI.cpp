@@ -2,6 +2,7 @@
 
 #include "base/LangTable.h"
 #include "common/IconFit.h"
+#include "common/TypedNumber.h"
 #include "model/DelayEdits.h"
 #include "model/LimiterFields.h"
 #include "model/MacState.h"
@@ -11,7 +12,6 @@
 #include "model/LogCategories.h"
 
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -66,16 +66,20 @@ constexpr char kSubIcon[] = ":/images/delay_sub_button_press.png";
 constexpr char kLedOff[] = ":/images/eq_reset_normal.png";
 constexpr char kLedOn[] = ":/images/eq_reset_press.png";
 
-struct EditRule {
-    int maxLength;
-    const char *pattern;
-};
-constexpr EditRule kEditRules[UIDelayItemI::kFieldCount] = {
-    {6, "[+]?[0-9]*\\.?[0-9]+"}, {6, "[0-9]+$"}, {6, "[0-9]+$"},
-    {4, "[°0-9]+$"}, {3, "[°0-9]+$"}, {3, "[°0-9]+$"}, {3, "[°0-9]+$"},
+// What each field holds, by Field; the delay fields by their own unit.
+constexpr TypedEntry kFieldEntries[UIDelayItemI::kFieldCount] = {
+    TypedEntry::DelayMs,   TypedEntry::DelayCm,          TypedEntry::DelayInch,   TypedEntry::PhaseTune,
+    TypedEntry::LimiterThreshold, TypedEntry::LimiterTime, TypedEntry::LimiterTime,
 };
 
 bool isDelayField(int f) { return f >= UIDelayItemI::kMs && f <= UIDelayItemI::kInch; }
+
+QString delayText(int delay, int f)
+{
+    return f == UIDelayItemI::kMs ? QString::asprintf("%.3f", samplesToMs(delay))
+         : f == UIDelayItemI::kCm ? QString::asprintf("%d", samplesToCm(delay))
+                                  : QString::asprintf("%d", samplesToInch(delay));
+}
 bool writesRelease(int f) { return f == UIDelayItemI::kRelease || f == UIDelayItemI::kPhaseTune; }
 
 int limiterMin(int f)
@@ -184,9 +188,8 @@ UIDelayItemI::UIDelayItemI(QWidget *parent) : QWidget(parent), ui(new Ui::UIDela
     for (int f = 0; f < kFieldCount; ++f) {
         QLineEdit *e = edits[f];
         e->setStyleSheet(kEditStyle);
-        e->setMaxLength(kEditRules[f].maxLength);
         e->setContextMenuPolicy(Qt::NoContextMenu);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromUtf8(kEditRules[f].pattern)), e));
+        takeTypedNumbers(e, kFieldEntries[f]);
         e->installEventFilter(this);
     }
 
@@ -335,12 +338,9 @@ int UIDelayItemI::fieldOf(const QObject *watched) const
 
 void UIDelayItemI::showDelay(int delay)
 {
-    const QString texts[] = {QString::asprintf("%.3f", samplesToMs(delay)),
-                             QString::asprintf("%d", samplesToCm(delay)),
-                             QString::asprintf("%d", samplesToInch(delay))};
     for (int f = kMs; f <= kInch; ++f) {
         const QSignalBlocker block(edits[f]);
-        edits[f]->setText(texts[f]);
+        edits[f]->setText(delayText(delay, f));
     }
 }
 
@@ -436,11 +436,19 @@ void UIDelayItemI::setDelay(DelayEdit how, int value, bool fromSlider)
 
 void UIDelayItemI::commitDelay(Field f)
 {
+    int stored;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        stored = gMac.data.output[channel].delay;
+    }
+    // Whole centimetres and inches cover several samples: the shown text read
+    // back would move the delay to the lowest of them.
+    double v = 0;
     const QString text = edits[f]->text();
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (text.isEmpty() || !ok)
+    if (text == delayText(stored, f) || !typedValue(text, kFieldEntries[f], v)) {
+        updateDelay();
         return;
+    }
     setDelay(DelayEdit::To, samplesForDelay(v, f - kMs), false);
 }
 
@@ -473,12 +481,11 @@ void UIDelayItemI::slideLimiter(Field f, int value)
 
 void UIDelayItemI::commitLimiter(Field f)
 {
-    bool ok = false;
-    const int v = edits[f]->text().toInt(&ok, 10);
+    long v = 0;
     bool stored = false;
-    if (ok) {
+    if (typedSteps(edits[f]->text(), kFieldEntries[f], v)) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        stored = storeLimiter(channel, f, std::clamp(v, limiterMin(f), limiterMax(f)));
+        stored = storeLimiter(channel, f, int(v));
     }
     showLimiter(f);
     if (stored)

@@ -2,6 +2,7 @@
 
 #include "common/PageInputGuard.h"
 #include "common/PageLook.h"
+#include "common/EntryCommit.h"
 #include "common/TypedNumber.h"
 #include "base/LangTable.h"
 #include "model/MacState.h"
@@ -33,13 +34,15 @@ UIOSCH::UIOSCH(QWidget *parent) : QWidget(parent), ui(new Ui::UIOSCH)
     normalStyle = kUnchosenButtonStyle;
     ui->leVol->setAlignment(Qt::AlignCenter);
     ui->leVol->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(ui->leVol, &QLineEdit::returnPressed, this, &UIOSCH::on_leVol_returnPress);
+    takeTypedNumbers(ui->leVol, TypedEntry::ChannelVolume);
+    new EntryCommit(ui->leVol, [this] { on_leVol_returnPress(); });
     updatePhase();
     updateVolume();
 }
 
 UIOSCH::~UIOSCH()
 {
+    releaseEntries(this);
     delete ui;
 }
 
@@ -104,8 +107,10 @@ void UIOSCH::on_btnPhase_clicked()
 void UIOSCH::on_leVol_returnPress()
 {
     long typed = 0;
-    if (!typedDecibels(ui->leVol->text(), kWholeDb, typed))
+    if (!typedSteps(ui->leVol->text(), TypedEntry::ChannelVolume, typed)) {
+        updateVolume();
         return;
+    }
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         const int db = int(std::clamp<long>(typed, kVolumeMinDb, (int(gMac.outVolMax) - kVolumeZeroDb) / 10));

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 #include "common/EntryCommit.h"
@@ -48,11 +47,9 @@ UIInputMixer::UIInputMixer(QWidget *parent) : QWidget(parent), ui(new Ui::UIInpu
     for (QGroupBox *row : {ui->gbTitle, ui->gbMixer, ui->gbTitle_1, ui->gbMixer_1})
         row->setStyleSheet(kClearLook);
     buildStrips();
-    const auto *digits = new QRegularExpressionValidator(QRegularExpression("[0-9]+$"), this);
     for (int i = 0; i < kMixStrips; ++i) {
         entries[i]->setStyleSheet(kEntryLook);
-        entries[i]->setMaxLength(3);
-        entries[i]->setValidator(digits);
+        takeTypedNumbers(entries[i], TypedEntry::MixLevel);
         entries[i]->installEventFilter(this);
         new EntryCommit(entries[i], [this, i] { applyEdit(i); }, i);
         switches[i]->setStyleSheet(kClearLook);
@@ -200,14 +197,13 @@ void UIInputMixer::toggleLevel(int index)
 
 void UIInputMixer::applyEdit(int index)
 {
-    bool ok = false;
-    const int typed = keepNumberChars(entries[index]->text(), QString()).toInt(&ok);
+    long typed = 0;
     curStrip = index;
-    if (!ok) {
+    if (!typedSteps(entries[index]->text(), TypedEntry::MixLevel, typed)) {
         showLevel(index, level(index));
         return;
     }
-    const int value = typed > kMixLevelMax ? kMixLevelMax : typed;
+    const int value = int(typed);
     setLevel(index, value);
     showLevel(index, value);
 }

@@ -1,7 +1,6 @@
 #include "UIInputMixerItem.h"
 
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 #include "common/EntryCommit.h"
@@ -64,10 +63,8 @@ UIInputMixerItem::UIInputMixerItem(QWidget *parent) : QWidget(parent), ui(new Ui
     ui->leDelayVal->installEventFilter(this);
     new EntryCommit(ui->leOutVol, [this] { leOutVol_returnPress(); });
     new EntryCommit(ui->leDelayVal, [this] { leDelayVal_returnPress(); });
-    ui->leOutVol->setMaxLength(7);
-    ui->leOutVol->setValidator(new QRegularExpressionValidator(QRegularExpression("[-dB.0-9]+$"), this));
-    ui->leDelayVal->setMaxLength(6);
-    ui->leDelayVal->setValidator(new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this));
+    takeTypedNumbers(ui->leOutVol, TypedEntry::OutputVolume);
+    takeTypedNumbers(ui->leDelayVal, [] { return delayEntry(gMac.var.delayUnit); });
     connect(ui->leOutVol, &QLineEdit::textChanged, this, &UIInputMixerItem::leOutVol_textChanged);
     connect(ui->leDelayVal, &QLineEdit::textChanged, this, &UIInputMixerItem::leDelayVal_textChanged);
 
@@ -234,7 +231,7 @@ void UIInputMixerItem::leOutVol_returnPress()
 {
     qCDebug(lcSystem).noquote() << "UIInputMixerItem::leOutVol_returnPress()";
     long tenths = 0;
-    if (!typedDecibels(ui->leOutVol->text(), kTenthsPerDb, tenths)) {
+    if (!typedSteps(ui->leOutVol->text(), TypedEntry::OutputVolume, tenths)) {
         showVolume();
         return;
     }
@@ -248,9 +245,8 @@ void UIInputMixerItem::leOutVol_returnPress()
 void UIInputMixerItem::leDelayVal_returnPress()
 {
     qCDebug(lcSystem).noquote() << "UIInputMixerItem::leDelayVal_returnPress()";
-    bool ok = false;
-    const double typed = ui->leDelayVal->text().toDouble(&ok);
-    if (!ok) {
+    double typed = 0;
+    if (!typedValue(ui->leDelayVal->text(), delayEntry(gMac.var.delayUnit), typed)) {
         showDelay();
         return;
     }

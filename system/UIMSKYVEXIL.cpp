@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 #include "common/EntryCommit.h"
@@ -44,12 +43,6 @@ constexpr char kWeakLook[] =
     "QPushButton{background-color:#333333;color:#888888;border:1px solid #888888;border-radius:10px;}";
 
 
-// A typed depth or strength in the nearest tenths, kept to 1..30.
-int tenthsOf(double typed)
-{
-    const double tenths = std::round(typed * 10);
-    return tenths >= kSubTenthsMax ? kSubTenthsMax : tenths < kSubTenthsMin ? kSubTenthsMin : int(tenths);
-}
 
 } // namespace
 
@@ -101,13 +94,9 @@ UIMSKYVEXIL::UIMSKYVEXIL(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSKYVE
     new EntryCommit(ui->leSubFreq, [this] { leSubFreq_returnPress(); });
     new EntryCommit(ui->leSubDepth, [this] { leSubDepth_returnPress(); });
     new EntryCommit(ui->leSubStr, [this] { leSubStr_returnPress(); });
-    ui->leSubFreq->setValidator(new QRegularExpressionValidator(QRegularExpression("[Hz0-9]+$"), this));
-    ui->leSubFreq->setMaxLength(5);
-    const auto *tenths = new QRegularExpressionValidator(QRegularExpression("[.0-9]+$"), this);
-    for (QLineEdit *entry : {ui->leSubDepth, ui->leSubStr}) {
-        entry->setValidator(tenths);
-        entry->setMaxLength(3);
-    }
+    takeTypedNumbers(ui->leSubFreq, TypedEntry::SubFrequency);
+    takeTypedNumbers(ui->leSubDepth, TypedEntry::SubTenths);
+    takeTypedNumbers(ui->leSubStr, TypedEntry::SubTenths);
     for (QLineEdit *entry : {ui->leSubFreq, ui->leSubDepth, ui->leSubStr})
         entry->installEventFilter(this);
 
@@ -269,28 +258,25 @@ void UIMSKYVEXIL::on_btnSubSW_clicked()
 
 void UIMSKYVEXIL::leSubFreq_returnPress()
 {
-    bool ok = false;
-    const int typed = keepNumberChars(ui->leSubFreq->text(), "-.").toInt(&ok);
-    if (ok)
-        editSettings([typed](SurroundSettings &s) { s.subFreq = uint16_t(qBound(kSubFreqMin, typed, kSubFreqMax)); });
+    long typed = 0;
+    if (typedSteps(ui->leSubFreq->text(), TypedEntry::SubFrequency, typed))
+        editSettings([typed](SurroundSettings &s) { s.subFreq = uint16_t(typed); });
     showSubFreq();
 }
 
 void UIMSKYVEXIL::leSubDepth_returnPress()
 {
-    bool ok = false;
-    const double typed = keepNumberChars(ui->leSubDepth->text(), "-.").toDouble(&ok);
-    if (ok)
-        editSettings([typed](SurroundSettings &s) { s.subDepth = uint8_t(tenthsOf(typed)); });
+    long typed = 0;
+    if (typedSteps(ui->leSubDepth->text(), TypedEntry::SubTenths, typed))
+        editSettings([typed](SurroundSettings &s) { s.subDepth = uint8_t(typed); });
     showSubDepth();
 }
 
 void UIMSKYVEXIL::leSubStr_returnPress()
 {
-    bool ok = false;
-    const double typed = keepNumberChars(ui->leSubStr->text(), "-.").toDouble(&ok);
-    if (ok)
-        editSettings([typed](SurroundSettings &s) { s.subStrength = uint8_t(tenthsOf(typed)); });
+    long typed = 0;
+    if (typedSteps(ui->leSubStr->text(), TypedEntry::SubTenths, typed))
+        editSettings([typed](SurroundSettings &s) { s.subStrength = uint8_t(typed); });
     showSubStrength();
 }
 

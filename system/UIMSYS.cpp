@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTextCursor>
 
@@ -39,8 +38,6 @@ constexpr char kRightsNotice[] = "Copyright © 2026 Tessaly. All rights reserved
 constexpr int kNoiseOffset = 145;
 constexpr int kNoiseOff = 25;
 constexpr int kNoiseMax = 125;     // -20 dB
-constexpr int kNoiseMinDb = -120;
-constexpr int kNoiseMaxDb = -20;
 
 // Cascades to every box of the page: none draws a frame of its own.
 constexpr char kPageBoxLook[] =
@@ -167,7 +164,6 @@ UIMSYS::UIMSYS(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSYS)
     for (QPushButton *advanced : {ui->btnAdvFun_2, ui->btnAdvFun_3, ui->btnAdvFun_4})
         advanced->installEventFilter(this);
 
-    ui->leNoise->setMaxLength(6);
     ui->leNoise->setFrame(false);
     ui->gbNoise->setStyleSheet(kNoiseBoxLook);
     ui->lbNoise->setStyleSheet(kNoiseLabelLook);
@@ -184,7 +180,7 @@ UIMSYS::UIMSYS(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSYS)
     ui->hsProgress->setEnabled(false);
 
     ui->leNoise->installEventFilter(this);
-    ui->leNoise->setValidator(new QRegularExpressionValidator(QRegularExpression("[-.dB0-9]+$"), this));
+    takeTypedNumbers(ui->leNoise, TypedEntry::PageNoise);
     new EntryCommit(ui->leNoise, [this] { leNoise_returnPress(); });
     connect(ui->leNoise, &QLineEdit::textChanged, this, &UIMSYS::leNoise_textChanged);
 
@@ -616,10 +612,9 @@ void UIMSYS::leNoise_returnPress()
         return;
     qCDebug(lcSystem).noquote() << "UIMSYS::leNoise_returnPress()";
     long db = 0;
-    if (typedDecibels(ui->leNoise->text(), kWholeDb, db)) {
+    if (typedSteps(ui->leNoise->text(), TypedEntry::PageNoise, db)) {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.data.masterData.noiseGate =
-            uint8_t(db > kNoiseMaxDb ? kNoiseMax : qMax<long>(db, kNoiseMinDb) + kNoiseOffset);
+        gMac.data.masterData.noiseGate = uint8_t(db + kNoiseOffset);
     }
     updateNoise();
 }

@@ -124,10 +124,6 @@ private slots:
         typeAndReturn(target, typed);
         QCOMPARE(delayOf(2), stored);
         QCOMPARE(data.count(), typed.isEmpty() ? 0 : 1);
-        if (typed.isEmpty()) {
-            QCOMPARE(target->text(), QString());
-            return;
-        }
         QCOMPARE(child<QLineEdit>(&delayItem, "leMS")->text(), QString::asprintf("%.3f", samplesToMs(stored)));
         QCOMPARE(child<QLineEdit>(&delayItem, "leCM")->text(), QString::number(samplesToCm(stored)));
         QCOMPARE(child<QLineEdit>(&delayItem, "leINCH")->text(), QString::number(samplesToInch(stored)));

@@ -115,7 +115,7 @@ private slots:
         QTest::newRow("raise") << 41 << Action::Raise << "" << 42 << "42" << 1;
         QTest::newRow("typed 007") << 5 << Action::Type << "007" << 7 << "7" << 1;
         QTest::newRow("typed 250") << 5 << Action::Type << "250" << 100 << "100" << 1;
-        QTest::newRow("typed 1.5") << 5 << Action::Type << "1.5" << 5 << "1.5" << 0;
+        QTest::newRow("typed 1.5, the nearest level") << 5 << Action::Type << "1.5" << 2 << "2" << 1;
         QTest::newRow("wheel up") << 5 << Action::WheelUp << "" << 6 << "6" << 0;
         QTest::newRow("wheel up at 100") << 100 << Action::WheelUp << "" << 100 << "100" << 0;
         QTest::newRow("wheel down at 0") << 0 << Action::WheelDown << "" << 0 << "0" << 0;

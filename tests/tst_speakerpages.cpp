@@ -79,13 +79,13 @@ private slots:
         QTest::newRow("below -60 dB") << 600 << "-100" << 0 << "-60dB";
         QTest::newRow("+3 dB allowed at 660") << 660 << "3" << 630 << "3dB";
         QTest::newRow("above +6 dB at 660") << 660 << "9" << 660 << "6dB";
-        QTest::newRow("letters only") << 600 << "abc" << 500 << "abc";
-        QTest::newRow("minus alone") << 600 << "-" << 500 << "-";
-        QTest::newRow("minus after a digit") << 600 << "5-" << 500 << "5-";
+        QTest::newRow("letters only") << 600 << "abc" << 500 << "-10dB";
+        QTest::newRow("minus alone") << 600 << "-" << 500 << "-10dB";
+        QTest::newRow("minus after a digit") << 600 << "5-" << 500 << "-10dB";
         QTest::newRow("-3.5 to the nearest dB") << 600 << "-3.5" << 560 << "-4dB";
         QTest::newRow("-3.4 to the nearest dB") << 600 << "-3.4dB" << 570 << "-3dB";
         QTest::newRow("2.5 at 660") << 660 << "2.5" << 630 << "3dB";
-        QTest::newRow("two points") << 600 << "1.2.3" << 500 << "1.2.3";
+        QTest::newRow("two points") << 600 << "1.2.3" << 500 << "-10dB";
         QTest::newRow("far below") << 600 << "-123456789012" << 0 << "-60dB";
     }
     void rowTypedVolume()
@@ -192,13 +192,13 @@ private slots:
         QTest::newRow("1000 cm") << 1 << "1000" << 960 << "692";
         QTest::newRow("0 inch") << 2 << "0" << 1 << "0";
         QTest::newRow("10 inch") << 2 << "10" << 36 << "10";
-        QTest::newRow("letters") << 0 << "abc" << 50 << "abc";
-        QTest::newRow("number and unit") << 1 << "12cm" << 50 << "12cm";
-        QTest::newRow("empty") << 0 << "" << 50 << "";
-        QTest::newRow("nan") << 0 << "nan" << 50 << "nan";
-        QTest::newRow("inf") << 0 << "inf" << 50 << "inf";
-        QTest::newRow("-inf cm") << 1 << "-inf" << 50 << "-inf";
-        QTest::newRow("+INF inch") << 2 << "+INF" << 50 << "+INF";
+        QTest::newRow("letters") << 0 << "abc" << 50 << "1.042";
+        QTest::newRow("number and unit") << 1 << "12cm" << 17 << "12";
+        QTest::newRow("empty") << 0 << "" << 50 << "1.042";
+        QTest::newRow("nan") << 0 << "nan" << 50 << "1.042";
+        QTest::newRow("inf") << 0 << "inf" << 50 << "1.042";
+        QTest::newRow("-inf cm") << 1 << "-inf" << 50 << "36";
+        QTest::newRow("+INF inch") << 2 << "+INF" << 50 << "14";
     }
     void dialogTypedDelayPerUnit()
     {
@@ -217,7 +217,9 @@ private slots:
         typeAndReturn(delayEdit(&dialog, 1), typed);
         QCOMPARE(delayOf(6), stored);
         QCOMPARE(delayEdit(&dialog, 1)->text(), shown);
-        QCOMPARE(delay.count(), stored == 50 ? 0 : 1);
+        // Letters an ms field does not take leave its shown value, which Return commits again.
+        const bool shownTextCommitted = unit == 0 && !typed.isEmpty();
+        QCOMPARE(delay.count(), stored == 50 && !shownTextCommitted ? 0 : 1);
         if (unit == 0 && stored == 240) {
             QCOMPARE(child<QLabel>(&dialog, "lbDelayVal1")->text(), QString("173"));
             QCOMPARE(child<QLabel>(&dialog, "lbDelayVal2")->text(), QString("68"));
