@@ -34,7 +34,8 @@ constexpr char kClearLook[] = "background-color:#00000000;border:0px;";
 constexpr char kComboLook[] =
     "QComboBox{background-color:#333333;color:#ffffff;border:1px solid #aaaaaa;border-radius:2px;}"
     "QComboBox QAbstractItemView{background-color:#26282b;selection-background-color:#fc8416;"
-    "border-radius:1px;padding-left:0px;padding-right:0px;margin-top:2px;outline:0px;}";
+    "border-radius:1px;padding-left:0px;padding-right:0px;margin-top:2px;outline:0px;}"
+    "QComboBox::item{background-color:#26282b;color:#ffffff;}QComboBox::item:selected{background-color:#fc8416;}";
 constexpr char kEntryLook[] =
     "QLineEdit{background-color:#000000;color:#FFFFFF;border:1px solid #888888;border-radius:0px;}";
 constexpr char kStrongLook[] =
