@@ -1,5 +1,6 @@
 #include "DialogOutSettings.h"
 
+#include "common/SharpPixmap.h"
 #include "common/PageLook.h"
 #include "common/TypedNumber.h"
 #include "UIOSCH.h"
@@ -85,7 +86,7 @@ DialogOutSettings::DialogOutSettings(QWidget *parent) : QDialog(parent), ui(new 
     setWindowTitle(langText("通道设置"));
     setWindowFlags(Qt::Dialog);
     setFixedSize(800, 675);
-    ui->lbBg->setPixmap(QPixmap(":images/delayset_mcar.png"));
+    ui->lbBg->setPixmap(sharpPixmap(":images/delayset_mcar.png"));
     ui->lbBg->setScaledContents(true);
 
     ui->gbDelayUnit->setStyleSheet(kUnitBoxStyle);

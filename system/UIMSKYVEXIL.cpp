@@ -5,6 +5,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
+#include "common/SharpPixmap.h"
 #include "common/EntryCommit.h"
 #include "common/TypedNumber.h"
 #include "common/WheelStep.h"
@@ -90,7 +91,7 @@ UIMSKYVEXIL::UIMSKYVEXIL(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSKYVE
                 &UIMSKYVEXIL::RecOutItem_singals_Update);
     }
 
-    ui->lbBg->setPixmap(QPixmap(":images/vexil_car.png"));
+    ui->lbBg->setPixmap(sharpPixmap(":images/vexil_car.png"));
     ui->lbBg->setScaledContents(true);
     ui->lbBg->lower();
     for (QPushButton *speaker : {ui->btnSPK_1, ui->btnSPK_2, ui->btnSPK_3, ui->btnSPK_4, ui->btnSPK_5,

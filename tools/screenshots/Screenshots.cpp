@@ -30,6 +30,7 @@ bool render(const Shot &shot, const Language &language, const QDir &folder)
 
 int main(int argc, char *argv[])
 {
+    useHighDpi();
     QApplication app(argc, argv);
     QTextStream err(stderr);
     if (argc < 2 || argc > 3) {
