@@ -559,8 +559,7 @@ void MainWindow::showLinkLost()
     showMsg(kMsgConnection, langText("提示"), langText("USB连接已断开!"));
 }
 
-// A read of every preset cut by the link's loss writes no file and says so. A
-// recall cut the same way leaves the amplifier muted (the recall mutes first).
+// A read of every preset cut by the link's loss writes no file and says so.
 void MainWindow::linkLost()
 {
     {
@@ -568,10 +567,65 @@ void MainWindow::linkLost()
         if (gMac.isReadAllGroups)
             failWholeDeviceRead("连接已断开", WholeDeviceSave::LinkLost);
     }
-    if (isRecallRunning) {
-        isRecallRunning = false;
-        showMsg(kMsgConnection, langText("提示"), langText("连接已断开，预设调用未完成！"));
+    reportCutBatch();
+}
+
+namespace {
+
+QString presetList(const QList<int> &presets)
+{
+    QStringList numbers;
+    for (int preset : presets)
+        numbers << QString::number(preset);
+    return numbers.join(", ");
+}
+
+} // namespace
+
+// A recall cut by the link leaves the amplifier muted (it mutes first); a cut
+// store or whole-device load leaves the presets not yet written whole part old.
+void MainWindow::reportCutBatch()
+{
+    const BatchWatch::Kind kind = batch.kind();
+    const QList<int> presets = batch.unfinishedPresets();
+    batch.end();
+    QString text;
+    switch (kind) {
+    case BatchWatch::Kind::None:
+        return;
+    case BatchWatch::Kind::Recall:
+        text = langText("连接已断开，预设调用未完成！");
+        showPlayingPreset();
+        break;
+    case BatchWatch::Kind::Store:
+    case BatchWatch::Kind::WholeLoad:
+        if (!presets.isEmpty()) {
+            text = langText(kind == BatchWatch::Kind::Store ? "连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！"
+                                                            : "连接已断开，整机场景未加载完成，预设 %1 可能仍保留部分旧设置！")
+                       .arg(presetList(presets));
+            break;
+        }
+        if (kind == BatchWatch::Kind::Store)
+            return;
+        Q_FALLTHROUGH();
+    case BatchWatch::Kind::SingleLoad:
+        text = langText("连接已断开，场景文件未加载完成！");
+        break;
     }
+    showMsg(kMsgConnection, langText("提示"), text);
+}
+
+// The unit answered the batch's last frame: a single-preset load is done only now.
+void MainWindow::batchAnswered(BatchWatch::Kind kind)
+{
+    if (kind == BatchWatch::Kind::SingleLoad)
+        showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
+}
+
+// The recall dialog shows the preset the unit plays, also after a recall that did not run.
+void MainWindow::showPlayingPreset()
+{
+    mMainVol->showPlayingPreset();
 }
 
 // The upgrade dialog reports the failure and the window leaves the upgrading state.
@@ -635,15 +689,22 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
     case UPDATE_SYNC_DONE:
         qCDebug(lcWindow).noquote() << "数据同步完成!";
         gMac.isProgressShown = false;
-        isRecallRunning = false;
+        if (batch.kind() == BatchWatch::Kind::Recall)
+            batch.end();
         gMac.var.isEncrypted = outputZeroLocked();
         refreshAll();
+        showPlayingPreset();
         break;
     case UPDATE_REPLY:
         // The receiving thread clears isUpgrading on the end reply, possibly before
         // the step replies queued ahead of it reach here: forward those by their id.
         if (gMac.var.isUpgrading || (DataType == DT_SYSTEM && ChannelID >= IAP_ENTER && ChannelID <= DSP_END))
             showUpgradeStatus(Type, FrameType, UserID, DataType, ChannelID, DataID);
+        {
+            const BatchWatch::Kind kind = batch.kind();
+            if (batch.noteReply(FrameType, UserID, DataType, ChannelID, DataID))
+                batchAnswered(kind);
+        }
         if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == RESTORE_FACTORY_DEVICE)
             showMsg(kMsgResult, langText("提示"), langText("恢复出厂设置成功！等待重启，重新连接！"));
         // A unit given its program again is no longer shown as needing it.
@@ -681,9 +742,10 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
     case UPDATE_COMMAND_REFUSED:
         // The refusal ends its batch; an undone edit is shown as it is again.
         endProgress();
-        isRecallRunning = false;
+        batch.end();
         showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
         refreshAll();
+        showPlayingPreset();
         break;
     default:
         break;
@@ -698,6 +760,7 @@ void MainWindow::recUITitleBar_Signals_Connect()
         gMac.var.isLinkPaused = true;
         setDisconnectedState();
         showLinkLost();
+        reportCutBatch();
         return;
     }
     if (gMac.var.isLinkPaused) {
@@ -855,13 +918,15 @@ void MainWindow::queueEncryptionItem()
 void MainWindow::recCallEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
-    if (refuseCommand())
+    if (refuseCommand()) {
+        showPlayingPreset();
         return;
+    }
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         recallPreset(group);
+        batch.start(BatchWatch::Kind::Recall);
     }
-    isRecallRunning = true;
     showProgress();
 }
 
@@ -869,14 +934,16 @@ void MainWindow::recSaveEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
     if (refuseCommand()) {
-        // The store dialog has named the preset in the model already.
+        // The store dialog has named the preset in the model already; other
+        // commands' names and codes still on their way stay.
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        revertUnsentCommandFields();
+        revertCommandField(USER_GROUP_NAME, group);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         storePreset(group);
+        batch.start(BatchWatch::Kind::Store);
     }
     showProgress();
 }
@@ -939,12 +1006,18 @@ QString MainWindow::chooseSceneFile(FileChoice choice, const char *caption, cons
     return path;
 }
 
+// Offline the load ends with the model; a unit says it is done by answering its writes.
 void MainWindow::loadSingleScene()
 {
-    if (scenes->refuseScene(false) || !scenes->load(SceneKind::Single))
+    const auto watch = [this] {
+        if (gMac.var.isConnected)
+            batch.start(BatchWatch::Kind::SingleLoad);
+    };
+    if (scenes->refuseScene(false) || !scenes->load(SceneKind::Single, watch))
         return;
     refreshAll();
-    showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
+    if (batch.kind() != BatchWatch::Kind::SingleLoad)
+        showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
 }
 
 void MainWindow::saveSingleScene()
@@ -955,7 +1028,8 @@ void MainWindow::saveSingleScene()
 
 void MainWindow::loadCompleteScene()
 {
-    if (scenes->refuseScene(true) || !scenes->load(SceneKind::Complete))
+    if (scenes->refuseScene(true)
+        || !scenes->load(SceneKind::Complete, [this] { batch.start(BatchWatch::Kind::WholeLoad); }))
         return;
     refreshAll();
     showProgress();

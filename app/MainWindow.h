@@ -11,6 +11,7 @@
 #include "common/FileChooser.h"
 #include "dialogs/SceneCommands.h"
 #include "dialogs/MsgCountdown.h"
+#include "link/BatchWatch.h"
 
 class COMThread;
 class DialogACK;
@@ -119,6 +120,9 @@ private:
     void showLinkLost();
     void endProgress();
     void linkLost();
+    void reportCutBatch();
+    void batchAnswered(BatchWatch::Kind kind);
+    void showPlayingPreset();
     void setLanguage(uint16_t language);
     bool refuseWhenDisconnected();
     bool refuseWhileUpgrading();
@@ -170,8 +174,8 @@ private:
     uint8_t reconnectTicks = 0;
     uint8_t threadStartTicks = 0;
     bool isMousePressed = false;
-    // A preset recall is queued and its read-back has not ended yet.
-    bool isRecallRunning = false;
+    // The running recall, store or scene load, until the unit has answered its last frame.
+    BatchWatch batch;
     QPoint dragOffset;
     int32_t resizeRegion = kInside;
 };

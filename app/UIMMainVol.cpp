@@ -182,6 +182,11 @@ void UIMMainVol::timeoutSlot()
     msg.tick();
 }
 
+void UIMMainVol::showPlayingPreset()
+{
+    presetRecall->highlightPlaying();
+}
+
 void UIMMainVol::recCallEff(int group)
 {
     emit callEff(group);

@@ -30,6 +30,8 @@ public:
     void updateMainSourceNow();
     void updateEncryptState();
     void updateBtPriorityIcon();
+    // The recall dialog highlights the preset the unit plays.
+    void showPlayingPreset();
 
 signals:
     void callEff(int group);

@@ -54,15 +54,23 @@ void PresetDialog::setUpPresets(QGroupBox *frame, QGroupBox *groupBox,
 void PresetDialog::showNames()
 {
     QString names[kPresetButtonCount + 1];
-    int current;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         for (int n = 1; n <= kPresetButtonCount; ++n)
             names[n] = gMac.data.groupName[n];
-        current = gMac.var.curGroup;
     }
     for (int n = 1; n <= kPresetButtonCount; ++n)
         buttons[n - 1]->setText(names[n].isEmpty() ? langText(QString("预置%1").arg(n)) : names[n]);
+    highlightPlaying();
+}
+
+void PresetDialog::highlightPlaying()
+{
+    int current;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        current = gMac.var.curGroup;
+    }
     highlightPreset(current);
 }
 

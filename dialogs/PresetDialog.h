@@ -26,6 +26,8 @@ public:
     virtual void updateUI() = 0;
     void showMsg(int type, const QString &title, const QString &msg);
     void highlightPreset(int n);
+    // Highlights the preset the unit plays (curGroup).
+    void highlightPlaying();
     int presetAt(int x, int y) const;
 
 protected:

@@ -85,10 +85,12 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
         showOpenFailure();
         return false;
     }
+    // Parsed before the lock: the receiving thread decodes meanwhile.
+    const ParsedScene scene = parseScene(kind, plain);
     SceneApplied applied;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        applied = applySceneText(kind, plain);
+        applied = applyParsedScene(scene);
         if (applied == SceneApplied::Applied && queued)
             queued();
     }
@@ -111,15 +113,43 @@ void SceneCommands::saveSingle()
     if (path.isEmpty())
         return;
     qCDebug(lcDialogs).noquote() << "保存本地场景:" << path;
-    bool written;
+    SceneSingle scene;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        written = writeSingleScene(path);
+        scene = takeSingleScene();
     }
-    if (written)
+    FileWriteError why = FileWriteError::None;
+    if (writeSingleSceneCopy(scene, path, &why))
         show(kMsgResult, langText("提示"), langText("保存成功！"));
     else
-        showOpenFailure();
+        showSaveFailure(why);
+}
+
+namespace {
+
+struct WriteErrorText {
+    FileWriteError why;
+    const char *text;
+};
+
+constexpr WriteErrorText kWriteErrorTexts[] = {
+    {FileWriteError::NoSpace, "保存失败：磁盘空间不足！"},
+    {FileWriteError::NoPermission, "保存失败：没有写入权限！"},
+    {FileWriteError::NotFound, "保存失败：找不到该文件夹！"},
+};
+
+} // namespace
+
+// Names the cause the system gave; a cause it did not name keeps the general text.
+void SceneCommands::showSaveFailure(FileWriteError why) const
+{
+    for (const WriteErrorText &entry : kWriteErrorTexts) {
+        if (entry.why == why) {
+            show(kMsgResult, langText("提示"), langText(entry.text));
+            return;
+        }
+    }
+    showOpenFailure();
 }
 
 bool SceneCommands::startWholeSave(const Queued &queued)
@@ -155,7 +185,7 @@ void SceneCommands::reportWholeSave()
         show(kMsgResult, langText("提示"), langText("保存成功！"));
         break;
     case WholeDeviceSave::Failed:
-        showOpenFailure();
+        showSaveFailure(gMac.wholeDeviceSaveError);
         break;
     case WholeDeviceSave::ReadFailed:
         show(kMsgConnection, langText("提示"), langText("读取功放数据失败，未生成文件！"));

@@ -31,6 +31,7 @@ public:
     bool refuseScene(bool needsConnection) const;
     bool refuseCommand() const { return refuseScene(true); }
     void showOpenFailure() const;
+    void showSaveFailure(FileWriteError why) const;
 
     // Chooses, reads, parses and applies a scene file; false, with the
     // message said, when the data are locked, cancelled, unreadable or no

@@ -7,6 +7,7 @@
 
 #include "Frame.h"
 #include "model/DataLock.h"
+#include "model/ItemFields.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 
@@ -51,12 +52,17 @@ bool syncBlocks(Difference mode)
     return differed;
 }
 
+constexpr int kFrameHead = kSyncCount + 1;
+
+uint8_t headField(const QByteArray &frame, int field) { return uint8_t(frame[kFrameHead + field]); }
+
 bool isWriteOf(const QByteArray &frame, int dataType, int channelId)
 {
-    constexpr int head = kSyncCount + 1;
-    return frame.size() > head + HeadChannelId && uint8_t(frame[head + HeadFrameType]) == FT_WRITE
-        && uint8_t(frame[head + HeadDataType]) == dataType && uint8_t(frame[head + HeadChannelId]) == channelId;
+    return frame.size() >= kFrameOverhead && headField(frame, HeadFrameType) == FT_WRITE
+        && headField(frame, HeadDataType) == dataType && headField(frame, HeadChannelId) == channelId;
 }
+
+const uint8_t *payloadOf(const QByteArray &frame) { return reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset; }
 
 bool syncInputs(Difference mode)
 {
@@ -96,10 +102,11 @@ bool syncAll(Difference mode)
     return blocks || inputs || outputs;
 }
 
-// A stretch of MacData by byte offset, the same in data and dataSent.
+// A stretch of MacData by byte offset, the same in data and dataSent, and its fields.
 struct Span {
     int at;
     int len;
+    const ItemFields *fields;
 };
 using Spans = QVarLengthArray<Span, kOutputItems>;
 
@@ -114,11 +121,11 @@ Spans commandFields(int cmd, int group)
     MacData &d = gMac.data;
     Spans spans;
     if (cmd == USER_GROUP_NAME && group >= 0 && group < kGroupSlots)
-        spans.append({offsetIn(d, d.groupNameBytes[group]), kGroupNameLen});
+        spans.append({offsetIn(d, d.groupNameBytes[group]), kGroupNameLen, &kNameFields});
     else if (cmd == SOFTWARE_PASSWORD)
-        spans.append({offsetIn(d, d.softwarePassword), int(sizeof d.softwarePassword)});
+        spans.append({offsetIn(d, d.softwarePassword), int(sizeof d.softwarePassword), &kPasswordFields});
     else if (cmd == SYSTEM_SUPER_PASSWORD)
-        spans.append({offsetIn(d, d.deviceLockCode), int(sizeof d.deviceLockCode)});
+        spans.append({offsetIn(d, d.deviceLockCode), int(sizeof d.deviceLockCode), &kPasswordFields});
     return spans;
 }
 
@@ -129,19 +136,35 @@ Spans replySpans(int dataType, int ch, int group)
     Spans spans;
     if (dataType == DT_INPUT && isChannelIndex(ch)) {
         for (int id = 0; id < kInputWireItems; ++id)
-            spans.append({offsetIn(d, inputItem(d.input[ch], id)), kItemSize});
+            spans.append({offsetIn(d, inputItem(d.input[ch], id)), kItemSize, &inputItemFields(id)});
     } else if (dataType == DT_OUTPUT && isChannelIndex(ch)) {
         for (int id = 0; id < kOutputItems; ++id)
-            spans.append({offsetIn(d, outputItem(d.output[ch], id)), kItemSize});
+            spans.append({offsetIn(d, outputItem(d.output[ch], id)), kItemSize, &outputItemFields(id)});
     } else if (dataType == DT_SYSTEM) {
         if (const uint8_t *block = systemBlockBytes(d, ch))
-            spans.append({offsetIn(d, block), kSystemBlockLen});
+            spans.append({offsetIn(d, block), kSystemBlockLen, &systemBlockFields(ch)});
         spans.append(commandFields(ch, group).constData(), commandFields(ch, group).size());
     }
     return spans;
 }
 
 bool differs(const Span &s) { return std::memcmp(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len) != 0; }
+
+// The fields of `spans` the user changed since the mirror took them.
+Spans editedFields(const Spans &spans)
+{
+    Spans edited;
+    for (const Span &s : spans) {
+        int at = s.at;
+        for (int i = 0; i < kMaxItemFields && s.fields->width[i] != 0; ++i) {
+            const Span field{at, s.fields->width[i], s.fields};
+            if (differs(field))
+                edited.append(field);
+            at += field.len;
+        }
+    }
+    return edited;
+}
 
 // Names are kept as text beside their bytes.
 void refreshNameTexts(int group)
@@ -157,16 +180,36 @@ bool isLockItemPending()
                        kItemSize) != 0;
 }
 
-// Gives data the unit's bytes of one command's fields; whether they differed.
+// The payload of a system write of `cmd` for `group`; null for any other frame.
+const uint8_t *systemWritePayload(const QByteArray &frame, int cmd, int group, int &carried)
+{
+    if (!isWriteOf(frame, DT_SYSTEM, cmd) || headField(frame, HeadUserId) != group)
+        return nullptr;
+    carried = frame.size() - kFrameOverhead;
+    return payloadOf(frame);
+}
+
+// Gives data back what the unit will hold in one command's fields: what the
+// last write of them still queued carries, else the mirror's. A write out or
+// queued belongs to a command that was taken; whether they differed.
 bool revertFields(int cmd, int group)
 {
+    const uint8_t *queued = nullptr;
+    int carried = 0;
+    for (auto f = gMac.sendQueue.crbegin(); f != gMac.sendQueue.crend() && !queued; ++f)
+        queued = systemWritePayload(*f, cmd, group, carried);
     bool reverted = false;
     for (const Span &s : commandFields(cmd, group)) {
-        if (differs(s)) {
-            std::memcpy(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len);
+        uint8_t *now = base(gMac.data) + s.at;
+        const uint8_t *held = queued ? queued : base(gMac.dataSent) + s.at;
+        const int len = queued ? qMin(s.len, carried) : s.len;
+        if (std::memcmp(now, held, len) != 0) {
+            std::memcpy(now, held, len);
             reverted = true;
         }
     }
+    if (reverted && cmd == USER_GROUP_NAME)
+        refreshNameTexts(group);
     return reverted;
 }
 
@@ -174,12 +217,8 @@ bool revertCommandFields()
 {
     bool reverted = revertFields(SOFTWARE_PASSWORD, 0);
     reverted |= revertFields(SYSTEM_SUPER_PASSWORD, 0);
-    for (int g = 0; g < kGroupSlots; ++g) {
-        if (revertFields(USER_GROUP_NAME, g)) {
-            refreshNameTexts(g);
-            reverted = true;
-        }
-    }
+    for (int g = 0; g < kGroupSlots; ++g)
+        reverted |= revertFields(USER_GROUP_NAME, g);
     return reverted;
 }
 
@@ -206,18 +245,16 @@ bool revertUnsentEdits()
 
 bool revertUnsentCommandFields() { return revertCommandFields(); }
 
+bool revertCommandField(int cmd, int group) { return revertFields(cmd, group); }
+
 bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
 {
     const int group = gMac.var.rxHead[HeadUserId];
     const Spans spans = replySpans(dataType, ch, group);
+    const Spans edited = editedFields(spans);
     QVarLengthArray<uint8_t, DT_OUTPUT_LEN> edits;
-    Spans edited;
-    for (const Span &s : spans) {
-        if (differs(s)) {
-            edited.append(s);
-            edits.append(base(gMac.data) + s.at, s.len);
-        }
-    }
+    for (const Span &s : edited)
+        edits.append(base(gMac.data) + s.at, s.len);
     if (!decodeRecord(dataType, ch, bytes, len))
         return false;
     for (const Span &s : spans)
@@ -237,21 +274,19 @@ bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
 
 void mirrorAcceptedWrite(const QByteArray &frame)
 {
-    constexpr int head = kSyncCount + 1;
-    if (frame.size() < kPayloadOffset || uint8_t(frame[head + HeadFrameType]) != FT_WRITE)
-        return;
-    const uint8_t *payload = reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
-    const int carried = frame.size() - kFrameOverhead;
-    if (uint8_t(frame[head + HeadDataType]) == DT_OUTPUT) {
-        if (uint8_t(frame[head + HeadChannelId]) == 0 && uint8_t(frame[head + HeadDataId]) == kLockItem
-            && carried == kItemSize)
-            std::memcpy(outputItem(gMac.dataSent.output[0], kLockItem), payload, kItemSize);
+    if (isWriteOf(frame, DT_OUTPUT, 0) && headField(frame, HeadDataId) == kLockItem
+        && frame.size() - kFrameOverhead == kItemSize) {
+        std::memcpy(outputItem(gMac.dataSent.output[0], kLockItem), payloadOf(frame), kItemSize);
         return;
     }
-    if (uint8_t(frame[head + HeadDataType]) != DT_SYSTEM)
+    if (frame.size() < kFrameOverhead || headField(frame, HeadDataType) != DT_SYSTEM)
         return;
-    const int cmd = uint8_t(frame[head + HeadChannelId]);
-    const int group = uint8_t(frame[head + HeadUserId]);
+    const int cmd = headField(frame, HeadChannelId);
+    const int group = headField(frame, HeadUserId);
+    int carried = 0;
+    const uint8_t *payload = systemWritePayload(frame, cmd, group, carried);
+    if (!payload)
+        return;
     for (const Span &s : commandFields(cmd, group))
         std::memcpy(base(gMac.dataSent) + s.at, payload, qMin(s.len, carried));
     if (cmd == USER_GROUP_NAME && group < kGroupSlots)

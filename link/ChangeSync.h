@@ -17,13 +17,19 @@ void syncChangedParams(bool send);
 // preset names and passwords a command has not had accepted. Returns whether
 // any did. Caller holds gMac.modelMutex.
 bool revertUnsentEdits();
-// The same for the names and passwords alone: for a command refused before it
-// was queued, or dropped with the queue before the unit took it.
+// The same for the names and passwords alone, for commands dropped with the
+// queue before the unit took them. A name or password goes back to what the
+// last write of it still queued carries, else to the mirror's.
 bool revertUnsentCommandFields();
+// The same for one command's own field (a preset's name: USER_GROUP_NAME and
+// the preset), for a command refused after it changed it; what other commands
+// changed stays. Caller holds gMac.modelMutex.
+bool revertCommandField(int cmd, int group);
 
 // Reads an answer of the live settings into data and into dataSent, which
-// then holds what the unit holds. An item of data the user changed since it was
-// last sent keeps the change, to go out once the batch is over. Returns
+// then holds what the unit holds. A field of data the user changed since the
+// mirror took it keeps the change, to go out once the batch is over; the
+// unit's answer fills every other field (model/ItemFields.h). Returns
 // decodeRecord's result. Caller holds gMac.modelMutex.
 bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len);
 

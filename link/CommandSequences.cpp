@@ -137,11 +137,12 @@ void storePreset(int group)
     // The records come from the mirror: bring it up to the latest edits first,
     // sending them to the live settings ahead of the preset.
     syncChangedParams(true);
-    writeSystem(group, USER_GROUP_NAME, kGroupNameLen);
     for (int c = 0; c < inputs(); ++c)
         queueFrame(FT_WRITE, group, DT_INPUT, c, 0, DT_INPUT_LEN_Q7M2);
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_WRITE, group, DT_OUTPUT, c, 0, DT_OUTPUT_LEN);
+    // Last: a store cut before its end leaves the old name over part-old records.
+    writeSystem(group, USER_GROUP_NAME, kGroupNameLen);
 }
 
 void readAllGroups()

@@ -24,14 +24,14 @@ void applyCompleteScene()
     applyCompleteFile();
 }
 
-SceneApplied applySceneText(SceneKind kind, const QByteArray &plain)
+SceneApplied applyParsedScene(const ParsedScene &scene)
 {
     if (isDataLocked(gMac.data))
         return SceneApplied::DataLocked;
-    const bool single = kind == SceneKind::Single;
-    if (!(single ? readSingleScene(plain) : readCompleteScene(plain)))
+    if (!scene)
         return SceneApplied::NotAScene;
-    if (single)
+    commitScene(scene);
+    if (scene.single)
         applySingleScene();
     else
         applyCompleteScene();

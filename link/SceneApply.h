@@ -14,7 +14,7 @@ void applyCompleteScene();
 
 enum class SceneApplied { Applied, NotAScene, DataLocked };
 
-// Reads the plain text of a scene file of that kind and applies it. A scene
-// carries output 0's lock item, so while the data are locked nothing is read
-// or applied: any file would open them without the password.
-SceneApplied applySceneText(SceneKind kind, const QByteArray &plain);
+// Applies a parsed scene file (empty: NotAScene). A scene carries output 0's
+// lock item, so while the data are locked nothing of it is taken or applied:
+// any file would open them without the password.
+SceneApplied applyParsedScene(const ParsedScene &scene);

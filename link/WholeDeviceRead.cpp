@@ -102,9 +102,11 @@ void writeWholeDeviceSnapshot(WholeDeviceSnapshot &snapshot)
 {
     if (!snapshot.scene)
         return;
-    const bool written = writeCompleteSceneCopy(*snapshot.scene, snapshot.path);
+    FileWriteError why = FileWriteError::None;
+    const bool written = writeCompleteSceneCopy(*snapshot.scene, snapshot.path, &why);
     snapshot.scene.reset();
     if (!written)
         qCDebug(lcLink).noquote() << "保存整机文件失败:" << snapshot.path;
+    gMac.wholeDeviceSaveError = why;
     gMac.wholeDeviceSave = written ? WholeDeviceSave::Written : WholeDeviceSave::Failed;
 }

@@ -121,6 +121,9 @@ struct SceneComplete {
 // Failed: the file could not be written; ReadFailed: the amplifier did not give every record.
 enum class WholeDeviceSave { None, Pending, Written, Failed, ReadFailed, LinkLost };
 
+// Why a file could not be written, as the system gave it.
+enum class FileWriteError { None, NoSpace, NoPermission, NotFound, Other };
+
 // Which replies of presets 1..groupCount a whole-device read has stored so far.
 struct WholeDeviceReceipt {
     bool name[kGroupSlots] = {};
@@ -200,6 +203,8 @@ struct MacState {
     // outcome, which the main window polls without the lock.
     WholeDeviceReceipt wholeDeviceReceipt;
     std::atomic<WholeDeviceSave> wholeDeviceSave{WholeDeviceSave::None};
+    // Why the file was not written, set before wholeDeviceSave becomes Failed.
+    std::atomic<FileWriteError> wholeDeviceSaveError{FileWriteError::None};
 
     // Guards every record copy, var's non-atomic members, the scene buffers,
     // txHead, sendQueue and the device table. Not recursive: the model helpers

@@ -291,14 +291,11 @@ void commitNotes(const SceneHeader &h)
     gMac.var.noteCar = h.noteCar;
 }
 
-} // namespace
-
-bool readSingleScene(const QByteArray &plain)
+bool parseSingle(const QByteArray &plain, ParsedScene &p)
 {
     auto s = std::make_unique<SceneSingle>();
     QJsonObject top;
-    bool hasNotes = false;
-    if (!readCommon(plain, kFileTypeSingle, top, s->header, s->fileText, hasNotes))
+    if (!readCommon(plain, kFileTypeSingle, top, s->header, s->fileText, p.hasNotes))
         return false;
     QJsonValue data;
     if (!memberOfKind(top, kKeyData, &QJsonValue::isObject, kNoDataText, kDataNotObjectText, data))
@@ -308,33 +305,28 @@ bool readSingleScene(const QByteArray &plain)
     bool hasName = false;
     if (!readGroupName(group, s->preset, hasName, log) || !readChannelRecords(group, s->preset, log))
         return false;
-
-    gMac.sceneSingle = *s;
-    if (hasNotes)
-        commitNotes(s->header);
+    p.single = std::move(s);
     return true;
 }
 
-bool readCompleteScene(const QByteArray &plain)
+bool parseComplete(const QByteArray &plain, ParsedScene &p)
 {
     auto s = std::make_unique<SceneComplete>();
     QJsonObject top;
-    bool hasNotes = false;
-    if (!readCommon(plain, kFileTypeComplete, top, s->header, s->fileText, hasNotes) || !readSystem(top, s->sysImage))
+    if (!readCommon(plain, kFileTypeComplete, top, s->header, s->fileText, p.hasNotes) || !readSystem(top, s->sysImage))
         return false;
     QJsonValue dataValue;
     if (!memberOfKind(top, kKeyData, &QJsonValue::isArray, kNoDataText, "(data Object is not Array!)", dataValue))
         return false;
     const QJsonArray data = dataValue.toArray();
     qCDebug(lcScene).noquote() << "data 用户组数据：" << data.size();
+    // groupCount is set once at start-up, so reading it needs no lock.
     const int groups = qMin(data.size(), qMin(int(gMac.groupCount) + 1, kGroupSlots));
     // Group 0 is the live settings: a file without it has nothing to apply.
     if (groups == 0) {
         qCDebug(lcScene).noquote() << "场景文件没有用户组数据";
         return false;
     }
-    QString names[kGroupSlots];
-    bool hasName[kGroupSlots] = {};
     for (int i = 0; i < groups; ++i) {
         if (!data.at(i).isObject()) {
             qCDebug(lcScene).noquote() << kDataNotObjectText;
@@ -342,23 +334,60 @@ bool readCompleteScene(const QByteArray &plain)
         }
         const QJsonObject group = data.at(i).toObject();
         const GroupLog log{i};
-        if (!readGroupName(group, s->presets[i], hasName[i], log))
+        if (!readGroupName(group, s->presets[i], p.hasName[i], log))
             return false;
-        if (hasName[i])
-            names[i] = presetNameText(s->presets[i], i);
+        if (p.hasName[i])
+            p.names[i] = presetNameText(s->presets[i], i);
         if (!readChannelRecords(group, s->presets[i], log))
             return false;
     }
     s->fileGroupCount = groups;
-
-    gMac.sceneComplete = *s;
-    if (hasNotes)
-        commitNotes(s->header);
-    for (int i = 0; i < groups; ++i) {
-        if (hasName[i])
-            gMac.data.groupName[i] = names[i];
-    }
+    p.complete = std::move(s);
     return true;
+}
+
+} // namespace
+
+ParsedScene parseScene(SceneKind kind, const QByteArray &plain)
+{
+    ParsedScene p;
+    const bool parsed = kind == SceneKind::Single ? parseSingle(plain, p) : parseComplete(plain, p);
+    if (!parsed)
+        return ParsedScene();
+    return p;
+}
+
+void commitScene(const ParsedScene &scene)
+{
+    const SceneHeader *header = nullptr;
+    if (scene.single) {
+        gMac.sceneSingle = *scene.single;
+        header = &scene.single->header;
+    }
+    if (scene.complete) {
+        gMac.sceneComplete = *scene.complete;
+        header = &scene.complete->header;
+        for (int i = 0; i < scene.complete->fileGroupCount; ++i) {
+            if (scene.hasName[i])
+                gMac.data.groupName[i] = scene.names[i];
+        }
+    }
+    if (header && scene.hasNotes)
+        commitNotes(*header);
+}
+
+bool readSingleScene(const QByteArray &plain)
+{
+    const ParsedScene scene = parseScene(SceneKind::Single, plain);
+    commitScene(scene);
+    return bool(scene);
+}
+
+bool readCompleteScene(const QByteArray &plain)
+{
+    const ParsedScene scene = parseScene(SceneKind::Complete, plain);
+    commitScene(scene);
+    return bool(scene);
 }
 
 namespace {

@@ -3,14 +3,37 @@
 #include <QByteArray>
 #include <QString>
 
-// Readers of the plain JSON text of a scene file; the caller holds
-// gMac.modelMutex. True: the scene buffers of that file type, their header,
-// the notes and (whole-device) the preset-name texts hold the file. False:
-// nothing in the model changed.
-bool readSingleScene(const QByteArray &plain);
-bool readCompleteScene(const QByteArray &plain);
+#include <memory>
+
+#include "model/MacState.h"
 
 enum class SceneKind { Single, Complete };
+
+// A scene file read aside from the model: the file work needs no lock, and
+// what a failed read found never reaches the model.
+struct ParsedScene {
+    std::unique_ptr<SceneSingle> single;      // a single-preset file
+    std::unique_ptr<SceneComplete> complete;  // a whole-device file
+    bool hasNotes = false;
+    // The whole-device file's preset-name texts, where its group had a name.
+    QString names[kGroupSlots];
+    bool hasName[kGroupSlots] = {};
+
+    explicit operator bool() const { return single || complete; }
+};
+
+// Parses the plain JSON text of a scene file of that kind; empty when it is no
+// scene of that kind. Needs no lock.
+ParsedScene parseScene(SceneKind kind, const QByteArray &plain);
+// The scene buffers of the file's type, their header, the notes and (whole
+// device) the preset-name texts take the parsed file; nothing for an empty
+// one. Caller holds gMac.modelMutex.
+void commitScene(const ParsedScene &scene);
+
+// Both in one, for a caller that holds gMac.modelMutex. True: the model holds
+// the file. False: nothing in the model changed.
+bool readSingleScene(const QByteArray &plain);
+bool readCompleteScene(const QByteArray &plain);
 
 enum class SceneLoad {
     Loaded,

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstring>
 
 #include "SceneFormat.h"
@@ -87,21 +88,58 @@ QByteArray sceneText(const SceneHeader &h, const QJsonValue &data, const char *f
     return QJsonDocument(top).toJson(QJsonDocument::Compact);
 }
 
+// What the system said of the failed call that set `err`: the installer is
+// told where to look. A file-size limit stops the write as a full disk does.
+FileWriteError causeOf(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return FileWriteError::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return FileWriteError::NoPermission;
+    case ENOENT:
+    case ENOTDIR:
+        return FileWriteError::NotFound;
+    default:
+        return FileWriteError::Other;
+    }
+}
+
 // The earlier file stays in place unless every byte of the new one was written.
-bool saveScene(QByteArray text, const QString &path)
+FileWriteError saveScene(QByteArray text, const QString &path)
 {
     scrambleSceneBytes(text);
+    qCDebug(lcScene).noquote() << "写入场景文件:" << path << text.size();
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
+        const FileWriteError why = causeOf(errno);
         qCDebug(lcScene).noquote() << "场景文件无法写入:" << path << file.errorString();
-        return false;
+        return why;
     }
-    if (file.write(text) != text.size() || !file.commit()) {
+    // Flushed before the commit: a commit does not report what a buffered write lost.
+    errno = 0;
+    const bool written = file.write(text) == text.size() && file.flush();
+    const int err = errno;
+    if (!written || !file.commit()) {
         qCDebug(lcScene).noquote() << "场景文件写入失败:" << path << file.errorString();
+        const FileWriteError why = written ? FileWriteError::Other : causeOf(err);
         file.cancelWriting();
-        return false;
+        return why;
     }
-    return true;
+    return FileWriteError::None;
+}
+
+bool saved(QByteArray text, const QString &path, FileWriteError *why)
+{
+    const FileWriteError error = saveScene(std::move(text), path);
+    if (why)
+        *why = error;
+    return error == FileWriteError::None;
 }
 
 int boundedCount(int count) { return qBound(0, count, kChannelSlots); }
@@ -122,7 +160,7 @@ void encodeInto(int dataType, int ch, void *dst)
 
 } // namespace
 
-bool writeSingleScene(const QString &path)
+SceneSingle takeSingleScene()
 {
     SceneSingle &s = gMac.sceneSingle;
     std::memcpy(s.preset.name, gMac.data.groupNameBytes[0], kGroupNameLen);
@@ -132,9 +170,19 @@ bool writeSingleScene(const QString &path)
     }
     encodeInto(DT_SYSTEM, 0, s.sysImage);
     copyNotes(s.header);
+    return s;
+}
 
-    const QJsonObject group = groupObject(s.preset, boundedCount(gMac.inputCount), boundedCount(gMac.outputCount));
-    return saveScene(sceneText(s.header, group, kFileTypeSingle, s.sysImage), path);
+bool writeSingleSceneCopy(const SceneSingle &scene, const QString &path, FileWriteError *why)
+{
+    // The counts are set once at start-up, so reading them needs no lock.
+    const QJsonObject group = groupObject(scene.preset, boundedCount(gMac.inputCount), boundedCount(gMac.outputCount));
+    return saved(sceneText(scene.header, group, kFileTypeSingle, scene.sysImage), path, why);
+}
+
+bool writeSingleScene(const QString &path)
+{
+    return writeSingleSceneCopy(takeSingleScene(), path);
 }
 
 void putLiveSettingsInSlot0()
@@ -158,7 +206,7 @@ bool writeCompleteScene(const QString &path)
     return writeCompleteSceneCopy(gMac.sceneComplete, path);
 }
 
-bool writeCompleteSceneCopy(const SceneComplete &scene, const QString &path)
+bool writeCompleteSceneCopy(const SceneComplete &scene, const QString &path, FileWriteError *why)
 {
     // groupCount is set once at start-up, so reading it needs no lock.
     const int groups = qMin(int(gMac.groupCount) + 1, kGroupSlots);
@@ -168,5 +216,5 @@ bool writeCompleteSceneCopy(const SceneComplete &scene, const QString &path)
     const QByteArray text = sceneText(scene.header, data, kFileTypeComplete, scene.sysImage);
     qCDebug(lcScene).noquote() << "整机 fileBytes.size():" << text.size() << ",M:" << text.size() / kLogBlock << ",L:"
                        << text.size() % kLogBlock;
-    return saveScene(text, path);
+    return saved(text, path, why);
 }

@@ -3,6 +3,7 @@
 #include "InputsTestUtil.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
 #include "inputs/DialogInputEQ.h"
@@ -125,6 +126,17 @@ int inputDelay(int input)
     return gMac.data.input[input].delay;
 }
 
+// 5 ms typed over the delay of the dialog's first row, with Return.
+void typeFirstRowDelay(DialogInputEQ *dialog)
+{
+    QLineEdit *field = dialog->findChild<QLineEdit *>("leDelay_1");
+    QTest::mouseClick(field, Qt::LeftButton);
+    QApplication::processEvents();
+    field->selectAll();
+    QTest::keyClicks(field, "5");
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
 // Where an edit is made while the connect-time read runs: outside the covered pages.
 enum class EditWay { PanelSource, PanelBtPriority, DialogDelay };
 
@@ -153,6 +165,64 @@ int ampBtPriority() { return sim::state(0).master[4]; }
 Q_DECLARE_METATYPE(Stage)
 Q_DECLARE_METATYPE(EditWay)
 
+namespace {
+
+// An edit made outside the page area while a read of its item is under way,
+// on a unit that holds other values than the window in the item's other fields.
+enum class OtherFieldEdit { PanelBtPriority, PanelSource, DialogDelay, MixLevel };
+
+// The mix cell M1_CH_5: output 5's level of high-level input 1, item 33 byte 0.
+constexpr int kMixOutput = 4;
+constexpr int kMixLevelAt = 264;
+
+struct OtherFieldCase {
+    std::function<void(sim::UnitState &)> unitValues;
+    sim::FrameFilter held;
+    UnitArea area;
+    int index;
+    int offset;
+    QByteArray wanted;
+};
+
+OtherFieldCase otherFieldCase(OtherFieldEdit edit)
+{
+    switch (edit) {
+    case OtherFieldEdit::PanelBtPriority:
+        // Turned down to -20 dB and a shutdown delay of 5 s on the unit itself.
+        return {[](sim::UnitState &s) { s.master[0] = 40; s.master[7] = 5; }, {FT_READ, 0, DT_SYSTEM, MASTER_DATA, -1},
+                UnitArea::Block, MASTER_DATA, 4, QByteArray(1, 1)};
+    case OtherFieldEdit::PanelSource:
+        return {[](sim::UnitState &s) { s.inputSource[1] = 47; }, {FT_READ, 0, DT_SYSTEM, INPUT_SOURCE_DATA, -1},
+                UnitArea::Block, INPUT_SOURCE_DATA, 0, QByteArray(1, 4)};
+    case OtherFieldEdit::DialogDelay:
+        // Item 7 of input 1: its delay in wire bytes 60-61 beside bytes the unit
+        // carries for itself (the dialog makes the EQ mode in byte 58 parametric).
+        return {[](sim::UnitState &s) { s.live.input[0][59] = 0; s.live.input[0][62] = 7; }, {FT_READ, 0, DT_INPUT, 0, -1},
+                UnitArea::Input, 0, 60, QByteArray("\xf0\x00", 2)};
+    case OtherFieldEdit::MixLevel:
+        return {[](sim::UnitState &s) {
+                    for (int at = kMixLevelAt + 1; at < kMixLevelAt + 16; ++at)
+                        s.live.output[kMixOutput][at] = uint8_t(at - 230);
+                },
+                {FT_READ, 0, DT_OUTPUT, kMixOutput, -1}, UnitArea::Output, kMixOutput, kMixLevelAt, QByteArray(1, 1)};
+    }
+    return {};
+}
+
+QByteArray unitBytes(UnitArea area, int index, int offset, int len)
+{
+    const sim::UnitState s = sim::state(0);
+    const uint8_t *bytes = area == UnitArea::Input ? s.live.input[index].data()
+                         : area == UnitArea::Output ? s.live.output[index].data()
+                         : index == MASTER_DATA ? s.master.data()
+                                                : s.inputSource.data();
+    return QByteArray(reinterpret_cast<const char *>(bytes) + offset, len);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(OtherFieldEdit)
+
 class TestInputsWindow : public QObject {
     Q_OBJECT
 
@@ -169,6 +239,8 @@ private slots:
     void frontPanelSourceAfterTheChoiceShows();
     void editDuringConnectReadReachesTheUnit_data();
     void editDuringConnectReadReachesTheUnit();
+    void editDuringReadKeepsTheUnitsOtherFields_data();
+    void editDuringReadKeepsTheUnitsOtherFields();
 
     // The front panel switches to low level while "Hi.Level 1" holds a typed
     // delay: Return stores it on high-level input 1 (index 0), not on the
@@ -416,16 +488,10 @@ void TestInputsWindow::editDuringConnectReadReachesTheUnit()
     case EditWay::PanelBtPriority:
         QTest::mouseClick(harness.find<QPushButton>("btnBTF"), Qt::LeftButton);
         break;
-    case EditWay::DialogDelay: {
-        QLineEdit *field = dialog->findChild<QLineEdit *>("leDelay_1");
-        QTest::mouseClick(field, Qt::LeftButton);
-        QApplication::processEvents();
-        field->selectAll();
-        QTest::keyClicks(field, "5");
-        QTest::keyClick(field, Qt::Key_Return);
+    case EditWay::DialogDelay:
+        typeFirstRowDelay(dialog);
         QCOMPARE(inputDelay(0), 240);
         break;
-    }
     }
     QVERIFY(harness.waitForIdle());
     switch (way) {
@@ -441,6 +507,83 @@ void TestInputsWindow::editDuringConnectReadReachesTheUnit()
         break;
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestInputsWindow::editDuringReadKeepsTheUnitsOtherFields_data()
+{
+    QTest::addColumn<OtherFieldEdit>("edit");
+    QTest::addColumn<bool>("firstConnection");
+    QTest::newRow("Bt priority at the first connection") << OtherFieldEdit::PanelBtPriority << true;
+    QTest::newRow("Bt priority after a replug") << OtherFieldEdit::PanelBtPriority << false;
+    QTest::newRow("source at the first connection") << OtherFieldEdit::PanelSource << true;
+    QTest::newRow("source after a replug") << OtherFieldEdit::PanelSource << false;
+    QTest::newRow("input delay in the dialog left open across a replug") << OtherFieldEdit::DialogDelay << false;
+    QTest::newRow("mix level in the dialog left open across a replug") << OtherFieldEdit::MixLevel << false;
+}
+
+// The unit changed fields the window cannot know of (a remote, its front
+// panel); the window reads it, at start or after a replug, and one field is
+// edited before the read of its item is answered. Only that field reaches the
+// unit: the item's other fields keep the unit's values.
+void TestInputsWindow::editDuringReadKeepsTheUnitsOtherFields()
+{
+    QFETCH(OtherFieldEdit, edit);
+    QFETCH(bool, firstConnection);
+    const OtherFieldCase c = otherFieldCase(edit);
+    WindowHarness harness(1, [&] {
+        if (!firstConnection)
+            return;
+        sim::editState(0, c.unitValues);
+        sim::Faults faults;
+        faults.dropReplies = 1;
+        faults.target = c.held;
+        sim::setFaults(0, faults);
+    });
+    DialogInputEQ *inputDialog = nullptr;
+    DialogMixI *mixDialog = nullptr;
+    if (firstConnection) {
+        harness.startLink();
+        QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, c.held) > 0, kLinkWaitMs);
+    } else {
+        QVERIFY(harness.connectAndSync());
+        if (edit == OtherFieldEdit::DialogDelay)
+            inputDialog = openInputSettings(harness);
+        if (edit == OtherFieldEdit::MixLevel)
+            mixDialog = openMixDialog(harness);
+        // What opening a dialog writes has reached the unit.
+        QVERIFY(waitForLinkIdle());
+        sim::editState(0, c.unitValues);
+    }
+    UnitKeptCheck kept;
+    kept.edited(c.area, c.index, c.offset, c.wanted.size());
+    if (!firstConnection)
+        QVERIFY(harness.replug(c.held));
+    QVERIFY(gMac.isProgressShown);
+
+    switch (edit) {
+    case OtherFieldEdit::PanelBtPriority:
+        QTest::mouseClick(harness.find<QPushButton>("btnBTF"), Qt::LeftButton);
+        break;
+    case OtherFieldEdit::PanelSource: {
+        auto *panelSource = harness.find<QComboBox>("cbInputSource");
+        panelSource->setFocus();
+        QTest::keyClick(panelSource, Qt::Key_End);
+        break;
+    }
+    case OtherFieldEdit::DialogDelay:
+        QVERIFY(inputDialog && inputDialog->isVisible());
+        typeFirstRowDelay(inputDialog);
+        break;
+    case OtherFieldEdit::MixLevel:
+        QVERIFY(mixDialog && mixDialog->isVisible());
+        sendWheel(mixDialog->findChild<UIMixItemI *>("M1_CH_5"), 120);
+        break;
+    }
+    QVERIFY(harness.waitForIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(unitBytes(c.area, c.index, c.offset, c.wanted.size()), c.wanted, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 QTEST_MAIN(TestInputsWindow)

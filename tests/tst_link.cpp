@@ -13,6 +13,7 @@
 #include "LinkHarness.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "link/CommandSequences.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/Frame.h"
@@ -172,6 +173,8 @@ private slots:
     void unitInBootLoaderTakesOnlyAnUpgrade();
     void refusedBatchChangesNothing_data();
     void refusedBatchChangesNothing();
+    void readKeepsTheUnitsOtherFields_data();
+    void readKeepsTheUnitsOtherFields();
     void commandDroppedByReconnectIsUndone_data();
     void commandDroppedByReconnectIsUndone();
     void lateDuplicateAnswersNoOtherFrame_data();
@@ -792,6 +795,155 @@ void TestLink::refusedBatchChangesNothing()
     QCOMPARE(writesTo(0, -1, -1, -1), 0);
     QCOMPARE(queueLength(), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+using UnitEdit = std::function<void(sim::UnitState &)>;
+Q_DECLARE_METATYPE(UnitEdit)
+Q_DECLARE_METATYPE(UnitArea)
+
+namespace {
+
+// The unit's live bytes of one field, in wire form.
+QByteArray unitField(const sim::UnitState &s, UnitArea area, int index, int offset, int len)
+{
+    const uint8_t *bytes = nullptr;
+    switch (area) {
+    case UnitArea::Input: bytes = s.live.input[index].data(); break;
+    case UnitArea::Output: bytes = s.live.output[index].data(); break;
+    case UnitArea::Name: bytes = s.name[index].data(); break;
+    case UnitArea::Block:
+        bytes = index == MASTER_DATA ? s.master.data()
+              : index == SPEAKER_TYPE_1_8 ? s.speakerType1to8.data()
+              : index == SPEAKER_TYPE_9_16 ? s.speakerType9to16.data()
+              : index == AUX_SOURCE_DATA ? s.auxSource.data() : s.inputSource.data();
+        break;
+    default: return QByteArray();
+    }
+    return QByteArray(reinterpret_cast<const char *>(bytes) + offset, len);
+}
+
+QByteArray le16(int v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); }
+
+} // namespace
+
+void TestLink::readKeepsTheUnitsOtherFields_data()
+{
+    QTest::addColumn<bool>("firstConnection");
+    QTest::addColumn<UnitEdit>("unitValues");
+    QTest::addColumn<sim::FrameFilter>("held");
+    QTest::addColumn<HeldCommand>("edit");
+    QTest::addColumn<UnitArea>("area");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("wanted");
+    // The last of the ten outputs the amplifier has.
+    constexpr int lastOutput = 9;
+    struct Case {
+        const char *name;
+        UnitEdit unitValues;
+        sim::FrameFilter held;
+        HeldCommand edit;
+        UnitArea area;
+        int index;
+        int offset;
+        QByteArray wanted;
+    };
+    const Case cases[] = {
+        // The unit turned down to -20 dB and a shutdown delay of 5 s; one click on Bt priority.
+        {"master block", [](sim::UnitState &s) { s.master[0] = 40; s.master[7] = 5; },
+         systemFrame(FT_READ, MASTER_DATA), [] { gMac.data.masterData.btPriority = 1; },
+         UnitArea::Block, MASTER_DATA, 4, QByteArray(1, 1)},
+        {"source block", [](sim::UnitState &s) { s.inputSource[1] = 47; },
+         systemFrame(FT_READ, INPUT_SOURCE_DATA), [] { gMac.data.inputSourceData.inputSource = 4; },
+         UnitArea::Block, INPUT_SOURCE_DATA, 0, QByteArray(1, 4)},
+        {"speaker types of outputs 1-8", [](sim::UnitState &s) { s.speakerType1to8[0] = 7; },
+         systemFrame(FT_READ, SPEAKER_TYPE_1_8), [] { gMac.data.speakerType[7] = 30; },
+         UnitArea::Block, SPEAKER_TYPE_1_8, 7, QByteArray(1, 30)},
+        {"speaker types of outputs 9-16", [](sim::UnitState &s) { s.speakerType9to16[7] = 9; },
+         systemFrame(FT_READ, SPEAKER_TYPE_9_16), [] { gMac.data.speakerType[8] = 35; },
+         UnitArea::Block, SPEAKER_TYPE_9_16, 0, QByteArray(1, 35)},
+        // The unit changed the volume too (to 300): the user's 520 holds, both of
+        // its bytes, though its high byte is the one the window held before.
+        {"last output's volume beside its phase and delay",
+         [](sim::UnitState &s) { s.live.output[lastOutput][249] = 1; s.live.output[lastOutput][250] = 44;
+                                           s.live.output[lastOutput][251] = 1; s.live.output[lastOutput][252] = 100; },
+         {FT_READ, 0, DT_OUTPUT, lastOutput, -1}, [] { gMac.data.output[lastOutput].volume = 520; },
+         UnitArea::Output, lastOutput, 250, le16(520)},
+        {"first output's last band gain beside its frequency", [](sim::UnitState &s) { s.live.output[0][240] = 0x10; },
+         {FT_READ, 0, DT_OUTPUT, 0, -1}, [] { gMac.data.output[0].band[30].gain = 630; },
+         UnitArea::Output, 0, 242, le16(630)},
+        {"crossover low-pass slope beside its high-pass", [](sim::UnitState &s) { s.live.output[5][256] = 80; },
+         {FT_READ, 0, DT_OUTPUT, 5, -1}, [] { gMac.data.output[5].crossover.lpSlope = 3; },
+         UnitArea::Output, 5, 263, QByteArray(1, 3)},
+        {"one mix level beside the seven others", [](sim::UnitState &s) { for (int i = 264; i < 280; ++i) s.live.output[0][i] = uint8_t(i - 250); },
+         {FT_READ, 0, DT_OUTPUT, 0, -1}, [] { gMac.data.output[0].mixLevel[9] = 77; },
+         UnitArea::Output, 0, 273, QByteArray(1, 77)},
+        {"link button beside the link group", [](sim::UnitState &s) { s.live.output[4][287] = 5; s.live.output[4][280] = 60; },
+         {FT_READ, 0, DT_OUTPUT, 4, -1}, [] { gMac.data.output[4].linkPaired = 1; },
+         UnitArea::Output, 4, 286, QByteArray(1, 1)},
+        {"last input's delay beside its EQ mode", [](sim::UnitState &s) { s.live.input[15][58] = 0; },
+         {FT_READ, 0, DT_INPUT, 15, -1}, [] { gMac.data.input[15].delay = 240; },
+         UnitArea::Input, 15, 60, le16(240)},
+        {"first input's band gain beside its frequency", [](sim::UnitState &s) { s.live.input[0][24] = 0x99; },
+         {FT_READ, 0, DT_INPUT, 0, -1}, [] { gMac.data.input[0].band[3].gain = 690; },
+         UnitArea::Input, 0, 26, le16(690)},
+        // A name is one field: the unit's longer name leaves no tail behind the user's.
+        {"last preset's name", [](sim::UnitState &s) { std::memcpy(s.name[10].data(), "Rockabilly", 10); },
+         {FT_READ, 10, DT_SYSTEM, USER_GROUP_NAME, -1},
+         [] { name(10, "Jazz"); queueFrame(FT_WRITE, 10, DT_SYSTEM, USER_GROUP_NAME, 0, kGroupNameLen); },
+         UnitArea::Name, 10, 0, QByteArray("Jazz").leftJustified(kGroupNameLen, '\0')},
+    };
+    for (bool first : {true, false}) {
+        for (const Case &c : cases) {
+            QTest::newRow(qPrintable(QString::fromLatin1(c.name) + (first ? ", first connection" : ", replug")))
+                << first << c.unitValues << c.held << c.edit << c.area << c.index << c.offset << c.wanted;
+        }
+    }
+}
+
+// The unit changed values the window cannot know (a remote, its front panel)
+// before the window reads it, at start or after a replug; one field is edited
+// before the read of its item is answered. The unit ends with that field as
+// edited and every other field as the unit held it.
+void TestLink::readKeepsTheUnitsOtherFields()
+{
+    QFETCH(bool, firstConnection);
+    QFETCH(UnitEdit, unitValues);
+    QFETCH(sim::FrameFilter, held);
+    QFETCH(HeldCommand, edit);
+    QFETCH(UnitArea, area);
+    QFETCH(int, index);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, wanted);
+    if (!firstConnection) {
+        startConnected();
+        sim::detach(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+    }
+    sim::editState(0, unitValues);
+    UnitKeptCheck kept;
+    kept.edited(area, index, offset, wanted.size());
+    sim::Faults faults;
+    faults.dropReplies = 1;
+    faults.target = held;
+    sim::setFaults(0, faults);
+    const int readsBefore = sim::framesReceived(0, held);
+    QSignalSpy sync(harness, &LinkHarness::syncDone);
+    if (firstConnection)
+        harness->start();
+    else
+        sim::reattach(0);
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, held) > readsBefore, kLinkWaitMs);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        edit();
+    }
+    QVERIFY(sync.wait(kLinkWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(unitField(sim::state(0), area, index, offset, wanted.size()), wanted, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(unitField(sim::state(0), area, index, offset, wanted.size()), wanted);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // How a command's frames are lost before the unit takes them: queued while

@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "WindowHarness.h"
 #include "WindowMessages.h"
 #include "app/MainWindow.h"
@@ -19,6 +20,7 @@
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/DialogUpgrade.h"
 #include "link/COMThread.h"
+#include "link/Frame.h"
 #include "model/DataLock.h"
 #include "sim/Amplifier.h"
 #include "sim/SimControl.h"
@@ -30,6 +32,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 
@@ -37,6 +41,9 @@ QPushButton *presetButton(QWidget *dialog, int n)
 {
     return dialog->findChild<QPushButton *>(QString("btnEFF_%1").arg(n));
 }
+
+// The preset dialogs mark their current preset in gold.
+bool isGold(QPushButton *button) { return button->styleSheet().contains("color:#CBAF87"); }
 
 // Presses a button of the window that opens a modal dialog and runs `act` on it.
 template <typename D>
@@ -175,8 +182,13 @@ private slots:
 
     void recallLoadsThePreset();
     void storeWritesNameAndSettings();
+    void cutStoreKeepsTheOldNameAndSaysSo_data();
+    void cutStoreKeepsTheOldNameAndSaysSo();
+    void refusedRecallLeavesThePlayingPresetHighlighted();
     void storeRefusedAfterReplugKeepsTheUnitsName_data();
     void storeRefusedAfterReplugKeepsTheUnitsName();
+    void refusedStoreKeepsOtherCommandsChanges_data();
+    void refusedStoreKeepsOtherCommandsChanges();
     void lockComesBackAfterReconnect();
     void lockConfirmedAfterReplugShowsTheUnitsLock_data();
     void lockConfirmedAfterReplugShowsTheUnitsLock();
@@ -189,6 +201,8 @@ private slots:
 private:
     // Disconnects with the connect button and connects again: the connect-time read runs anew.
     void reconnect(WindowHarness &w);
+    // After a lost link: the connect button connects again, the read runs anew.
+    void resume(WindowHarness &w);
 
     QTemporaryDir configHome;
 };
@@ -196,6 +210,11 @@ private:
 void TestMainDialogFlows::reconnect(WindowHarness &w)
 {
     QTest::mouseClick(w.find<QPushButton>("btnConnect"), Qt::LeftButton);
+    resume(w);
+}
+
+void TestMainDialogFlows::resume(WindowHarness &w)
+{
     QVERIFY(!gMac.var.isConnected);
     QVERIFY(w.dismissMessage());
     const int seen = w.syncs();
@@ -270,6 +289,112 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
 }
 
+void TestMainDialogFlows::cutStoreKeepsTheOldNameAndSaysSo_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::newRow("first preset") << 1;
+    QTest::newRow("last preset") << 10;
+}
+
+// The unit never answers the store's last record, so the link is taken as
+// lost there: the name, written last, stays the old one, and the window says
+// which preset may be part old.
+void TestMainDialogFlows::cutStoreKeepsTheOldNameAndSaysSo()
+{
+    QFETCH(int, preset);
+    WindowHarness w(1, [preset] {
+        sim::editState(0, [preset](sim::UnitState &s) {
+            const QByteArray old("Old tune");
+            std::copy(old.begin(), old.end(), s.name[size_t(preset)].begin());
+            for (int c = 0; c < 10; ++c)
+                s.preset[size_t(preset)].output[size_t(c)][250] = uint8_t(0x40 + c);
+        });
+    });
+    QVERIFY(w.connectAndSync());
+    QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    // What the store writes before the cut: the live records into the preset.
+    kept.expect([preset](sim::UnitState &s) {
+        for (int c = 0; c < 16; ++c)
+            s.preset[size_t(preset)].input[size_t(c)] = s.live.input[size_t(c)];
+        for (int c = 0; c < 10; ++c)
+            s.preset[size_t(preset)].output[size_t(c)] = s.live.output[size_t(c)];
+    });
+    // Three sends cut the store; the rest covers the stale head, should it go
+    // out again before the next connection's read replaces it.
+    sim::Faults unanswered;
+    unanswered.dropReplies = 6;
+    unanswered.target = {FT_WRITE, preset, DT_OUTPUT, 9, -1};
+    sim::setFaults(0, unanswered);
+
+    QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
+    auto *store = visibleWindow<DialogEffSave>();
+    QVERIFY(store);
+    QTest::mouseClick(presetButton(store, preset), Qt::LeftButton);
+    auto *input = visibleWindow<DialogInputStr>();
+    QVERIFY(input);
+    auto *edit = input->findChild<QLineEdit *>("leStr");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    typeText(edit, "New tune");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(w.messageText(),
+                              QString("The link was lost before preset %1 was stored: it may still hold part of its "
+                                      "old settings.").arg(preset),
+                              kLinkWaitMs);
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(simBytes(s.name[size_t(preset)].data(), 8), QByteArray("Old tune"));
+    QCOMPARE(int(s.preset[size_t(preset)].output[8][250]), int(s.live.output[8][250]));
+
+    resume(w);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// Two quick clicks in the recall dialog: the second is refused while the first
+// recall runs, and the dialog goes on showing the preset the unit plays.
+void TestMainDialogFlows::refusedRecallLeavesThePlayingPresetHighlighted()
+{
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) { s.preset[3].output[1][250] = 0x44; });
+    });
+    QVERIFY(w.connectAndSync());
+    QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) {
+        for (int c = 0; c < 16; ++c) {
+            sim::OutputRecord &live = s.live.output[size_t(c)];
+            const sim::OutputRecord held = live;
+            live = s.preset[3].output[size_t(c)];
+            if (c == 0)
+                std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
+            s.live.input[size_t(c)] = s.preset[3].input[size_t(c)];
+        }
+        s.currentPreset = 3;
+    });
+    // The first answer to the recall's last read is lost: the recall runs a while longer.
+    sim::Faults slow;
+    slow.dropReplies = 1;
+    slow.target = {FT_READ, 3, DT_OUTPUT, 9, -1};
+    sim::setFaults(0, slow);
+    QTest::mouseClick(w.find<QPushButton>("btnEffectCall"), Qt::LeftButton);
+    auto *recall = visibleWindow<DialogEffCall>();
+    QVERIFY(recall);
+    const int seen = w.syncs();
+    QTest::mouseClick(presetButton(recall, 3), Qt::LeftButton);
+    QTest::mouseClick(presetButton(recall, 4), Qt::LeftButton);
+    QCOMPARE(w.messageText(), QString("Data transfer in progress, please try again later!"));
+    QVERIFY(!isGold(presetButton(recall, 4)));
+    QVERIFY(w.waitForSync(seen));
+    QVERIFY(w.waitForIdle());
+    QCOMPARE(int(sim::state(0).currentPreset), 3);
+    for (int n = 1; n <= 10; ++n)
+        QCOMPARE(isGold(presetButton(recall, n)), n == 3);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
 void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName_data()
 {
     QTest::addColumn<bool>("bootLoader");
@@ -316,6 +441,90 @@ void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
         QCOMPARE(gMac.data.groupName[4], QString("Club"));
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+// What another command changed before the refused store: still on its way to the unit.
+enum class EarlierCommand { StoreOfPreset3, LockCodeDuringRead };
+Q_DECLARE_METATYPE(EarlierCommand)
+
+namespace {
+
+// Names preset `n` in the open store dialog: its button, the name typed, Return.
+void nameInStoreDialog(DialogEffSave *store, int n, const QString &name)
+{
+    QTest::mouseClick(presetButton(store, n), Qt::LeftButton);
+    auto *input = visibleWindow<DialogInputStr>();
+    QVERIFY(input);
+    auto *edit = input->findChild<QLineEdit *>("leStr");
+    edit->clear();
+    typeText(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QByteArray paddedName(const char *text) { return QByteArray(text).leftJustified(kGroupNameLen, '\0'); }
+
+} // namespace
+
+void TestMainDialogFlows::refusedStoreKeepsOtherCommandsChanges_data()
+{
+    QTest::addColumn<EarlierCommand>("earlier");
+    QTest::newRow("store of preset 3 whose name write is out") << EarlierCommand::StoreOfPreset3;
+    QTest::newRow("device lock code set while the read runs") << EarlierCommand::LockCodeDuringRead;
+}
+
+// The store dialog stays open while an earlier command is on its way: a store
+// of the last preset confirmed then is refused and gives back its own name
+// only. The earlier command's name or code reaches the unit and stays in the model.
+void TestMainDialogFlows::refusedStoreKeepsOtherCommandsChanges()
+{
+    QFETCH(EarlierCommand, earlier);
+    WindowHarness w(1, [] {
+        sim::editState(0, [](sim::UnitState &s) {
+            std::memcpy(s.name[3].data(), "Club", 4);
+            std::memcpy(s.name[10].data(), "Last", 4);
+        });
+    });
+    QVERIFY(w.connectAndSync());
+    QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
+    auto *store = visibleWindow<DialogEffSave>();
+    QVERIFY(store);
+    UnitKeptCheck kept;
+    if (earlier == EarlierCommand::StoreOfPreset3) {
+        kept.editedWhole(UnitArea::Name, 3);
+        kept.expect([](sim::UnitState &s) {
+            s.preset[3].input = s.live.input;
+            std::copy(s.live.output.begin(), s.live.output.begin() + 10, s.preset[3].output.begin());
+        });
+        // The answer to the name write is lost once: the store runs 1.8 s longer.
+        sim::Faults faults;
+        faults.dropReplies = 1;
+        faults.target = {FT_WRITE, 3, DT_SYSTEM, USER_GROUP_NAME, -1};
+        sim::setFaults(0, faults);
+        nameInStoreDialog(store, 3, "First");
+        QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, faults.target) > 0, kLinkWaitMs);
+    } else {
+        kept.editedWhole(UnitArea::DeviceLockCode);
+        QVERIFY(w.replug({FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1}));
+        // As the lock dialog sets it: the code in the model, its write queued behind the read.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        QVERIFY(setDeviceLockCode("135790"));
+        queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemSize);
+    }
+    QVERIFY(gMac.isProgressShown);
+
+    nameInStoreDialog(store, 10, "Second");
+    QCOMPARE(w.messageText(), QString("Data transfer in progress, please try again later!"));
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(simBytes(s.name[10].data(), kGroupNameLen), paddedName("Last"));
+    if (earlier == EarlierCommand::StoreOfPreset3)
+        QCOMPARE(simBytes(s.name[3].data(), kGroupNameLen), paddedName("First"));
+    else
+        QCOMPARE(simBytes(s.superPassword.data(), 6), QByteArray("135790"));
+    QCOMPARE(textOf(store, "btnEFF_10"), QString("Last"));
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // Lock with the top panel's button, reconnect and find the lock the amplifier

@@ -3,6 +3,7 @@
 // commands and the scene files.
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "WindowHarness.h"
 #include "WindowMessages.h"
 
@@ -36,9 +37,14 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QMenu>
 #include <QtTest>
 
+#include <csignal>
 #include <mutex>
+#include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -258,6 +264,95 @@ int writesReceived()
     return sim::framesReceived(0, writes);
 }
 
+
+// The File menu's command at `index` (0 load, 1 save, 2 load all, 3 save all), chosen with the mouse.
+bool chooseFromFileMenu(WindowHarness &h, int index)
+{
+    QWidget *title = h.find<QWidget>("UITitleBar");
+    QTest::mouseClick(title->findChild<QPushButton *>("btnFile"), Qt::LeftButton);
+    for (QMenu *menu : title->findChildren<QMenu *>()) {
+        if (!menu->isVisible())
+            continue;
+        QList<QAction *> commands;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                commands << action;
+        }
+        menu->close();
+        if (index >= commands.size())
+            return false;
+        commands[index]->trigger();
+        return true;
+    }
+    return false;
+}
+
+const char kNoSpace[] = "Saving failed: there is not enough space on the disk for the file.";
+const char kNoPermission[] = "Saving failed: there is no permission to write there.";
+const char kFolderNotFound[] = "Saving failed: the folder was not found.";
+
+// Files larger than `bytes` cannot be written by this process while it lives,
+// as on a full disk: the write stops short with an error instead of a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+// At the first scene line starting with `marker` that the GUI thread logs,
+// another thread tries to take the model's lock; the link's threads may hold
+// it a moment, so it tries until it gets it or the shared bound is over.
+struct LockProbe {
+    static inline QString marker;
+    static inline int probes = 0;
+    static inline bool wasFree = false;
+    static inline QtMessageHandler previous = nullptr;
+
+    explicit LockProbe(const QString &line)
+    {
+        marker = line;
+        probes = 0;
+        wasFree = false;
+        QLoggingCategory::setFilterRules("*.debug=false\ntessaly.scene.debug=true");
+        previous = qInstallMessageHandler(probe);
+    }
+    ~LockProbe()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules("*.debug=false");
+    }
+
+    static void probe(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        if (probes > 0 || !text.startsWith(marker) || QThread::currentThread() != qApp->thread())
+            return;
+        ++probes;
+        std::thread other([] {
+            wasFree = holdUntil([] {
+                if (!gMac.modelMutex.try_lock())
+                    return false;
+                gMac.modelMutex.unlock();
+                return true;
+            });
+        });
+        other.join();
+    }
+};
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -305,6 +400,12 @@ private slots:
     void sceneLoadChosenAcrossReplugWaits_data();
     void sceneLoadChosenAcrossReplugWaits();
     void wholeDeviceSaveReportsFailure();
+    void cutSceneLoadSaysWhatItLeft_data();
+    void cutSceneLoadSaysWhatItLeft();
+    void sceneSaveNamesTheCause_data();
+    void sceneSaveNamesTheCause();
+    void sceneFileWorkLeavesTheModelFree_data();
+    void sceneFileWorkLeavesTheModelFree();
     void readFailureOutlastsTheLostLink();
     void recallCutByUnplugSaysSo();
     void failedUpgradeIsLeft_data();
@@ -681,7 +782,7 @@ void TestMainWindow::singleSceneRoundTrip()
     const int writesBefore = framesOf(0, FT_WRITE, DT_OUTPUT, 2);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 200));
     QCOMPARE(chooser.lastChoice, FileChoice::Open);
-    QCOMPARE(h.messageText(), QString("Loading success!"));
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Loading success!"), kLinkWaitMs);
     QCOMPARE(int(gainOf(2, 3)), 640);
     QVERIFY(h.waitForIdle());
     QVERIFY(framesOf(0, FT_WRITE, DT_OUTPUT, 2) > writesBefore);
@@ -1041,7 +1142,7 @@ void TestMainWindow::sceneLoadWhileOpenCarriesTheFilesLock()
 
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
     if (!whole)
-        QCOMPARE(h.messageText(), QString("Loading success!"));
+        QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Loading success!"), kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(2, 3), 640);
     QCOMPARE(sim::isLocked(sim::state(0)), savedLocked);
@@ -1137,7 +1238,7 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     Chooser chooser;
     chooser.path = workDir.filePath("no-such-folder/car.qfxa");
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kOpenFailed), kLinkWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kFolderNotFound), kLinkWaitMs);
     QVERIFY(h.dismissMessage());
 
     // A record the amplifier refuses on every send: the file is not blamed.
@@ -1162,6 +1263,165 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     sim::detach(0);
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kSaveCut), kLinkWaitMs);
     QVERIFY(!QFile::exists(chooser.path));
+}
+
+void TestMainWindow::cutSceneLoadSaysWhatItLeft_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("channelId");
+    QTest::addColumn<int>("written");  // the last preset whose outputs the unit took
+    QTest::addColumn<QString>("message");
+    const QString left = "The link was lost before the scene file was loaded: presets %1 may still hold part of "
+                         "their old settings.";
+    QTest::newRow("single preset, its last write")
+        << false << 0 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 0
+        << "The link was lost before the scene file was loaded: load it again once the amplifier is back.";
+    QTest::newRow("whole device, its first write") << true << 1 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 0
+                                                   << left.arg("1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+    QTest::newRow("whole device, preset 6's last output") << true << 6 << int(DT_OUTPUT) << 9 << 6
+                                                          << left.arg("6, 7, 8, 9, 10");
+    QTest::newRow("whole device, preset 10's last output") << true << 10 << int(DT_OUTPUT) << 9 << 10
+                                                           << left.arg("10");
+}
+
+// A load the link cuts never says it succeeded; it says which presets the
+// unit may hold part old. The unit never answers one write of the load.
+void TestMainWindow::cutSceneLoadSaysWhatItLeft()
+{
+    QFETCH(bool, whole);
+    QFETCH(int, userId);
+    QFETCH(int, dataType);
+    QFETCH(int, channelId);
+    QFETCH(int, written);
+    QFETCH(QString, message);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    Chooser chooser;
+    chooser.path = workDir.filePath(whole ? "cut.qfxa" : "cut.qfxs");
+    QVERIFY(saveSceneFromMenu(h, whole));
+    QVERIFY(waitForLinkIdle());
+    const sim::UnitState saved = sim::state(0);
+    // The presets change on the unit after the save, as from its front panel.
+    sim::editState(0, [](sim::UnitState &s) {
+        for (int g = 1; g <= sim::kPresets; ++g)
+            s.preset[size_t(g)].output[0][250] = 0x55;
+    });
+    UnitKeptCheck kept;
+    kept.expect([&saved, written](sim::UnitState &s) {
+        for (int g = 1; g <= written; ++g)
+            s.preset[size_t(g)].output[0] = saved.preset[size_t(g)].output[0];
+    });
+    // Three sends cut the load; the rest covers the stale head, should it go
+    // out again before the next connection's read replaces it.
+    sim::Faults unanswered;
+    unanswered.dropReplies = 6;
+    unanswered.target = {FT_WRITE, userId, dataType, channelId, -1};
+    sim::setFaults(0, unanswered);
+
+    QVERIFY(chooseFromFileMenu(h, whole ? 2 : 0));
+    QVERIFY(h.messageText() != "Loading success!");
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), message, kLinkWaitMs);
+    QVERIFY(!gMac.var.isConnected);
+    const sim::UnitState s = sim::state(0);
+    for (int g = 1; g <= sim::kPresets; ++g)
+        QCOMPARE(int(s.preset[size_t(g)].output[0][250]), g <= written ? int(saved.preset[size_t(g)].output[0][250]) : 0x55);
+
+    QVERIFY(h.dismissMessage());
+    const int seen = h.syncs();
+    QTest::mouseClick(h.find<QPushButton>("btnConnect"), Qt::LeftButton);
+    QVERIFY(h.waitForSync(seen));
+    QVERIFY(h.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::sceneSaveNamesTheCause_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("message");
+    // The kernel refuses new files in /sys to everyone, root too.
+    for (const int command : {1, 3}) {
+        const char *kind = command == 1 ? "single" : "whole device";
+        const QString file = command == 1 ? "scene.qfxs" : "scene.qfxa";
+        QTest::addRow("%s, folder missing", kind) << command << "no-such-folder/" + file << false << kFolderNotFound;
+        QTest::addRow("%s, no permission", kind) << command << "/sys/" + file << false << kNoPermission;
+        QTest::addRow("%s, disk full", kind) << command << file << true << kNoSpace;
+    }
+}
+
+// A save that cannot be written names what the system said, and leaves no
+// file; the unit is only read.
+void TestMainWindow::sceneSaveNamesTheCause()
+{
+    QFETCH(int, command);
+    QFETCH(QString, path);
+    QFETCH(bool, full);
+    QFETCH(QString, message);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    QVERIFY(waitForLinkIdle());
+    const UnitKeptCheck kept;
+    Chooser chooser;
+    chooser.path = path.startsWith('/') ? path : workDir.filePath(path);
+    {
+        // Far below a scene file, above the settings file the chooser writes.
+        const std::unique_ptr<FileSizeLimit> limit(full ? new FileSizeLimit(4096) : nullptr);
+        QVERIFY(chooseFromFileMenu(h, command));
+        QTRY_VERIFY_WITH_TIMEOUT(h.isMessageShown(), kLinkWaitMs);
+    }
+    QCOMPARE(h.messageText(), message);
+    QVERIFY(!QFile::exists(chooser.path));
+    QVERIFY(h.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::sceneFileWorkLeavesTheModelFree_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("single save writes") << 1 << "free.qfxs" << "写入场景文件:";
+    QTest::newRow("single load parses") << 0 << "free.qfxs" << "fileType:";
+    QTest::newRow("whole-device load parses") << 2 << "free.qfxa" << "fileType:";
+}
+
+// The file is written and parsed outside the model's lock, so the link's
+// threads go on decoding meanwhile; a load then sends the unit what it holds.
+void TestMainWindow::sceneFileWorkLeavesTheModelFree()
+{
+    QFETCH(int, command);
+    QFETCH(QString, file);
+    QFETCH(QString, line);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    QVERIFY(setGainSent(9, 30, 610));
+    Chooser chooser;
+    chooser.path = workDir.filePath(file);
+    QFile::remove(chooser.path);
+    if (command != 1) {
+        QVERIFY(saveSceneFromMenu(h, command == 2));
+        QVERIFY(waitForLinkIdle());
+    }
+    const UnitKeptCheck kept;
+    {
+        const LockProbe probe(line);
+        // The command has run when the menu's action returns.
+        QVERIFY(chooseFromFileMenu(h, command));
+        QCOMPARE(LockProbe::probes, 1);
+        QVERIFY2(LockProbe::wasFree, qPrintable("the model stayed locked at " + line));
+    }
+    QVERIFY(h.waitForIdle());
+    QVERIFY(QFile::exists(chooser.path));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // The sending thread marks the read failed before it reports the frame that

@@ -895,10 +895,12 @@ void TestScene::applySingleSceneWritesLiveSettings()
 
     const QList<QByteArray> queue = gMac.sendQueue;
     QCOMPARE(queue.size(), frames);
+    // The records, then the name.
     for (int i = 0; i < queue.size(); ++i) {
-        const int ch = i == 0 ? 0 : (i <= 16 ? i - 1 : i - 17);
-        const int type = i == 0 ? DT_SYSTEM : (i <= 16 ? DT_INPUT : DT_OUTPUT);
-        const QByteArray expected = i == 0 ? raw(gMac.data.groupNameBytes[0], 16) : encodeRecord(type, ch, wire);
+        const bool name = i == queue.size() - 1;
+        const int ch = name ? 0 : (i < 16 ? i : i - 16);
+        const int type = name ? DT_SYSTEM : (i < 16 ? DT_INPUT : DT_OUTPUT);
+        const QByteArray expected = name ? raw(gMac.data.groupNameBytes[0], 16) : encodeRecord(type, ch, wire);
         QCOMPARE(headOf(queue[i]), head(FT_WRITE, 0, type, ch, 0, expected.size()));
         QCOMPARE(payloadOf(queue[i]), expected);
     }
@@ -1019,13 +1021,13 @@ void TestScene::lockedDataTakeNoScene()
     gMac.sendQueue.clear();
     gMac.data.output[0].encryptBytes[0] = 0;
     const QByteArray before = modelSnapshot();
-    QCOMPARE(applySceneText(kind, text), SceneApplied::DataLocked);
+    QCOMPARE(applyParsedScene(parseScene(kind, text)), SceneApplied::DataLocked);
     QCOMPARE(modelSnapshot(), before);
     QVERIFY(gMac.sendQueue.isEmpty());
 
     gMac.data.output[0].encryptBytes[0] = kDataOpenMark;
-    QCOMPARE(applySceneText(kind, "[]"), SceneApplied::NotAScene);
-    QCOMPARE(applySceneText(kind, text), SceneApplied::Applied);
+    QCOMPARE(applyParsedScene(parseScene(kind, "[]")), SceneApplied::NotAScene);
+    QCOMPARE(applyParsedScene(parseScene(kind, text)), SceneApplied::Applied);
     QVERIFY(modelSnapshot() != before);
     QVERIFY(!gMac.sendQueue.isEmpty());
     gMac.sendQueue.clear();

@@ -140,17 +140,19 @@ void TestSequences::storeWritesPreset()
 {
     std::memcpy(gMac.data.groupNameBytes[4], "Evening", 7);
     storePreset(4);
-    const QList<QByteArray> expected = systemHeads(FT_WRITE, 4, {USER_GROUP_NAME}, 16)
-        + channelHeads(FT_WRITE, 4, DT_INPUT, 16, 0, DT_INPUT_LEN_Q7M2)
-        + channelHeads(FT_WRITE, 4, DT_OUTPUT, 10, 0, DT_OUTPUT_LEN);
+    // The name goes last: a store cut before its end keeps the preset's old name.
+    const QList<QByteArray> expected = channelHeads(FT_WRITE, 4, DT_INPUT, 16, 0, DT_INPUT_LEN_Q7M2)
+        + channelHeads(FT_WRITE, 4, DT_OUTPUT, 10, 0, DT_OUTPUT_LEN)
+        + systemHeads(FT_WRITE, 4, {USER_GROUP_NAME}, 16);
     QCOMPARE(expected.size(), 27);
     QCOMPARE(queuedHeads(), expected);
-    QCOMPARE(payloadOf(gMac.sendQueue[0]), QByteArray("Evening") + QByteArray(9, '\0'));
-    QCOMPARE(payloadOf(gMac.sendQueue[26]), raw(&gMac.data.output[9], DT_OUTPUT_LEN));
+    QCOMPARE(payloadOf(gMac.sendQueue[25]), raw(&gMac.data.output[9], DT_OUTPUT_LEN));
+    QCOMPARE(payloadOf(gMac.sendQueue[26]), QByteArray("Evening") + QByteArray(9, '\0'));
 
     gMac.sendQueue.clear();
     storePreset(0);
-    QCOMPARE(queuedHeads()[1], head(FT_WRITE, 0, DT_INPUT, 0, 0, DT_INPUT_LEN_Q7M2));
+    QCOMPARE(queuedHeads()[0], head(FT_WRITE, 0, DT_INPUT, 0, 0, DT_INPUT_LEN_Q7M2));
+    QCOMPARE(queuedHeads().last(), head(FT_WRITE, 0, DT_SYSTEM, USER_GROUP_NAME, 0, 16));
 }
 
 void TestSequences::storedPresetHoldsLatestEdit()
@@ -161,9 +163,9 @@ void TestSequences::storedPresetHoldsLatestEdit()
     QCOMPARE(gMac.sendQueue.size(), 2 + 27);
     QCOMPARE(queuedHeads()[0], head(FT_WRITE, 0, DT_OUTPUT, 2, 7, 8));
     QCOMPARE(queuedHeads()[1], head(FT_WRITE, 0, DT_OUTPUT, 5, 31, 8));
-    QCOMPARE(queuedHeads()[2], head(FT_WRITE, 1, DT_SYSTEM, USER_GROUP_NAME, 0, 16));
-    QCOMPARE(payloadOf(gMac.sendQueue[2 + 1 + 16 + 2]), raw(&gMac.data.output[2], DT_OUTPUT_LEN));
-    QCOMPARE(payloadOf(gMac.sendQueue[2 + 1 + 16 + 5]), raw(&gMac.data.output[5], DT_OUTPUT_LEN));
+    QCOMPARE(queuedHeads()[2], head(FT_WRITE, 1, DT_INPUT, 0, 0, DT_INPUT_LEN_Q7M2));
+    QCOMPARE(payloadOf(gMac.sendQueue[2 + 16 + 2]), raw(&gMac.data.output[2], DT_OUTPUT_LEN));
+    QCOMPARE(payloadOf(gMac.sendQueue[2 + 16 + 5]), raw(&gMac.data.output[5], DT_OUTPUT_LEN));
 }
 
 void TestSequences::clearPresetSendsEmptyName()

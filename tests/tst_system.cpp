@@ -353,7 +353,7 @@ void TestSystem::presetCommandsQueue()
         QCOMPARE(gMac.data.groupName[preset], QString("Pop"));
         const uint8_t name[16] = {'P', 'o', 'p'};
         QVERIFY(std::memcmp(gMac.data.groupNameBytes[preset], name, 16) == 0);
-        QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(reinterpret_cast<const char *>(name), 16));
+        QCOMPARE(payloadOf(gMac.sendQueue.last()), QByteArray(reinterpret_cast<const char *>(name), 16));
         QVERIFY(gMac.isProgressShown);
     } else {
         QCOMPARE(payloadOf(gMac.sendQueue.first()), QByteArray(16, '\0'));
@@ -475,7 +475,7 @@ void TestSystem::failedSaveIsReported()
 {
     chosenPath = dir.filePath("no/such/folder/scene.qfxs");
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_9"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>(msgBox(*page), "lbMsg")->text(), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
+    QCOMPARE(child<QLabel>(msgBox(*page), "lbMsg")->text(), langText("保存失败：找不到该文件夹！"));
     QVERIFY(!QFile::exists(chosenPath));
 
     // Cancelled: nothing at all.

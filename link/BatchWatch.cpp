@@ -1,0 +1,59 @@
+#include "BatchWatch.h"
+
+#include "Frame.h"
+#include "model/MacState.h"
+
+namespace {
+
+// Header bytes of a queued frame, after the sync and start bytes.
+constexpr int kFrameTypeAt = kSyncCount + 1;
+constexpr int kUserIdAt = kFrameTypeAt + 2;
+constexpr int kDataTypeAt = kUserIdAt + 1;
+constexpr int kChannelIdAt = kDataTypeAt + 1;
+constexpr int kDataIdAt = kChannelIdAt + 1;
+
+} // namespace
+
+uint32_t BatchWatch::keyOf(int userId, int dataType, int channelId, int dataId)
+{
+    return uint32_t(uint8_t(userId)) << 24 | uint32_t(uint8_t(dataType)) << 16 | uint32_t(uint8_t(channelId)) << 8
+           | uint32_t(uint8_t(dataId));
+}
+
+bool BatchWatch::reached(const FramePlace &place, uint32_t key) const
+{
+    return place.key == key && answered >= place.answered;
+}
+
+void BatchWatch::start(Kind kind)
+{
+    end();
+    running = kind;
+    for (const QByteArray &frame : qAsConst(gMac.sendQueue)) {
+        if (frame.size() < kPayloadOffset)
+            continue;
+        const auto at = [&frame](int i) { return int(uint8_t(frame[i])); };
+        lastFrame = {keyOf(at(kUserIdAt), at(kDataTypeAt), at(kChannelIdAt), at(kDataIdAt)), lastFrame.answered + 1};
+        if (at(kFrameTypeAt) == FT_WRITE && at(kUserIdAt) != 0)
+            lastWrite[at(kUserIdAt)] = lastFrame;
+    }
+}
+
+// Every answered frame counts, an error answer too; only an acknowledgement
+// finishes a write.
+bool BatchWatch::noteReply(int frameType, int userId, int dataType, int channelId, int dataId)
+{
+    if (running == Kind::None)
+        return false;
+    ++answered;
+    if (frameType != FT_ACK)
+        return false;
+    const uint32_t key = keyOf(userId, dataType, channelId, dataId);
+    const auto preset = lastWrite.find(userId);
+    if (preset != lastWrite.end() && reached(preset.value(), key))
+        lastWrite.erase(preset);
+    if (!reached(lastFrame, key))
+        return false;
+    end();
+    return true;
+}
