@@ -52,6 +52,12 @@ bool claimSingleInstance()
     return guard.create(1, QSharedMemory::ReadWrite);
 }
 
+void useHighDpi()
+{
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+}
+
 void setProgramLook()
 {
 #ifndef Q_OS_WIN

@@ -21,6 +21,10 @@ uint16_t boundedSetting(const QString &text, unsigned bound);
 // name, or TESSALY_INSTANCE_KEY where a test sets one.
 bool claimSingleInstance();
 
+// Before the application object, as the program starts: scaled with the
+// screen, and pictures drawn from their @2x files where the screen has the pixels.
+void useHighDpi();
+
 // The look every widget built after it takes: the program's style (the
 // platform's own on Windows) and its font at the base pixel size.
 void setProgramLook();

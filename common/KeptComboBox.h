@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QComboBox>
-
+#include "FittedComboBox.h"
 #include "KeptPainting.h"
 
 // A combo box that keeps its own painting (frame, arrow and current text):
 // the band editors' type boxes have rounded style-sheet frames drawn from
 // many antialiased pieces.
-class KeptComboBox : public QComboBox
+class KeptComboBox : public FittedComboBox
 {
     Q_OBJECT
 
 public:
-    using QComboBox::QComboBox;
+    using FittedComboBox::FittedComboBox;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,6 @@
 #include "DialogACK.h"
 
+#include "common/SharpPixmap.h"
 #include "DialogLook.h"
 #include "base/LangTable.h"
 #include "model/MacState.h"
@@ -26,7 +27,7 @@ DialogACK::~DialogACK()
 
 void DialogACK::setMsg(int type, const QString &title, const QString &msg)
 {
-    ui->lbImg->setPixmap(QPixmap(msgIconPath(type)));
+    ui->lbImg->setPixmap(sharpPixmap(msgIconPath(type)));
     setWindowTitle(title);
     ui->lbMsg->setText(msg);
     if (gMac.var.language != lastLanguage) {

@@ -1,5 +1,6 @@
 #include "DialogShowMsg.h"
 
+#include "common/SharpPixmap.h"
 #include "DialogLook.h"
 #include "UIDialogTitleBar.h"
 #include "base/LangTable.h"
@@ -53,7 +54,7 @@ DialogShowMsg::DialogShowMsg(QWidget *parent) : QDialog(parent)
 
 void DialogShowMsg::setMsg(int type, const QString &title, const QString &msg)
 {
-    lbImg->setPixmap(QPixmap(msgIconPath(type)));
+    lbImg->setPixmap(sharpPixmap(msgIconPath(type)));
     titleBar->setTitle(title);
     lbMsg->setText(msg);
 }

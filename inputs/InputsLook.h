@@ -35,6 +35,10 @@ constexpr int kConnectorGrey = 136;
 // The light choice panels (main-source and auxiliary-source choosers) and their
 // transparent captions and radio buttons.
 constexpr char kLightPanelStyleSheet[] = "background-color:rgba(229, 229, 229,255);color:black;";
+// A choice on such a panel: its list, a window of its own over the dark dialog, in the panel's colours too.
+constexpr char kLightChoiceListStyleSheet[] =
+    "QComboBox, QComboBox::item{background-color:rgba(229, 229, 229,255);color:black;}"
+    "QComboBox::item:selected{background-color:#CBAF87;}";
 constexpr char kChoiceStyleSheet[] =
     "background-color:#00222D37;border-color: #00222D37;border-width:1px;border-style: solid;color:#333333;";
 // The radio buttons of those panels, with an indicator drawn on the light panel.

@@ -44,7 +44,7 @@ AssistSourceDialog::AssistSourceDialog(QWidget *parent) : QDialog(parent), ui(ne
     ui->titleBar->hideBtnMin(true);
     ui->lbbg->setStyleSheet(kLightPanelStyleSheet);
     ui->label_5->setStyleSheet(kChoiceStyleSheet);
-    ui->cbTypeL->setStyleSheet(kLightPanelStyleSheet);
+    ui->cbTypeL->setStyleSheet(kLightChoiceListStyleSheet);
     fitEntries(ui->cbTypeL);
     for (QWidget *w : {ui->pushButton_1, ui->pushButton_2, ui->pushButton_3, ui->pushButton_4, ui->pushButton_5})
         w->setStyleSheet(kChoiceStyleSheet);

@@ -3,10 +3,13 @@
 #include "ImageRegistry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSet>
 #include <QTextStream>
+
+#include <utility>
 
 std::vector<Image> &registeredImages()
 {
@@ -16,9 +19,14 @@ std::vector<Image> &registeredImages()
 
 namespace {
 
-QImage paint(const Image &spec)
+// Qt takes NAME@2x.png in place of NAME.png on a screen of twice the pixels.
+constexpr int kHighDpiRatio = 2;
+
+QImage paint(const Image &spec, int ratio)
 {
-    QImage image(spec.size, spec.height > 0 ? spec.height : spec.size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(spec.size * ratio, (spec.height > 0 ? spec.height : spec.size) * ratio,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -47,10 +55,17 @@ int main(int argc, char *argv[])
         drawn.insert(image.file);
     }
     for (const Image &image : registeredImages()) {
-        const QString path = folder.filePath(image.file);
-        if (!paint(image).save(path)) {
-            err << "cannot write " << path << '\n';
-            return 1;
+        const QFileInfo file(image.file);
+        const QString highDpiFile = file.completeBaseName() + "@2x." + file.suffix();
+        for (const auto &[name, ratio] : {std::pair{file.fileName(), 1}, std::pair{highDpiFile, kHighDpiRatio}}) {
+            // A window icon goes to the platform, which takes the size it needs from the one file.
+            if (ratio != 1 && file.suffix() == QLatin1String("ico"))
+                continue;
+            const QString path = folder.filePath(name);
+            if (!paint(image, ratio).save(path)) {
+                err << "cannot write " << path << '\n';
+                return 1;
+            }
         }
     }
     return 0;

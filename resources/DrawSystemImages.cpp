@@ -12,6 +12,8 @@ const QColor kPanelEdge("#496376");
 
 constexpr int kIconSize = 48;
 constexpr int kCarSize = 256;
+// The preset buttons' backdrop fills buttons larger than the icons.
+constexpr int kPresetBackdropSize = 64;
 // The car picture is shown stretched to 101 x 211; it is drawn in those units.
 constexpr qreal kCarWidth = 101;
 constexpr qreal kCarHeight = 211;
@@ -183,7 +185,7 @@ const ImageRegistration systemImages({
     {"dir.png", kIconSize, downArrow},
     {"vexil_car.png", kCarSize, car},
     {"vexil_car_spkl.png", kIconSize, speaker},
-    {"effbg.png", kIconSize, presetBackdrop},
+    {"effbg.png", kPresetBackdropSize, presetBackdrop},
     {"misc_adv_f1.png", kIconSize, noiseGate},
     {"misc_adv_f2.png", kIconSize, upperHalf(padlock)},
     {"misc_adv_f3.png", kIconSize, upperHalf(shieldKey)},

@@ -22,7 +22,7 @@ const QColor kDisconnectedLamp("#8A8A8A");
 
 int heightOf(const QPainter &p)
 {
-    return p.device()->height();
+    return int(p.device()->height() / p.device()->devicePixelRatioF());
 }
 
 // An amplifier face: a gold-framed square with a level meter of five bars.

@@ -1,6 +1,7 @@
 #include "DialogOutSettings.h"
 
 #include "common/PageInputGuard.h"
+#include "common/SharpPixmap.h"
 #include "common/PageLook.h"
 #include "common/TypedNumber.h"
 #include "UIOSCH.h"
@@ -87,7 +88,7 @@ DialogOutSettings::DialogOutSettings(QWidget *parent) : QDialog(parent), ui(new 
     setWindowTitle(langText("通道设置"));
     setWindowFlags(Qt::Dialog);
     setFixedSize(800, 675);
-    ui->lbBg->setPixmap(QPixmap(":images/delayset_mcar.png"));
+    ui->lbBg->setPixmap(sharpPixmap(":images/delayset_mcar.png"));
     ui->lbBg->setScaledContents(true);
 
     ui->gbDelayUnit->setStyleSheet(kUnitBoxStyle);

@@ -7,6 +7,7 @@
 
 #include <mutex>
 
+#include "common/SharpPixmap.h"
 #include "model/DelayEdits.h"
 #include "model/MacState.h"
 #include "model/SpeakerTypes.h"
@@ -42,7 +43,10 @@ QString speakerArrowImage(ArrowFamily family, bool pressed, bool soundOn)
 
 void showCarPicture(QLabel *label)
 {
-    label->setPixmap(QPixmap(kCarPicture).scaled(label->size()));
+    const QPixmap car = sharpPixmap(kCarPicture);
+    QPixmap fitted = car.scaled(label->size() * car.devicePixelRatio());
+    fitted.setDevicePixelRatio(car.devicePixelRatio());
+    label->setPixmap(fitted);
     label->lower();
 }
 

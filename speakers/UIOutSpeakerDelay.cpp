@@ -1,5 +1,6 @@
 #include "UIOutSpeakerDelay.h"
 
+#include "common/SharpPixmap.h"
 #include "DialogOutSettings.h"
 #include "model/MacState.h"
 #include "ui_UIOutSpeakerDelay.h"
@@ -30,7 +31,7 @@ constexpr SpeakerSpot kSpots[kPanelSpeakers] = {
 UIOutSpeakerDelay::UIOutSpeakerDelay(QWidget *parent) : QWidget(parent), ui(new Ui::UIOutSpeakerDelay)
 {
     ui->setupUi(this);
-    ui->lbBg->setPixmap(QPixmap(":images/delayset_mcar.png"));
+    ui->lbBg->setPixmap(sharpPixmap(":images/delayset_mcar.png"));
     ui->lbBg->setScaledContents(true);
     speakers = std::make_unique<SpeakerButtons>(this, kSpots, kPanelSpeakers, kSpeakerSide);
     for (int type = 1; type <= kPanelSpeakers; ++type)

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
+#include "common/SharpPixmap.h"
 #include "common/EntryCommit.h"
 #include "common/PageInputGuard.h"
 #include "common/TypedNumber.h"
@@ -34,7 +35,8 @@ constexpr char kClearLook[] = "background-color:#00000000;border:0px;";
 constexpr char kComboLook[] =
     "QComboBox{background-color:#333333;color:#ffffff;border:1px solid #aaaaaa;border-radius:2px;}"
     "QComboBox QAbstractItemView{background-color:#26282b;selection-background-color:#fc8416;"
-    "border-radius:1px;padding-left:0px;padding-right:0px;margin-top:2px;outline:0px;}";
+    "border-radius:1px;padding-left:0px;padding-right:0px;margin-top:2px;outline:0px;}"
+    "QComboBox::item{background-color:#26282b;color:#ffffff;}QComboBox::item:selected{background-color:#fc8416;}";
 constexpr char kEntryLook[] =
     "QLineEdit{background-color:#000000;color:#FFFFFF;border:1px solid #888888;border-radius:0px;}";
 constexpr char kStrongLook[] =
@@ -84,7 +86,7 @@ UIMSKYVEXIL::UIMSKYVEXIL(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSKYVE
                 &UIMSKYVEXIL::RecOutItem_singals_Update);
     }
 
-    ui->lbBg->setPixmap(QPixmap(":images/vexil_car.png"));
+    ui->lbBg->setPixmap(sharpPixmap(":images/vexil_car.png"));
     ui->lbBg->setScaledContents(true);
     ui->lbBg->lower();
     for (QPushButton *speaker : {ui->btnSPK_1, ui->btnSPK_2, ui->btnSPK_3, ui->btnSPK_4, ui->btnSPK_5,

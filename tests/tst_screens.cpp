@@ -2,6 +2,7 @@
 // at the way a reader does: every text whole, in its language, in a colour that
 // stands out from what is behind it, and every slider's handle inside its slider.
 #include "tools/screenshots/ShotRegistry.h"
+#include "PaintRecorder.h"
 #include "app/StartUp.h"
 #include "base/LangTable.h"
 #include "common/AppFont.h"
@@ -9,6 +10,7 @@
 #include "model/MacState.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -41,8 +43,12 @@ constexpr uint16_t kGerman = 2;
 // Below this contrast ratio between a text's strongest pixel and what is
 // behind it, the text is lost on its ground.
 constexpr double kMinContrast = 2.0;
+// The scale factor the pictures are looked at, and how much larger than its
+// own pixels a picture may be drawn there (rounding of its place).
+constexpr int kSharpRatio = 2;
+constexpr double kSharpTolerance = 1.05;
 
-enum class Check { Fits, Language, Contrast, Handle };
+enum class Check { Fits, Language, Contrast, Handle, Sharp };
 
 // A justified exception: the check that does not hold for one widget (by
 // object name) of one screen, "*" for all of them, and why.
@@ -76,7 +82,17 @@ const Exception kExceptions[] = {
     {"UIOutCh-popup", "btnPhase", Check::Contrast, "half under the open pop-up"},
     {"UIOutCh-popup", "btnDelayType", Check::Contrast, "half under the open pop-up"},
     {"UIOutCh-popup", "leDelayVal", Check::Contrast, "half under the open pop-up"},
+    {"*", "mOverlay", Check::Sharp,
+     "a plain translucent panel the style keeps in its cache pixel for pixel: no edge or shape to step"},
 };
+
+// The platform style's own group-box frame, drawn from its own picture: not one of the program's.
+const QImage &styleFramePicture()
+{
+    static const QImage frame = QImage(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return frame;
+}
 
 // A part each screen's name promises, so a picture that lost it shows the wrong thing.
 struct Promise {
@@ -641,6 +657,81 @@ QStringList faultsOnScreen(const QString &shot, int language,
 }
 
 
+// The rows a combo's list shows.
+QList<QModelIndex> listRows(const QComboBox *combo)
+{
+    QList<QModelIndex> rows;
+    for (int row = 0; row < combo->model()->rowCount(combo->rootModelIndex()); ++row)
+        rows << combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+    return rows;
+}
+
+// Opens the combo's list, hands it to `look` and closes it again.
+void withListOpen(QComboBox *combo, const std::function<void(QAbstractItemView *view)> &look)
+{
+    combo->showPopup();
+    QApplication::processEvents();
+    look(combo->view());
+    combo->hidePopup();
+    QApplication::processEvents();
+}
+
+// What is wrong with how the list draws the entry's text in the part of the
+// list that shows it: another text (cut to an ellipsis), none, or a text that
+// reaches past the entry or past what the painter lets through.
+QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const QRect &seenPart)
+{
+    PaintRecorder recorder(view->viewport()->size(), 1);
+    view->viewport()->render(&recorder, seenPart.topLeft(), QRegion(seenPart));
+    QString drawn;
+    QRectF room = QRectF(seenPart);
+    for (const PaintRecorder::Text &run : recorder.texts) {
+        if (!room.contains(run.rect.center()))
+            continue;
+        drawn += run.text;
+        const QRectF shown = run.clip.isNull() ? room : room & run.clip;
+        if (run.rect.left() < shown.left() - 0.5 || run.rect.right() > shown.right() + 0.5)
+            return QString(": cut, its text takes %1 to %2, the list shows %3 to %4")
+                .arg(run.rect.left()).arg(run.rect.right()).arg(shown.left()).arg(shown.right());
+    }
+    const QString text = index.data().toString();
+    if (drawn.isEmpty())
+        return ": its text is not drawn";
+    if (drawn != text)
+        return QString(": drawn as \"%1\"").arg(drawn);
+    return QString();
+}
+
+// What is wrong with each entry of an open list: its text not drawn whole,
+// or drawn in the colour of its ground, highlighted (as under the pointer)
+// and plain.
+void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where, QStringList &faults)
+{
+    const QModelIndex current = view->currentIndex();
+    for (const QModelIndex &index : listRows(combo)) {
+        view->scrollTo(index);
+        const QRect seenPart = view->visualRect(index) & view->viewport()->rect();
+        const QString text = index.data().toString();
+        const QString entry = QString("%1 list entry %2 \"%3\"").arg(where).arg(index.row()).arg(text);
+        const QString cut = entryTextFault(view, index, seenPart);
+        if (!cut.isEmpty())
+            faults << entry + cut;
+        for (bool highlighted : {true, false}) {
+            const QSignalBlocker block(combo);
+            view->setCurrentIndex(highlighted ? index : QModelIndex());
+            const QImage drawn = seen(view->viewport(), seenPart);
+            combo->setItemText(index.row(), QString());
+            const QImage behind = seen(view->viewport(), seenPart);
+            combo->setItemText(index.row(), text);
+            const Contrast strongest = strongestContrast(drawn, behind);
+            if (strongest.ratio < kMinContrast)
+                faults << entry + QString(": %1 in the colour of its ground, %2")
+                                      .arg(highlighted ? "highlighted" : "plain", strongest.text());
+        }
+    }
+    view->setCurrentIndex(current);
+}
+
 // The pixel sizes the main window's texts are given, by the class of the
 // panel that owns the widget and the widget's name ("*" ends a name's
 // prefix). Every other text has the program's family at whatever size its
@@ -771,6 +862,10 @@ private slots:
     void initTestCase();
     void everyScreenReads_data();
     void everyScreenReads();
+    void everyListReads_data() { addEveryScreen(); }
+    void everyListReads();
+    void everyPictureSharp_data() { addEveryScreenOnce(); }
+    void everyPictureSharp();
     void everyIconFitsItsButton_data() { addEveryScreen(); }
     void everyIconFitsItsButton();
     void germanScreensSayNothingInEnglish_data() { addEveryScreenOnce(); }
@@ -934,6 +1029,59 @@ void TestScreens::everyScreenReads()
     QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 faults on %2").arg(faults.size()).arg(shot)));
 }
 
+// Every list a combo opens shows each of its entries whole and readable, in
+// the look of its own list.
+void TestScreens::everyListReads()
+{
+    QFETCH(QString, shot);
+    QFETCH(int, language);
+    const QStringList faults = faultsOnScreen(shot, language, [](QWidget *window, QStringList &faults) {
+        for (QComboBox *combo : window->findChildren<QComboBox *>()) {
+            if (!combo->isEnabled() || combo->count() == 0 || !shown(combo, window))
+                continue;
+            withListOpen(combo, [&](QAbstractItemView *view) {
+                if (!view->isVisible()) {
+                    faults << QString("combo %1: its list does not open").arg(pathOf(combo, window));
+                    return;
+                }
+                listFaults(combo, view, "combo " + pathOf(combo, window), faults);
+            });
+        }
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 list entries unread on %2").arg(faults.size()).arg(shot)));
+}
+
+// On a screen of twice the pixels every picture has a pixel of its own for
+// each pixel it covers: one drawn from a picture of half the pixels is
+// stepped at its edges. Pictures do not change with the language.
+void TestScreens::everyPictureSharp()
+{
+    QFETCH(QString, shot);
+    if (qApp->devicePixelRatio() < kSharpRatio)
+        QSKIP("looks at a scale factor of 2 (QT_SCALE_FACTOR=2)");
+    const QStringList faults = faultsOnScreen(shot, kEnglish, [&](QWidget *window, QStringList &faults) {
+        PaintRecorder recorder(window->size(), kSharpRatio);
+        window->render(&recorder);
+        for (const PaintRecorder::Picture &picture : recorder.pictures) {
+            if (picture.enlargedX <= kSharpTolerance && picture.enlargedY <= kSharpTolerance)
+                continue;
+            if (picture.image.convertToFormat(QImage::Format_ARGB32_Premultiplied) == styleFramePicture())
+                continue;
+            const QPoint centre = (picture.rect.center() / kSharpRatio).toPoint();
+            QWidget *under = window->childAt(centre);
+            if (under && excepted(shot, under, Check::Sharp))
+                continue;
+            faults << QString("%1: a %2x%3 picture drawn %4 x %5 times as large at (%6,%7) %8x%9")
+                          .arg(under ? pathOf(under, window) : window->objectName())
+                          .arg(picture.size.width()).arg(picture.size.height())
+                          .arg(picture.enlargedX, 0, 'f', 2).arg(picture.enlargedY, 0, 'f', 2)
+                          .arg(picture.rect.x()).arg(picture.rect.y())
+                          .arg(picture.rect.width()).arg(picture.rect.height());
+        }
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(QString("%1 pictures enlarged on %2").arg(faults.size()).arg(shot)));
+}
+
 // A round step icon larger than its button loses its edge: what is cut off is
 // not drawn anywhere.
 void TestScreens::everyIconFitsItsButton()
@@ -1095,5 +1243,15 @@ void TestScreens::everyScreenRendersAlike()
     QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ between two pictures of %2").arg(differing).arg(shot)));
 }
 
-QTEST_MAIN(TestScreens)
+// The application as the program makes it, so a scale factor of 2 shows what the installer sees there.
+int main(int argc, char *argv[])
+{
+    useHighDpi();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    TestScreens test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_screens.moc"

@@ -20,7 +20,7 @@ bool render(const Shot &shot, const Language &language, const QDir &folder)
 {
     std::unique_ptr<QWidget> widget = showShot(shot, language.code);
     const QString path = folder.filePath(shot.name + "-" + language.suffix + ".png");
-    const bool saved = widget->grab().save(path);
+    const bool saved = shotPicture(*widget).save(path);
     widget.reset();
     settleShot(20);
     return saved;
@@ -30,6 +30,7 @@ bool render(const Shot &shot, const Language &language, const QDir &folder)
 
 int main(int argc, char *argv[])
 {
+    useHighDpi();
     QApplication app(argc, argv);
     QTextStream err(stderr);
     if (argc < 2 || argc > 3) {

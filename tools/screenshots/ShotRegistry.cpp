@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 
 #include <mutex>
 
@@ -40,5 +41,20 @@ std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language)
     std::unique_ptr<QWidget> widget = shot.build();
     widget->show();
     settleShot(kSettleMs);
+    if (shot.act) {
+        shot.act(*widget);
+        settleShot(kSettleMs);
+    }
     return widget;
+}
+
+QPixmap shotPicture(QWidget &widget)
+{
+    QPixmap picture = widget.grab();
+    QPainter painter(&picture);
+    for (QWidget *popup : QApplication::topLevelWidgets()) {
+        if (popup != &widget && popup->isVisible() && popup->windowType() == Qt::Popup)
+            painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - widget.mapToGlobal(QPoint(0, 0)), popup->grab());
+    }
+    return picture;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,8 @@
 struct Shot {
     QString name;
     std::function<std::unique_ptr<QWidget>()> build;
+    // What the user does once the screen shows, e.g. open a list; none where empty.
+    std::function<void(QWidget &)> act = {};
 };
 
 std::vector<Shot> &registeredShots();
@@ -33,6 +36,9 @@ struct ShotRegistration {
 // 2 German), shows it and lets its timers and deferred layouts run, so it
 // shows what a user would see.
 std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language);
+
+// The screen's picture with the pop-ups open over it (a combo's list is a window of its own).
+QPixmap shotPicture(QWidget &widget);
 
 // Lets pending events and timers run for ms milliseconds.
 void settleShot(int ms);

@@ -7,6 +7,7 @@
 #include "inputs/UIEQInput.h"
 #include "model/MacState.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 namespace {
@@ -30,18 +31,23 @@ void tuneOutputs()
     gMac.var.curOutBand = 17;
 }
 
+std::unique_ptr<QWidget> buildOutputEq()
+{
+    tuneOutputs();
+    auto page = std::make_unique<UIEQ>(nullptr);
+    page->resize(1091, 467);
+    page->setStyleSheet("background-color:#000000;color:#ffffff;");
+    page->updateUI();
+    for (const char *ch : {"BtnEQCH_2", "BtnEQCH_3", "BtnEQCH_4"})
+        page->findChild<QPushButton *>(ch)->click();
+    return page;
+}
+
 const ShotRegistration eqShots({
-    {"UIEQ",
-     [] {
-         tuneOutputs();
-         auto page = std::make_unique<UIEQ>(nullptr);
-         page->resize(1091, 467);
-         page->setStyleSheet("background-color:#000000;color:#ffffff;");
-         page->updateUI();
-         for (const char *ch : {"BtnEQCH_2", "BtnEQCH_3", "BtnEQCH_4"})
-             page->findChild<QPushButton *>(ch)->click();
-         return std::unique_ptr<QWidget>(std::move(page));
-     }},
+    {"UIEQ", buildOutputEq},
+    // A band's type list opened, over the page as the installer sees it.
+    {"UIEQ-typeList", buildOutputEq,
+     [](QWidget &page) { page.findChild<QWidget *>("eqItem_17")->findChild<QComboBox *>("cbType")->showPopup(); }},
     {"UIEQGraph",
      [] {
          tuneOutputs();

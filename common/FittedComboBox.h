@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QComboBox>
+
+// A combo box whose list opens at least as wide as its widest entry needs,
+// whatever the width of the closed box: a list as narrow as a band editor's
+// column, drawn as menu entries with margins of their own, has no room left
+// for the text.
+class FittedComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override;
+
+private:
+    int listWidth() const;
+};
