@@ -23,6 +23,7 @@ class DialogShowMsg;
 class DialogShutDownDelay;
 class DialogUpgrade;
 class QGraphicsBlurEffect;
+class PageScrollArea;
 class QPushButton;
 class QStackedWidget;
 class RateOfProgressQW;
@@ -51,6 +52,9 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Shows the window inside the available area of its screen, as large as
+    // its design where that fits.
+    void showOnScreen();
     void showMsg(int type, const QString &title, const QString &msg);
     void refreshAll();
     void flashCurPage();
@@ -135,6 +139,8 @@ private:
     void showUpgradeStatus(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
                            ushort dataId);
     void placeOverlay();
+    // The window's top, from its frame's top edge to the title bar's bottom: kept on the screen.
+    QSize titleBand() const;
     void buildLayout();
     void connectPanels();
     void createDialogs();
@@ -154,6 +160,7 @@ private:
     DialogShutDownDelay *mDialogShutDownDelay = nullptr;
     DialogOutLink *mDialogOutLink = nullptr;
     DialogNoiseT *mDialogNoiseT = nullptr;
+    PageScrollArea *mPageScroll = nullptr;
     QStackedWidget *mPageStack = nullptr;
     UITitleBar *mTitleBar = nullptr;
     UIMMainVol *mMainVol = nullptr;
