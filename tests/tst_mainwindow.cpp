@@ -68,7 +68,7 @@ void holdLastOutputRead()
 
 const char kNotConnected[] = "The device is not connected !";
 const char kLinkLost[] = "USB disconnected!";
-const char kUpgrading[] = "Upgrade time is longer, do not cut the power off! ";
+const char kUpgrading[] = "Update time is longer, do not cut the power off! ";
 const char kBusy[] = "Data transfer in progress, please try again later!";
 const char kOpenFailed[] = "be sorry! Failed to open this file, possibly due to not having sufficient permissions. ";
 const char kSaveCut[] = "The link to the amplifier was lost: no file was made.";
@@ -451,7 +451,7 @@ void TestMainWindow::connectButtonDisconnectsAndResumes()
     QVERIFY(gMac.var.isLinkPaused);
     QVERIFY(h.isMessageShown());
     QCOMPARE(h.messageText(), QString(kLinkLost));
-    QCOMPARE(button->text(), QString("Disconnect"));
+    QCOMPARE(button->text(), QString("Not connected"));
 
     QTest::mouseClick(button, Qt::LeftButton);  // ignored while the message shows
     QVERIFY(!gMac.var.isConnected);
@@ -1237,7 +1237,7 @@ void TestMainWindow::failedUpgradeIsLeft()
     QVERIFY(gMac.var.isConnected);
     auto *info = h.find<QDialog>("DialogUpgrade")->findChild<QTextEdit *>("tbProgramInfo");
     QVERIFY(info);
-    QCOMPARE(info->toPlainText().contains("Upgrade failure!"), ends);
+    QCOMPARE(info->toPlainText().contains("Update failure!"), ends);
     // The loss of an upgrading link is no ordinary link loss.
     QVERIFY(!h.isMessageShown() || h.messageText() != QString(kLinkLost));
     gMac.var.isUpgrading = false;
