@@ -65,6 +65,19 @@ QString describe(const QWidget *w)
         .arg(w->height());
 }
 
+// What the copy's log says of its failure: its failed checks, else its end
+// (a sanitizer's report), short enough for the message of one check.
+QString failureOf(const QString &log)
+{
+    QStringList lines;
+    const QStringList all = log.split('\n');
+    for (int i = 0; i < all.size(); ++i) {
+        if (all[i].startsWith("FAIL!"))
+            lines << all[i] << (i + 1 < all.size() ? all[i + 1] : QString());
+    }
+    return lines.isEmpty() ? log.right(800) : lines.join('\n');
+}
+
 QRect globalRect(const QWidget *w)
 {
     return QRect(w->mapToGlobal(QPoint()), w->size());
@@ -307,7 +320,7 @@ void TestWindowFit::fitsTheScreen()
     copy.start(QCoreApplication::applicationFilePath(), {"-o", "-,txt"});
     QVERIFY(copy.waitForFinished(2 * kLinkWaitMs));
     const QString log = QString::fromUtf8(copy.readAll());
-    QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, qPrintable(log));
+    QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, qPrintable(failureOf(log)));
 }
 
 int main(int argc, char *argv[])
