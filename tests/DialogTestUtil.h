@@ -11,12 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <functional>
 
+#include "ModalGuard.h"
 #include "dialogs/DialogShowMsg.h"
 
 // Types text the way a keyboard with an input method delivers it: one key
@@ -76,6 +78,36 @@ inline QString shownMsg(QWidget *owner)
     return box && box->isVisible() ? box->findChild<QLabel *>("lbMsg")->text() : QString();
 }
 
+// A dialog whose messages run modally (the firmware upgrade): while this
+// lives, each run of `owner`'s message box is expected, noted in `seen` and
+// closed as soon as it shows.
+class MessageCloser {
+public:
+    explicit MessageCloser(QWidget *owner)
+        : owner(owner), runs([owner](const QWidget *w) { return w == msgBoxOf(owner); })
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { take(); });
+        timer.start(5);
+    }
+
+    // Notes and closes the message shown now, if any.
+    void take()
+    {
+        DialogShowMsg *box = msgBoxOf(owner);
+        if (box && box->isVisible()) {
+            seen << box->findChild<QLabel *>("lbMsg")->text();
+            box->hide();
+        }
+    }
+
+    QStringList seen;
+
+private:
+    QWidget *owner;
+    modalguard::RunsExpected runs;
+    QTimer timer;
+};
+
 // The visible window of type T, or null.
 template <typename T>
 T *visibleWindow()
@@ -87,22 +119,32 @@ T *visibleWindow()
     return nullptr;
 }
 
-// Runs `act` on the dialog of type T as soon as it is shown (for at most 5 s),
-// then ends any modal run it left open, so a test never hangs. The watch ends
-// with `context`: one left over from a failed test must not answer the next
-// test's dialog.
+namespace detail {
 template <typename T>
-void whenShown(const std::function<void(T *)> &act, QObject *context = qApp, int triesLeft = 500)
+void pollShown(const std::function<void(T *)> &act, QObject *context, int triesLeft)
 {
     QTimer::singleShot(10, context, [act, context, triesLeft] {
         T *dialog = visibleWindow<T>();
         if (!dialog) {
             if (triesLeft > 0)
-                whenShown<T>(act, context, triesLeft - 1);
+                pollShown<T>(act, context, triesLeft - 1);
             return;
         }
         act(dialog);
         if (dialog->isVisible())
             static_cast<QDialog *>(dialog)->done(-1);
     });
+}
+} // namespace detail
+
+// Runs `act` on the dialog of type T as soon as it is shown (for at most 5 s),
+// then ends any modal run it left open, so a test never hangs. It tells the
+// modal guard that the running case expects one run of a T. The watch ends
+// with `context`: one left over from a failed test must not answer the next
+// test's dialog.
+template <typename T>
+void whenShown(const std::function<void(T *)> &act, QObject *context = qApp)
+{
+    expectModalRun<T>(context);
+    detail::pollShown<T>(act, context, 500);
 }

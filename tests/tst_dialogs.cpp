@@ -1,3 +1,4 @@
+#include "ModalGuard.h"
 #include "SourceScan.h"
 #include "common/AppFont.h"
 #include "dialogs/DialogACK.h"
@@ -145,6 +146,7 @@ private slots:
         question.setModal(true);
         question.show();
         question.setMsg(kMsgQuestion, "Tips", "Restore factory settings?");
+        modalguard::expect([&question](const QWidget *w) { return w == &question; });
         QTimer::singleShot(0, &question, [&] {
             switch (action) {
             case AckAction::Ok:

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "ModalGuard.h"
 #include "EqTestUtil.h"
 #include "ModelFixture.h"
 #include "eq/EqLook.h"
@@ -43,6 +44,7 @@ int questionsAsked = 0;
 // Answers the next confirmation with OK or Cancel; closes it in any case so nothing hangs.
 void answerNextQuestion(bool ok)
 {
+    expectModalRun<QDialog>();
     QTimer::singleShot(0, [ok] {
         QWidget *box = QApplication::activeModalWidget();
         if (!box)

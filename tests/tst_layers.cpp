@@ -51,6 +51,24 @@ private slots:
                 QVERIFY2(kLayers.contains(m.text), qPrintable(m.file + " includes unknown folder " + m.text));
         }
     }
+
+    // The modal guard fails a case that opens a modal run it did not expect; it
+    // reaches every test because every test comes from tessaly_test, which links it.
+    void everyTestLinksTheModalGuard()
+    {
+        const QList<SourceMatch> tests = scanSources(QRegularExpression("(add_test)\\s*\\("), {"CMakeLists.txt"});
+        QStringList places;
+        for (const SourceMatch &m : tests)
+            places << m.file;
+        QCOMPARE(places, QStringList{"tests/CMakeLists.txt"});
+        const QList<SourceMatch> maker = scanSources(
+            QRegularExpression("function\\(tessaly_test name\\)(.*?)endfunction", QRegularExpression::DotMatchesEverythingOption),
+            {"CMakeLists.txt"});
+        QCOMPARE(maker.size(), 1);
+        QVERIFY2(maker[0].text.contains("add_test("), qPrintable(maker[0].text));
+        QVERIFY2(QRegularExpression("target_link_libraries\\([^)]*tessaly_modal_guard").match(maker[0].text).hasMatch(),
+                 qPrintable(maker[0].text));
+    }
 };
 
 QTEST_APPLESS_MAIN(TstLayers)

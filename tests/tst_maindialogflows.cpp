@@ -78,26 +78,6 @@ void loadFirmware(QWidget *upgrade, const QString &path)
     setFileChooser({});
 }
 
-// The upgrade dialog's messages run modally: each is noted in `seen` and closed as soon as it shows.
-class MessageCloser {
-public:
-    explicit MessageCloser(QWidget *owner)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this, owner] {
-            DialogShowMsg *box = msgBoxOf(owner);
-            if (box && box->isVisible()) {
-                seen << box->findChild<QLabel *>("lbMsg")->text();
-                box->hide();
-            }
-        });
-        timer.start(5);
-    }
-    QStringList seen;
-
-private:
-    QTimer timer;
-};
-
 QByteArray simBytes(const uint8_t *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); }
 
 QList<QPair<int, int>> lockWritesOnAmplifier()

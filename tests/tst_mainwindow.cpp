@@ -190,6 +190,7 @@ void sendInput(QWidget *target)
 // Answers the next modal question box with OK, or gives up after a while so nothing hangs.
 void answerQuestionWithOk(MainWindow *w)
 {
+    expectModalRun<DialogACK>(w);
     QTimer::singleShot(50, w, [w] {
         for (DialogACK *box : w->findChildren<DialogACK *>()) {
             if (box->isVisible())
@@ -1231,13 +1232,17 @@ void TestMainWindow::failedUpgradeIsLeft()
     WindowHarness h(0);
     gMac.var.isUpgrading = true;
     gMac.var.isConnected = true;
+    auto *upgrade = h.find<QDialog>("DialogUpgrade");
+    MessageCloser closer(upgrade);
     h.call("updateUI", Q_ARG(ushort, ushort(type)), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0));
+    closer.take();
     QCOMPARE(bool(gMac.var.isUpgrading), !ends);
     QVERIFY(gMac.var.isConnected);
-    auto *info = h.find<QDialog>("DialogUpgrade")->findChild<QTextEdit *>("tbProgramInfo");
+    auto *info = upgrade->findChild<QTextEdit *>("tbProgramInfo");
     QVERIFY(info);
     QCOMPARE(info->toPlainText().contains("Update failure!"), ends);
+    QCOMPARE(closer.seen, ends ? QStringList{"Update failure!"} : QStringList());
     // The loss of an upgrading link is no ordinary link loss.
     QVERIFY(!h.isMessageShown() || h.messageText() != QString(kLinkLost));
     gMac.var.isUpgrading = false;

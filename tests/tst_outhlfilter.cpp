@@ -1,3 +1,4 @@
+#include "ModalGuard.h"
 #include "LockButtonTexts.h"
 #include "ModelFixture.h"
 #include "OutputsTestUtil.h"
@@ -49,6 +50,7 @@ constexpr int kModalBoundMs = 5000;
 // while later is closed, so a test that fails never hangs in its modal run.
 void whenModalShows(const std::function<void(QWidget *)> &act)
 {
+    modalguard::expect([](const QWidget *) { return true; });
     auto *poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, act] {
         QWidget *modal = QApplication::activeModalWidget();

@@ -1,3 +1,4 @@
+#include "ModalGuard.h"
 #include "TestWaits.h"
 #include "LinkHarness.h"
 #include "UnitCheck.h"
@@ -29,6 +30,7 @@ namespace {
 // done(-1) ends it whatever happens inside.
 void closeWhenModal(QDialog *dialog, const std::function<void()> &inside = {})
 {
+    modalguard::expect([dialog](const QWidget *w) { return w == dialog; }, dialog);
     QTimer::singleShot(0, dialog, [dialog, inside] {
         if (inside)
             inside();

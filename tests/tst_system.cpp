@@ -1,3 +1,4 @@
+#include "ModalGuard.h"
 #include "TestWaits.h"
 #include "LinkHarness.h"
 #include "UnitCheck.h"
@@ -61,6 +62,7 @@ void clearQueue()
 // Answers the next confirmation box OK or Cancel; closes it in any case so nothing hangs.
 void answerNextQuestion(bool ok)
 {
+    expectModalRun<DialogACK>();
     QTimer::singleShot(0, [ok] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *question = qobject_cast<DialogACK *>(w); question && question->isVisible())

@@ -1,3 +1,4 @@
+#include "ModalGuard.h"
 #include "TestWaits.h"
 #include "LockButtonTexts.h"
 #include "ModelFixture.h"
@@ -33,6 +34,7 @@ struct Answer {
 
 void answerNextQuestion(Answer *answer, bool ok)
 {
+    expectModalRun<DialogACK>();
     QTimer::singleShot(0, [answer, ok] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *question = qobject_cast<DialogACK *>(w);

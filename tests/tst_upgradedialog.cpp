@@ -52,21 +52,11 @@ QSlider *progressBar(QWidget *dialog) { return dialog->findChild<QSlider *>("hsP
 // soon as it is seen, so its modal run does not wait out its two seconds.
 QStringList messagesDuring(QWidget *dialog, const std::function<void()> &act)
 {
-    QStringList seen;
-    const auto take = [&] {
-        DialogShowMsg *box = msgBoxOf(dialog);
-        if (box && box->isVisible()) {
-            seen << box->findChild<QLabel *>("lbMsg")->text();
-            box->hide();
-        }
-    };
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, take);
-    closer.start(5);
+    MessageCloser closer(dialog);
     act();
     // A message shown as the act ends, after the timer's last look.
-    take();
-    return seen;
+    closer.take();
+    return closer.seen;
 }
 
 // Answers the file chooser that the load button opens with `path`.

@@ -342,6 +342,7 @@ void TestWindow::lockedPagesRefuseEveryEdit()
     QVERIFY(QTest::qWaitForWindowExposed(&pages));
     pages.updateUI();
     // A question or menu that a click opens is closed at once: the test never waits on it.
+    modalguard::RunsExpected questionsClosedHere;
     QTimer closer;
     connect(&closer, &QTimer::timeout, [] {
         if (QWidget *open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
