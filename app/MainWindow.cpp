@@ -197,7 +197,8 @@ void MainWindow::buildLayout()
     mTitleBar = new UITitleBar(ui->centralWidget);
     // The title bar stays put; the panel and the pages below it scroll on a small screen.
     mPageScroll = new PageScrollArea(ui->centralWidget);
-    auto *body = new QWidget(mPageScroll);
+    auto *body = new QWidget;
+    mPageScroll->setWidget(body);
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(kLayoutSpacing);
@@ -207,7 +208,6 @@ void MainWindow::buildLayout()
     mPageStack->addWidget(mPageEQ);
     bodyLayout->addWidget(mMainVol);
     bodyLayout->addWidget(mPageStack);
-    mPageScroll->setWidget(body);
     layout->addWidget(mTitleBar);
     layout->addWidget(mPageScroll);
     ui->centralWidget->setMouseTracking(true);
@@ -218,11 +218,6 @@ void MainWindow::showOnScreen()
     const QRect available = screen()->availableGeometry();
     setGeometry(openingFrame(size(), mPageScroll->verticalScrollBar()->sizeHint().width(), available));
     show();
-}
-
-QSize MainWindow::titleBand() const
-{
-    return QSize(width(), mTitleBar->mapTo(this, QPoint(0, mTitleBar->height())).y());
 }
 
 void MainWindow::connectPanels()
@@ -502,7 +497,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     }
     const QRect available = availableAreaAt(this, global);
     if (resizeRegion == kInside) {
-        move(keptOnScreen(global - dragOffset, titleBand(), available));
+        move(keptOnScreen(global - dragOffset, titleBand(mTitleBar), available));
         event->accept();
         return;
     }

@@ -139,8 +139,6 @@ private:
     void showUpgradeStatus(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
                            ushort dataId);
     void placeOverlay();
-    // The window's top, from its frame's top edge to the title bar's bottom: kept on the screen.
-    QSize titleBand() const;
     void buildLayout();
     void connectPanels();
     void createDialogs();

@@ -26,6 +26,12 @@ QRect availableAreaAt(const QWidget *window, const QPoint &global)
     return screen->availableGeometry();
 }
 
+QSize titleBand(const QWidget *bar)
+{
+    const QWidget *top = bar->window();
+    return QSize(top->width(), bar->mapTo(top, QPoint(0, bar->height())).y());
+}
+
 QRect openingFrame(const QSize &whole, int scrollBar, const QRect &available)
 {
     QSize size = whole;

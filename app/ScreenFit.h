@@ -17,6 +17,10 @@ QRect availableAreaAt(const QWidget *window, const QPoint &global);
 // that side's scroll bar (`scrollBar` pixels) as far as the area has it.
 QRect openingFrame(const QSize &whole, int scrollBar, const QRect &available);
 
+// The top of `bar`'s window, from its frame's top edge to the bar's bottom:
+// the band a drag keeps on the screen.
+QSize titleBand(const QWidget *bar);
+
 // The window position nearest `wanted` at which a band of `band` size at the
 // window's top-left lies inside `available`; a band wider or higher than the
 // area covers it.

@@ -307,9 +307,8 @@ void UITitleBar::mouseMoveEvent(QMouseEvent *event)
         lastGlobalPos = global;
         return;
     }
-    const QSize band(top->width(), mapTo(top, QPoint(0, height())).y());
     const QPoint from = top->pos();
-    const QPoint to = keptOnScreen(from + global - lastGlobalPos, band, availableAreaAt(top, global));
+    const QPoint to = keptOnScreen(from + global - lastGlobalPos, titleBand(this), availableAreaAt(top, global));
     top->move(to);
     // Held at the screen's edge, the bar moves again only once the mouse is back at its grip.
     lastGlobalPos += to - from;
