@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
 #include "common/PageInputGuard.h"
+#include "PageScrollArea.h"
 #include "MenuCodes.h"
 #include "RateOfProgressQW.h"
+#include "ScreenFit.h"
 #include "UIMEQ.h"
 #include "UIMMainVol.h"
 #include "UITitleBar.h"
@@ -41,6 +43,8 @@
 #include <QGraphicsBlurEffect>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -185,6 +189,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     setWindowIcon(QIcon(":/images/app.ico"));
 
     buildLayout();
+    // Never smaller than its parts' design: where the screen has room, nothing scrolls.
+    resize(kWindowSize.expandedTo(sizeHint()));
     qCDebug(lcWindow).noquote() << "gMac.var.language：" << gMac.var.language;
     connectPanels();
     createDialogs();
@@ -218,14 +224,29 @@ void MainWindow::buildLayout()
     layout->setContentsMargins(kLayoutMargin, kLayoutMargin, kLayoutMargin, kLayoutMargin);
     layout->setSpacing(kLayoutSpacing);
     mTitleBar = new UITitleBar(ui->centralWidget);
-    mMainVol = new UIMMainVol(ui->centralWidget);
-    mPageStack = new QStackedWidget(ui->centralWidget);
+    // The title bar stays put; the panel and the pages below it scroll on a small screen.
+    mPageScroll = new PageScrollArea(ui->centralWidget);
+    auto *body = new QWidget;
+    mPageScroll->setWidget(body);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(kLayoutSpacing);
+    mMainVol = new UIMMainVol(body);
+    mPageStack = new QStackedWidget(body);
     mPageEQ = new UIMEQ(mPageStack);
     mPageStack->addWidget(mPageEQ);
+    bodyLayout->addWidget(mMainVol);
+    bodyLayout->addWidget(mPageStack);
     layout->addWidget(mTitleBar);
-    layout->addWidget(mMainVol);
-    layout->addWidget(mPageStack);
+    layout->addWidget(mPageScroll);
     ui->centralWidget->setMouseTracking(true);
+}
+
+void MainWindow::showOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    setGeometry(openingFrame(size(), mPageScroll->verticalScrollBar()->sizeHint().width(), available));
+    show();
 }
 
 void MainWindow::connectPanels()
@@ -503,12 +524,13 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
         setCursor(cursorFor(region));
         return;
     }
+    const QRect available = availableAreaAt(this, global);
     if (resizeRegion == kInside) {
-        move(global - dragOffset);
+        move(keptOnScreen(global - dragOffset, titleBand(mTitleBar), available));
         event->accept();
         return;
     }
-    setGeometry(resizedFrame(geometry(), Region(resizeRegion), global, minimumSize()));
+    setGeometry(resizedFrame(geometry(), Region(resizeRegion), boundedToArea(global, available), minimumSize()));
 }
 
 // Says a message in the window's own box; what the command rules are given.

@@ -25,6 +25,7 @@ class DialogShowMsg;
 class DialogShutDownDelay;
 class DialogUpgrade;
 class QGraphicsBlurEffect;
+class PageScrollArea;
 class QPushButton;
 class QStackedWidget;
 class RateOfProgressQW;
@@ -53,6 +54,9 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Shows the window inside the available area of its screen, as large as
+    // its design where that fits.
+    void showOnScreen();
     void showMsg(int type, const QString &title, const QString &msg);
     void refreshAll();
     void flashCurPage();
@@ -160,6 +164,7 @@ private:
     DialogShutDownDelay *mDialogShutDownDelay = nullptr;
     DialogOutLink *mDialogOutLink = nullptr;
     DialogNoiseT *mDialogNoiseT = nullptr;
+    PageScrollArea *mPageScroll = nullptr;
     QStackedWidget *mPageStack = nullptr;
     UITitleBar *mTitleBar = nullptr;
     UIMMainVol *mMainVol = nullptr;

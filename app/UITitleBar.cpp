@@ -1,5 +1,6 @@
 #include "UITitleBar.h"
 
+#include "ScreenFit.h"
 #include "WindowLook.h"
 #include "common/AppFont.h"
 #include "base/LangTable.h"
@@ -301,9 +302,16 @@ void UITitleBar::mouseDoubleClickEvent(QMouseEvent *)
 void UITitleBar::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget *top = window();
-    if (top->isWindow() && isPressed && (event->buttons() & Qt::LeftButton))
-        top->move(top->pos() + event->globalPos() - lastGlobalPos);
-    lastGlobalPos = event->globalPos();
+    const QPoint global = event->globalPos();
+    if (!(top->isWindow() && isPressed && (event->buttons() & Qt::LeftButton))) {
+        lastGlobalPos = global;
+        return;
+    }
+    const QPoint from = top->pos();
+    const QPoint to = keptOnScreen(from + global - lastGlobalPos, titleBand(this), availableAreaAt(top, global));
+    top->move(to);
+    // Held at the screen's edge, the bar moves again only once the mouse is back at its grip.
+    lastGlobalPos += to - from;
 }
 
 void UITitleBar::wheelEvent(QWheelEvent *event)

@@ -47,8 +47,8 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
-    // The debug lines read as they always did, without their category's name.
-    qSetMessagePattern("%{message}");
+    // Each line starts with its logging category, the name QT_LOGGING_RULES matches.
+    qSetMessagePattern("%{if-category}%{category}: %{endif}%{message}");
     static Setting setting;
     readStartupSettings();
     measureScreen();
@@ -57,6 +57,6 @@ int main(int argc, char *argv[])
         return -1;
     }
     const std::unique_ptr<MainWindow> window = buildMainWindow();
-    window->show();
+    window->showOnScreen();
     return app.exec();
 }

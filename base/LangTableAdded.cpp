@@ -12,7 +12,7 @@ constexpr LangEntry langTableAdded[] = {
     {u"设备固件需要重新加载，请进行固件更新！", u"The amplifier's firmware must be loaded again: please run the firmware update!",
      u"Die Firmware des Verstärkers muss neu geladen werden: bitte das Firmware-Update ausführen!"},
     {u"需要固件", u"Firmware needed", u"Firmware fehlt"},
-    {u"请更新固件!", u"Update the firmware!", u"Firmware aktualisieren!"},
+    {u"请更新固件!", u"Update the firmware!", u"Firmware-Update ausführen!"},
     {u"读取功放数据失败，未生成文件！", u"The amplifier did not answer every read: no file was made.",
      u"Der Verstärker hat nicht jede Abfrage beantwortet: Es wurde keine Datei angelegt."},
     {u"连接已断开，未生成文件！", u"The link to the amplifier was lost: no file was made.",

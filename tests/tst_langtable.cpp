@@ -25,6 +25,30 @@ bool hasRow(const QString &key)
     return false;
 }
 
+// The rows langText can reach, table then added rows: a key's later repeats are never shown.
+QList<LangEntry> shownRows()
+{
+    QList<LangEntry> rows;
+    QSet<QString> keys;
+    for (const LangEntry &row : langTable) {
+        if (!keys.contains(str(row.zh)))
+            rows << row;
+        keys.insert(str(row.zh));
+    }
+    for (int i = 0; i < kLangAddedRowCount; ++i)
+        rows << langTableAdded[i];
+    return rows;
+}
+
+QStringList wordsOf(const QString &text)
+{
+    QStringList words;
+    const QRegularExpression word(QStringLiteral("\\p{L}+"));
+    for (auto m = word.globalMatch(text); m.hasNext();)
+        words << m.next().captured().toLower();
+    return words;
+}
+
 } // namespace
 
 class TestLangTable : public QObject {
@@ -66,7 +90,7 @@ private slots:
         QTest::newRow("ascii mark") << "数据已加密!" << 1 << "Data is encrypted!";
         QTest::newRow("full-width mark") << "数据已加密！" << 1 << missing;
         QTest::newRow("first of duplicate en") << "升级" << 1 << "Update";
-        QTest::newRow("first of duplicate de") << "升级" << 2 << "Upgrade";
+        QTest::newRow("first of duplicate de") << "升级" << 2 << "Update";
         QTest::newRow("first of duplicate bypass") << "直通" << 1 << "All Bypass";
         QTest::newRow("first of duplicate freq") << "频率" << 1 << "Freq.";
         QTest::newRow("leading blank is its own key") << " 直通" << 1 << "Bypass";
@@ -178,13 +202,67 @@ private slots:
             texts << str(row.en) << str(row.de);
         for (int i = 0; i < kLangAddedRowCount; ++i)
             texts << str(langTableAdded[i].en) << str(langTableAdded[i].de);
-        const QRegularExpression word(QStringLiteral("\\p{L}+"));
         for (const QString &text : texts) {
-            for (auto m = word.globalMatch(text); m.hasNext();) {
-                const QString w = m.next().captured().toLower();
+            for (const QString &w : wordsOf(text)) {
                 if (w.startsWith("prese"))
                     QVERIFY2(w == "preset" || w == "presets", qPrintable(text));
             }
+        }
+    }
+
+    // The firmware update is called by one word in each language, in the
+    // menu, its dialog and the system page alike.
+    void firmwareUpdateIsOneWord_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("English") << false;
+        QTest::newRow("German") << true;
+    }
+    void firmwareUpdateIsOneWord()
+    {
+        QFETCH(bool, german);
+        const QStringList stems{"update", "upgrad", "aktualis"};
+        QMap<QString, QString> used;  // stem -> a text that uses it
+        for (const LangEntry &row : shownRows()) {
+            const QString text = str(german ? row.de : row.en);
+            for (const QString &w : wordsOf(text)) {
+                for (const QString &stem : stems) {
+                    if (w.startsWith(stem))
+                        used.insert(stem, text);
+                }
+            }
+        }
+        QVERIFY2(used.size() == 1, qPrintable(QStringList(used.values()).join(" / ")));
+    }
+
+    // A question of the form "whether ...?" asks one in every language.
+    void questionsAsk()
+    {
+        for (const LangEntry &row : shownRows()) {
+            if (!str(row.zh).startsWith("是否"))
+                continue;
+            for (std::u16string_view text : {row.en, row.de})
+                QVERIFY2(str(text).contains('?'), qPrintable(str(text)));
+        }
+    }
+
+    // English "a" never stands before a vowel ("a EFF").
+    void englishArticleFitsItsWord()
+    {
+        const QRegularExpression slip(QStringLiteral("\\ba [AEIOUaeiou]"));
+        for (const LangEntry &row : shownRows())
+            QVERIFY2(!slip.match(str(row.en)).hasMatch(), qPrintable(str(row.en)));
+    }
+
+    // The passwords are six decimal digits, and every prompt says so in those terms.
+    void passwordPromptsCountDigits()
+    {
+        for (const LangEntry &row : shownRows()) {
+            if (!str(row.zh).contains("6位数字"))
+                continue;
+            QVERIFY2(str(row.en).contains("6-digit"), qPrintable(str(row.en)));
+            const QString de = str(row.de);
+            QVERIFY2(de.contains("6-stellig") || de.contains("6 Ziffern"), qPrintable(de));
         }
     }
 

@@ -994,7 +994,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         loadFirmware(upgrade, path);
         seen.clear();
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
-        QCOMPARE(seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
+        QCOMPARE(seen, QStringList{"Update time is longer, do not cut the power off! "});
         if (corrupt) {
             // Spoil the end package's checksum while the link waits for the boot loader.
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -1002,7 +1002,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
             end[kPayloadOffset] = char(end[kPayloadOffset] ^ 0xff);
             end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
         }
-        const QString result = corrupt ? "Upgrade failure!" : "Upgrade success! ";
+        const QString result = corrupt ? "Update failure!" : "Update success! ";
         QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kLinkWaitMs);
         QVERIFY(!gMac.var.isUpgrading);
         // The unit kept its boot loader: the window says so, not "Connected".
@@ -1046,11 +1046,11 @@ void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
     EmittedEvents emitted(w.link());
     loadFirmware(upgrade, path);
     QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
-    QCOMPARE(closer.seen, QStringList{"Upgrade time is longer, do not cut the power off! "});
+    QCOMPARE(closer.seen, QStringList{"Update time is longer, do not cut the power off! "});
     QVERIFY(holdUntil([&] { return emitted.count(UPDATE_UPGRADE_FAILED) == 1; }));
     QVERIFY(!gMac.var.isUpgrading);
 
-    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade failure!"), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Update failure!"), kLinkWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
     QVERIFY(deliverPostedEvents());
     QVERIFY2(!WindowMessages::contains("Tips USB disconnected!"), qPrintable(WindowMessages::all().join(" | ")));
@@ -1068,7 +1068,7 @@ void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
     const int syncs = w.syncs();
     loadFirmware(upgrade, path);
     QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade success! "), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Update success! "), kLinkWaitMs);
     upgrade->hide();
     QVERIFY(w.waitForSync(syncs));
     QVERIFY(w.waitForIdle());
@@ -1092,7 +1092,7 @@ void TestMainDialogFlows::stepRepliesAfterTheEndStillShow()
         w.call("updateUI", Q_ARG(ushort, UPDATE_REPLY), Q_ARG(ushort, FT_ACK), Q_ARG(ushort, 0),
                Q_ARG(ushort, DT_SYSTEM), Q_ARG(ushort, step), Q_ARG(ushort, 0));
     const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
-    QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains("Upgrade success! "),
+    QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains("Update success! "),
              qPrintable(info));
 }
 
@@ -1156,7 +1156,7 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     const int syncs = w.syncs();
     loadFirmware(upgrade, writeFirmwareFile(dir, image));
     QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Upgrade success! "), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Update success! "), kLinkWaitMs);
     upgrade->hide();
     QVERIFY(w.waitForSync(syncs));
     QVERIFY(w.waitForIdle());

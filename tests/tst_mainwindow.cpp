@@ -76,7 +76,7 @@ void holdLastOutputRead()
 
 const char kNotConnected[] = "The device is not connected !";
 const char kLinkLost[] = "USB disconnected!";
-const char kUpgrading[] = "Upgrade time is longer, do not cut the power off! ";
+const char kUpgrading[] = "Update time is longer, do not cut the power off! ";
 const char kBusy[] = "Data transfer in progress, please try again later!";
 const char kOpenFailed[] = "be sorry! Failed to open this file, possibly due to not having sufficient permissions. ";
 const char kSaveCut[] = "The link to the amplifier was lost: no file was made.";
@@ -594,7 +594,7 @@ void TestMainWindow::connectButtonDisconnectsAndResumes()
     QVERIFY(gMac.var.isLinkPaused);
     QVERIFY(h.isMessageShown());
     QCOMPARE(h.messageText(), QString(kLinkLost));
-    QCOMPARE(button->text(), QString("Disconnect"));
+    QCOMPARE(button->text(), QString("Not connected"));
 
     QTest::mouseClick(button, Qt::LeftButton);  // ignored while the message shows
     QVERIFY(!gMac.var.isConnected);
@@ -1896,8 +1896,8 @@ void TestMainWindow::failedUpgradeIsLeft()
     QVERIFY(gMac.var.isConnected);
     auto *info = upgrade->findChild<QTextEdit *>("tbProgramInfo");
     QVERIFY(info);
-    QCOMPARE(info->toPlainText().contains("Upgrade failure!"), ends);
-    QCOMPARE(closer.seen, ends ? QStringList{"Upgrade failure!"} : QStringList());
+    QCOMPARE(info->toPlainText().contains("Update failure!"), ends);
+    QCOMPARE(closer.seen, ends ? QStringList{"Update failure!"} : QStringList());
     // The loss of an upgrading link is no ordinary link loss.
     QVERIFY(!h.isMessageShown() || h.messageText() != QString(kLinkLost));
     gMac.var.isUpgrading = false;

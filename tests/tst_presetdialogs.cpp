@@ -76,6 +76,8 @@ private slots:
     void typedNameIsStoredAsTheAmplifierKeepsIt_data();
     void typedNameIsStoredAsTheAmplifierKeepsIt();
     void nameThatCannotBeStoredWholeIsNotShown();
+    void nameInputCallsThePresetAsItsButton_data();
+    void nameInputCallsThePresetAsItsButton();
     void emptySaveShakesAndStaysOpen();
     void cancelSendsNothing();
     void storeRefusedWhileDisconnected();
@@ -172,11 +174,36 @@ void TestPresetDialogs::nameThatCannotBeStoredWholeIsNotShown()
     store.show();
     QTest::mouseClick(presetButton(&store, 4), Qt::LeftButton);
     auto *input = store.findChild<DialogInputStr *>();
-    QCOMPARE(textOf(input, "lbT"), QString("Effect 4:"));
+    QCOMPARE(textOf(input, "lbT"), QString("Preset 4:"));
     QCOMPARE(textOf(input, "leStr"), QString("Rock"));
     QTest::mouseClick(presetButton(&store, 6), Qt::LeftButton);
-    QCOMPARE(textOf(input, "lbT"), QString("Effect 6:"));
+    QCOMPARE(textOf(input, "lbT"), QString("Preset 6:"));
     QCOMPARE(textOf(input, "leStr"), QString());
+}
+
+void TestPresetDialogs::nameInputCallsThePresetAsItsButton_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("preset");
+    QTest::newRow("English, preset 1") << 1 << 1;
+    QTest::newRow("German, preset 10") << 2 << 10;
+}
+
+// The name input's caption names the preset in the words of the button clicked for it.
+void TestPresetDialogs::nameInputCallsThePresetAsItsButton()
+{
+    QFETCH(int, language);
+    QFETCH(int, preset);
+    gMac.var.language = uint16_t(language);
+    QWidget panel;
+    DialogEffSave store(&panel);
+    store.updateUI();
+    store.show();
+    const QString button = presetButton(&store, preset)->text();
+    QTest::mouseClick(presetButton(&store, preset), Qt::LeftButton);
+    auto *input = store.findChild<DialogInputStr *>();
+    QVERIFY(input);
+    QCOMPARE(textOf(input, "lbT"), button + ":");
 }
 
 void TestPresetDialogs::emptySaveShakesAndStaysOpen()
@@ -348,7 +375,7 @@ void TestPresetDialogs::refusedDeleteOnlyWarns_data()
     QTest::newRow("disconnected") << 0 << "The device is not connected !";
     QTest::newRow("firmware needed") << 1 << "The amplifier's firmware must be loaded again: please run the firmware update!";
     QTest::newRow("batch running") << 2 << "Data transfer in progress, please try again later!";
-    QTest::newRow("upgrading") << 3 << "Upgrade time is longer, do not cut the power off! ";
+    QTest::newRow("upgrading") << 3 << "Update time is longer, do not cut the power off! ";
 }
 
 // A dialog left open while the unit went, needs its firmware, or another

@@ -70,6 +70,8 @@ private slots:
 
     void noiseGateShowsStoredCode_data();
     void noiseGateShowsStoredCode();
+    void noiseGateSpeaksTheLanguage_data();
+    void noiseGateSpeaksTheLanguage();
     void typedThresholdIsClamped_data();
     void typedThresholdIsClamped();
     void typedThresholdAppliesOnLeavingTheField();
@@ -107,6 +109,28 @@ void TestSmallDialogs::noiseGateShowsStoredCode()
     QCOMPARE(int(noiseGate()), stored);
     QCOMPARE(textOf(&gate, "BtnOK"), QString("Esc"));
     QCOMPARE(textOf(&gate, "lbTitle"), QString("Noise gate"));
+}
+
+void TestSmallDialogs::noiseGateSpeaksTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("English") << 1 << "Noise gate" << "Esc";
+    QTest::newRow("German") << 2 << "Rauschsperre" << "Schließen";
+}
+
+void TestSmallDialogs::noiseGateSpeaksTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, title);
+    QFETCH(QString, button);
+    gMac.var.language = uint16_t(language);
+    QWidget window;
+    DialogNoiseT gate(&window);
+    gate.updateUI();
+    QCOMPARE(textOf(&gate, "lbTitle"), title);
+    QCOMPARE(textOf(&gate, "BtnOK"), button);
 }
 
 void TestSmallDialogs::typedThresholdIsClamped_data()

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kStartMs = 20000;
-constexpr char kWindowBuilt[] = "flashCurPage";
+constexpr char kWindowBuilt[] = "tessaly.window: flashCurPage";
 
 // One copy of tessaly-sim on the offscreen platform, with its own settings
 // folder and single-instance key.
@@ -92,9 +92,9 @@ void TestStartup::logsScreenBeforeWindow()
     QTemporaryDir config;
     Copy first(config.path(), uniqueKey());
     QVERIFY(first.waitForLine(kWindowBuilt));
-    const int scale = first.log.indexOf("screenScale:");
-    const int screen = first.log.indexOf("当前屏分辨率:");
-    const int design = first.log.indexOf("执行屏分辨率: 1260 x 720");
+    const int scale = first.log.indexOf("tessaly.window: screenScale:");
+    const int screen = first.log.indexOf("tessaly.window: 当前屏分辨率:");
+    const int design = first.log.indexOf("tessaly.window: 执行屏分辨率: 1260 x 720");
     const int window = first.log.indexOf(kWindowBuilt);
     QVERIFY(scale >= 0);
     QVERIFY(scale < screen && screen < design && design < window);
@@ -110,7 +110,8 @@ void TestStartup::debugLinesSilencedByArea_data()
     QTest::newRow("all but the window") << "tessaly.*.debug=false\ntessaly.window.debug=true" << true << false;
 }
 
-// The lines keep their texts, one to a line, and each area can be silenced alone.
+// Each line starts with its area's category and keeps its text, one to a line;
+// each area can be silenced alone, by the category name the line shows.
 void TestStartup::debugLinesSilencedByArea()
 {
     QFETCH(QString, rules);
@@ -119,9 +120,10 @@ void TestStartup::debugLinesSilencedByArea()
     QTemporaryDir config;
     Copy copy(config.path(), uniqueKey(), rules);
     // The receiving thread logs this as the window builds the link, before the window is done.
-    constexpr char kLinkLine[] = "USBThread hid_init success!";
+    constexpr char kLinkLine[] = "tessaly.link: USBThread hid_init success!";
+    constexpr char kWindowLine[] = "tessaly.window: screenScale:";
     QVERIFY2(copy.waitForLine(kWindowBuilt), qPrintable(copy.log.right(300)));
-    QCOMPARE(copy.log.contains("\nscreenScale:") || copy.log.startsWith("screenScale:"), windowLines);
+    QCOMPARE(copy.log.contains(QString('\n') + kWindowLine) || copy.log.startsWith(kWindowLine), windowLines);
     QCOMPARE(copy.log.contains(QString('\n') + kLinkLine + '\n'), linkLines);
 }
 

@@ -20,8 +20,8 @@ const QByteArray kHeader = hex("574d435508005000");
 const QString kNotLoaded = "The program is not loaded!";
 const QString kBadFile = "Bin file error! ";
 const QString kHeaderOnly = "The firmware file holds only its header, no program.";
-const QString kFailure = "Upgrade failure!";
-const QString kSuccess = "Upgrade success! ";
+const QString kFailure = "Update failure!";
+const QString kSuccess = "Update success! ";
 
 QByteArray image(int n)
 {
@@ -267,7 +267,7 @@ void TestUpgradeDialog::upgradeInProgressIsNotRestarted()
     const QByteArray running("frame of the running upgrade");
     gMac.sendQueue.append(running);
     QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
-             QStringList{"Upgrade time is longer, do not cut the power off! "});
+             QStringList{"Update time is longer, do not cut the power off! "});
     QCOMPARE(gMac.sendQueue.size(), 1);
     QCOMPARE(gMac.sendQueue.first(), running);
     QCOMPARE(loadedImage(), image(96));

@@ -388,7 +388,7 @@ void TestWindow::menusPerLanguage_data()
     QTest::newRow("German") << 2 << "English"
                             << QStringList{"PC-Preset laden", "Als PC-Preset speichern", "Alle Presets laden",
                                            "Alle Presets speichern"}
-                            << QStringList{"Sprachen", "Firmware update", "Werkseinstellungen", "Info"} << 200
+                            << QStringList{"Sprachen", "Firmware-Update", "Werkseinstellungen", "Info"} << 200
                             << 180;
 }
 
@@ -631,7 +631,7 @@ void TestWindow::startsWithoutAmplifier_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("English") << 1 << QStringList{"File", "Option", "Preset", "Load", "Save", "Encrypt", "Source",
-                                                 "Bt auto-connect", "Disconnect"};
+                                                 "Bt auto-connect", "Not connected"};
     QTest::newRow("German") << 2 << QStringList{"Datei", "Optionen", "Preset", "Laden", "Speichern",
                                                 "Verschlüsseln", "Quelle", "Bt-Autoverbindung", "Getrennt"};
 }
