@@ -49,7 +49,7 @@ count_tests build-tsan -R "$threaded_pattern"
 if command -v clang++ >/dev/null 2>&1; then
   fuzz_seconds=${TESSALY_FUZZ_SECONDS:-60}
   cmake -S . -B build-fuzz -DTESSALY_FUZZ=ON -DTESSALY_SANITIZE=address,undefined \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz_all
   for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
     [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
