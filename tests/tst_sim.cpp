@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "TestWaits.h"
+#include "UnitKeptCheck.h"
 #include "model/FirmwareVersion.h"
 #include "sim/SimControl.h"
 
@@ -175,6 +176,7 @@ private slots:
     void recordWriteTakesFiveReportTimes();
     void readerAndWriterThreads();
     void wireLogHasBothDirections();
+    void keptCheckSeesOnlyWhatNobodyEdited();
 
 private:
     hid_device *m_dev = nullptr;
@@ -780,6 +782,27 @@ void TestSim::wireLogHasBothDirections()
     QCOMPARE(in.captured(1), QString("<"));
     QVERIFY(out.captured(2).startsWith(" 80 80 80 ee a2 01 00 09 04"));
     QVERIFY(in.captured(2).startsWith(" 80 80 80 ee 53 01 00 09 04"));
+}
+
+// The flow check: an edited field and a command's known change pass, a byte
+// beside the edited field does not, and the message names it.
+void TestSim::keptCheckSeesOnlyWhatNobodyEdited()
+{
+    UnitKeptCheck kept(0);
+    sim::editState(0, [](sim::UnitState &s) {
+        s.live.output[9][250] = 7;  // volume, low byte
+        s.live.output[9][251] = 1;  // volume, high byte
+        s.name[10][0] = 'X';
+    });
+    kept.edited(UnitArea::Output, 9, 250, 2);
+    kept.expect([](sim::UnitState &s) { s.name[10][0] = 'X'; });
+    QCOMPARE(kept.difference(), QString());
+
+    sim::editState(0, [](sim::UnitState &s) { s.live.output[9][249] ^= 1; });  // phase, beside the volume
+    QCOMPARE(kept.difference().left(19), QStringLiteral("output 10, byte 249"));
+    kept.edited(UnitArea::Output, 9, 249, 1);
+    sim::editState(0, [](sim::UnitState &s) { s.master[0] ^= 1; });
+    QVERIFY(kept.difference().startsWith(QStringLiteral("system block %1, byte 0").arg(MASTER_DATA)));
 }
 
 QTEST_GUILESS_MAIN(TestSim)
