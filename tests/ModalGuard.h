@@ -5,7 +5,10 @@
 // declare fails the case at once, naming the window's class, title and texts,
 // and is closed, so the case goes on instead of waiting for CTest's timeout.
 // Windows shown modally without a loop of their own (the message boxes) are
-// left alone: they block nothing.
+// left alone: they block nothing. A run is told by the event loop its window's
+// first events are handled in, so a case that starts an event loop of its own
+// (QEventLoop::exec) while such a box is up is taken for one: the tests wait
+// with QTest::qWait, which starts none.
 
 #include <QObject>
 #include <QString>

@@ -92,14 +92,18 @@ private slots:
             QByteArray expected = outputRecords();
             for (const auto &l : levels)
                 expected[l.second * int(sizeof(OutputChannel)) + kMixAt + l.first] = char(level);
-            QTest::mouseClick(dialog.findChild<QPushButton *>(level ? "btnN" : "btnA"), Qt::LeftButton);
+            const char *clicked = level ? "btnN" : "btnA";
+            QTest::mouseClick(dialog.findChild<QPushButton *>(clicked), Qt::LeftButton);
             QCOMPARE(outputRecords(), expected);
             QCOMPARE(cellAt(dialog, 5, 3)->findChild<QLineEdit *>("leVal")->text(), QString::number(level));
+            // After each click only the clicked mode is lit.
+            for (const char *name : {"btnA", "btnN"}) {
+                const QString sheet = dialog.findChild<QPushButton *>(name)->styleSheet();
+                QVERIFY2(sheet.contains(qstrcmp(name, clicked) == 0 ? "#40A8FF" : "#F2F2F2"), name);
+            }
+            QVERIFY(isSelected(cellAt(dialog, 8, 8)));
+            QCOMPARE(selectedCount(dialog), 1);
         }
-        QVERIFY(dialog.findChild<QPushButton *>("btnA")->styleSheet().contains("#40A8FF"));
-        QVERIFY(dialog.findChild<QPushButton *>("btnN")->styleSheet().contains("#F2F2F2"));
-        QVERIFY(isSelected(cellAt(dialog, 8, 8)));
-        QCOMPARE(selectedCount(dialog), 1);
     }
 
     void cellOperations_data()

@@ -283,6 +283,9 @@ void TestModel::qLookups_data()
     QTest::newRow("above the table") << 30.0 << 0 << 295;
     QTest::newRow("below the table") << 0.1 << 295 << 0;
     QTest::newRow("widest") << 28.852 << 0 << 295;
+    // The entries next to each end.
+    QTest::newRow("second widest") << qTable[1] << 1 << 294;
+    QTest::newRow("second narrowest") << qTable[294] << 294 << 1;
     // 2.042 x 1000 is just below 2042 in binary; it must not land on 2.041.
     QTest::newRow("typed value rounding low") << 2.042 << 64 << 231;
     QTest::newRow("table value rounding low") << 1.007 << 133 << 162;
@@ -331,6 +334,11 @@ void TestModel::applyOutputLinkStaysInGroup()
     applyOutputLink(0);
     QCOMPARE(gMac.data.output[1].band[10].gain, uint16_t(500));
     QCOMPARE(gMac.data.output[2].band[10].gain, uint16_t(600));
+    // The first output is a target as well as a source.
+    gMac.data.output[1].band[12].gain = 510;
+    applyOutputLink(1);
+    QCOMPARE(gMac.data.output[0].band[12].gain, uint16_t(510));
+    QCOMPARE(gMac.data.output[2].band[12].gain, uint16_t(600));
 
     gMac.data.output[0].linkGroup = 0;
     gMac.data.output[0].band[11].gain = 500;

@@ -75,6 +75,8 @@ private slots:
 
     void typedNameIsStoredAsTheAmplifierKeepsIt_data();
     void typedNameIsStoredAsTheAmplifierKeepsIt();
+    void ideographsCountTwice_data();
+    void ideographsCountTwice();
     void nameThatCannotBeStoredWholeIsNotShown();
     void nameInputCallsThePresetAsItsButton_data();
     void nameInputCallsThePresetAsItsButton();
@@ -120,6 +122,30 @@ void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt_data()
     // Full-width letters count one unit each but take two bytes.
     QTest::newRow("a 17th byte refused") << "" << QString::fromUtf8("ＡＢＣＤＥＦＧＨＩ") << QString::fromUtf8("ＡＢＣＤＥＦＧＨ")
                                          << hex("a3c1a3c2a3c3a3c4a3c5a3c6a3c7a3c8") << false;
+}
+
+// The ideograph block's first and last characters take two units of the
+// name's room, their neighbours outside it one.
+void TestPresetDialogs::ideographsCountTwice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("ideographs");
+    QTest::addColumn<int>("units");
+    QTest::newRow("first of the block") << QString(QChar(0x4E00)) << 1 << 2;
+    QTest::newRow("last of the block") << QString(QChar(0x9FA5)) << 1 << 2;
+    QTest::newRow("just before it") << QString(QChar(0x4DFF)) << 0 << 1;
+    QTest::newRow("just after it") << QString(QChar(0x9FA6)) << 0 << 1;
+    QTest::newRow("letters around an ideograph") << QString("a") + QChar(0x4F4E) + "b" << 1 << 4;
+}
+
+void TestPresetDialogs::ideographsCountTwice()
+{
+    QFETCH(QString, name);
+    QFETCH(int, ideographs);
+    QFETCH(int, units);
+    const PresetNameWidth width = presetNameWidth(name);
+    QCOMPARE(width.ideographs, ideographs);
+    QCOMPARE(width.units, units);
 }
 
 void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt()

@@ -297,6 +297,8 @@ private slots:
     void handBuiltCompleteFile();
     void malformedFileChangesNothing_data();
     void malformedFileChangesNothing();
+    void fileSizeCapEnds_data();
+    void fileSizeCapEnds();
     void refusedFileLogsWhy_data();
     void refusedFileLogsWhy();
     void readerLogsHeaderAndNamesInFileOrder();
@@ -705,6 +707,28 @@ void TestScene::malformedFileChangesNothing()
     const QByteArray before = modelSnapshot();
     QVERIFY(!loadThroughFile(pathOf(complete ? "bad.qfxa" : "bad.qfxs"), text, complete));
     QCOMPARE(modelSnapshot(), before);
+}
+
+void TestScene::fileSizeCapEnds_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the cap") << kMaxSceneFileSize << true;
+    QTest::newRow("one byte past") << kMaxSceneFileSize + 1 << false;
+}
+
+// A file of the cap's size is read whole; one byte more is refused unread.
+void TestScene::fileSizeCapEnds()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    const QString path = pathOf("large.qfxs");
+    QVERIFY(putFile(path, QByteArray()));
+    QFile file(path);
+    QVERIFY(file.resize(size));
+    QByteArray plain("left over");
+    QCOMPARE(loadSceneFile(path, SceneKind::Single, plain), read ? SceneLoad::Loaded : SceneLoad::TooLarge);
+    QCOMPARE(plain.size(), read ? int(size) : 0);
 }
 
 void TestScene::refusedFileLogsWhy_data()

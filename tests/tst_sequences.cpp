@@ -67,6 +67,7 @@ private slots:
 
     void connectSyncReplacesQueue();
     void recallMutesWhileReading();
+    void recallSendsPendingEditsFirst();
     void storeWritesPreset();
     void storedPresetHoldsLatestEdit();
     void clearPresetSendsEmptyName();
@@ -134,6 +135,25 @@ void TestSequences::recallMutesWhileReading()
     QCOMPARE(payloadOf(gMac.sendQueue.last()), hex("3700003200320100"));
     QVERIFY(!gMac.var.isSyncDone);
     QCOMPARE(gMac.dataSent.masterData.masterOn, uint8_t(1));
+}
+
+// An edit not yet sent goes to the live settings before the preset's read,
+// so the unit never holds the edit back while its mirror says it is there.
+void TestSequences::recallSendsPendingEditsFirst()
+{
+    gMac.var.isSyncDone = true;
+    gMac.data.output[0].band[0].gain = 655;
+    gMac.data.output[9].volume = 420;
+    recallPreset(3);
+    const QList<QByteArray> heads = queuedHeads();
+    QCOMPARE(heads.size(), 2 + 1 + 16 + 10 + 1);
+    QCOMPARE(heads[0], head(FT_WRITE, 0, DT_OUTPUT, 0, 0, 8));
+    QCOMPARE(heads[1], head(FT_WRITE, 0, DT_OUTPUT, 9, 31, 8));
+    QCOMPARE(heads.mid(2), systemHeads(FT_WRITE, 0, {MASTER_DATA}, 8) + channelHeads(FT_READ, 3, DT_INPUT, 16, 0, 0)
+                               + channelHeads(FT_READ, 3, DT_OUTPUT, 10, 0, 0)
+                               + systemHeads(FT_WRITE, 0, {MASTER_DATA}, 8));
+    QCOMPARE(gMac.dataSent.output[0].band[0].gain, uint16_t(655));
+    QCOMPARE(gMac.dataSent.output[9].volume, uint16_t(420));
 }
 
 void TestSequences::storeWritesPreset()

@@ -225,18 +225,29 @@ void TestUpgradeDialog::refusedFileDropsTheEarlierImage()
     QVERIFY(!gMac.var.isUpgrading);
 }
 
+// A file that cannot be opened, chosen after a good one, drops the good one's
+// image too: the upgrade must not flash a file the installer chose away from.
 void TestUpgradeDialog::unreadableFileIsStillRemembered()
 {
     QTemporaryDir dir;
+    const QString good = writeFile(dir, "good.bin", kHeader + image(96));
     const QString missing = dir.filePath("gone.bin");
     QWidget window;
     DialogUpgrade upgrade(&window);
     upgrade.show();
+    messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, good); });
+    QCOMPARE(loadedImage(), image(96));
     upgrade.appendInfo(false, "earlier line");
+    const QStringList before = infoLines(&upgrade);
     const QStringList seen = messagesDuring(&upgrade, [&] { upgrade.loadFirmwareFile(missing); });
     QCOMPARE(seen, QStringList{"be sorry! Failed to open this file, possibly due to not having sufficient permissions. "});
     QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), missing);
-    QCOMPARE(infoLines(&upgrade), QStringList{"earlier line"});
+    QCOMPARE(infoLines(&upgrade), before);
+    QVERIFY(loadedImage().isEmpty());
+    QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
+             QStringList{kNotLoaded});
+    QVERIFY(gMac.sendQueue.isEmpty());
+    QVERIFY(!gMac.var.isUpgrading);
 }
 
 void TestUpgradeDialog::headerOnlyFileQueuesNothing()

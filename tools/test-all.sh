@@ -15,10 +15,11 @@ count_tests() {
   n=$(ctest --test-dir "$1" -N "${@:2}" | sed -n 's/^Total Tests: //p')
   tests_run=$((tests_run + n))
 }
+# run_suite DIR TARGET CMAKE-ARGS...: builds TARGET (all: everything) and runs every test.
 run_suite() {
-  local dir=$1; shift
+  local dir=$1 target=$2; shift 2
   cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  cmake --build "$dir" -j"$jobs" --target "$target"
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$jobs"
   count_tests "$dir"
 }
@@ -28,8 +29,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Line tables are all the stack traces need; full debug information would
 # double the compile time.
-run_suite build "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-run_suite build-asan -DTESSALY_SANITIZE=address,undefined "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+# The plain build also builds the benchmarks, tools and both programs, so they keep compiling;
+# the sanitizer build only what its tests run.
+run_suite build all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+run_suite build-asan tessaly_tests -DTESSALY_SANITIZE=address,undefined "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
 # The tests whose threads share the model and the device.
 threaded_tests=(tst_link tst_sim)
@@ -46,7 +49,7 @@ count_tests build-tsan -R "$threaded_pattern"
 if command -v clang++ >/dev/null 2>&1; then
   fuzz_seconds=${TESSALY_FUZZ_SECONDS:-60}
   cmake -S . -B build-fuzz -DTESSALY_FUZZ=ON -DTESSALY_SANITIZE=address,undefined \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz_all
   for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
     [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
