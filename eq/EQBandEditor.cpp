@@ -60,6 +60,12 @@ void EQBandEditor::bindFields(int sliderHandleTop, int sliderHandleBottom)
     setMouseTracking(true);
 }
 
+void EQBandEditor::dropPendingEdits(QWidget *page)
+{
+    for (EQBandEditor *editor : page->findChildren<EQBandEditor *>())
+        editor->fEdited = editor->qEdited = editor->gEdited = false;
+}
+
 void EQBandEditor::setId(int bandId)
 {
     id = bandId >= 0 && bandId < kBandSlots ? bandId : 0;

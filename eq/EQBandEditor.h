@@ -21,6 +21,10 @@ class EQBandEditor : public QWidget {
 
 public:
     void setId(int id);
+    // Called by a page's destructor: the band editors in `page` drop the texts
+    // typed but not committed, so the focus moving on while the page is torn
+    // down commits nothing into the half-destroyed page.
+    static void dropPendingEdits(QWidget *page);
 
 signals:
     // type 0: band eqCh wants to become current; 1, 2, 3: its frequency, Q or gain changed.

@@ -100,6 +100,7 @@ UIEQ::UIEQ(QWidget *parent) : QWidget(parent), ui(new Ui::UIEQ), timer(new QTime
 
 UIEQ::~UIEQ()
 {
+    EQBandEditor::dropPendingEdits(this);
     delete ui;
 }
 

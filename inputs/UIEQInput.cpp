@@ -79,6 +79,7 @@ UIEQInput::UIEQInput(QWidget *parent) : QWidget(parent), ui(new Ui::UIEQInput)
 
 UIEQInput::~UIEQInput()
 {
+    EQBandEditor::dropPendingEdits(this);
     delete ui;
 }
 

@@ -8,6 +8,8 @@
 #include <QStyleOptionSlider>
 #include <QtTest>
 
+#include <cstring>
+
 #include "TestWaits.h"
 #include "UnitCheck.h"
 #include "EqTestUtil.h"
@@ -84,6 +86,27 @@ private slots:
     {
         resetModel();
         gMac.var.language = 1;
+    }
+
+    // Closing the page while a band field holds a typed, uncommitted text: the
+    // text is dropped, and the focus moving on during the teardown reaches no
+    // half-destroyed page.
+    void closingThePageDropsAPendingBandEdit_data()
+    {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("first band, frequency") << 0 << "leF";
+        QTest::newRow("last band, gain") << kInputWireBands - 1 << "leG";
+    }
+    void closingThePageDropsAPendingBandEdit()
+    {
+        QFETCH(int, band);
+        QFETCH(QString, field);
+        auto *p = new Page;
+        const InputChannel before = gMac.data.input[0];
+        typeInto(p->field(band, qPrintable(field)), "4");
+        delete p;
+        QCOMPARE(std::memcmp(&gMac.data.input[0], &before, sizeof before), 0);
     }
 
     // --- band editor

@@ -86,6 +86,29 @@ private slots:
         gMac.var.language = 1;
     }
 
+    // Closing the page while a band field holds a typed, uncommitted text: the
+    // text is dropped, and the focus moving on during the teardown reaches no
+    // half-destroyed page.
+    void closingThePageDropsAPendingBandEdit_data()
+    {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("first band, frequency") << 0 << "leF";
+        QTest::newRow("first band, gain") << 0 << "leG";
+        QTest::newRow("last band, Q") << 30 << "leQ";
+        QTest::newRow("last band, gain") << 30 << "leG";
+    }
+    void closingThePageDropsAPendingBandEdit()
+    {
+        QFETCH(int, band);
+        QFETCH(QString, field);
+        const OutputChannel before = gMac.data.output[0];
+        auto *p = new Page;
+        typeInto(p->field(band, qPrintable(field)), "4");
+        delete p;
+        QCOMPARE(std::memcmp(&gMac.data.output[0], &before, sizeof before), 0);
+    }
+
     void editorReportsSelectOnlyForType0_data()
     {
         QTest::addColumn<int>("type");
