@@ -5,10 +5,12 @@
 #include "SourceRows.h"
 #include "WheelDelta.h"
 #include "common/AppFont.h"
+#include "common/DelayEntry.h"
 #include "common/PendingEntry.h"
 #include "common/TypedNumber.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
+#include "model/DelayEdits.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "UIEQInput.h"
@@ -28,32 +30,6 @@ namespace {
 constexpr char kClearPanelStyleSheet[] =
     "background-color:#001B1B1B;color:#ffffff;border-color:#00CBAF87;border-radius:0px;border-width:0px;"
     "border-style: solid;";
-constexpr int kUnitCount = 3;
-
-// Samples for a typed delay: the largest count whose display does not exceed
-// the number, the limit for anything at or above the limit's display.
-int samplesForDelay(double typed, int unit, int limit)
-{
-    if (unit < 0 || unit >= kUnitCount)
-        return 0;
-    if (typed >= samplesToUnit(limit, unit))
-        return limit;
-    for (int i = 0; i < limit; ++i) {
-        if (samplesToUnit(i, unit) <= typed && typed < samplesToUnit(i + 1, unit))
-            return i;
-    }
-    return 0;
-}
-
-QString delayText(int samples, int unit)
-{
-    switch (unit) {
-    case 0: return QString::asprintf("%.3f", samplesToMs(samples));
-    case 1: return QString::asprintf("%d", samplesToCm(samples));
-    case 2: return QString::asprintf("%d", samplesToInch(samples));
-    default: return QString();
-    }
-}
 
 // A title in its fixed 61-pixel cell, in a smaller font where the language's
 // word is longer ("Verzögerung").
@@ -196,7 +172,7 @@ void DialogInputEQ::updateDelayText(int row, int input)
         samples = gMac.data.input[input].delay;
         unit = gMac.var.delayUnit;
     }
-    if (unit < 0 || unit >= kUnitCount)
+    if (unit < 0 || unit >= kDelayUnitCount)
         return;
     QLineEdit *field = delayFields[size_t(row)];
     const QSignalBlocker blocker(field);
@@ -223,10 +199,15 @@ void DialogInputEQ::applyDelayText(int row)
     const int input = inputOfShownRow(row);
     if (input < 0)
         return;
-    double typed = 0;
-    if (typedValue(delayFields[size_t(row)]->text(), delayEntry(gMac.var.delayUnit), typed)) {
+    int stored = 0;
+    {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.data.input[input].delay = uint16_t(samplesForDelay(typed, gMac.var.delayUnit, gMac.inDelayMax));
+        stored = gMac.data.input[input].delay;
+    }
+    int samples = 0;
+    if (typedDelay(delayFields[size_t(row)]->text(), stored, gMac.var.delayUnit, gMac.inDelayMax, samples)) {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.input[input].delay = uint16_t(samples);
     }
     updateDelayText(row, input);
 }

@@ -10,10 +10,16 @@
 
 int samplesForDelay(double value, int unit)
 {
-    const int max = gMac.delayMax;
-    if (value >= samplesToUnit(max, unit))
-        return max;
-    for (int n = 0; n < max; ++n) {
+    return samplesForDelay(value, unit, gMac.delayMax);
+}
+
+int samplesForDelay(double value, int unit, int limit)
+{
+    if (unit < 0 || unit >= kDelayUnitCount)
+        return 0;
+    if (value >= samplesToUnit(limit, unit))
+        return limit;
+    for (int n = 0; n < limit; ++n) {
         if (samplesToUnit(n, unit) <= value && value < samplesToUnit(n + 1, unit))
             return n;
     }

@@ -4,10 +4,12 @@
 #include "UIGroupLinkABC.h"
 #include "ValueEdit.h"
 #include "common/AppFont.h"
+#include "common/DelayEntry.h"
 #include "common/TypedNumber.h"
 #include "base/LangTable.h"
 #include "eq/EqLook.h"
 #include "model/DataLock.h"
+#include "model/DelayEdits.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "ui_UIOutChItem.h"
@@ -58,7 +60,6 @@ constexpr int kChannelFontExtraPx = 3;
 
 // The delay-unit names, by delayUnit.
 constexpr const char16_t *kDelayUnitNames[] = {u"毫秒", u"厘米", u"英寸"};
-constexpr int kDelayUnitCount = 3;
 
 // The volume field's text reduced to a number: "-12.5dB" gives 475.
 bool parseVolume(const QString &text, int &raw)
@@ -68,20 +69,6 @@ bool parseVolume(const QString &text, int &raw)
         return false;
     raw = int(qBound<long>(0, tenths + kVolumeZero, gMac.outVolMax));
     return true;
-}
-
-// The largest sample count whose shown value in `unit` does not exceed `shown`.
-int samplesForShownDelay(double shown, int unit)
-{
-    if (unit < 0 || unit >= kDelayUnitCount)
-        return 0;
-    if (samplesToUnit(gMac.delayMax, unit) <= shown)
-        return gMac.delayMax;
-    for (int i = 0; i < gMac.delayMax; ++i) {
-        if (samplesToUnit(i, unit) <= shown && shown < samplesToUnit(i + 1, unit))
-            return i;
-    }
-    return 0;
 }
 
 OutputChannel outputRecord(int ch)
@@ -217,8 +204,7 @@ void UIOutChItem::updateDelayText()
     if (unit >= kDelayUnitCount)
         return;
     const QSignalBlocker blocker(ui->leDelayVal);
-    ui->leDelayVal->setText(unit == 0 ? QString::asprintf("%.3f", samplesToMs(samples))
-                                      : QString::number(int(samplesToUnit(samples, unit))));
+    ui->leDelayVal->setText(delayText(samples, unit));
     ui->btnDelayType->setText(langText(QString::fromUtf16(kDelayUnitNames[unit])));
 }
 
@@ -357,12 +343,12 @@ void UIOutChItem::on_btnDelayType_clicked()
 
 void UIOutChItem::leDelayVal_returnPress()
 {
-    double shown = 0;
-    if (!typedValue(ui->leDelayVal->text(), delayEntry(gMac.var.delayUnit), shown) || pageEditsLocked()) {
+    int samples = 0;
+    if (pageEditsLocked()
+        || !typedDelay(ui->leDelayVal->text(), outputRecord(ch).delay, gMac.var.delayUnit, gMac.delayMax, samples)) {
         updateDelayText();
         return;
     }
-    const int samples = samplesForShownDelay(shown, gMac.var.delayUnit);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[ch].delay = uint16_t(samples);

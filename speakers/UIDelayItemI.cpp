@@ -1,6 +1,7 @@
 #include "UIDelayItemI.h"
 
 #include "base/LangTable.h"
+#include "common/DelayEntry.h"
 #include "common/IconFit.h"
 #include "common/TypedNumber.h"
 #include "model/DelayEdits.h"
@@ -74,12 +75,6 @@ constexpr TypedEntry kFieldEntries[UIDelayItemI::kFieldCount] = {
 
 bool isDelayField(int f) { return f >= UIDelayItemI::kMs && f <= UIDelayItemI::kInch; }
 
-QString delayText(int delay, int f)
-{
-    return f == UIDelayItemI::kMs ? QString::asprintf("%.3f", samplesToMs(delay))
-         : f == UIDelayItemI::kCm ? QString::asprintf("%d", samplesToCm(delay))
-                                  : QString::asprintf("%d", samplesToInch(delay));
-}
 bool writesRelease(int f) { return f == UIDelayItemI::kRelease || f == UIDelayItemI::kPhaseTune; }
 
 int limiterMin(int f)
@@ -340,7 +335,7 @@ void UIDelayItemI::showDelay(int delay)
 {
     for (int f = kMs; f <= kInch; ++f) {
         const QSignalBlocker block(edits[f]);
-        edits[f]->setText(delayText(delay, f));
+        edits[f]->setText(delayText(delay, f - kMs));
     }
 }
 
@@ -441,15 +436,12 @@ void UIDelayItemI::commitDelay(Field f)
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         stored = gMac.data.output[channel].delay;
     }
-    // Whole centimetres and inches cover several samples: the shown text read
-    // back would move the delay to the lowest of them.
-    double v = 0;
-    const QString text = edits[f]->text();
-    if (text == delayText(stored, f) || !typedValue(text, kFieldEntries[f], v)) {
+    int samples = 0;
+    if (!typedDelay(edits[f]->text(), stored, f - kMs, gMac.delayMax, samples)) {
         updateDelay();
         return;
     }
-    setDelay(DelayEdit::To, samplesForDelay(v, f - kMs), false);
+    setDelay(DelayEdit::To, samples, false);
 }
 
 void UIDelayItemI::stepLimiter(Field f, bool up)

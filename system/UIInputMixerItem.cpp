@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
+#include "common/DelayEntry.h"
 #include "common/EntryCommit.h"
 #include "common/TypedNumber.h"
 #include "common/PageLook.h"
@@ -159,12 +160,10 @@ void UIInputMixerItem::showDelay()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         unit = gMac.var.delayUnit;
     }
-    if (unit < 0 || unit > 2)
+    if (unit < 0 || unit >= kDelayUnitCount)
         return;
-    const int delay = speaker().delay;
     const QSignalBlocker block(ui->leDelayVal);
-    ui->leDelayVal->setText(unit == 0 ? QString::asprintf("%.3f", samplesToMs(delay))
-                                      : QString::number(int(samplesToUnit(delay, unit))));
+    ui->leDelayVal->setText(delayText(speaker().delay, unit));
     setFittingText(ui->btnDelayType, langText("延时"));
 }
 
@@ -245,18 +244,18 @@ void UIInputMixerItem::leOutVol_returnPress()
 void UIInputMixerItem::leDelayVal_returnPress()
 {
     qCDebug(lcSystem).noquote() << "UIInputMixerItem::leDelayVal_returnPress()";
-    double typed = 0;
-    if (!typedValue(ui->leDelayVal->text(), delayEntry(gMac.var.delayUnit), typed)) {
-        showDelay();
-        return;
-    }
     int unit;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         unit = gMac.var.delayUnit;
     }
     SurroundSpeaker value = speaker();
-    value.delay = uint16_t(unit >= 0 && unit <= 2 ? samplesForDelay(typed, unit) : 0);
+    int samples = 0;
+    if (!typedDelay(ui->leDelayVal->text(), value.delay, unit, gMac.delayMax, samples)) {
+        showDelay();
+        return;
+    }
+    value.delay = uint16_t(samples);
     storeSpeaker(value);
     showDelay();
     emit sendVexilItem_singals_Update(1, ch);

@@ -182,11 +182,12 @@ void TestOutputs::delayShownAndTypedBack_data()
     QTest::addColumn<int>("storedBack");
     QTest::newRow("48 in ms") << 0 << 48 << "1.000" << "1" << 48;
     QTest::newRow("960 in ms") << 0 << 960 << "20.000" << "25" << 960;
-    QTest::newRow("48 in cm") << 1 << 48 << "35" << "35" << 49;
+    // The shown text of a whole unit keeps the count it was shown for.
+    QTest::newRow("48 in cm") << 1 << 48 << "35" << "35" << 48;
     QTest::newRow("960 in cm") << 1 << 960 << "692" << "692" << 960;
     QTest::newRow("600 in cm") << 1 << 600 << "432" << "432" << 600;
     QTest::newRow("600 in cm, one more") << 1 << 600 << "432" << "433" << 601;
-    QTest::newRow("48 in inch") << 2 << 48 << "14" << "14" << 51;
+    QTest::newRow("48 in inch") << 2 << 48 << "14" << "14" << 48;
     QTest::newRow("960 in inch") << 2 << 960 << "273" << "273" << 960;
     QTest::newRow("below the first step") << 0 << 10 << "0.208" << "0.01" << 0;
 }

@@ -239,10 +239,10 @@ void TestSurround::itemDelayEntry()
     // Reported in every case, also for the selected channel.
     QCOMPARE(reports.count(), 1);
     QCOMPARE(reports.first(), QList<QVariant>({1, 4}));
-    // Leaving the entry after Return commits the same text once more.
+    // Leaving the entry after Return commits the shown text once more: no edit.
     child<QLineEdit>(&speaker, "leOutVol")->setFocus();
     QCOMPARE(int(speakerOf(4).delay), delay);
-    QCOMPARE(reports.count(), 2);
+    QCOMPARE(reports.count(), 1);
 }
 
 void TestSurround::itemArrowKeysFollowCurPage_data()
