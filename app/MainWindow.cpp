@@ -628,56 +628,11 @@ void MainWindow::linkLost()
     reportCutBatch();
 }
 
-namespace {
-
-QString presetList(const QList<int> &presets)
-{
-    QStringList numbers;
-    for (int preset : presets)
-        numbers << QString::number(preset);
-    return numbers.join(", ");
-}
-
-} // namespace
-
-// A recall cut by the link leaves the amplifier muted (it mutes first); a cut
-// store or whole-device load leaves the presets not yet written whole part old.
+// A recall cut by the link did not run: the recall dialog shows the preset the unit plays.
 void MainWindow::reportCutBatch()
 {
-    const BatchWatch::Kind kind = batch.kind();
-    const QList<int> presets = batch.unfinishedPresets();
-    batch.end();
-    QString text;
-    switch (kind) {
-    case BatchWatch::Kind::None:
-        return;
-    case BatchWatch::Kind::Recall:
-        text = langText("连接已断开，预设调用未完成！");
+    if (batch.reportCut() == BatchWatch::Kind::Recall)
         showPlayingPreset();
-        break;
-    case BatchWatch::Kind::Store:
-    case BatchWatch::Kind::WholeLoad:
-        if (!presets.isEmpty()) {
-            text = langText(kind == BatchWatch::Kind::Store ? "连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！"
-                                                            : "连接已断开，整机场景未加载完成，预设 %1 可能仍保留部分旧设置！")
-                       .arg(presetList(presets));
-            break;
-        }
-        if (kind == BatchWatch::Kind::Store)
-            return;
-        Q_FALLTHROUGH();
-    case BatchWatch::Kind::SingleLoad:
-        text = langText("连接已断开，场景文件未加载完成！");
-        break;
-    }
-    showMsg(kMsgConnection, langText("提示"), text);
-}
-
-// The unit answered the batch's last frame: a single-preset load is done only now.
-void MainWindow::batchAnswered(BatchWatch::Kind kind)
-{
-    if (kind == BatchWatch::Kind::SingleLoad)
-        showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
 }
 
 // The recall dialog shows the preset the unit plays, also after a recall that did not run.
@@ -758,11 +713,7 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         // the step replies queued ahead of it reach here: forward those by their id.
         if (gMac.var.isUpgrading || (DataType == DT_SYSTEM && ChannelID >= IAP_ENTER && ChannelID <= DSP_END))
             showUpgradeStatus(Type, FrameType, UserID, DataType, ChannelID, DataID);
-        {
-            const BatchWatch::Kind kind = batch.kind();
-            if (batch.noteReply(FrameType, UserID, DataType, ChannelID, DataID))
-                batchAnswered(kind);
-        }
+        batch.noteReply(FrameType, UserID, DataType, ChannelID, DataID);
         if (const CommandReply *reply = commandReply(FrameType, DataType, ChannelID)) {
             showMsg(kMsgResult, langText("提示"), langText(reply->text));
             // A field the unit did not take was given back: show it as the unit holds it.

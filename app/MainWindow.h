@@ -10,9 +10,9 @@
 
 #include "common/FileChooser.h"
 #include "dialogs/CommandRefusal.h"
+#include "dialogs/BatchReport.h"
 #include "dialogs/SceneCommands.h"
 #include "dialogs/MsgCountdown.h"
-#include "link/BatchWatch.h"
 
 class COMThread;
 class DialogACK;
@@ -126,7 +126,6 @@ private:
     void endProgress();
     void linkLost();
     void reportCutBatch();
-    void batchAnswered(BatchWatch::Kind kind);
     void showPlayingPreset();
     void setLanguage(uint16_t language);
     bool refuseWhenDisconnected();
@@ -181,8 +180,7 @@ private:
     uint8_t reconnectTicks = 0;
     uint8_t threadStartTicks = 0;
     bool isMousePressed = false;
-    // The running recall, store or scene load, until the unit has answered its last frame.
-    BatchWatch batch;
+    BatchReport batch{messenger()};
     QPoint dragOffset;
     int32_t resizeRegion = kInside;
 };

@@ -44,8 +44,7 @@ void refuseSecondCopy()
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    useHighDpi();
     QApplication app(argc, argv);
     // Each line starts with its logging category, the name QT_LOGGING_RULES matches.
     qSetMessagePattern("%{if-category}%{category}: %{endif}%{message}");

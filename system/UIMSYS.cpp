@@ -249,6 +249,12 @@ void UIMSYS::resetProgress()
 {
     gMac.isProgressShown = false;
     ui->hsProgress->setValue(0);
+    batch.reportCut();
+}
+
+void UIMSYS::noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId)
+{
+    batch.noteReply(frameType, userId, dataType, channelId, dataId);
 }
 
 void UIMSYS::updateLanguage()
@@ -410,6 +416,7 @@ void UIMSYS::effOptWithId(int group)
             std::lock_guard<std::mutex> lock(gMac.modelMutex);
             recallPreset(group);
             markTransfer();
+            batch.start(BatchWatch::Kind::Recall);
         }
         ui->hsProgress->setValue(0);
     } else if (presetMode == kStore) {
@@ -453,6 +460,7 @@ void UIMSYS::recInputStr(QString Str)
         }
         storePreset(curPreset);
         markTransfer();
+        batch.start(BatchWatch::Kind::Store);
     }
     ui->hsProgress->setValue(0);
     updatePresetNames();
@@ -473,22 +481,28 @@ void UIMSYS::sceneFileOpt(int funId)
     }
 }
 
+// Offline the load ends with the model; a unit says it is done by answering its writes.
 void UIMSYS::loadSingleScene()
 {
     const bool loaded = !scenes->refuseScene(false) && scenes->load(SceneKind::Single, [this] {
-        if (gMac.var.isConnected)
+        if (gMac.var.isConnected) {
             markTransfer();
+            batch.start(BatchWatch::Kind::SingleLoad);
+        }
     });
     if (!loaded)
         return;
     updateLanguage();
-    if (!gMac.var.isConnected)
+    if (batch.kind() != BatchWatch::Kind::SingleLoad)
         showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
 }
 
 void UIMSYS::loadCompleteScene()
 {
-    if (scenes->refuseScene(true) || !scenes->load(SceneKind::Complete, [this] { markTransfer(); }))
+    if (scenes->refuseScene(true) || !scenes->load(SceneKind::Complete, [this] {
+            markTransfer();
+            batch.start(BatchWatch::Kind::WholeLoad);
+        }))
         return;
     updateLanguage();
     emit sendUIMSYS_Signals_Fun_UpdateLanguage();

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/BatchReport.h"
+
 class DialogACK;
 class DialogInputStr;
 class MsgCountdown;
@@ -20,7 +22,7 @@ class UIMSYS;
 // scene-file commands, the firmware upgrade, the language and the noise-gate
 // threshold, with its own message box and progress bar. Its owner calls
 // updateLanguage when it shows the page, forwards the transfer progress and
-// resets the page's busy state when the amplifier is lost.
+// the unit's replies, and resets the page's busy state when the amplifier is lost.
 class UIMSYS : public QWidget {
     Q_OBJECT
 
@@ -40,8 +42,11 @@ public:
     void showMsg(int type, const QString &title, const QString &text);
     void startProgress();
     void setProgress(int percent);
-    // Ends a transfer that will report no more progress (the link was lost).
+    // Ends a transfer that will report no more progress (the link was lost),
+    // saying what a cut store or load left.
     void resetProgress();
+    // An answered frame, as the link reports it.
+    void noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
     void updateLanguageButtons();
     void upgradeFinished();
     void appendProgramInfo(bool clear, const QString &text);
@@ -96,6 +101,7 @@ private:
     DialogACK *ackDialog;
     std::unique_ptr<MsgCountdown> messages;
     std::unique_ptr<SceneCommands> scenes;
+    BatchReport batch{[this](int type, const QString &title, const QString &text) { showMsg(type, title, text); }};
     DialogInputStr *inputDialog;
     QTimer *timer;
     QByteArray firmwareImage;

@@ -2,6 +2,7 @@
 #include "TestWaits.h"
 #include "LinkHarness.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
@@ -147,6 +148,8 @@ private slots:
     void presetsOnTheAmplifier_data();
     void presetsOnTheAmplifier();
     void singleSceneRoundTrip();
+    void storeCutByTheLinkSaysWhatItLeft_data();
+    void storeCutByTheLinkSaysWhatItLeft();
     void wholeSaveReportsItsOutcome();
 
 private:
@@ -790,8 +793,10 @@ void TestSystem::disconnectionFreesThePage()
     // The amplifier is lost mid-batch; the host resets the page.
     gMac.var.isConnected = false;
     page->resetProgress();
-    QVERIFY(page->isIdle());
     QCOMPARE(child<QSlider>(page.get(), "hsProgress")->value(), 0);
+    QCOMPARE(shownMsg(*page), langText("连接已断开，预设调用未完成！"));
+    waitOutMsg(*page);
+    QVERIFY(page->isIdle());
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_2"), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText("设备未连接！"));
 
@@ -807,8 +812,9 @@ void TestSystem::disconnectionFreesThePage()
 
 namespace {
 
-// Plays the page's host: a connected link, and the page's progress following
-// the frames sent, as the main window does for its own overlay.
+// Plays the page's host: a connected link, the page's progress following the
+// frames sent, as the main window does for its own overlay, the unit's replies
+// and the lost link forwarded.
 struct Host {
     std::unique_ptr<LinkHarness> harness;
     UIMSYS *page;
@@ -827,6 +833,13 @@ struct Host {
                              const int total = qMax(1, gMac.var.cmdTotal);
                              shown->setProgress((total - remaining) * 100 / total);
                          });
+        QObject::connect(harness->link(), &COMThread::update, shown,
+                         [shown](ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
+                                 ushort dataId) {
+                             if (type == UPDATE_REPLY)
+                                 shown->noteReply(frameType, userId, dataType, channelId, dataId);
+                         });
+        QObject::connect(harness.get(), &LinkHarness::failed, shown, [shown] { shown->resetProgress(); });
         return true;
     }
 };
@@ -911,6 +924,9 @@ void TestSystem::singleSceneRoundTrip()
         gMac.data.output[3].volume = 100;
     }
     QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == 100, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 3, 250, 2);
 
     sim::FrameFilter live;
     live.frameType = FT_WRITE;
@@ -920,8 +936,10 @@ void TestSystem::singleSceneRoundTrip()
     const int before = sim::framesReceived(0, live);
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_7"), Qt::LeftButton);
     QVERIFY(gMac.isProgressShown);
+    // Done only once the unit acknowledged the last of its writes.
     QVERIFY(!msgBox(*page)->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(msgBox(*page)->isVisible(), kLinkWaitMs);
+    QCOMPARE(shownMsg(*page), langText("加载成功！"));
     // The loaded settings went out as whole records of the live settings.
     QCOMPARE(sim::framesReceived(0, live) - before, 10);
     const sim::UnitState s = sim::state(0);
@@ -932,8 +950,54 @@ void TestSystem::singleSceneRoundTrip()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.output[3].volume), 555);
     }
+    waitOutMsg(*page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kLinkWaitMs);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+    QVERIFY(host.harness->stop());
+}
+
+void TestSystem::storeCutByTheLinkSaysWhatItLeft_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::newRow("first preset") << 1;
+    QTest::newRow("last preset") << 6;
+}
+
+// The output records' replies are lost: the link gives up, and the page names
+// the preset that may hold part of its old settings.
+void TestSystem::storeCutByTheLinkSaysWhatItLeft()
+{
+    QFETCH(int, preset);
+    Host host(page.get());
+    QVERIFY(host.connect());
+    UnitKeptCheck kept;
+    kept.editedWhole(UnitArea::Name, preset);
+    for (int ch = 0; ch < sim::kChannels; ++ch) {
+        kept.editedWhole(UnitArea::Input, ch, preset);
+        kept.editedWhole(UnitArea::Output, ch, preset);
+    }
+    sim::Faults unanswered;
+    unanswered.dropReplies = 6;
+    unanswered.target = {FT_WRITE, preset, DT_OUTPUT, -1, -1};
+    sim::setFaults(0, unanswered);
+
+    QTest::mouseClick(child<QPushButton>(page.get(), QString("btnEff_%1").arg(preset)), Qt::LeftButton);
+    typePresetName(*page, "Cut");
+    QTRY_VERIFY_WITH_TIMEOUT(msgBox(*page)->isVisible(), kLinkWaitMs);
+    QCOMPARE(shownMsg(*page), langText("连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！").arg(preset));
+    QVERIFY(!gMac.var.isConnected);
+
+    sim::setFaults(0, {});
+    waitOutMsg(*page);
+    QVERIFY(page->isIdle());
+    QSignalSpy sync(host.harness.get(), &LinkHarness::syncDone);
+    host.harness->pressConnect();
+    QVERIFY(sync.wait(kLinkWaitMs));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QVERIFY(host.harness->stop());
 }
 
