@@ -1113,13 +1113,17 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
         s.name[10] = {'T', 'e', 'n'};
     });
     startConnected();
+    // Whatever the link reported about the unit before, the window has seen.
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(deliverPostedEvents());
     QVERIFY_MODEL_MATCHES_UNIT();
-    // Noted on the sending thread as it reports the loss.
+    // Noted on the sending thread as it reports the loss of the faulted frame;
+    // a loss the unit's reset in init() caused, reported late, is not this one.
     std::atomic<int> queuedAtLoss{-1};
     const QMetaObject::Connection watch = QObject::connect(
         harness->link(), &COMThread::update, harness->link(),
-        [&queuedAtLoss](ushort type) {
-            if (type == UPDATE_COMM_FAILED)
+        [&queuedAtLoss, lost](ushort type) {
+            if (type == UPDATE_COMM_FAILED && sim::framesReceived(0, lost) >= kSendsPerFrame)
                 queuedAtLoss = queueLength();
         },
         Qt::DirectConnection);
@@ -1129,12 +1133,11 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
     f.dropReplies = kSendsPerFrame;
     sim::setFaults(0, f);
     const sim::FrameFilter batch{FT_WRITE, group, -1, -1, -1};
-    QSignalSpy failed(harness, &LinkHarness::failed);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         command();
     }
-    QVERIFY(failed.wait(kLinkWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(queuedAtLoss.load() != -1, kLinkWaitMs);
     QCOMPARE(queuedAtLoss.load(), 0);
     const int sentOfBatch = sim::framesReceived(0, batch);
     {
