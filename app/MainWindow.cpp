@@ -422,6 +422,9 @@ void MainWindow::showOverlay(bool on, int type)
         return;
     mOverlay->setText(overlayText());
     if (mOverlay->isHidden()) {
+        // Placed for the window's size now: the timer's next tick is too late for a quick click.
+        overlayWidth = width();
+        overlayHeight = height();
         placeOverlay();
         mOverlay->show();
     }

@@ -248,7 +248,7 @@ bool unlockThroughOverlay(WindowHarness &h, const QString &password)
 {
     answerLockDialog<DialogDeciphering>(h.window(), password);
     QTest::mouseClick(h.find<QPushButton>("mOverlay"), Qt::LeftButton);
-    return !gMac.var.isEncrypted && waitFor([] { return !sim::isLocked(sim::state(0)); }) && h.waitForIdle();
+    return waitFor([] { return !gMac.var.isEncrypted && !sim::isLocked(sim::state(0)); }) && h.waitForIdle();
 }
 
 // File > Save of that kind to the chooser's path, until the file is written.
