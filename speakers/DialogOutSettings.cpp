@@ -1,5 +1,6 @@
 #include "DialogOutSettings.h"
 
+#include "common/DelayEntry.h"
 #include "common/PageInputGuard.h"
 #include "common/SharpPixmap.h"
 #include "common/PageLook.h"
@@ -159,16 +160,7 @@ QString DialogOutSettings::delayText(int ch) const
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         delay = gMac.data.output[isChannelIndex(ch) ? ch : 0].delay;
     }
-    switch (ui->cbDelayUnit->currentIndex()) {
-    case 0:
-        return QString::asprintf("%.3f", samplesToMs(delay));
-    case 1:
-        return QString::asprintf("%d", samplesToCm(delay));
-    case 2:
-        return QString::asprintf("%d", samplesToInch(delay));
-    default:
-        return QString();
-    }
+    return ::delayText(delay, ui->cbDelayUnit->currentIndex());
 }
 
 void DialogOutSettings::setChannelDelayText(int ch, const QString &text)
@@ -240,9 +232,9 @@ void DialogOutSettings::updateDelayReadout(int unit)
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         delay = gMac.data.output[gMac.var.outCh].delay;
     }
-    const QString ms = QString::asprintf("%.3f", samplesToMs(delay));
-    const QString cm = QString::asprintf("%d", samplesToCm(delay));
-    const QString inch = QString::asprintf("%d", samplesToInch(delay));
+    const QString ms = ::delayText(delay, 0);
+    const QString cm = ::delayText(delay, 1);
+    const QString inch = ::delayText(delay, 2);
     ui->lbDelayVal1->setText(unit == 1 ? ms : cm);
     ui->lbDelayUnit1->setText(langText(unit == 1 ? "毫秒" : "厘米"));
     ui->lbDelayVal2->setText(unit == 2 ? ms : inch);
@@ -331,15 +323,18 @@ void DialogOutSettings::releaseDelayGrab()
 
 void DialogOutSettings::applyDelayText(int type)
 {
-    double v = 0;
-    if (!typedValue(delayEdit(type)->text(), delayEntry(ui->cbDelayUnit->currentIndex()), v)) {
-        showSpeakerDelay(type);
-        return;
-    }
-    const int samples = samplesForDelay(v, ui->cbDelayUnit->currentIndex());
+    int samples = 0;
+    bool taken;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        setDelayOfSpeakerType(type, samples);
+        taken = typedDelay(delayEdit(type)->text(), delayOfSpeakerType(type), ui->cbDelayUnit->currentIndex(),
+                           gMac.delayMax, samples);
+        if (taken)
+            setDelayOfSpeakerType(type, samples);
+    }
+    if (!taken) {
+        showSpeakerDelay(type);
+        return;
     }
     showSpeakerDelay(type);
     refreshDelayReadout();

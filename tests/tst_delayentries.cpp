@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -8,6 +9,7 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "inputs/DialogInputEQ.h"
+#include "speakers/DialogOutSettings.h"
 #include "model/EffectFields.h"
 #include "model/MacState.h"
 #include "outputs/UIOutChItem.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-enum Kind { OutputStrip, InputRow, SurroundStrip };
+enum Kind { OutputStrip, InputRow, SurroundStrip, SettingsDialog };
 
 // A delay entry on its own widget, with the stored delay it shows.
 struct Entry {
@@ -63,6 +65,19 @@ Entry entryFor(Kind kind, int ch, int samples)
                 return int(gMac.data.input[0].delay);
             });
         };
+    } else if (kind == SettingsDialog) {
+        // The dialog's edits stand for speaker types: the channel carries type 1.
+        ch = outputAt(ch);
+        locked([&] {
+            std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), uint8_t(0));
+            gMac.data.speakerType[ch] = 1;
+            gMac.data.output[ch].delay = uint16_t(samples);
+        });
+        auto *dialog = new DialogOutSettings(nullptr);
+        dialog->findChild<QComboBox *>("cbDelayUnit")->setCurrentIndex(gMac.var.delayUnit);
+        e.top.reset(dialog);
+        e.field = dialog->findChild<QLineEdit *>("leSpeakDelay1");
+        e.stored = [ch] { return locked([ch] { return int(gMac.data.output[ch].delay); }); };
     } else {
         ch = ch < 0 ? kSurroundChannels + ch : ch;
         locked([&] {
@@ -106,6 +121,9 @@ private slots:
         QTest::newRow("input row, last, cm, focus leaves") << int(InputRow) << -1 << 1 << 5 << true;
         QTest::newRow("surround strip, first, cm, focus leaves") << int(SurroundStrip) << 0 << 1 << 5 << true;
         QTest::newRow("surround strip, last, inch") << int(SurroundStrip) << -1 << 2 << 11 << false;
+        // The channel settings dialog takes a delay on Return only.
+        QTest::newRow("channel settings dialog, first, cm") << int(SettingsDialog) << 0 << 1 << 5 << false;
+        QTest::newRow("channel settings dialog, last, inch") << int(SettingsDialog) << -1 << 2 << 11 << false;
     }
     void committingTheShownTextKeepsTheDelay()
     {

@@ -217,9 +217,8 @@ private slots:
         typeAndReturn(delayEdit(&dialog, 1), typed);
         QCOMPARE(delayOf(6), stored);
         QCOMPARE(delayEdit(&dialog, 1)->text(), shown);
-        // Letters an ms field does not take leave its shown value, which Return commits again.
-        const bool shownTextCommitted = unit == 0 && !typed.isEmpty();
-        QCOMPARE(delay.count(), stored == 50 && !shownTextCommitted ? 0 : 1);
+        // Letters the field does not take leave its shown value, and Return on it changes nothing.
+        QCOMPARE(delay.count(), stored == 50 ? 0 : 1);
         if (unit == 0 && stored == 240) {
             QCOMPARE(child<QLabel>(&dialog, "lbDelayVal1")->text(), QString("173"));
             QCOMPARE(child<QLabel>(&dialog, "lbDelayVal2")->text(), QString("68"));
@@ -508,6 +507,7 @@ private slots:
         QSignalSpy vol(&panel, &UIOutSpeakerDelay::send_Fun_VolChange);
         typeAndReturn(delayEdit(dialog, 15), "3");  // output 2 carries RL Fullrange
         editModel([] { gMac.var.outCh = 5; });
+        delayEdit(dialog, 15)->setText("4");
         QTest::keyClick(delayEdit(dialog, 15), Qt::Key_Return);
         QCOMPARE(delay.count(), 2);
         QCOMPARE(int(gMac.var.outCh), 5);
