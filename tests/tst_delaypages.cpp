@@ -1,6 +1,7 @@
 #include "TestWaits.h"
 #include "LinkHarness.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "TestWaits.h"
@@ -886,6 +887,12 @@ private slots:
                              : int(u.live.output[size_t(o)][size_t(at)]);
         };
         const int partnerBefore = partner >= 0 ? onAmplifier(partner, offset) : 0;
+        // The delay is 16 bits; a delay group moves the partner's too.
+        UnitKeptCheck kept;
+        const int width = offset == 252 ? 2 : 1;
+        kept.edited(UnitArea::Output, ch, offset, width);
+        if (partner >= 0 && offset == 252)
+            kept.edited(UnitArea::Output, partner, offset, width);
         UIMDelay page;
         page.updateUI();
         DialogDelayI dialog;
@@ -910,6 +917,7 @@ private slots:
         QCOMPARE(sim::framesReceived(0, writes), 1);
         QVERIFY(waitForLinkIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_UNIT_KEPT_UNEDITED(kept);
         QVERIFY(harness->stop());
     }
 

@@ -12,6 +12,7 @@
 
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "EqTestUtil.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
@@ -541,6 +542,10 @@ private slots:
         QSignalSpy sync(&harness, &LinkHarness::syncDone);
         harness.start();
         QVERIFY(sync.wait(kLinkWaitMs));
+        UnitKeptCheck kept;
+        // The gain of band 3, and the EQ mode in byte 2 of item 7.
+        kept.edited(UnitArea::Input, 0, 3 * sim::kItemLen + int(offsetof(EqBand, gain)), 2);
+        kept.edited(UnitArea::Input, 0, 7 * sim::kItemLen + 2, 1);
         Page p;
         // Showing the input switched it to parametric mode: item 7 goes out once.
         QTRY_COMPARE_WITH_TIMEOUT(inputWrites(0, 7), 1, kLinkWaitMs);
@@ -560,6 +565,7 @@ private slots:
         QCOMPARE(sim::framesReceived(0, outputs), 0);
         QVERIFY(waitForLinkIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_UNIT_KEPT_UNEDITED(kept);
         QVERIFY(harness.stop());
     }
 };

@@ -9,6 +9,7 @@
 
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "EqTestUtil.h"
 #include "ModelFixture.h"
 #include "WindowHarness.h"
@@ -44,6 +45,10 @@ uint16_t ampGain(int ch, int b)
     return uint16_t(s.live.output[ch][b * 8 + 2] | s.live.output[ch][b * 8 + 3] << 8);
 }
 
+// Where band `b`'s frequency and gain lie in an output record.
+int freqAt(int b) { return int(offsetof(OutputChannel, band) + b * sizeof(EqBand) + offsetof(EqBand, freq)); }
+int gainAt(int b) { return int(offsetof(OutputChannel, band) + b * sizeof(EqBand) + offsetof(EqBand, gain)); }
+
 QLineEdit *gainField(UIEQ *page, int b)
 {
     return page->findChild<UIEQItem *>(QString("eqItem_%1").arg(b + 1))->findChild<QLineEdit *>("leG");
@@ -65,6 +70,13 @@ private slots:
         h.window()->show();
         QApplication::setActiveWindow(h.window());
         const int writesBefore = allWrites();
+        UnitKeptCheck kept;
+        for (int ch : {2, 3}) {
+            kept.edited(UnitArea::Output, ch, gainAt(6), 2);
+            // A dragged handle places its band where it is let go: frequency and gain.
+            kept.edited(UnitArea::Output, ch, freqAt(20), 2);
+            kept.edited(UnitArea::Output, ch, gainAt(20), 2);
+        }
         auto *strip = h.find<QWidget>("lyCH3");
         QTest::mouseClick(strip->findChild<QPushButton *>("btnCH"), Qt::LeftButton);
         QCOMPARE(int(gMac.var.outCh), 2);
@@ -99,6 +111,7 @@ private slots:
         QCOMPARE(allWrites() - writesBefore, 4);
         QCOMPARE(ampGain(0, 6), uint16_t(600));
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_UNIT_KEPT_UNEDITED(kept);
     }
 
     // Each output keeps its own bypassed gains: a restore puts back and sends the shown output's.
@@ -118,6 +131,12 @@ private slots:
         const int ch = outputAt(output);
         // Neighbouring pairs of outputs share a link group in the factory image.
         const int partner = ch % 2 == 0 ? ch + 1 : ch - 1;
+        // Bypass and restore leave only the typed gains changed.
+        UnitKeptCheck kept;
+        for (int c : {ch, partner}) {
+            kept.edited(UnitArea::Output, c, gainAt(6), 2);
+            kept.edited(UnitArea::Output, c, gainAt(30), 2);
+        }
         auto *strip = h.find<QWidget>(qPrintable(QString("lyCH%1").arg(ch + 1)));
         QTest::mouseClick(strip->findChild<QPushButton *>("btnCH"), Qt::LeftButton);
         QCOMPARE(int(gMac.var.outCh), ch);
@@ -149,6 +168,7 @@ private slots:
         QCOMPARE(ampGain(0, 6), uint16_t(600));
         QCOMPARE(gainField(page, 30)->text(), QString("2.0"));
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_UNIT_KEPT_UNEDITED(kept);
     }
 };
 

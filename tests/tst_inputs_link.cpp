@@ -2,6 +2,7 @@
 // makes the link send.
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "InputsTestUtil.h"
 #include "LinkHarness.h"
 #include "ModelFixture.h"
@@ -21,6 +22,8 @@
 #include <QSlider>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -66,9 +69,11 @@ private slots:
     }
     void cleanup()
     {
-        // Every case ends with the link idle and the model equal to the unit.
+        // Every case ends with the link idle, the model equal to the unit and
+        // the unit keeping every field the case did not edit.
         if (!QTest::currentTestFailed())
             endsMatchingTheUnit();
+        kept.reset();
         QVERIFY(harness->stop());
         delete harness;
         harness = nullptr;
@@ -79,6 +84,7 @@ private slots:
     {
         setInputSource(1);
         setOutputByte(3, 264, 0);
+        kept.emplace().edited(UnitArea::Output, 3, 264, 1);
         DialogMixI dialog(nullptr);
         dialog.show();
         dialog.updateUI();
@@ -93,6 +99,7 @@ private slots:
     void choosingBluetoothWritesTheSourceBlock()
     {
         setInputSource(1);
+        kept.emplace().edited(UnitArea::Block, INPUT_SOURCE_DATA, 0, 1);
         DialogMixI dialog(nullptr);
         dialog.show();
         dialog.updateUI();
@@ -111,6 +118,11 @@ private slots:
     void typedDelayWritesItsInput()
     {
         setInputSource(3);
+        // The source set here reaches the unit as well.
+        kept.emplace().edited(UnitArea::Block, INPUT_SOURCE_DATA, 0, 1);
+        kept->edited(UnitArea::Input, 7, 60, 2);
+        // The EQ mode of input 6, in byte 2 of its item 7.
+        kept->edited(UnitArea::Input, 6, 58, 1);
         DialogInputEQ dialog(nullptr);
         dialog.show();
         dialog.updateUI();
@@ -148,6 +160,7 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, level);
         setMixLevelEverywhere(output, source, start);
+        kept.emplace().edited(UnitArea::Output, output, 264 + source, 1);
         DialogMixCh dialog(nullptr);
         dialog.show();
         dialog.updateUI();
@@ -177,9 +190,13 @@ private:
     {
         QVERIFY(waitForLinkIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY2(kept, "the case took no kept check");
+        QVERIFY_UNIT_KEPT_UNEDITED(*kept);
     }
 
     LinkHarness *harness = nullptr;
+    // The unit as the case's set-up left it, and the fields the case edits.
+    std::optional<UnitKeptCheck> kept;
 };
 
 QTEST_MAIN(TestInputsLink)

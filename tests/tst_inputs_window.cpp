@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
+#include "inputs/SourceRows.h"
 #include "inputs/UIMixItemI.h"
 #include "eq/UIEQItemIN.h"
 #include "link/COMThread.h"
@@ -21,8 +22,23 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
+
+// Wire offsets: the source in its block, and in an input record the gain of
+// a band, the EQ mode (item 7 byte 2) and the delay (item 7 bytes 4-5).
+constexpr int kSourceAt = offsetof(InputSourceBlock, inputSource);
+constexpr int kBtPriorityAt = offsetof(MasterBlock, btPriority);
+constexpr int kInputEqModeAt = 7 * sim::kItemLen + 2;
+constexpr int kInputDelayAt = 7 * sim::kItemLen + 4;
+constexpr int inputGainAt(int band) { return int(band * sizeof(EqBand) + offsetof(EqBand, gain)); }
+
+// What the front panel's knob makes the unit hold.
+std::function<void(sim::UnitState &)> frontPanelChose(uint8_t source)
+{
+    return [source](sim::UnitState &s) { s.inputSource[0] = source; };
+}
 
 int sourceWrites()
 {
@@ -38,6 +54,13 @@ void chooseBluetoothIn()
 {
     WindowHarness harness;
     QVERIFY(harness.connectAndSync());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Block, INPUT_SOURCE_DATA, kSourceAt, 1);
+    // The input settings show the first input of each source, and so make it parametric.
+    if (std::is_same<Dialog, DialogInputEQ>::value) {
+        for (int source : {1, 2})
+            kept.edited(UnitArea::Input, sourceRowsOf(source).firstInput, kInputEqModeAt, 1);
+    }
     auto *panelCombo = harness.find<QComboBox>("cbInputSource");
     QVERIFY(panelCombo);
     QCOMPARE(panelCombo->currentIndex(), 1);
@@ -56,6 +79,7 @@ void chooseBluetoothIn()
     QVERIFY(harness.waitForIdle());
     QCOMPARE(sourceWrites(), 1);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 bool sourceQueued()
@@ -249,6 +273,10 @@ private slots:
     {
         WindowHarness harness;
         QVERIFY(harness.connectAndSync());
+        UnitKeptCheck kept;
+        kept.edited(UnitArea::Input, 0, kInputEqModeAt, 1);
+        kept.edited(UnitArea::Input, 0, kInputDelayAt, 2);
+        kept.expect(frontPanelChose(3));
         DialogInputEQ *dialog = openInputSettings(harness);
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->findChild<QPushButton *>("btnCh_1")->text(), QString("Hi.Level 1"));
@@ -272,6 +300,7 @@ private slots:
         QCOMPARE(sim::framesReceived(0, sixth), 0);
         QCOMPARE(ampInputDelay(6), sixBefore);
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_UNIT_KEPT_UNEDITED(kept);
     }
 
     // A gain typed into the EQ of "Hi.Level 1" without Return: a click on the
@@ -280,6 +309,11 @@ private slots:
     {
         WindowHarness harness;
         QVERIFY(harness.connectAndSync());
+        UnitKeptCheck kept;
+        kept.edited(UnitArea::Input, 0, kInputEqModeAt, 1);
+        kept.edited(UnitArea::Input, 0, inputGainAt(2), 2);
+        // Shown next, input 2 becomes parametric too.
+        kept.edited(UnitArea::Input, 1, kInputEqModeAt, 1);
         DialogInputEQ *dialog = openInputSettings(harness);
         QVERIFY(dialog && dialog->isVisible());
         QLineEdit *gain = dialog->findChild<UIEQItemIN *>("eqItem_3")->findChild<QLineEdit *>("leG");
@@ -295,6 +329,7 @@ private slots:
         QVERIFY(harness.waitForIdle());
         QCOMPARE(ampInputGain(1, 2), 600);
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_UNIT_KEPT_UNEDITED(kept);
     }
 };
 
@@ -314,6 +349,8 @@ void TestInputsWindow::olderReportKeepsTheChoice()
     auto *combo = harness.find<QComboBox>("cbInputSource");
     QCOMPARE(combo->currentIndex(), 1);
     QCOMPARE(gMac.var.deviceSource, 1);
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Block, INPUT_SOURCE_DATA, kSourceAt, 1);
     // Slow answers hold the link at the stage under test long enough to look.
     sim::Faults slow;
     slow.replyDelayMs = 300;
@@ -340,6 +377,7 @@ void TestInputsWindow::olderReportKeepsTheChoice()
     QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(sourceWrites(), 1);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // The window shows a source chosen on the front panel and sends nothing back:
@@ -349,6 +387,8 @@ void TestInputsWindow::frontPanelSourceIsNotSentBack()
     WindowHarness harness;
     QVERIFY(harness.connectAndSync());
     auto *combo = harness.find<QComboBox>("cbInputSource");
+    UnitKeptCheck kept;
+    kept.expect(frontPanelChose(3));
     sim::setFrontPanelSource(0, 3);
     QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 3, kLinkWaitMs);
     QCOMPARE(inputSource(), 3);
@@ -356,6 +396,7 @@ void TestInputsWindow::frontPanelSourceIsNotSentBack()
     QCOMPARE(sourceWrites(), 0);
     QCOMPARE(int(sim::state(0).inputSource[0]), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // A unit holds 150 as output 5's level of high-level input 1 (cell M1_CH_5):
@@ -370,6 +411,8 @@ void TestInputsWindow::mixLevelAboveRangeStepsFromTheShownValue()
     });
     QVERIFY(harness.connectAndSync());
     QCOMPARE(outputByte(kOutput, kLevelAt), 150);
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, kOutput, kLevelAt, 1);
     DialogMixI *dialog = openMixDialog(harness);
     QVERIFY(dialog && dialog->isVisible());
     auto *cell = dialog->findChild<UIMixItemI *>("M1_CH_5");
@@ -400,6 +443,7 @@ void TestInputsWindow::mixLevelAboveRangeStepsFromTheShownValue()
     levelItem.dataId = 33;
     QCOMPARE(sim::framesReceived(0, levelItem), 2);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // The amplifier took the user's source, then its front panel went back to the
@@ -411,6 +455,8 @@ void TestInputsWindow::frontPanelSourceAfterTheChoiceShows()
     QVERIFY(waitForLinkIdle());
     auto *combo = harness.find<QComboBox>("cbInputSource");
     QCOMPARE(combo->currentIndex(), 1);
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Block, INPUT_SOURCE_DATA, kSourceAt, 1);
     // The answer to the write comes late, so the front panel turns before any report after it.
     sim::Faults slow;
     slow.replyDelayMs = 800;
@@ -428,6 +474,7 @@ void TestInputsWindow::frontPanelSourceAfterTheChoiceShows()
     QCOMPARE(int(sim::state(0).inputSource[0]), 1);
     QCOMPARE(sourceWrites(), 1);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestInputsWindow::editDuringConnectReadReachesTheUnit_data()
@@ -454,6 +501,20 @@ void TestInputsWindow::editDuringConnectReadReachesTheUnit()
     QFETCH(bool, unplug);
     WindowHarness harness;
     QVERIFY(harness.connectAndSync());
+    UnitKeptCheck kept;
+    switch (way) {
+    case EditWay::PanelSource:
+        kept.edited(UnitArea::Block, INPUT_SOURCE_DATA, kSourceAt, 1);
+        break;
+    case EditWay::PanelBtPriority:
+        kept.edited(UnitArea::Block, MASTER_DATA, kBtPriorityAt, 1);
+        break;
+    case EditWay::DialogDelay:
+        // The dialog shows input 1's EQ, and so makes it parametric.
+        kept.edited(UnitArea::Input, 0, kInputEqModeAt, 1);
+        kept.edited(UnitArea::Input, 0, kInputDelayAt, 2);
+        break;
+    }
     DialogInputEQ *dialog = way == EditWay::DialogDelay ? openInputSettings(harness) : nullptr;
     QVERIFY(way != EditWay::DialogDelay || (dialog && dialog->isVisible()));
     const int btBefore = ampBtPriority();
@@ -506,7 +567,9 @@ void TestInputsWindow::editDuringConnectReadReachesTheUnit()
         QTRY_COMPARE_WITH_TIMEOUT(ampInputDelay(0), 240, kLinkWaitMs);
         break;
     }
+    QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestInputsWindow::editDuringReadKeepsTheUnitsOtherFields_data()

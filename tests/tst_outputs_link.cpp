@@ -5,8 +5,10 @@
 #include "EqTestUtil.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "WindowHarness.h"
 #include "eq/UIEQGraph.h"
+#include "inputs/SourceRows.h"
 #include "app/MainWindow.h"
 #include "model/RecordCodec.h"
 #include "outputs/UIGroupLinkABC.h"
@@ -24,11 +26,27 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int kVolumeItem = 31;
 constexpr int kLinkItem = 35;
+
+// Fields of an output record as they lie on the wire.
+constexpr int kSoundOnAt = offsetof(OutputChannel, soundOn);
+constexpr int kPhaseAt = offsetof(OutputChannel, phase);
+constexpr int kVolumeAt = offsetof(OutputChannel, volume);
+constexpr int kDelayAt = offsetof(OutputChannel, delay);
+constexpr int kHighPassAt = offsetof(OutputChannel, crossover) + offsetof(Crossover, hpFreq);
+constexpr int kHighPassSlopeAt = offsetof(OutputChannel, crossover) + offsetof(Crossover, hpSlope);
+constexpr int kLinkPairedAt = offsetof(OutputChannel, linkPaired);
+constexpr int kLinkGroupAt = offsetof(OutputChannel, linkGroup);
+constexpr int gainAt(int band) { return int(band * sizeof(EqBand) + offsetof(EqBand, gain)); }
+constexpr int kMasterVolumeAt = offsetof(MasterBlock, masterVolume);
+constexpr int kMasterOnAt = offsetof(MasterBlock, masterOn);
+// Byte 2 of an input's item 7.
+constexpr int kInputEqModeAt = 7 * sim::kItemLen + 2;
 
 int writesTo(int dataType, int ch, int id)
 {
@@ -57,9 +75,9 @@ int ampBandGain(int ch, int band)
 }
 
 // A value as the amplifier holds it: stored, sent and held by the unit alike, so the change sync
-// has nothing to send.
+// has nothing to send. `kept` expects it on the unit.
 template <typename Edit>
-void editStored(int ch, Edit edit)
+void editStored(UnitKeptCheck &kept, int ch, Edit edit)
 {
     QByteArray wire;
     {
@@ -68,7 +86,9 @@ void editStored(int ch, Edit edit)
         gMac.dataSent.output[ch] = gMac.data.output[ch];
         encodeRecord(DT_OUTPUT, ch, wire);
     }
-    sim::editState(0, [&](sim::UnitState &s) { std::copy(wire.cbegin(), wire.cend(), s.live.output[size_t(ch)].begin()); });
+    const auto held = [&](sim::UnitState &s) { std::copy(wire.cbegin(), wire.cend(), s.live.output[size_t(ch)].begin()); };
+    sim::editState(0, held);
+    kept.expect(held);
 }
 
 bool queueEmpty()
@@ -115,6 +135,8 @@ private slots:
 
 private:
     std::unique_ptr<WindowHarness> harness;
+    // The unit once synced, and the fields the case edits.
+    std::optional<UnitKeptCheck> kept;
     UIOutCh *panel = nullptr;
     UIOutChItem *strip(int ch) { return stripOf(*panel, ch); }
     QPushButton *button(int ch, const char *name) { return childOf<QPushButton>(strip(ch), name); }
@@ -128,6 +150,7 @@ private:
     }
     void settle();
     void endsMatchingTheUnit();
+    void editedOn(std::initializer_list<int> outputs, int at, int len);
     void highPassReachedGroup(int first, int second, int freq);
 };
 
@@ -141,13 +164,16 @@ void TestOutputsLink::init()
     panel = harness->find<UIOutCh>("OutCHQW");
     QVERIFY(panel);
     QCOMPARE(outputWrites(), 0);
+    kept.emplace();
 }
 
 void TestOutputsLink::cleanup()
 {
-    // Every case ends with the link idle and the model equal to the unit.
+    // Every case ends with the link idle, the model equal to the unit and the
+    // unit keeping every field the case did not edit.
     if (!QTest::currentTestFailed())
         endsMatchingTheUnit();
+    kept.reset();
     panel = nullptr;
     harness.reset();
 }
@@ -156,6 +182,13 @@ void TestOutputsLink::endsMatchingTheUnit()
 {
     settle();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(*kept);
+}
+
+void TestOutputsLink::editedOn(std::initializer_list<int> outputs, int at, int len)
+{
+    for (int ch : outputs)
+        kept->edited(UnitArea::Output, ch, at, len);
 }
 
 void TestOutputsLink::settle()
@@ -179,6 +212,7 @@ void TestOutputsLink::highPassReachedGroup(int first, int second, int freq)
 void TestOutputsLink::volumeStepWritesItsGroupOnly()
 {
     // Factory groups: outputs 0 and 1 form group A.
+    editedOn({0, 1}, kVolumeAt, 2);
     QTest::mouseClick(button(0, "btnSubVol"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(ampVolume(1), 595, kLinkWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(ampVolume(0), 595, kLinkWaitMs);
@@ -191,6 +225,7 @@ void TestOutputsLink::volumeStepWritesItsGroupOnly()
 
 void TestOutputsLink::typedVolumeMovesGroupByTheSameStep()
 {
+    editedOn({2, 3}, kVolumeAt, 2);
     editOutput(3, [](OutputChannel &o) { o.volume = 580; });
     QTRY_COMPARE_WITH_TIMEOUT(ampVolume(3), 580, kLinkWaitMs);
     harness->window()->refreshAll();
@@ -203,6 +238,7 @@ void TestOutputsLink::typedVolumeMovesGroupByTheSameStep()
 
 void TestOutputsLink::unitButtonCyclesEveryStrip()
 {
+    editedOn({9}, kDelayAt, 2);
     editOutput(9, [](OutputChannel &o) { o.delay = 960; });
     harness->window()->refreshAll();
     const char *shown[][2] = {{"cm", "692"}, {"inch", "273"}, {"ms", "20.000"}};
@@ -220,6 +256,9 @@ void TestOutputsLink::unitButtonCyclesEveryStrip()
 
 void TestOutputsLink::muteAndPhaseAndLinkFlagReachTheAmplifier()
 {
+    editedOn({4}, kSoundOnAt, 1);
+    editedOn({4}, kPhaseAt, 1);
+    editedOn({4}, kLinkPairedAt, 1);
     QTest::mouseClick(button(4, "btnMute"), Qt::LeftButton);
     QTest::mouseClick(button(4, "btnPhase"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(int(ampByte(4, 248)), 0, kLinkWaitMs);
@@ -251,6 +290,11 @@ void TestOutputsLink::leavingAndRejoiningGroup()
     leaver = outputAt(leaver);
     const int group = outputOf(leaver).linkGroup;
     QCOMPARE(int(outputOf(member).linkGroup), group);
+    // The rejoined leaver takes the member's gains.
+    editedOn({leaver}, kLinkGroupAt, 1);
+    editedOn({member}, kVolumeAt, 2);
+    for (int band : {3, 9})
+        editedOn({member, leaver}, gainAt(band), 2);
     UIGroupLinkABC *popup = strip(leaver)->findChild<UIGroupLinkABC *>();
     QTest::mouseClick(button(leaver, "btnLinkGroup"), Qt::LeftButton);
     QTest::mouseClick(childOf<QPushButton>(popup, "btnG_0"), Qt::LeftButton);
@@ -279,8 +323,10 @@ void TestOutputsLink::leavingAndRejoiningGroup()
 
 void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
 {
-    for (int ch = 1; ch < 10; ch += 2)
+    for (int ch = 1; ch < 10; ch += 2) {
         editOutput(ch, [ch](OutputChannel &o) { o.band[0].gain = uint16_t(600 + ch); });
+        editedOn({ch - 1, ch}, gainAt(0), 2);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(ampBandGain(9, 0), 609, kLinkWaitMs);
     settle();
     const int before = outputWrites();
@@ -302,6 +348,8 @@ void TestOutputsLink::leftRightCopyWritesOnlyTheCopiedOutputs()
 void TestOutputsLink::masterVolumeTypedMutedAndWheeled()
 {
     QCOMPARE(int(sim::state(0).master[0]), 60);
+    kept->edited(UnitArea::Block, MASTER_DATA, kMasterVolumeAt, 2);
+    kept->edited(UnitArea::Block, MASTER_DATA, kMasterOnAt, 1);
     turnWheel(master(), 120);
     QTest::mouseClick(childOf<QPushButton>(master(), "btnMute"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).master[6]), 0, kLinkWaitMs);
@@ -321,6 +369,8 @@ void TestOutputsLink::masterVolumeIgnoresEditsDuringBatch()
     // A preset recall or scene load is under way.
     gMac.isProgressShown = true;
     gMac.var.curPage = 4;
+    // Only the step after the batch reaches the unit: the mute is not among the edits.
+    kept->edited(UnitArea::Block, MASTER_DATA, kMasterVolumeAt, 2);
     QLineEdit *edit = childOf<QLineEdit>(master(), "leVol");
     typeAndReturn(edit, "-30");
     turnWheel(master(), -120);
@@ -338,6 +388,7 @@ void TestOutputsLink::masterVolumeIgnoresEditsDuringBatch()
 void TestOutputsLink::typedHighPassWritesItsGroup()
 {
     // Factory groups: outputs 2 and 3 form group B.
+    editedOn({2, 3}, kHighPassAt, 2);
     QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
     typeAndReturn(highPassField(), "500");
     highPassReachedGroup(2, 3, 500);
@@ -346,7 +397,11 @@ void TestOutputsLink::typedHighPassWritesItsGroup()
 void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
 {
     // A recalled preset holds Linkwitz-Riley with the 6 dB code, which that type lacks.
-    sim::editState(0, [](sim::UnitState &s) { s.live.output[4][258] = 0; s.live.output[4][259] = 0; });
+    const auto recalled = [](sim::UnitState &s) { s.live.output[4][258] = 0; s.live.output[4][259] = 0; };
+    sim::editState(0, recalled);
+    kept->expect(recalled);
+    // Shown, the slope becomes the type's 12 dB code: that goes out, nothing else.
+    editedOn({4}, kHighPassSlopeAt, 1);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[4].crossover.hpType = 0;
@@ -365,7 +420,7 @@ void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
 void TestOutputsLink::stripSelectionRefreshesTheEditorOnce()
 {
     // Stored as if the amplifier had sent them: showing them must write nothing.
-    editStored(5, [](OutputChannel &o) {
+    editStored(*kept, 5, [](OutputChannel &o) {
         o.crossover.hpFreq = 80;
         o.band[0].gain = 520;
     });
@@ -373,7 +428,7 @@ void TestOutputsLink::stripSelectionRefreshesTheEditorOnce()
     QCOMPARE(highPassField()->text(), QString("80Hz"));
     QCOMPARE(eqGainField(0)->text(), QString("-8.0"));
     // The same strip again costs nothing: the editor and the EQ page keep what they showed.
-    editStored(5, [](OutputChannel &o) {
+    editStored(*kept, 5, [](OutputChannel &o) {
         o.crossover.hpFreq = 90;
         o.band[0].gain = 640;
     });
@@ -394,7 +449,7 @@ void TestOutputsLink::stripSelectionRefreshesTheEditorOnce()
 // showing it shows 0 dB and writes nothing; the group partner keeps its own.
 void TestOutputsLink::storedAllPassGainIsShownAsZeroAndKept()
 {
-    editStored(5, [](OutputChannel &o) {
+    editStored(*kept, 5, [](OutputChannel &o) {
         o.band[2].type = 3;
         o.band[2].gain = 650;
     });
@@ -413,6 +468,7 @@ void TestOutputsLink::storedAllPassGainIsShownAsZeroAndKept()
 void TestOutputsLink::graphHandleDragRefreshesTheEditor()
 {
     // Factory groups: outputs 6 and 7 form group D.
+    editedOn({6, 7}, kHighPassAt, 2);
     QTest::mouseClick(button(7, "btnCH"), Qt::LeftButton);
     QCOMPARE(highPassField()->text(), QString("20Hz"));
     UIEQGraph *graph = childOf<UIEQGraph>(harness->find<QWidget>("OutEQQW"), "eqGraph");
@@ -429,7 +485,9 @@ void TestOutputsLink::graphHandleDragRefreshesTheEditor()
 
 void TestOutputsLink::wheelOverAnotherGroupedStripSelectsIt()
 {
-    editStored(2, [](OutputChannel &o) { o.crossover.hpFreq = 150; });
+    editStored(*kept, 2, [](OutputChannel &o) { o.crossover.hpFreq = 150; });
+    editedOn({2, 3}, kVolumeAt, 2);
+    editedOn({2, 3}, kHighPassAt, 2);
     QTest::mouseClick(button(5, "btnCH"), Qt::LeftButton);
     // Output 2 shares group B with output 3: the step moves both and makes 2 current.
     turnWheel(strip(2), 120);
@@ -453,6 +511,7 @@ void TestOutputsLink::pendingHighPassLandsOnItsOwnOutput_data()
 void TestOutputsLink::pendingHighPassLandsOnItsOwnOutput()
 {
     QFETCH(QString, clicked);
+    editedOn({2, 3}, kHighPassAt, 2);
     QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
     QLineEdit *field = highPassField();
     QTest::mouseClick(field, Qt::LeftButton);
@@ -490,6 +549,10 @@ void TestOutputsLink::pendingVolumeKeepsTheClickedSelection()
     QFETCH(int, stored);
     QFETCH(QString, shown);
     const bool volume = field == "leOutVol";
+    if (volume)
+        editedOn({8, 9}, kVolumeAt, 2);
+    else
+        editedOn({8}, kDelayAt, 2);
     QLineEdit *entry = childOf<QLineEdit>(strip(8), qPrintable(field));
     QTest::mouseClick(entry, Qt::LeftButton);
     QApplication::processEvents();
@@ -515,6 +578,7 @@ void TestOutputsLink::pendingVolumeKeepsTheClickedSelection()
 // strip stores it on output 2 and its group B partner 3, then shows output 5.
 void TestOutputsLink::pendingEqGainLandsOnItsOwnOutput()
 {
+    editedOn({2, 3}, gainAt(6), 2);
     QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
     QLineEdit *gain = eqGainField(6);
     QTest::mouseClick(gain, Qt::LeftButton);
@@ -537,6 +601,9 @@ void TestOutputsLink::pendingEqGainLandsOnItsOwnOutput()
 // volume field, which keeps the focus and takes the typing that follows.
 void TestOutputsLink::pendingHighPassLeavesTheClickedFieldFocused()
 {
+    // Output 5's group C partner is output 4.
+    editedOn({2, 3}, kHighPassAt, 2);
+    editedOn({4, 5}, kVolumeAt, 2);
     QTest::mouseClick(button(2, "btnCH"), Qt::LeftButton);
     QLineEdit *field = highPassField();
     QTest::mouseClick(field, Qt::LeftButton);
@@ -554,6 +621,7 @@ void TestOutputsLink::pendingHighPassLeavesTheClickedFieldFocused()
 
 void TestOutputsLink::delayUnitButtonsReshowEveryStrip()
 {
+    editedOn({8}, kDelayAt, 2);
     editOutput(8, [](OutputChannel &o) { o.delay = 48; });
     harness->window()->refreshAll();
     QVERIFY(QMetaObject::invokeMethod(editor(), "on_btnINCH_clicked"));
@@ -590,13 +658,20 @@ void TestOutputsLink::dialogButtonsOpenAndRefresh()
     QVERIFY(dialog->isModal());
     QComboBox *source = childOf<QComboBox>(dialog, "cbInputSource");
     const int shown = source->currentIndex();
+    const int refreshed = shown == 3 ? 1 : 3;
+    kept->edited(UnitArea::Block, INPUT_SOURCE_DATA, offsetof(InputSourceBlock, inputSource), 1);
+    // The input settings show the first input of each source, and so make it parametric.
+    if (dialogClass == "DialogInputEQ") {
+        for (int shownSource : {shown, refreshed})
+            kept->edited(UnitArea::Input, sourceRowsOf(shownSource).firstInput, kInputEqModeAt, 1);
+    }
     // Shown already: the button only refreshes it.
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.data.inputSourceData.inputSource = uint8_t(shown == 3 ? 1 : 3);
+        gMac.data.inputSourceData.inputSource = uint8_t(refreshed);
     }
     QTest::mouseClick(open, Qt::LeftButton);
-    QCOMPARE(source->currentIndex(), shown == 3 ? 1 : 3);
+    QCOMPARE(source->currentIndex(), refreshed);
     dialog->close();
     QTest::mouseClick(open, Qt::LeftButton);
     QVERIFY(dialog->isVisible());

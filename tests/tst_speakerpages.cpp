@@ -2,6 +2,7 @@
 #include "TestWaits.h"
 #include "LinkHarness.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "model/MacState.h"
@@ -661,6 +662,11 @@ private slots:
         QVERIFY(harness);
 
         editModel([] { gMac.outSettingsGroup = 0; });
+        UnitKeptCheck kept;
+        for (int ch : {6, 7})
+            kept.edited(UnitArea::Output, ch, offsetof(OutputChannel, delay), 2);
+        kept.edited(UnitArea::Output, 2, offsetof(OutputChannel, phase), 1);
+        kept.edited(UnitArea::Output, 5, offsetof(OutputChannel, volume), 2);
         UIOutSpeakerDelay panel;
         panel.updateUI();
         auto *dialog = panel.findChild<DialogOutSettings *>();
@@ -681,6 +687,7 @@ private slots:
         QCOMPARE(sim::framesReceived(0, writes), 4);
         QVERIFY(waitForLinkIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_UNIT_KEPT_UNEDITED(kept);
         QVERIFY(harness->stop());
     }
 };

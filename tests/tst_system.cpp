@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -863,7 +864,21 @@ void TestSystem::presetsOnTheAmplifier()
     Host host(page.get());
     QVERIFY(host.connect());
     const int last = gMac.outputCount - 1;
+    std::optional<UnitKeptCheck> kept;
     if (store) {
+        kept.emplace();
+        // The store puts the live records, the two delays typed here among them, into the preset.
+        kept->expect([preset](sim::UnitState &u) {
+            for (int c = 0; c < sim::kChannels; ++c)
+                u.preset[size_t(preset)].input[size_t(c)] = u.live.input[size_t(c)];
+            for (int c = 0; c < gMac.outputCount; ++c)
+                u.preset[size_t(preset)].output[size_t(c)] = u.live.output[size_t(c)];
+        });
+        for (int ch : {4, last}) {
+            kept->edited(UnitArea::Output, ch, offsetof(OutputChannel, delay), 2);
+            kept->edited(UnitArea::Output, ch, offsetof(OutputChannel, delay), 2, preset);
+        }
+        kept->edited(UnitArea::Name, preset, 0, sim::kNameLen);
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[4].delay = 222;
         gMac.data.output[last].delay = 333;
@@ -872,6 +887,20 @@ void TestSystem::presetsOnTheAmplifier()
         sim::editState(0, [preset, last](sim::UnitState &u) {
             u.preset[size_t(preset)].output[0][252] = 111;
             u.preset[size_t(preset)].output[size_t(last)][252] = 99;
+        });
+        kept.emplace();
+        // The recall plays the preset's records; output 0 keeps the unit's lock.
+        kept->expect([preset](sim::UnitState &u) {
+            const sim::Settings &from = u.preset[size_t(preset)];
+            for (int c = 0; c < sim::kChannels; ++c)
+                u.live.input[size_t(c)] = from.input[size_t(c)];
+            for (int c = 0; c < gMac.outputCount; ++c) {
+                const sim::OutputRecord held = u.live.output[size_t(c)];
+                u.live.output[size_t(c)] = from.output[size_t(c)];
+                if (c == 0)
+                    std::copy(held.begin() + sim::kLockFlagAt, held.end(), u.live.output[0].begin() + sim::kLockFlagAt);
+            }
+            u.currentPreset = uint8_t(preset);
         });
         QTest::mouseClick(child<QPushButton>(page.get(), "btnEffCall"), Qt::LeftButton);
     }
@@ -902,6 +931,7 @@ void TestSystem::presetsOnTheAmplifier()
     QTRY_COMPARE_WITH_TIMEOUT(child<QSlider>(page.get(), "hsProgress")->value(), 100, kLinkWaitMs);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(*kept);
     QVERIFY(host.harness->stop());
 }
 
@@ -1005,6 +1035,7 @@ void TestSystem::wholeSaveReportsItsOutcome()
 {
     Host host(page.get());
     QVERIFY(host.connect());
+    const UnitKeptCheck kept;
     chosenPath = dir.filePath("device.qfxa");
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_10"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(msgBox(*page)->isVisible(), kLinkWaitMs);
@@ -1012,6 +1043,7 @@ void TestSystem::wholeSaveReportsItsOutcome()
     QVERIFY(QFileInfo(chosenPath).size() > 0);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QVERIFY(host.harness->stop());
 }
 

@@ -3,6 +3,7 @@
 #include "TestWaits.h"
 #include "WindowHarness.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 
 #include "DialogTestUtil.h"
 
@@ -484,6 +485,8 @@ void TestWindow::sourceComboShowsAndSends()
     WindowHarness h;
     sim::editState(0, [unitSource](sim::UnitState &s) { s.inputSource[0] = uint8_t(unitSource); });
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Block, INPUT_SOURCE_DATA, offsetof(InputSourceBlock, inputSource), 1);
     auto *combo = h.find<QComboBox>("cbInputSource");
     QCOMPARE(combo->currentText(), shown);
     h.window()->refreshAll();
@@ -502,6 +505,7 @@ void TestWindow::sourceComboShowsAndSends()
     QCOMPARE(sourceWrites(), 1);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestWindow::hiddenSourceDialogReselectsCombo()
@@ -511,6 +515,8 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     const auto chooser = h.find<QWidget>("UIMMainVol")->findChildren<InputSourceDialog *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(chooser.size(), 1);
     QVERIFY(chooser[0]->isHidden());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Block, INPUT_SOURCE_DATA, offsetof(InputSourceBlock, inputSource), 1);
     auto *combo = h.find<QComboBox>("cbInputSource");
     const int before = combo->currentIndex();
     const int chosen = before == 2 ? 1 : 2;
@@ -524,6 +530,7 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     QVERIFY(chooser[0]->isHidden());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestWindow::refreshNeverWritesData()
