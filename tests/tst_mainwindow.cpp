@@ -440,6 +440,8 @@ private slots:
     void linkGroupEditKeepsThePasswordReport();
     void sceneLoadChosenAcrossReplugWaits_data();
     void sceneLoadChosenAcrossReplugWaits();
+    void sceneLoadFindsTheLockAfterTheChooser_data();
+    void sceneLoadFindsTheLockAfterTheChooser();
     void wholeDeviceSaveReportsFailure();
     void cutSceneLoadSaysWhatItLeft_data();
     void cutSceneLoadSaysWhatItLeft();
@@ -1595,6 +1597,63 @@ void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
     QCOMPARE(amplifierGain(2, 3), 500);
     QCOMPARE(int(gainOf(2, 3)), 500);
     QVERIFY_MODEL_MATCHES_UNIT();
+}
+
+void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("single preset") << false;
+    QTest::newRow("whole device") << true;
+}
+
+// While the file dialog of a scene load is open, the unit comes back locked
+// and its connect-time read ends. The lock is found only as the file comes:
+// the load is refused as a locked one, and the file opens nothing.
+void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser()
+{
+    QFETCH(bool, whole);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    const QString path = workDir.filePath(whole ? "relocked.qfxa" : "relocked.qfxs");
+    {
+        Chooser chooser;
+        chooser.path = path;
+        QVERIFY(setGainSent(2, 3, 640));
+        QVERIFY(saveSceneFromMenu(h, whole));
+        QVERIFY(setGainSent(2, 3, 500));
+    }
+
+    bool relocked = false;
+    setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        sim::detach(0);
+        if (!waitFor([] { return !gMac.var.isConnected; }))
+            return path;
+        h.dismissMessage();
+        sim::editState(0, [](sim::UnitState &s) {
+            s.live.output[0][sim::kLockFlagAt] = 0;
+            std::copy_n("482915", 6, s.live.output[0].begin() + sim::kPasswordAt);
+        });
+        const int seen = h.syncs();
+        sim::reattach(0);
+        relocked = h.waitForSync(seen) && h.waitForIdle() && gMac.var.isEncrypted;
+        return path;
+    });
+    const auto restore = qScopeGuard([] { setFileChooser({}); });
+    UnitKeptCheck kept;
+    kept.editedWhole(UnitArea::Output, 0);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
+    QVERIFY(relocked);
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString(kDataLocked));
+    QVERIFY(h.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(amplifierGain(2, 3), 500);
+    QCOMPARE(int(gainOf(2, 3)), 500);
+    QVERIFY(unitLockedWith("482915"));
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // A link lost during a batch leaves frames queued that cannot go out; the
