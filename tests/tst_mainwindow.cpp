@@ -442,6 +442,8 @@ private slots:
     void sceneLoadChosenAcrossReplugWaits();
     void sceneLoadFindsTheLockAfterTheChooser_data();
     void sceneLoadFindsTheLockAfterTheChooser();
+    void wholeDeviceFileChosenAfterUnplugIsRefused_data();
+    void wholeDeviceFileChosenAfterUnplugIsRefused();
     void wholeDeviceSaveReportsFailure();
     void cutSceneLoadSaysWhatItLeft_data();
     void cutSceneLoadSaysWhatItLeft();
@@ -1654,6 +1656,60 @@ void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser()
     QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::wholeDeviceFileChosenAfterUnplugIsRefused_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("load") << false;
+    QTest::newRow("save") << true;
+}
+
+// The unit is unplugged while the file dialog of a whole-device load or save
+// is open. The file chosen then is refused as the command is without a unit:
+// the load puts nothing into the model, the save writes no file.
+void TestMainWindow::wholeDeviceFileChosenAfterUnplugIsRefused()
+{
+    QFETCH(bool, save);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    const QString saved = workDir.filePath("before-unplug.qfxa");
+    {
+        // The save before it succeeded: a later one must not inherit that outcome.
+        Chooser chooser;
+        chooser.path = saved;
+        QVERIFY(setGainSent(2, 3, 640));
+        QVERIFY(saveSceneFromMenu(h, true));
+        QVERIFY(setGainSent(2, 3, 500));
+    }
+    const QString path = save ? workDir.filePath("unplugged.qfxa") : saved;
+    QFile::remove(workDir.filePath("unplugged.qfxa"));
+    const QByteArray model = recordBytes();
+
+    bool unplugged = false;
+    setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        sim::detach(0);
+        unplugged = waitFor([] { return !gMac.var.isConnected; }) && h.dismissMessage();
+        return path;
+    });
+    const auto restore = qScopeGuard([] { setFileChooser({}); });
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, save ? 203 : 202));
+    QVERIFY(unplugged);
+    // The timer's look at a save would say its outcome now.
+    h.tick();
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString(kNotConnected));
+    QVERIFY(!gMac.isProgressShown);
+    QVERIFY(!gMac.isReadAllGroups);
+    QCOMPARE(queued(), 0);
+    QCOMPARE(recordBytes(), model);
+    QCOMPARE(int(gainOf(2, 3)), 500);
+    if (save)
+        QVERIFY(!QFile::exists(path));
+    // Nor is an outcome said later, when the timer looks at the save.
+    QVERIFY(h.dismissMessage());
+    h.tick(3);
+    QVERIFY(!h.isMessageShown());
 }
 
 // A link lost during a batch leaves frames queued that cannot go out; the
