@@ -2236,6 +2236,8 @@ void TestMainWindow::presetButtonsOpenTheirDialogs()
         const int last = gMac.outputCount - 1;
         QCOMPARE(int(s.preset[preset].output[last][30 * 8 + 2] | s.preset[preset].output[last][30 * 8 + 3] << 8), 590);
     }
+    // The dialog stays for the next choice until the user closes it.
+    QVERIFY(presets->isVisible());
     presets->close();
 
     gMac.var.isUpgrading = true;  // no preset dialog while the firmware streams
