@@ -15,6 +15,8 @@
 #include "base/Setting.h"
 #include "app/StartUp.h"
 #include "dialogs/DialogACK.h"
+#include "eq/UIEQ.h"
+#include "eq/UIEQItem.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEncryption.h"
 #include "dialogs/DialogInputStr.h"
@@ -140,6 +142,13 @@ QByteArray recordBytes()
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     return QByteArray(reinterpret_cast<const char *>(&gMac.data.input), int(sizeof gMac.data.input))
         + QByteArray(reinterpret_cast<const char *>(&gMac.data.output), int(sizeof gMac.data.output));
+}
+
+// The gain field of `band` on the EQ page, which shows output gMac.var.outCh.
+QString shownGain(WindowHarness &h, int band)
+{
+    auto *item = h.find<UIEQ>("OutEQQW")->findChild<UIEQItem *>(QString("eqItem_%1").arg(band + 1));
+    return item->findChild<QLineEdit *>("leG")->text();
 }
 
 // Answers every file chooser with `path` and counts the questions.
@@ -978,6 +987,10 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     Chooser chooser;
     chooser.path = workDir.filePath("car.qfxa");
     QVERIFY(setGainSent(4, 1, 650));
+    const int shownOutput = gMac.var.outCh;
+    QVERIFY(setGainSent(shownOutput, 2, 650));
+    h.window()->refreshAll();
+    const QString savedGain = shownGain(h, 2);
     ShowCounter progress;
     h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
@@ -988,8 +1001,13 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     QVERIFY(h.dismissMessage());
 
     QVERIFY(setGainSent(4, 1, 520));
+    QVERIFY(setGainSent(shownOutput, 2, 520));
+    h.window()->refreshAll();
+    QVERIFY(shownGain(h, 2) != savedGain);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 202));
     QCOMPARE(int(gainOf(4, 1)), 650);
+    // The page shows what the file brought.
+    QCOMPARE(shownGain(h, 2), savedGain);
     QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(4, 1), 650);
     QVERIFY(waitForLinkIdle());
