@@ -958,6 +958,10 @@ void TestMainWindow::singleSceneRoundTrip()
     Chooser chooser;
     chooser.path = workDir.filePath("tuning.qfxs");
     QVERIFY(setGainSent(2, 3, 640));
+    const int shownOutput = gMac.var.outCh;
+    QVERIFY(setGainSent(shownOutput, 2, 650));
+    h.window()->refreshAll();
+    const QString savedGain = shownGain(h, 2);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 201));
     QCOMPARE(chooser.lastChoice, FileChoice::Save);
     QCOMPARE(chooser.lastSuffix, QString("qfxs"));
@@ -966,11 +970,16 @@ void TestMainWindow::singleSceneRoundTrip()
     QVERIFY(h.dismissMessage());
 
     QVERIFY(setGainSent(2, 3, 500));
+    QVERIFY(setGainSent(shownOutput, 2, 520));
+    h.window()->refreshAll();
+    QVERIFY(shownGain(h, 2) != savedGain);
     const int writesBefore = framesOf(0, FT_WRITE, DT_OUTPUT, 2);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 200));
     QCOMPARE(chooser.lastChoice, FileChoice::Open);
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Loading success!"), kLinkWaitMs);
     QCOMPARE(int(gainOf(2, 3)), 640);
+    // The page shows what the file brought.
+    QCOMPARE(shownGain(h, 2), savedGain);
     QVERIFY(h.waitForIdle());
     QVERIFY(framesOf(0, FT_WRITE, DT_OUTPUT, 2) > writesBefore);
     QCOMPARE(amplifierGain(2, 3), 640);
