@@ -451,6 +451,8 @@ private slots:
     void sceneLoadChosenAcrossReplugWaits();
     void sceneLoadFindsTheLockAfterTheChooser_data();
     void sceneLoadFindsTheLockAfterTheChooser();
+    void sceneSaveFindsTheLockAfterTheChooser_data();
+    void sceneSaveFindsTheLockAfterTheChooser();
     void wholeDeviceFileChosenAfterUnplugIsRefused_data();
     void wholeDeviceFileChosenAfterUnplugIsRefused();
     void wholeDeviceSaveReportsFailure();
@@ -1628,6 +1630,23 @@ void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 
+// Gives unit 0, unplugged, the data lock with `password`, plugs it back and
+// waits until its connect-time read has ended with the window locked.
+bool relockAcrossReplug(WindowHarness &h, const char *password)
+{
+    sim::detach(0);
+    if (!waitFor([] { return !gMac.var.isConnected; }))
+        return false;
+    h.dismissMessage();
+    sim::editState(0, [password](sim::UnitState &s) {
+        s.live.output[0][sim::kLockFlagAt] = 0;
+        std::copy_n(password, 6, s.live.output[0].begin() + sim::kPasswordAt);
+    });
+    const int seen = h.syncs();
+    sim::reattach(0);
+    return h.waitForSync(seen) && h.waitForIdle() && gMac.var.isEncrypted;
+}
+
 void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser_data()
 {
     QTest::addColumn<bool>("whole");
@@ -1654,17 +1673,7 @@ void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser()
 
     bool relocked = false;
     setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
-        sim::detach(0);
-        if (!waitFor([] { return !gMac.var.isConnected; }))
-            return path;
-        h.dismissMessage();
-        sim::editState(0, [](sim::UnitState &s) {
-            s.live.output[0][sim::kLockFlagAt] = 0;
-            std::copy_n("482915", 6, s.live.output[0].begin() + sim::kPasswordAt);
-        });
-        const int seen = h.syncs();
-        sim::reattach(0);
-        relocked = h.waitForSync(seen) && h.waitForIdle() && gMac.var.isEncrypted;
+        relocked = relockAcrossReplug(h, "482915");
         return path;
     });
     const auto restore = qScopeGuard([] { setFileChooser({}); });
@@ -1681,6 +1690,46 @@ void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser()
     QVERIFY(unitLockedWith("482915"));
     QVERIFY(gMac.var.isEncrypted);
     QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::sceneSaveFindsTheLockAfterTheChooser_data()
+{
+    sceneLoadFindsTheLockAfterTheChooser_data();
+}
+
+// The unit comes back locked while the file dialog of a scene save is open:
+// the file chosen then is refused as a locked save, and nothing is written.
+void TestMainWindow::sceneSaveFindsTheLockAfterTheChooser()
+{
+    QFETCH(bool, whole);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    const QString path = workDir.filePath(whole ? "relocked-save.qfxa" : "relocked-save.qfxs");
+    QFile::remove(path);
+    bool relocked = false;
+    int reads = 0;
+    setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        relocked = relockAcrossReplug(h, "482915");
+        reads = framesOf(0, FT_READ, DT_OUTPUT, 0);
+        return path;
+    });
+    const auto restore = qScopeGuard([] { setFileChooser({}); });
+    UnitKeptCheck kept;
+    kept.editedWhole(UnitArea::Output, 0);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 203 : 201));
+    QVERIFY(relocked);
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString("The data are encrypted: decrypt them before saving a scene file!"));
+    QVERIFY(!gMac.isReadAllGroups);
+    QVERIFY(h.waitForIdle());
+    h.tick(3);
+    QCOMPARE(h.messageText(), QString("The data are encrypted: decrypt them before saving a scene file!"));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(framesOf(0, FT_READ, DT_OUTPUT, 0), reads);
+    QVERIFY(unitLockedWith("482915"));
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
