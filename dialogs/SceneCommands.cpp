@@ -160,7 +160,9 @@ bool SceneCommands::startWholeSave(const Queued &queued)
     if (refuseWhileLocked(kSaveLockedText))
         return false;
     const QString path = choose(FileChoice::Save, "保存整机场景", kSceneExtComplete);
-    if (path.isEmpty() || refuseWhileLocked(kSaveLockedText))
+    // The unit may have gone while the file dialog was open: no read would run,
+    // and the outcome of an earlier save would be said for this one.
+    if (path.isEmpty() || refuseScene(true) || refuseWhileLocked(kSaveLockedText))
         return false;
     qCDebug(lcDialogs).noquote() << "保存整机场景:" << path;
     {

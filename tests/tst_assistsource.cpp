@@ -52,6 +52,11 @@ private slots:
         QTest::newRow("40 % kept") << 4 << 40 << 4 << 0 << "" << -1 << 4 << 40;
         QTest::newRow("off and 80 % chosen") << 1 << 0 << 1 << 0 << "radioButton_5" << 3 << 255 << 80;
         QTest::newRow("player chosen") << 255 << 30 << 5 << 1 << "radioButton_4" << -1 << 4 << 30;
+        // Each row gives its own code, the first and the last attenuation too.
+        QTest::newRow("high level, the first row, and 100 % chosen")
+            << 3 << 50 << 3 << 2 << "radioButton_1" << 4 << 1 << 100;
+        QTest::newRow("Bluetooth chosen") << 4 << 30 << 4 << 1 << "radioButton_2" << -1 << 2 << 30;
+        QTest::newRow("low level and 0 % chosen") << 255 << 80 << 5 << 3 << "radioButton_3" << 0 << 3 << 0;
     }
     void showsAndStoresTheChoice()
     {

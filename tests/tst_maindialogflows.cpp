@@ -1001,6 +1001,13 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
             QByteArray &end = gMac.sendQueue.last();
             end[kPayloadOffset] = char(end[kPayloadOffset] ^ 0xff);
             end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
+        } else {
+            // Hidden while it runs, the dialog opens again from the menu to show the upgrade.
+            QVERIFY(gMac.var.isUpgrading);
+            upgrade->hide();
+            w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuFirmwareUpdate));
+            QVERIFY(upgrade->isVisible());
+            QVERIFY(!w.isMessageShown());
         }
         const QString result = corrupt ? "Update failure!" : "Update success! ";
         QTRY_VERIFY_WITH_TIMEOUT(seen.contains(result), kLinkWaitMs);

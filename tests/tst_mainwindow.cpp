@@ -15,6 +15,8 @@
 #include "base/Setting.h"
 #include "app/StartUp.h"
 #include "dialogs/DialogACK.h"
+#include "eq/UIEQ.h"
+#include "eq/UIEQItem.h"
 #include "dialogs/DialogDeciphering.h"
 #include "dialogs/DialogEncryption.h"
 #include "dialogs/DialogInputStr.h"
@@ -140,6 +142,13 @@ QByteArray recordBytes()
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     return QByteArray(reinterpret_cast<const char *>(&gMac.data.input), int(sizeof gMac.data.input))
         + QByteArray(reinterpret_cast<const char *>(&gMac.data.output), int(sizeof gMac.data.output));
+}
+
+// The gain field of `band` on the EQ page, which shows output gMac.var.outCh.
+QString shownGain(WindowHarness &h, int band)
+{
+    auto *item = h.find<UIEQ>("OutEQQW")->findChild<UIEQItem *>(QString("eqItem_%1").arg(band + 1));
+    return item->findChild<QLineEdit *>("leG")->text();
 }
 
 // Answers every file chooser with `path` and counts the questions.
@@ -440,6 +449,12 @@ private slots:
     void linkGroupEditKeepsThePasswordReport();
     void sceneLoadChosenAcrossReplugWaits_data();
     void sceneLoadChosenAcrossReplugWaits();
+    void sceneLoadFindsTheLockAfterTheChooser_data();
+    void sceneLoadFindsTheLockAfterTheChooser();
+    void sceneSaveFindsTheLockAfterTheChooser_data();
+    void sceneSaveFindsTheLockAfterTheChooser();
+    void wholeDeviceFileChosenAfterUnplugIsRefused_data();
+    void wholeDeviceFileChosenAfterUnplugIsRefused();
     void wholeDeviceSaveReportsFailure();
     void cutSceneLoadSaysWhatItLeft_data();
     void cutSceneLoadSaysWhatItLeft();
@@ -945,6 +960,10 @@ void TestMainWindow::singleSceneRoundTrip()
     Chooser chooser;
     chooser.path = workDir.filePath("tuning.qfxs");
     QVERIFY(setGainSent(2, 3, 640));
+    const int shownOutput = gMac.var.outCh;
+    QVERIFY(setGainSent(shownOutput, 2, 650));
+    h.window()->refreshAll();
+    const QString savedGain = shownGain(h, 2);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 201));
     QCOMPARE(chooser.lastChoice, FileChoice::Save);
     QCOMPARE(chooser.lastSuffix, QString("qfxs"));
@@ -953,11 +972,16 @@ void TestMainWindow::singleSceneRoundTrip()
     QVERIFY(h.dismissMessage());
 
     QVERIFY(setGainSent(2, 3, 500));
+    QVERIFY(setGainSent(shownOutput, 2, 520));
+    h.window()->refreshAll();
+    QVERIFY(shownGain(h, 2) != savedGain);
     const int writesBefore = framesOf(0, FT_WRITE, DT_OUTPUT, 2);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 200));
     QCOMPARE(chooser.lastChoice, FileChoice::Open);
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("Loading success!"), kLinkWaitMs);
     QCOMPARE(int(gainOf(2, 3)), 640);
+    // The page shows what the file brought.
+    QCOMPARE(shownGain(h, 2), savedGain);
     QVERIFY(h.waitForIdle());
     QVERIFY(framesOf(0, FT_WRITE, DT_OUTPUT, 2) > writesBefore);
     QCOMPARE(amplifierGain(2, 3), 640);
@@ -974,6 +998,10 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     Chooser chooser;
     chooser.path = workDir.filePath("car.qfxa");
     QVERIFY(setGainSent(4, 1, 650));
+    const int shownOutput = gMac.var.outCh;
+    QVERIFY(setGainSent(shownOutput, 2, 650));
+    h.window()->refreshAll();
+    const QString savedGain = shownGain(h, 2);
     ShowCounter progress;
     h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
@@ -984,8 +1012,13 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     QVERIFY(h.dismissMessage());
 
     QVERIFY(setGainSent(4, 1, 520));
+    QVERIFY(setGainSent(shownOutput, 2, 520));
+    h.window()->refreshAll();
+    QVERIFY(shownGain(h, 2) != savedGain);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 202));
     QCOMPARE(int(gainOf(4, 1)), 650);
+    // The page shows what the file brought.
+    QCOMPARE(shownGain(h, 2), savedGain);
     QVERIFY(h.waitForIdle());
     QCOMPARE(amplifierGain(4, 1), 650);
     QVERIFY(waitForLinkIdle());
@@ -1597,6 +1630,164 @@ void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
     QVERIFY_MODEL_MATCHES_UNIT();
 }
 
+// Gives unit 0, unplugged, the data lock with `password`, plugs it back and
+// waits until its connect-time read has ended with the window locked.
+bool relockAcrossReplug(WindowHarness &h, const char *password)
+{
+    sim::detach(0);
+    if (!waitFor([] { return !gMac.var.isConnected; }))
+        return false;
+    h.dismissMessage();
+    sim::editState(0, [password](sim::UnitState &s) {
+        s.live.output[0][sim::kLockFlagAt] = 0;
+        std::copy_n(password, 6, s.live.output[0].begin() + sim::kPasswordAt);
+    });
+    const int seen = h.syncs();
+    sim::reattach(0);
+    return h.waitForSync(seen) && h.waitForIdle() && gMac.var.isEncrypted;
+}
+
+void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("single preset") << false;
+    QTest::newRow("whole device") << true;
+}
+
+// While the file dialog of a scene load is open, the unit comes back locked
+// and its connect-time read ends. The lock is found only as the file comes:
+// the load is refused as a locked one, and the file opens nothing.
+void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser()
+{
+    QFETCH(bool, whole);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    const QString path = workDir.filePath(whole ? "relocked.qfxa" : "relocked.qfxs");
+    {
+        Chooser chooser;
+        chooser.path = path;
+        QVERIFY(setGainSent(2, 3, 640));
+        QVERIFY(saveSceneFromMenu(h, whole));
+        QVERIFY(setGainSent(2, 3, 500));
+    }
+
+    bool relocked = false;
+    setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        relocked = relockAcrossReplug(h, "482915");
+        return path;
+    });
+    const auto restore = qScopeGuard([] { setFileChooser({}); });
+    UnitKeptCheck kept;
+    kept.editedWhole(UnitArea::Output, 0);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
+    QVERIFY(relocked);
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString(kDataLocked));
+    QVERIFY(h.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(amplifierGain(2, 3), 500);
+    QCOMPARE(int(gainOf(2, 3)), 500);
+    QVERIFY(unitLockedWith("482915"));
+    QVERIFY(gMac.var.isEncrypted);
+    QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::sceneSaveFindsTheLockAfterTheChooser_data()
+{
+    sceneLoadFindsTheLockAfterTheChooser_data();
+}
+
+// The unit comes back locked while the file dialog of a scene save is open:
+// the file chosen then is refused as a locked save, and nothing is written.
+void TestMainWindow::sceneSaveFindsTheLockAfterTheChooser()
+{
+    QFETCH(bool, whole);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    const QString path = workDir.filePath(whole ? "relocked-save.qfxa" : "relocked-save.qfxs");
+    QFile::remove(path);
+    bool relocked = false;
+    int reads = 0;
+    setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        relocked = relockAcrossReplug(h, "482915");
+        reads = framesOf(0, FT_READ, DT_OUTPUT, 0);
+        return path;
+    });
+    const auto restore = qScopeGuard([] { setFileChooser({}); });
+    UnitKeptCheck kept;
+    kept.editedWhole(UnitArea::Output, 0);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 203 : 201));
+    QVERIFY(relocked);
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString("The data are encrypted: decrypt them before saving a scene file!"));
+    QVERIFY(!gMac.isReadAllGroups);
+    QVERIFY(h.waitForIdle());
+    h.tick(3);
+    QCOMPARE(h.messageText(), QString("The data are encrypted: decrypt them before saving a scene file!"));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(framesOf(0, FT_READ, DT_OUTPUT, 0), reads);
+    QVERIFY(unitLockedWith("482915"));
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::wholeDeviceFileChosenAfterUnplugIsRefused_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("load") << false;
+    QTest::newRow("save") << true;
+}
+
+// The unit is unplugged while the file dialog of a whole-device load or save
+// is open. The file chosen then is refused as the command is without a unit:
+// the load puts nothing into the model, the save writes no file.
+void TestMainWindow::wholeDeviceFileChosenAfterUnplugIsRefused()
+{
+    QFETCH(bool, save);
+    WindowHarness h;
+    QVERIFY(h.connectAndSync());
+    const QString saved = workDir.filePath("before-unplug.qfxa");
+    {
+        // The save before it succeeded: a later one must not inherit that outcome.
+        Chooser chooser;
+        chooser.path = saved;
+        QVERIFY(setGainSent(2, 3, 640));
+        QVERIFY(saveSceneFromMenu(h, true));
+        QVERIFY(setGainSent(2, 3, 500));
+    }
+    const QString path = save ? workDir.filePath("unplugged.qfxa") : saved;
+    QFile::remove(workDir.filePath("unplugged.qfxa"));
+    const QByteArray model = recordBytes();
+
+    bool unplugged = false;
+    setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        sim::detach(0);
+        unplugged = waitFor([] { return !gMac.var.isConnected; }) && h.dismissMessage();
+        return path;
+    });
+    const auto restore = qScopeGuard([] { setFileChooser({}); });
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, save ? 203 : 202));
+    QVERIFY(unplugged);
+    // The timer's look at a save would say its outcome now.
+    h.tick();
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString(kNotConnected));
+    QVERIFY(!gMac.isProgressShown);
+    QVERIFY(!gMac.isReadAllGroups);
+    QCOMPARE(queued(), 0);
+    QCOMPARE(recordBytes(), model);
+    QCOMPARE(int(gainOf(2, 3)), 500);
+    if (save)
+        QVERIFY(!QFile::exists(path));
+    // Nor is an outcome said later, when the timer looks at the save.
+    QVERIFY(h.dismissMessage());
+    h.tick(3);
+    QVERIFY(!h.isMessageShown());
+}
+
 // A link lost during a batch leaves frames queued that cannot go out; the
 // single-preset scene commands need no amplifier and still run.
 void TestMainWindow::singleSceneAfterLostLink()
@@ -2121,6 +2312,8 @@ void TestMainWindow::presetButtonsOpenTheirDialogs()
         const int last = gMac.outputCount - 1;
         QCOMPARE(int(s.preset[preset].output[last][30 * 8 + 2] | s.preset[preset].output[last][30 * 8 + 3] << 8), 590);
     }
+    // The dialog stays for the next choice until the user closes it.
+    QVERIFY(presets->isVisible());
     presets->close();
 
     gMac.var.isUpgrading = true;  // no preset dialog while the firmware streams
