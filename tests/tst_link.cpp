@@ -243,8 +243,10 @@ void TestLink::startConnected()
 void TestLink::connectReadsTheAmplifier()
 {
     editAmplifier(0);
+    const UnitKeptCheck kept;
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->connects(), 1);
     QCOMPARE(harness->count(UPDATE_SYNC_DONE), 1);
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
@@ -265,6 +267,7 @@ void TestLink::refilledQueueLosesNoFrame()
     late.replyDelayMs = 1000;
     late.target = {FT_READ, 0, DT_INPUT, gMac.inputCount - 1, -1};
     sim::setFaults(0, late);
+    const UnitKeptCheck kept;
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->start();
     QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 5, kLinkWaitMs);
@@ -283,6 +286,7 @@ void TestLink::refilledQueueLosesNoFrame()
     lastOutput.channelId = gMac.outputCount - 1;
     QCOMPARE(sim::framesReceived(0, lastOutput), 1);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestLink::resumeAfterUserDisconnectReadsInOrder()
@@ -349,6 +353,19 @@ void TestLink::recallLoadsThePreset()
 {
     sim::editState(0, [](sim::UnitState &s) { s.preset[3].output[1][250] = 0x11; });
     startConnected();
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) {
+        for (int c = 0; c < gMac.inputCount; ++c)
+            s.live.input[size_t(c)] = s.preset[3].input[size_t(c)];
+        for (int c = 0; c < gMac.outputCount; ++c) {
+            sim::OutputRecord &live = s.live.output[size_t(c)];
+            const sim::OutputRecord held = live;
+            live = s.preset[3].output[size_t(c)];
+            if (c == 0)
+                std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
+        }
+        s.currentPreset = 3;
+    });
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -357,6 +374,7 @@ void TestLink::recallLoadsThePreset()
     QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[1].volume & 0xff), 0x11);
 }
@@ -470,8 +488,10 @@ void TestLink::droppedReplyIsResent()
     sim::Faults f;
     f.dropReplies = 1;
     sim::setFaults(0, f);
+    const UnitKeptCheck kept;
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     sim::FrameFilter version;
     version.channelId = SOFTWARE_VERSION;
@@ -579,9 +599,11 @@ void TestLink::errorAnswersAreResent()
     f.errorReplies = 2;
     f.target = {FT_READ, -1, dataType, channel, -1};
     sim::setFaults(0, f);
+    const UnitKeptCheck kept;
     startConnected();
     QCOMPARE(sim::framesReceived(0, f.target), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     QCOMPARE(harness->count(UPDATE_FIRMWARE_MISMATCH), 0);
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
@@ -637,6 +659,19 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
 {
     sim::editState(0, [](sim::UnitState &s) { s.preset[3].input[0][2] = 0x42; });
     startConnected();
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) {
+        for (int c = 0; c < gMac.inputCount; ++c)
+            s.live.input[size_t(c)] = s.preset[3].input[size_t(c)];
+        for (int c = 0; c < gMac.outputCount; ++c) {
+            sim::OutputRecord &live = s.live.output[size_t(c)];
+            const sim::OutputRecord held = live;
+            live = s.preset[3].output[size_t(c)];
+            if (c == 0)
+                std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
+        }
+        s.currentPreset = 3;
+    });
     sim::Faults f;
     f.errorReplies = 2;
     f.target = {FT_READ, 3, DT_INPUT, 0, -1};
@@ -650,6 +685,7 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
     QCOMPARE(sim::framesReceived(0, f.target), 3);
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // A boot loader answers every read with an error. The link stays up for the
@@ -663,6 +699,7 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     sim::setTiming(t);
     editAmplifier(0);
     sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    const UnitKeptCheck kept;
     QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
     harness->start();
     QVERIFY(needed.wait(kLinkWaitMs));
@@ -705,6 +742,7 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->count(UPDATE_FIRMWARE_NEEDED), 1);
 }
 
@@ -773,6 +811,7 @@ void TestLink::refusedBatchChangesNothing()
         for (int g = 1; g <= sim::kPresets; ++g)
             s.name[g] = {'U', 'n', 'i', 't'};
     });
+    const UnitKeptCheck kept;
     QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
     harness->start();
     QVERIFY(needed.wait(kLinkWaitMs));
@@ -800,6 +839,7 @@ void TestLink::refusedBatchChangesNothing()
     QCOMPARE(writesTo(0, -1, -1, -1), 0);
     QCOMPARE(queueLength(), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 using UnitEdit = std::function<void(sim::UnitState &)>;
@@ -982,6 +1022,7 @@ void TestLink::commandDroppedByReconnectIsUndone()
     });
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    const UnitKeptCheck kept;
     if (lostBy == LostBy::Paused) {
         harness->pressConnect();
         QVERIFY(!gMac.var.isConnected);
@@ -1006,6 +1047,7 @@ void TestLink::commandDroppedByReconnectIsUndone()
     QTRY_COMPARE_WITH_TIMEOUT(queueLength(), 0, kLinkWaitMs);
     QCOMPARE(writesTo(0, DT_SYSTEM, -1, -1), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // Which code field a write carries, and where the unit keeps it.
@@ -1059,6 +1101,9 @@ void TestLink::refusedCodeIsGivenBack()
     });
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    UnitKeptCheck kept;
+    if (secondWrite)
+        kept.edited(field == CodeField::DeviceLock ? UnitArea::DeviceLockCode : UnitArea::SoftwarePassword, 0, 0, 8);
     sim::Faults f;
     f.target = systemFrame(FT_WRITE, commandOf(field));
     f.refusedFrames = 1;
@@ -1082,6 +1127,7 @@ void TestLink::refusedCodeIsGivenBack()
     });
     QVERIFY(refusal != harness->events.end());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestLink::lostLinkDropsTheRestOfItsBatch_data()
@@ -1117,6 +1163,20 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
     QVERIFY(waitForLinkIdle());
     QVERIFY(deliverPostedEvents());
     QVERIFY_MODEL_MATCHES_UNIT();
+    // The unit takes the frame whose answers are lost, and what was sent before it.
+    UnitKeptCheck kept;
+    kept.expect([lost, group](sim::UnitState &s) {
+        sim::Settings &preset = s.preset[size_t(group)];
+        if (lost.dataType == DT_SYSTEM) {
+            s.name[size_t(group)] = {};
+        } else if (lost.dataType == DT_INPUT) {
+            preset.input[size_t(lost.channelId)] = s.live.input[size_t(lost.channelId)];
+        } else {
+            for (int c = 0; c < gMac.inputCount; ++c)
+                preset.input[size_t(c)] = s.live.input[size_t(c)];
+            preset.output[size_t(lost.channelId)] = s.live.output[size_t(lost.channelId)];
+        }
+    });
     // Noted on the sending thread as it reports the loss of the faulted frame;
     // a loss the unit's reset in init() caused, reported late, is not this one.
     std::atomic<int> queuedAtLoss{-1};
@@ -1152,6 +1212,7 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
     QCOMPARE(sim::framesReceived(0, batch), sentOfBatch);
     QCOMPARE(writesTo(0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestLink::lateDuplicateAnswersNoOtherFrame_data()
@@ -1305,10 +1366,12 @@ void TestLink::deviceTableHoldsTen()
     }
     // Choosing the second unit closes the first and reads the second.
     editAmplifier(1);
+    const UnitKeptCheck kept(1);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     harness->link()->openUsb();
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT(1);
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestLink::chosenUnitGoneIsLogged()
@@ -1336,6 +1399,8 @@ void TestLink::factoryResetReconnects()
     sim::setTiming(t);
     editAmplifier(0);
     startConnected();
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) { s = sim::factoryState(); });
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -1347,6 +1412,7 @@ void TestLink::factoryResetReconnects()
     });
     QVERIFY(ack != harness->events.end());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(modelRecord(DT_OUTPUT, 3), bytes(sim::factoryState().live.output[3]));
     QVERIFY(harness->connects() >= 2);
 }
@@ -1451,6 +1517,8 @@ void TestLink::upgradeSendsNothingElse()
         startConnected();
     }
     QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 2, 5 * 8 + offsetof(EqBand, gain), 2);
     QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     const QByteArray image(480, 'n');
@@ -1490,6 +1558,7 @@ void TestLink::upgradeSendsNothingElse()
     QVERIFY(isSystem(*(back - 1), FT_WRITE, IAP_END));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestLink::upgradeThatLosesItsAmplifierEnds_data()
@@ -1644,9 +1713,11 @@ void TestLink::unplugDuringConnectReadRecovers()
     t.commandUs = 2000;
     sim::setTiming(t);
     editAmplifier(0);
+    const UnitKeptCheck kept;
     harness->start();
     QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 10, kLinkWaitMs);
     unplugAndReplug();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestLink::unplugDuringStoreRecovers()
@@ -1655,6 +1726,16 @@ void TestLink::unplugDuringStoreRecovers()
     t.commandUs = 2000;
     sim::setTiming(t);
     startConnected();
+    UnitKeptCheck kept;
+    // The unplug cuts the store: the records it wrote by then hold the live ones.
+    kept.expect([](sim::UnitState &s) {
+        for (int c = 0; c < gMac.inputCount; ++c)
+            s.preset[5].input[size_t(c)] = s.live.input[size_t(c)];
+        for (int c = 0; c < gMac.outputCount; ++c)
+            s.preset[5].output[size_t(c)] = s.live.output[size_t(c)];
+    });
+    for (int preset : {0, 5})
+        kept.edited(UnitArea::Output, 1, offsetof(OutputChannel, volume), 2, preset);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[1].volume = 432;
@@ -1662,6 +1743,7 @@ void TestLink::unplugDuringStoreRecovers()
     }
     QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, {FT_WRITE, 5, -1, -1, -1}) >= 5, kLinkWaitMs);
     unplugAndReplug();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     // The live write went out before the preset's records.
     QCOMPARE(int(sim::state(0).live.output[1][250] | sim::state(0).live.output[1][251] << 8), 432);
 }

@@ -266,6 +266,19 @@ void TestMainDialogFlows::recallLoadsThePreset()
         });
     });
     QVERIFY(w.connectAndSync());
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) {
+        for (int c = 0; c < gMac.inputCount; ++c)
+            s.live.input[size_t(c)] = s.preset[3].input[size_t(c)];
+        for (int c = 0; c < gMac.outputCount; ++c) {
+            sim::OutputRecord &live = s.live.output[size_t(c)];
+            const sim::OutputRecord held = live;
+            live = s.preset[3].output[size_t(c)];
+            if (c == 0)
+                std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
+        }
+        s.currentPreset = 3;
+    });
     QTest::mouseClick(w.find<QPushButton>("btnEffectCall"), Qt::LeftButton);
     auto *recall = visibleWindow<DialogEffCall>();
     QVERIFY(recall);
@@ -274,6 +287,7 @@ void TestMainDialogFlows::recallLoadsThePreset()
     QVERIFY(w.waitForSync(seen));
     QVERIFY(w.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QCOMPARE(gMac.var.curGroup, 3);
@@ -293,6 +307,16 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
         });
     });
     QVERIFY(w.connectAndSync());
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) {
+        for (int c = 0; c < gMac.inputCount; ++c)
+            s.preset[4].input[size_t(c)] = s.live.input[size_t(c)];
+        for (int c = 0; c < gMac.outputCount; ++c)
+            s.preset[4].output[size_t(c)] = s.live.output[size_t(c)];
+    });
+    for (int preset : {0, 4})
+        kept.edited(UnitArea::Output, 2, offsetof(OutputChannel, delay), 2, preset);
+    kept.editedWhole(UnitArea::Name, 4);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[2].delay = 123;
@@ -319,6 +343,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     // The name comes back from the amplifier with the next connection.
     reconnect(w);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
 }
@@ -453,6 +478,7 @@ void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
         });
     });
     QVERIFY(w.connectAndSync());
+    const UnitKeptCheck kept;
     QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
     auto *store = visibleWindow<DialogEffSave>();
     QVERIFY(store);
@@ -475,6 +501,7 @@ void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
         QCOMPARE(gMac.data.groupName[4], QString("Club"));
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // What another command changed before the refused store: still on its way to the unit.
@@ -567,6 +594,11 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
 {
     WindowHarness w;
     QVERIFY(w.connectAndSync());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
+    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
+    for (int c = 0; c < 3; ++c)
+        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
     QVERIFY(!gMac.var.isEncrypted);
     auto *lockButton = w.find<QPushButton>("btnEncrypt");
     pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) {
@@ -601,6 +633,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock_data()
@@ -631,6 +664,7 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
                                   kLinkWaitMs);
         QVERIFY(w.waitForIdle());
     }
+    const UnitKeptCheck kept;
 
     bool replugged = false;
     const auto replugAndConfirm = [&](QDialog *d) {
@@ -664,6 +698,7 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
             QCOMPARE(gMac.encryptPasswordText, password);
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // The field that had the focus when the lock came, Tab, typed text, arrow keys
@@ -673,6 +708,14 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
 {
     WindowHarness w;
     QVERIFY(w.connectAndSync());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
+    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
+    for (int c = 0; c < 3; ++c)
+        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
+    // CH3 and CH4 share a link group on a factory unit: the volume goes to both.
+    for (int ch : {2, 3})
+        kept.edited(UnitArea::Output, ch, offsetof(OutputChannel, volume), 2);
     w.window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.window()));
     auto *pages = w.window()->findChild<QStackedWidget *>();
@@ -722,6 +765,7 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
     QVERIFY(w.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainDialogFlows::questionAnsweredAfterTheLinkWentIsRefused_data()
@@ -1036,6 +1080,7 @@ void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
 {
     WindowHarness w(1, shortUpgradeTiming);
     QVERIFY(w.connectAndSync());
+    const UnitKeptCheck kept;
     const QByteArray factoryFirmware = unitFirmware();
     const QByteArray image = firmwareImage(500);
     QTemporaryDir dir;
@@ -1084,6 +1129,7 @@ void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
     QCOMPARE(connectText(w), QString("Connected"));
     QVERIFY(!overlay->isVisible());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // The receiving thread leaves the upgrading state on the end reply; step
@@ -1118,6 +1164,7 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
         sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
     });
     const QString needed = "The amplifier's firmware must be loaded again: please run the firmware update!";
+    const UnitKeptCheck kept;
     w.startLink();
     // The window reacts to what the link reported.
     QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
@@ -1172,6 +1219,7 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QVERIFY(!overlay->isVisible());
     QVERIFY(w.window()->findChild<QStackedWidget *>()->isEnabled());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 QTEST_MAIN(TestMainDialogFlows)

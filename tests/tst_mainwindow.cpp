@@ -539,6 +539,7 @@ void TestMainWindow::windowBuildsWithoutZeroSizeFonts()
 void TestMainWindow::autoConnectReadsAndRefreshes()
 {
     WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.inputSource[0] = 2; }); });
+    const UnitKeptCheck kept;
     QVERIFY(h.connectAndSync());
     QCOMPARE(h.linkEvents(UPDATE_REPLY), 45);
     QCOMPARE(h.linkEvents(UPDATE_SYNC_DONE), 1);
@@ -552,6 +553,7 @@ void TestMainWindow::autoConnectReadsAndRefreshes()
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect")->text(), QString("Connected"));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::progressPercent_data()
@@ -601,6 +603,7 @@ void TestMainWindow::progressPercent()
 void TestMainWindow::connectButtonDisconnectsAndResumes()
 {
     WindowHarness h;
+    const UnitKeptCheck kept;
     QVERIFY(h.connectAndSync());
     QSignalSpy announced(h.link(), &COMThread::usb_connect);
     auto *button = h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect");
@@ -629,6 +632,7 @@ void TestMainWindow::connectButtonDisconnectsAndResumes()
     QVERIFY(!h.isMessageShown());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::connectButtonWithoutAmplifier()
@@ -659,6 +663,7 @@ void TestMainWindow::chooserOpensTheChosenUnit()
         sim::setFaults(0, unopenable);
         sim::editState(chosen, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
+    const UnitKeptCheck kept(chosen);
     h.startLink();
     // The receiving thread's search has listed all three.
     QTRY_VERIFY_WITH_TIMEOUT(foundUnits() == 3, kLinkWaitMs);
@@ -680,6 +685,7 @@ void TestMainWindow::chooserOpensTheChosenUnit()
     QCOMPARE(int(gainOf(2, 0) & 0xFF), int(kGainLow));
     QVERIFY(waitForLinkIdle(chosen));
     QVERIFY_MODEL_MATCHES_UNIT(chosen);
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::chooserListsAndCancels()
@@ -710,6 +716,7 @@ void TestMainWindow::chooserListsAndCancels()
 void TestMainWindow::silenceReopensOnTimer()
 {
     WindowHarness h;
+    const UnitKeptCheck kept;
     QVERIFY(h.connectAndSync());
     sim::Faults silent;
     silent.dropReplies = 3;  // three unanswered status polls
@@ -728,11 +735,13 @@ void TestMainWindow::silenceReopensOnTimer()
     QCOMPARE(versionReads(), readsBefore + 1);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::unplugResumesSearch()
 {
     WindowHarness h;
+    const UnitKeptCheck kept;
     QVERIFY(h.connectAndSync());
     sim::detach(0);
     QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
@@ -746,6 +755,7 @@ void TestMainWindow::unplugResumesSearch()
     QCOMPARE(versionReads(), 2);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::firmwareMismatchDisconnects()
@@ -766,6 +776,7 @@ void TestMainWindow::firmwareMismatchDisconnects()
 void TestMainWindow::lockedAmplifierShowsOverlay()
 {
     WindowHarness h(1, [] { sim::editState(0, [](sim::UnitState &s) { s.live.output[0][288] = '1'; }); });
+    const UnitKeptCheck kept;
     QVERIFY(h.connectAndSync());
     QVERIFY(gMac.var.isEncrypted);
     QPushButton *overlay = h.find<QPushButton>("mOverlay");
@@ -776,6 +787,7 @@ void TestMainWindow::lockedAmplifierShowsOverlay()
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt")->text(), QString("Decrypt"));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::factoryResetReconnects()
@@ -787,6 +799,8 @@ void TestMainWindow::factoryResetReconnects()
         sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) { s = sim::factoryState(); });
     WindowMessages messages;
     answerQuestionWithOk(h.window());
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
@@ -799,6 +813,7 @@ void TestMainWindow::factoryResetReconnects()
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // A recall given while the reset's answer is out, and one given once it is
@@ -957,6 +972,8 @@ void TestMainWindow::singleSceneRoundTrip()
 {
     WindowHarness h;
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 2, 3 * 8 + offsetof(EqBand, gain), 2);
     Chooser chooser;
     chooser.path = workDir.filePath("tuning.qfxs");
     QVERIFY(setGainSent(2, 3, 640));
@@ -989,12 +1006,15 @@ void TestMainWindow::singleSceneRoundTrip()
     QVERIFY(!QFile::exists(QDir::current().filePath("single.qfxs")));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::wholeDeviceSceneRoundTrip()
 {
     WindowHarness h;
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 4, 1 * 8 + offsetof(EqBand, gain), 2);
     Chooser chooser;
     chooser.path = workDir.filePath("car.qfxa");
     QVERIFY(setGainSent(4, 1, 650));
@@ -1023,6 +1043,7 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     QCOMPARE(amplifierGain(4, 1), 650);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::refusedSceneFilesChangeNothing_data()
@@ -1045,6 +1066,8 @@ void TestMainWindow::refusedSceneFilesChangeNothing()
     QFETCH(QString, message);
     WindowHarness h;
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 1, 1 * 8 + offsetof(EqBand, gain), 2);
     Chooser chooser;
     if (content == "single") {
         chooser.path = workDir.filePath("other.qfxs");
@@ -1069,12 +1092,14 @@ void TestMainWindow::refusedSceneFilesChangeNothing()
     QCOMPARE(queued(), 0);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::cancelledChooserChangesNothing()
 {
     WindowHarness h;
     QVERIFY(h.connectAndSync());
+    const UnitKeptCheck kept;
     Setting::setValue(SETTINGS_FILEPATHLAST, "/somewhere/kept.qfxs");
     Chooser chooser;  // answers with an empty path
     for (int code : {200, 201, 202, 203}) {
@@ -1086,6 +1111,7 @@ void TestMainWindow::cancelledChooserChangesNothing()
     QCOMPARE(queued(), 0);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::offlineCommandsRefuse_data()
@@ -1199,6 +1225,17 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     sim::Timing slow = sim::Timing::ideal();
     slow.commandUs = 20000;
     sim::setTiming(slow);
+    UnitKeptCheck kept;
+    if (command == "recCallEff") {
+        kept.expect([preset](sim::UnitState &s) { recalledOnUnit(s, preset); });
+    } else {
+        kept.expect([preset](sim::UnitState &s) {
+            for (int c = 0; c < gMac.inputCount; ++c)
+                s.preset[preset].input[c] = s.live.input[c];
+            for (int c = 0; c < gMac.outputCount; ++c)
+                s.preset[preset].output[c] = s.live.output[c];
+        });
+    }
     Chooser chooser;
     chooser.path = workDir.filePath("never.qfxa");
     h.call(qPrintable(command), Q_ARG(int, preset));
@@ -1217,6 +1254,7 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     QVERIFY(!QFile::exists(chooser.path));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::sceneSaveRightAfterAnEdit_data()
@@ -1235,6 +1273,8 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QFETCH(QString, file);
     WindowHarness h;
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 4, 1 * 8 + offsetof(EqBand, gain), 2);
     // The first answer to the edit's write is lost, so the write stays queued until it is sent again.
     sim::Faults lost;
     lost.target.frameType = FT_WRITE;
@@ -1258,6 +1298,7 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QCOMPARE(int(gainOf(4, 1)), 650);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::sceneLoadRefusedWhileLocked_data()
@@ -1286,6 +1327,7 @@ void TestMainWindow::sceneLoadRefusedWhileLocked()
     const int writes = writesReceived();
     const QByteArray model = recordBytes();
     const int asked = chooser.asked;
+    const UnitKeptCheck kept;
 
     QString shown;
     if (fromSystemPage) {
@@ -1324,6 +1366,7 @@ void TestMainWindow::sceneLoadRefusedWhileLocked()
     QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
     QCOMPARE(recordBytes(), model);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // The unit reports an earlier password while open, as after a lock that was
@@ -1611,6 +1654,7 @@ void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
         QVERIFY(saveSceneFromMenu(h, whole));
         QVERIFY(setGainSent(2, 3, 500));
     }
+    const UnitKeptCheck kept;
 
     bool replugged = false;
     setFileChooser([&](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
@@ -1628,6 +1672,7 @@ void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
     QCOMPARE(amplifierGain(2, 3), 500);
     QCOMPARE(int(gainOf(2, 3)), 500);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // Gives unit 0, unplugged, the data lock with `password`, plugs it back and
@@ -2155,6 +2200,8 @@ void TestMainWindow::presetRecallAndStore()
         sim::editState(0, [recalled](sim::UnitState &s) { s.preset[recalled].output[1][2] = kGainLow; });
     });
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.expect([recalled](sim::UnitState &s) { recalledOnUnit(s, recalled); });
     ShowCounter progress;
     h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
     const int seen = h.syncs();
@@ -2167,6 +2214,16 @@ void TestMainWindow::presetRecallAndStore()
 
     setGain(6, 2, 615);
     setGain(gMac.outputCount - 1, 30, 590);
+    kept.expect([stored](sim::UnitState &s) {
+        for (int c = 0; c < gMac.inputCount; ++c)
+            s.preset[stored].input[c] = s.live.input[c];
+        for (int c = 0; c < gMac.outputCount; ++c)
+            s.preset[stored].output[c] = s.live.output[c];
+    });
+    for (int preset : {0, stored}) {
+        kept.edited(UnitArea::Output, 6, 2 * 8 + offsetof(EqBand, gain), 2, preset);
+        kept.edited(UnitArea::Output, gMac.outputCount - 1, 30 * 8 + offsetof(EqBand, gain), 2, preset);
+    }
     h.call("recSaveEff", Q_ARG(int, stored));
     QCOMPARE(progress.shows, 2);
     QVERIFY(h.waitForIdle());
@@ -2178,12 +2235,20 @@ void TestMainWindow::presetRecallAndStore()
     QCOMPARE(presetGain(gMac.outputCount - 1, 30), 590);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::encryptionItemAndCleaning()
 {
     WindowHarness h;
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    // The cleaning gives every output its factory record, whatever was edited or locked before.
+    kept.expect([](sim::UnitState &s) {
+        const sim::UnitState factory = sim::factoryState();
+        for (int c = 0; c < gMac.outputCount; ++c)
+            s.live.output[c] = factory.live.output[c];
+    });
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[0].encryptBytes[0] = '1';
@@ -2208,12 +2273,18 @@ void TestMainWindow::encryptionItemAndCleaning()
     QCOMPARE(amplifierGain(last, 30), 600);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::lockAndUnlockThroughDialogs()
 {
     WindowHarness h;
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
+    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
+    for (int c = 0; c < 3; ++c)
+        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
     answerLockDialog<DialogEncryption>(h.window(), "123456");
     QTest::mouseClick(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt"), Qt::LeftButton);
     QVERIFY(gMac.var.isEncrypted);
@@ -2232,6 +2303,7 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::dialogsOfTheMenus_data()
@@ -2283,6 +2355,20 @@ void TestMainWindow::presetButtonsOpenTheirDialogs()
     const bool recall = dialog == "DialogEffCall";
     WindowHarness h(1, [preset] { sim::editState(0, [preset](sim::UnitState &s) { s.preset[preset].output[0][2] = kGainLow; }); });
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    if (recall) {
+        kept.expect([preset](sim::UnitState &s) { recalledOnUnit(s, preset); });
+    } else {
+        kept.expect([preset](sim::UnitState &s) {
+            for (int c = 0; c < gMac.inputCount; ++c)
+                s.preset[preset].input[c] = s.live.input[c];
+            for (int c = 0; c < gMac.outputCount; ++c)
+                s.preset[preset].output[c] = s.live.output[c];
+        });
+        for (int stored : {0, preset})
+            kept.edited(UnitArea::Output, gMac.outputCount - 1, 30 * 8 + offsetof(EqBand, gain), 2, stored);
+        kept.editedWhole(UnitArea::Name, preset);
+    }
     QWidget *panel = h.find<QWidget>("UIMMainVol");
     ShowCounter progress;
     h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
@@ -2322,12 +2408,15 @@ void TestMainWindow::presetButtonsOpenTheirDialogs()
     gMac.var.isUpgrading = false;
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::deviceLockThroughDialogs()
 {
     WindowHarness h;
     QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.editedWhole(UnitArea::DeviceLockCode);
     uint8_t shutdownDelay;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -2347,6 +2436,7 @@ void TestMainWindow::deviceLockThroughDialogs()
     }
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::systemPageSlots()
