@@ -978,6 +978,7 @@ void TestMainWindow::singleSceneRoundTrip()
     chooser.path = workDir.filePath("tuning.qfxs");
     QVERIFY(setGainSent(2, 3, 640));
     const int shownOutput = gMac.var.outCh;
+    kept.edited(UnitArea::Output, shownOutput, 2 * 8 + offsetof(EqBand, gain), 2);
     QVERIFY(setGainSent(shownOutput, 2, 650));
     h.window()->refreshAll();
     const QString savedGain = shownGain(h, 2);
@@ -1019,6 +1020,7 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     chooser.path = workDir.filePath("car.qfxa");
     QVERIFY(setGainSent(4, 1, 650));
     const int shownOutput = gMac.var.outCh;
+    kept.edited(UnitArea::Output, shownOutput, 2 * 8 + offsetof(EqBand, gain), 2);
     QVERIFY(setGainSent(shownOutput, 2, 650));
     h.window()->refreshAll();
     const QString savedGain = shownGain(h, 2);

@@ -313,6 +313,9 @@ void TestWindowFit::fitsTheScreen()
     env.insert(kOnScreenVariable, "1");
     env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
     env.insert("QT_QPA_PLATFORM", "xcb");
+    // The window paints without OpenGL; a machine's GL driver, loaded and unloaded
+    // by the X platform, leaks where the leak check cannot name it.
+    env.insert("QT_XCB_GL_INTEGRATION", "none");
     env.insert("QT_SCALE_FACTOR", scale);
     env.insert("XDG_CONFIG_HOME", config.path());
     copy.setProcessEnvironment(env);
