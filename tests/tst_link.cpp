@@ -914,6 +914,10 @@ void TestLink::readKeepsTheUnitsOtherFields_data()
                                            s.live.output[lastOutput][251] = 1; s.live.output[lastOutput][252] = 100; },
          {FT_READ, 0, DT_OUTPUT, lastOutput, -1}, [] { gMac.data.output[lastOutput].volume = 520; },
          UnitArea::Output, lastOutput, 250, le16(520)},
+        // Sound and phase are two fields, though a band item starts with a 16-bit one.
+        {"first output's phase beside its sound", [](sim::UnitState &s) { s.live.output[0][248] = 0; },
+         {FT_READ, 0, DT_OUTPUT, 0, -1}, [] { gMac.data.output[0].phase = 1; },
+         UnitArea::Output, 0, 249, QByteArray(1, 1)},
         {"first output's last band gain beside its frequency", [](sim::UnitState &s) { s.live.output[0][240] = 0x10; },
          {FT_READ, 0, DT_OUTPUT, 0, -1}, [] { gMac.data.output[0].band[30].gain = 630; },
          UnitArea::Output, 0, 242, le16(630)},
@@ -929,6 +933,10 @@ void TestLink::readKeepsTheUnitsOtherFields_data()
         {"last input's delay beside its EQ mode", [](sim::UnitState &s) { s.live.input[15][58] = 0; },
          {FT_READ, 0, DT_INPUT, 15, -1}, [] { gMac.data.input[15].delay = 240; },
          UnitArea::Input, 15, 60, le16(240)},
+        // The unit's delay is 400; the user's 240 holds whole, its high byte as before.
+        {"first input's delay over the unit's", [](sim::UnitState &s) { s.live.input[0][60] = 0x90; s.live.input[0][61] = 1; },
+         {FT_READ, 0, DT_INPUT, 0, -1}, [] { gMac.data.input[0].delay = 240; },
+         UnitArea::Input, 0, 60, le16(240)},
         {"first input's band gain beside its frequency", [](sim::UnitState &s) { s.live.input[0][24] = 0x99; },
          {FT_READ, 0, DT_INPUT, 0, -1}, [] { gMac.data.input[0].band[3].gain = 690; },
          UnitArea::Input, 0, 26, le16(690)},
