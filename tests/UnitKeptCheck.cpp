@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
+#include "model/MacState.h"
 #include "model/WireIds.h"
 
 namespace {
@@ -77,6 +80,30 @@ void UnitKeptCheck::editedWhole(UnitArea area, int index, int preset)
 void UnitKeptCheck::expect(const std::function<void(sim::UnitState &)> &change)
 {
     change(before);
+}
+
+void UnitKeptCheck::expectRecall(int preset)
+{
+    const sim::Settings &from = before.preset[size_t(preset)];
+    for (int c = 0; c < gMac.inputCount; ++c)
+        before.live.input[size_t(c)] = from.input[size_t(c)];
+    for (int c = 0; c < gMac.outputCount; ++c) {
+        sim::OutputRecord &live = before.live.output[size_t(c)];
+        const sim::OutputRecord held = live;
+        live = from.output[size_t(c)];
+        if (c == 0)
+            std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
+    }
+    before.currentPreset = uint8_t(preset);
+}
+
+void UnitKeptCheck::expectStore(int preset)
+{
+    sim::Settings &to = before.preset[size_t(preset)];
+    for (int c = 0; c < gMac.inputCount; ++c)
+        to.input[size_t(c)] = before.live.input[size_t(c)];
+    for (int c = 0; c < gMac.outputCount; ++c)
+        to.output[size_t(c)] = before.live.output[size_t(c)];
 }
 
 bool UnitKeptCheck::isEdited(UnitArea area, int index, int offset, int preset) const

@@ -28,6 +28,11 @@ public:
 
     // What the flow's own commands make the unit hold besides (a recall, a store, a scene load).
     void expect(const std::function<void(sim::UnitState &)> &change);
+    // A recall of `preset`: its records play live (output 0 keeps the unit's
+    // lock) and the unit plays it. A store to `preset`: the live records become
+    // the preset's. Both over the channels the model has.
+    void expectRecall(int preset);
+    void expectStore(int preset);
 
     // Empty when every byte nobody edited holds what it should; else names the first that does not.
     QString difference() const;

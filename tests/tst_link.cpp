@@ -354,18 +354,7 @@ void TestLink::recallLoadsThePreset()
     sim::editState(0, [](sim::UnitState &s) { s.preset[3].output[1][250] = 0x11; });
     startConnected();
     UnitKeptCheck kept;
-    kept.expect([](sim::UnitState &s) {
-        for (int c = 0; c < gMac.inputCount; ++c)
-            s.live.input[size_t(c)] = s.preset[3].input[size_t(c)];
-        for (int c = 0; c < gMac.outputCount; ++c) {
-            sim::OutputRecord &live = s.live.output[size_t(c)];
-            const sim::OutputRecord held = live;
-            live = s.preset[3].output[size_t(c)];
-            if (c == 0)
-                std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
-        }
-        s.currentPreset = 3;
-    });
+    kept.expectRecall(3);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
@@ -660,18 +649,7 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
     sim::editState(0, [](sim::UnitState &s) { s.preset[3].input[0][2] = 0x42; });
     startConnected();
     UnitKeptCheck kept;
-    kept.expect([](sim::UnitState &s) {
-        for (int c = 0; c < gMac.inputCount; ++c)
-            s.live.input[size_t(c)] = s.preset[3].input[size_t(c)];
-        for (int c = 0; c < gMac.outputCount; ++c) {
-            sim::OutputRecord &live = s.live.output[size_t(c)];
-            const sim::OutputRecord held = live;
-            live = s.preset[3].output[size_t(c)];
-            if (c == 0)
-                std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
-        }
-        s.currentPreset = 3;
-    });
+    kept.expectRecall(3);
     sim::Faults f;
     f.errorReplies = 2;
     f.target = {FT_READ, 3, DT_INPUT, 0, -1};
@@ -1736,12 +1714,7 @@ void TestLink::unplugDuringStoreRecovers()
     startConnected();
     UnitKeptCheck kept;
     // The unplug cuts the store: the records it wrote by then hold the live ones.
-    kept.expect([](sim::UnitState &s) {
-        for (int c = 0; c < gMac.inputCount; ++c)
-            s.preset[5].input[size_t(c)] = s.live.input[size_t(c)];
-        for (int c = 0; c < gMac.outputCount; ++c)
-            s.preset[5].output[size_t(c)] = s.live.output[size_t(c)];
-    });
+    kept.expectStore(5);
     for (int preset : {0, 5})
         kept.edited(UnitArea::Output, 1, offsetof(OutputChannel, volume), 2, preset);
     {

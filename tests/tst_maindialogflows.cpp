@@ -267,18 +267,7 @@ void TestMainDialogFlows::recallLoadsThePreset()
     });
     QVERIFY(w.connectAndSync());
     UnitKeptCheck kept;
-    kept.expect([](sim::UnitState &s) {
-        for (int c = 0; c < gMac.inputCount; ++c)
-            s.live.input[size_t(c)] = s.preset[3].input[size_t(c)];
-        for (int c = 0; c < gMac.outputCount; ++c) {
-            sim::OutputRecord &live = s.live.output[size_t(c)];
-            const sim::OutputRecord held = live;
-            live = s.preset[3].output[size_t(c)];
-            if (c == 0)
-                std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
-        }
-        s.currentPreset = 3;
-    });
+    kept.expectRecall(3);
     QTest::mouseClick(w.find<QPushButton>("btnEffectCall"), Qt::LeftButton);
     auto *recall = visibleWindow<DialogEffCall>();
     QVERIFY(recall);
@@ -308,12 +297,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     });
     QVERIFY(w.connectAndSync());
     UnitKeptCheck kept;
-    kept.expect([](sim::UnitState &s) {
-        for (int c = 0; c < gMac.inputCount; ++c)
-            s.preset[4].input[size_t(c)] = s.live.input[size_t(c)];
-        for (int c = 0; c < gMac.outputCount; ++c)
-            s.preset[4].output[size_t(c)] = s.live.output[size_t(c)];
-    });
+    kept.expectStore(4);
     for (int preset : {0, 4})
         kept.edited(UnitArea::Output, 2, offsetof(OutputChannel, delay), 2, preset);
     kept.editedWhole(UnitArea::Name, 4);
@@ -373,12 +357,7 @@ void TestMainDialogFlows::cutStoreKeepsTheOldNameAndSaysSo()
     QVERIFY(waitForLinkIdle());
     UnitKeptCheck kept;
     // What the store writes before the cut: the live records into the preset.
-    kept.expect([preset](sim::UnitState &s) {
-        for (int c = 0; c < 16; ++c)
-            s.preset[size_t(preset)].input[size_t(c)] = s.live.input[size_t(c)];
-        for (int c = 0; c < 10; ++c)
-            s.preset[size_t(preset)].output[size_t(c)] = s.live.output[size_t(c)];
-    });
+    kept.expectStore(preset);
     // Three sends cut the store; the rest covers the stale head, should it go
     // out again before the next connection's read replaces it.
     sim::Faults unanswered;
@@ -420,17 +399,7 @@ void TestMainDialogFlows::refusedRecallLeavesThePlayingPresetHighlighted()
     QVERIFY(w.connectAndSync());
     QVERIFY(waitForLinkIdle());
     UnitKeptCheck kept;
-    kept.expect([](sim::UnitState &s) {
-        for (int c = 0; c < 16; ++c) {
-            sim::OutputRecord &live = s.live.output[size_t(c)];
-            const sim::OutputRecord held = live;
-            live = s.preset[3].output[size_t(c)];
-            if (c == 0)
-                std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
-            s.live.input[size_t(c)] = s.preset[3].input[size_t(c)];
-        }
-        s.currentPreset = 3;
-    });
+    kept.expectRecall(3);
     // The first answer to the recall's last read is lost: the recall runs a while longer.
     sim::Faults slow;
     slow.dropReplies = 1;
@@ -552,10 +521,7 @@ void TestMainDialogFlows::refusedStoreKeepsOtherCommandsChanges()
     UnitKeptCheck kept;
     if (earlier == EarlierCommand::StoreOfPreset3) {
         kept.editedWhole(UnitArea::Name, 3);
-        kept.expect([](sim::UnitState &s) {
-            s.preset[3].input = s.live.input;
-            std::copy(s.live.output.begin(), s.live.output.begin() + 10, s.preset[3].output.begin());
-        });
+        kept.expectStore(3);
         // The answer to the name write is lost once: the store runs 1.8 s longer.
         sim::Faults faults;
         faults.dropReplies = 1;
@@ -901,12 +867,7 @@ void TestMainDialogFlows::upgradeWaitsForTheRunningBatch()
             s.currentPreset = 3;
         });
     } else if (batch == Batch::Store) {
-        kept.expect([](sim::UnitState &s) {
-            for (int c = 0; c < gMac.inputCount; ++c)
-                s.preset[6].input[c] = s.live.input[c];
-            for (int c = 0; c < gMac.outputCount; ++c)
-                s.preset[6].output[c] = s.live.output[c];
-        });
+        kept.expectStore(6);
     }
     QTemporaryDir dir;
     const QString path = writeFirmwareFile(dir, firmwareImage(480));

@@ -268,20 +268,6 @@ bool saveSceneFromMenu(WindowHarness &h, bool whole)
         && h.waitForIdle();
 }
 
-// What a recall of `group` makes the unit hold: the preset's records live, the lock of output 0 kept.
-void recalledOnUnit(sim::UnitState &s, int group)
-{
-    for (int c = 0; c < gMac.inputCount; ++c)
-        s.live.input[c] = s.preset[group].input[c];
-    for (int c = 0; c < gMac.outputCount; ++c) {
-        const sim::OutputRecord held = s.live.output[c];
-        s.live.output[c] = s.preset[group].output[c];
-        if (c == 0)
-            std::copy(held.begin() + sim::kLockFlagAt, held.end(), s.live.output[c].begin() + sim::kLockFlagAt);
-    }
-    s.currentPreset = uint8_t(group);
-}
-
 // A recall from the window, until the unit plays that preset and the batch has ended.
 bool recallRuns(WindowHarness &h, int group)
 {
@@ -846,7 +832,7 @@ void TestMainWindow::commandsWaitForTheRestartedUnit()
     QCOMPARE(int(sim::state(0).currentPreset), 0);
 
     UnitKeptCheck kept;
-    kept.expect([](sim::UnitState &s) { recalledOnUnit(s, 5); });
+    kept.expectRecall(5);
     h.dismissMessage();
     QVERIFY(recallRuns(h, 5));
     QVERIFY(waitForLinkIdle());
@@ -876,7 +862,7 @@ void TestMainWindow::refusedFactoryResetIsSaid()
     QCOMPARE(amplifierGain(2, 0) & 0xFF, int(kGainLow));
     QCOMPARE(int(gainOf(2, 0)), amplifierGain(2, 0));
 
-    kept.expect([](sim::UnitState &s) { recalledOnUnit(s, 10); });
+    kept.expectRecall(10);
     QVERIFY(h.dismissMessage());
     QVERIFY(recallRuns(h, 10));
     QVERIFY(waitForLinkIdle());
@@ -1229,14 +1215,9 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     sim::setTiming(slow);
     UnitKeptCheck kept;
     if (command == "recCallEff") {
-        kept.expect([preset](sim::UnitState &s) { recalledOnUnit(s, preset); });
+        kept.expectRecall(preset);
     } else {
-        kept.expect([preset](sim::UnitState &s) {
-            for (int c = 0; c < gMac.inputCount; ++c)
-                s.preset[preset].input[c] = s.live.input[c];
-            for (int c = 0; c < gMac.outputCount; ++c)
-                s.preset[preset].output[c] = s.live.output[c];
-        });
+        kept.expectStore(preset);
     }
     Chooser chooser;
     chooser.path = workDir.filePath("never.qfxa");
@@ -2203,7 +2184,7 @@ void TestMainWindow::presetRecallAndStore()
     });
     QVERIFY(h.connectAndSync());
     UnitKeptCheck kept;
-    kept.expect([recalled](sim::UnitState &s) { recalledOnUnit(s, recalled); });
+    kept.expectRecall(recalled);
     ShowCounter progress;
     h.find<QWidget>("RateOfProgressQW")->installEventFilter(&progress);
     const int seen = h.syncs();
@@ -2216,12 +2197,7 @@ void TestMainWindow::presetRecallAndStore()
 
     setGain(6, 2, 615);
     setGain(gMac.outputCount - 1, 30, 590);
-    kept.expect([stored](sim::UnitState &s) {
-        for (int c = 0; c < gMac.inputCount; ++c)
-            s.preset[stored].input[c] = s.live.input[c];
-        for (int c = 0; c < gMac.outputCount; ++c)
-            s.preset[stored].output[c] = s.live.output[c];
-    });
+    kept.expectStore(stored);
     for (int preset : {0, stored}) {
         kept.edited(UnitArea::Output, 6, 2 * 8 + offsetof(EqBand, gain), 2, preset);
         kept.edited(UnitArea::Output, gMac.outputCount - 1, 30 * 8 + offsetof(EqBand, gain), 2, preset);
@@ -2359,14 +2335,9 @@ void TestMainWindow::presetButtonsOpenTheirDialogs()
     QVERIFY(h.connectAndSync());
     UnitKeptCheck kept;
     if (recall) {
-        kept.expect([preset](sim::UnitState &s) { recalledOnUnit(s, preset); });
+        kept.expectRecall(preset);
     } else {
-        kept.expect([preset](sim::UnitState &s) {
-            for (int c = 0; c < gMac.inputCount; ++c)
-                s.preset[preset].input[c] = s.live.input[c];
-            for (int c = 0; c < gMac.outputCount; ++c)
-                s.preset[preset].output[c] = s.live.output[c];
-        });
+        kept.expectStore(preset);
         for (int stored : {0, preset})
             kept.edited(UnitArea::Output, gMac.outputCount - 1, 30 * 8 + offsetof(EqBand, gain), 2, stored);
         kept.editedWhole(UnitArea::Name, preset);

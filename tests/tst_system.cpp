@@ -868,12 +868,7 @@ void TestSystem::presetsOnTheAmplifier()
     if (store) {
         kept.emplace();
         // The store puts the live records, the two delays typed here among them, into the preset.
-        kept->expect([preset](sim::UnitState &u) {
-            for (int c = 0; c < sim::kChannels; ++c)
-                u.preset[size_t(preset)].input[size_t(c)] = u.live.input[size_t(c)];
-            for (int c = 0; c < gMac.outputCount; ++c)
-                u.preset[size_t(preset)].output[size_t(c)] = u.live.output[size_t(c)];
-        });
+        kept->expectStore(preset);
         for (int ch : {4, last}) {
             kept->edited(UnitArea::Output, ch, offsetof(OutputChannel, delay), 2);
             kept->edited(UnitArea::Output, ch, offsetof(OutputChannel, delay), 2, preset);
@@ -890,18 +885,7 @@ void TestSystem::presetsOnTheAmplifier()
         });
         kept.emplace();
         // The recall plays the preset's records; output 0 keeps the unit's lock.
-        kept->expect([preset](sim::UnitState &u) {
-            const sim::Settings &from = u.preset[size_t(preset)];
-            for (int c = 0; c < sim::kChannels; ++c)
-                u.live.input[size_t(c)] = from.input[size_t(c)];
-            for (int c = 0; c < gMac.outputCount; ++c) {
-                const sim::OutputRecord held = u.live.output[size_t(c)];
-                u.live.output[size_t(c)] = from.output[size_t(c)];
-                if (c == 0)
-                    std::copy(held.begin() + sim::kLockFlagAt, held.end(), u.live.output[0].begin() + sim::kLockFlagAt);
-            }
-            u.currentPreset = uint8_t(preset);
-        });
+        kept->expectRecall(preset);
         QTest::mouseClick(child<QPushButton>(page.get(), "btnEffCall"), Qt::LeftButton);
     }
     QTest::mouseClick(child<QPushButton>(page.get(), QString("btnEff_%1").arg(preset)), Qt::LeftButton);
