@@ -1706,7 +1706,8 @@ void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser()
     });
     const auto restore = qScopeGuard([] { setFileChooser({}); });
     UnitKeptCheck kept;
-    kept.editedWhole(UnitArea::Output, 0);
+    // Only the lock bytes change, locked on the unit while the chooser is open.
+    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, sim::kOutputRecordLen - sim::kLockFlagAt);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
     QVERIFY(relocked);
     QVERIFY(h.isMessageShown());
@@ -1745,7 +1746,8 @@ void TestMainWindow::sceneSaveFindsTheLockAfterTheChooser()
     });
     const auto restore = qScopeGuard([] { setFileChooser({}); });
     UnitKeptCheck kept;
-    kept.editedWhole(UnitArea::Output, 0);
+    // Only the lock bytes change, locked on the unit while the chooser is open.
+    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, sim::kOutputRecordLen - sim::kLockFlagAt);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 203 : 201));
     QVERIFY(relocked);
     QVERIFY(h.isMessageShown());
