@@ -8,11 +8,6 @@
 #include "RecordHelpers.h"
 #include "model/LogCategories.h"
 
-int samplesForDelay(double value, int unit)
-{
-    return samplesForDelay(value, unit, gMac.delayMax);
-}
-
 int samplesForDelay(double value, int unit, int limit)
 {
     if (unit < 0 || unit >= kDelayUnitCount)

@@ -9,10 +9,9 @@
 constexpr int kDelayUnitCount = 3;
 
 // Samples for a delay typed in `unit` (0 ms, 1 cm, 2 inch, as delayUnit): the
-// largest count whose shown value does not exceed `value`, delayMax from the
-// shown value of delayMax on, 0 below the first shown value.
-int samplesForDelay(double value, int unit);
-// The same up to `limit` (an input's delay has its own maximum); 0 for an unknown unit.
+// largest count whose shown value does not exceed `value`, `limit` from the
+// shown value of `limit` on (an input's delay has its own maximum), 0 below
+// the first shown value or for an unknown unit.
 int samplesForDelay(double value, int unit, int limit);
 
 // One sample up or down, within 0..delayMax.

@@ -231,7 +231,7 @@ Entry stripEntry(const char *kind, int ch)
     return {"main window, output strip", "leDelayVal", kind, "ms", {}, named(strip, "leDelayVal"),
             [ch](const MacData &d) { return int(d.output[ch].delay); },
             [ch](MacData &d, int v) { d.output[ch].delay = uint16_t(v); }, 333,
-            [](double v) { return samplesForDelay(std::fmax(0, v), 0); }, ms,
+            [](double v) { return samplesForDelay(std::fmax(0, v), 0, gMac.delayMax); }, ms,
             outputField(ch, offsetof(OutputChannel, delay), 2)};
 }
 
@@ -313,7 +313,7 @@ QList<Entry> screenEntries()
         e.append({"delay item", d.field, d.kind, d.unit, delayItem, named("", d.field),
                   [](const MacData &m) { return int(m.output[kCh].delay); },
                   [](MacData &m, int v) { m.output[kCh].delay = uint16_t(v); }, 333,
-                  [unit](double v) { return samplesForDelay(std::fmax(0, v), unit); },
+                  [unit](double v) { return samplesForDelay(std::fmax(0, v), unit, gMac.delayMax); },
                   [unit](int s) { return unit == 0 ? ms(s) : number(int(samplesToUnit(s, unit))); }, kOffLink});
     }
     const struct {
@@ -433,7 +433,7 @@ QList<Entry> screenEntries()
                   setSurroundSpeaker(d, kCh, s);
               },
               333,
-              [](double v) { return samplesForDelay(std::fmax(0, v), 0); }, ms, kOffLink});
+              [](double v) { return samplesForDelay(std::fmax(0, v), 0, gMac.delayMax); }, ms, kOffLink});
     const auto inputBand = builds<UIEQItemIN>([](UIEQItemIN &w) {
         w.setId(kBand);
         w.updateValues();
