@@ -84,6 +84,7 @@ constexpr char kOverlayStyleSheet[] = "background-color:#88222D37;color:#FF0000;
 
 // What the overlay says over locked data, and a command the lock refuses.
 constexpr char kDataLockedText[] = "数据已加密!";
+constexpr char kSettingRefusedText[] = "放大器拒绝了该设置！";
 
 bool outputZeroLocked()
 {
@@ -763,6 +764,11 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         refreshAll();
         showPlayingPreset();
         break;
+    case UPDATE_WRITE_REFUSED:
+        // The setting went back to what the unit holds.
+        showMsg(kMsgResult, langText("提示"), langText(kSettingRefusedText));
+        refreshAll();
+        break;
     default:
         break;
     }
@@ -956,7 +962,7 @@ void MainWindow::recSaveEff(int group)
         // The store dialog has named the preset in the model already; other
         // commands' names and codes still on their way stay.
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        revertCommandField(USER_GROUP_NAME, group);
+        giveBackPresetName(group);
         return;
     }
     {
@@ -1072,10 +1078,6 @@ void MainWindow::recEncryptionCleanMsg()
     }
     gMac.var.isEncrypted = false;
     refreshAll();
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        syncChangedParams(false);
-    }
     recSaveEff(0);
 }
 

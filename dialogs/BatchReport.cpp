@@ -15,6 +15,15 @@ QString presetList(const QList<int> &presets)
     return numbers.join(", ");
 }
 
+// The live settings were not all written: the unit plays a mix of old and new.
+QString wholeLoadCutLive(const QList<int> &presets)
+{
+    if (presets.isEmpty())
+        return langText("连接已断开，整机场景未加载完成，当前设置可能混合了新旧设置！");
+    return langText("连接已断开，整机场景未加载完成，当前设置可能混合了新旧设置，预设 %1 可能仍保留部分旧设置！")
+        .arg(presetList(presets));
+}
+
 } // namespace
 
 // Only a single-preset load waits for its last acknowledgement to say it is done.
@@ -41,6 +50,10 @@ BatchWatch::Kind BatchReport::reportCut()
         break;
     case BatchWatch::Kind::Store:
     case BatchWatch::Kind::WholeLoad:
+        if (kind == BatchWatch::Kind::WholeLoad && presets.value(0, -1) == 0) {
+            text = wholeLoadCutLive(presets.mid(1));
+            break;
+        }
         if (!presets.isEmpty()) {
             text = langText(kind == BatchWatch::Kind::Store ? "连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！"
                                                             : "连接已断开，整机场景未加载完成，预设 %1 可能仍保留部分旧设置！")

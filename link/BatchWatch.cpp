@@ -34,7 +34,8 @@ void BatchWatch::start(Kind kind)
             continue;
         const auto at = [&frame](int i) { return int(uint8_t(frame[i])); };
         lastFrame = {keyOf(at(kUserIdAt), at(kDataTypeAt), at(kChannelIdAt), at(kDataIdAt)), lastFrame.answered + 1};
-        if (at(kFrameTypeAt) == FT_WRITE && at(kUserIdAt) != 0)
+        // A whole-device load writes the live settings too; a store's change sync is no part of it.
+        if (at(kFrameTypeAt) == FT_WRITE && (at(kUserIdAt) != 0 || kind == Kind::WholeLoad))
             lastWrite[at(kUserIdAt)] = lastFrame;
     }
 }

@@ -9,6 +9,7 @@
 #include "link/FrameDump.h"
 #include "link/WholeDeviceRead.h"
 #include "link/USBThread.h"
+#include "link/UnitView.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
 
@@ -18,7 +19,6 @@ constexpr int kIdleSleepMs = 50;
 constexpr int kEraseDelayMs = 2000;
 constexpr int kQuietOpenAttempts = 5;
 constexpr int kQuietOpenRetryMs = 200;
-constexpr uint8_t kWakeByte = 0x43;
 
 bool isEraseFrame(const QByteArray &f)
 {
@@ -55,15 +55,6 @@ bool isResentOnError(const QByteArray &f)
     return info && (info->payload == SystemPayload::Block || info->payload == SystemPayload::GroupName);
 }
 
-// The steps of a firmware upgrade, the wake packet among them: all a unit in its boot loader takes.
-bool isUpgradeFrame(const QByteArray &f)
-{
-    if (!f.isEmpty() && uint8_t(f[0]) == kWakeByte)
-        return true;
-    return f.size() > 8 && uint8_t(f[4]) == FT_WRITE && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) >= IAP_ENTER
-           && uint8_t(f[8]) <= DSP_END;
-}
-
 bool isUpgradeEnd(const QByteArray &f)
 {
     return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && (uint8_t(f[8]) == IAP_END || uint8_t(f[8]) == DSP_END);
@@ -94,12 +85,25 @@ bool isHead(const QByteArray &sent)
     return headIs(sent);
 }
 
-bool removeIfHead(const QByteArray &sent)
+// The head answered: the mirror takes what a write did. Caller holds gMac.modelMutex.
+bool takeAnsweredHead(const QByteArray &sent)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    if (!headIs(sent))
+        return false;
+    acknowledgeWrite(sent);
+    gMac.sendQueue.removeFirst();
+    return true;
+}
+
+// The head refused: what a write carried goes back, to what the unit holds
+// without it (a later write of the same field still queued included).
+// Caller holds gMac.modelMutex.
+bool takeRefusedHead(const QByteArray &sent)
+{
     if (!headIs(sent))
         return false;
     gMac.sendQueue.removeFirst();
+    giveBack({sent});
     return true;
 }
 
@@ -235,13 +239,13 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
         refusedOnEverySend(head);
         return;
     }
-    if (!isWake) {
+    bool removed;
+    {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         // A code the unit did not take goes back; the window says so from the reply.
-        if (headIs(head))
-            refused ? revertRefusedWrite(head) : mirrorAcceptedWrite(head);
+        removed = refused ? takeRefusedHead(head) : takeAnsweredHead(head);
     }
-    if (removeIfHead(head) && !isWake) {
+    if (removed && !isWake) {
         // Before the reply is reported, so that the window finds the upgrade over.
         if (refused && isUpgradeEnd(head))
             imageRefused(head);
@@ -254,16 +258,31 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
 }
 
 // Error answers to every send (or lost ones and refusals) leave nothing read
-// or written: a failure like an unanswered frame. A unit that answers but
-// will not read its version is in its boot loader.
+// or written. A unit that answers but will not read its version is in its
+// boot loader; a write it refuses every time is a setting it does not take,
+// given back while the link goes on; a read is a failure like an unanswered frame.
 void COMThread::refusedOnEverySend(const QByteArray &head)
 {
-    if (!isVersionRead(head)) {
+    if (isVersionRead(head)) {
+        qCDebug(lcLink).noquote() << "读取固件版本失败";
+        enterFirmwareNeeded();
+        afterFrame();
+        return;
+    }
+    if (!frameHeadOf(head).isWrite()) {
         frameFailed(head);
         return;
     }
-    qCDebug(lcLink).noquote() << "读取固件版本失败";
-    enterFirmwareNeeded();
+    bool removed;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        removed = takeRefusedHead(head);
+    }
+    if (removed) {
+        dumpFrame("设备拒绝写入，已恢复 ", head);
+        emitWithReplyHeader(UPDATE_REPLY);
+        emitWithReplyHeader(UPDATE_WRITE_REFUSED);
+    }
     afterFrame();
 }
 
@@ -311,9 +330,9 @@ void COMThread::refuseBatch(const QByteArray &head)
 // Returns whether an edit or a command's change went back. Caller holds gMac.modelMutex.
 bool COMThread::dropBatch(const char *why)
 {
-    gMac.sendQueue.clear();
     failWholeDeviceRead(why);
-    const bool reverted = revertUnsentEdits();
+    const bool dropped = dropQueue();
+    const bool reverted = giveBackUnsent() || dropped;
     // The polls go on, so that an unplugged unit is noticed.
     gMac.var.isSyncDone = true;
     return reverted;
@@ -431,14 +450,13 @@ void COMThread::frameFailed(const QByteArray &head)
 }
 
 // The rest of a batch whose link is lost would go to whatever unit comes
-// next, before its connect-time read: it is dropped, its names and codes given
-// back. Nothing goes out until the window has acted on the loss.
+// next, before its connect-time read: it is dropped, and what its writes
+// carried given back. Nothing goes out until the window has acted on the loss.
 void COMThread::dropLostBatch()
 {
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    gMac.sendQueue.clear();
     failWholeDeviceRead("没有可用的回应");
-    revertUnsentCommandFields();
+    dropQueue();
     gMac.var.isSyncDone = false;
 }
 
@@ -450,7 +468,7 @@ void COMThread::upgradeFailed()
 {
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.sendQueue.clear();
+        dropQueue();
     }
     gMac.var.isUpgrading = false;
     emit update(UPDATE_UPGRADE_FAILED, 0, 0, 0, 0, 0);
@@ -469,9 +487,9 @@ void COMThread::idlePass()
         if (!gMac.sendQueue.isEmpty())
             return;
         if (gMac.var.isFirmwareNeeded)
-            editsRefused = revertUnsentEdits();
+            editsRefused = giveBackUnsent();
         else
-            syncChangedParams(true);
+            syncChangedParams();
     }
     if (editsRefused)
         emit update(UPDATE_COMMAND_REFUSED, 0, 0, 0, 0, 0);

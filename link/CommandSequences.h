@@ -11,6 +11,8 @@ void sendFactoryReset();
 void clearPreset(int group);
 void recallPreset(int group);
 void storePreset(int group);      // group 0 writes the live settings (UserID 0)
+// The store's frames without its change sync: data's whole records, then the name.
+void writePresetRecords(int group);
 // Starts the read of every preset that ends in a whole-device scene file at
 // completeFilePath; the outcome appears in gMac.wholeDeviceSave.
 void readAllGroups();

@@ -82,3 +82,10 @@ void copyLockBytes(OutputChannel &to, const OutputChannel &from, int ch)
     if (ch == 0)
         std::memcpy(to.encryptBytes, from.encryptBytes, sizeof to.encryptBytes);
 }
+
+void reportPasswordPairs(MacData &d)
+{
+    uint8_t *report = d.output[0].encryptBytes + kReportAt;
+    for (int r = 0; r < kPasswordOutputs; ++r)
+        std::memcpy(report + kPairLen * r, outputItem(d.output[r], kPasswordPairItem) + kPairAt, kPairLen);
+}

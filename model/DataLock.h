@@ -48,3 +48,7 @@ bool deviceLockCodeMatches(const QString &entry);
 // them from `from` into `to`, so that no scene file carries the password and
 // no loaded one locks, opens or re-keys the unit. Plain data, no lock needed.
 void copyLockBytes(OutputChannel &to, const OutputChannel &from, int ch);
+
+// What a unit does as its lock item is written: the lock item reports the
+// password that the pairs of outputs 0-2 hold. Plain data, no lock needed.
+void reportPasswordPairs(MacData &d);

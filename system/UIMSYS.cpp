@@ -583,11 +583,17 @@ void UIMSYS::on_BtnMCU_clicked()
         ui->hsProgress->setValue(0);
         return;
     }
+    bool started;
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.var.firmwareData = firmwareImage;
-        syncProgramPackage(IAP_PACKAGE);
-        markTransfer();
+        started = syncProgramPackage(IAP_PACKAGE);
+        if (started)
+            markTransfer();
+    }
+    if (!started) {
+        showMsg(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
+        return;
     }
     showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
     ui->hsProgress->setValue(0);

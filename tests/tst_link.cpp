@@ -246,6 +246,7 @@ void TestLink::connectReadsTheAmplifier()
     const UnitKeptCheck kept;
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->connects(), 1);
     QCOMPARE(harness->count(UPDATE_SYNC_DONE), 1);
@@ -286,6 +287,7 @@ void TestLink::refilledQueueLosesNoFrame()
     lastOutput.channelId = gMac.outputCount - 1;
     QCOMPARE(sim::framesReceived(0, lastOutput), 1);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -363,6 +365,7 @@ void TestLink::recallLoadsThePreset()
     QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[1].volume & 0xff), 0x11);
@@ -480,6 +483,7 @@ void TestLink::droppedReplyIsResent()
     const UnitKeptCheck kept;
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     sim::FrameFilter version;
@@ -592,6 +596,7 @@ void TestLink::errorAnswersAreResent()
     startConnected();
     QCOMPARE(sim::framesReceived(0, f.target), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     QCOMPARE(harness->count(UPDATE_FIRMWARE_MISMATCH), 0);
@@ -663,6 +668,7 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
     QCOMPARE(sim::framesReceived(0, f.target), 3);
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -720,6 +726,7 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->count(UPDATE_FIRMWARE_NEEDED), 1);
 }
@@ -794,6 +801,7 @@ void TestLink::refusedBatchChangesNothing()
     harness->start();
     QVERIFY(needed.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 
     const sim::FrameFilter polls = systemFrame(FT_READ, LED_DATA);
     const int refusals = harness->count(UPDATE_COMMAND_REFUSED);
@@ -817,6 +825,7 @@ void TestLink::refusedBatchChangesNothing()
     QCOMPARE(writesTo(0, -1, -1, -1), 0);
     QCOMPARE(queueLength(), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -974,6 +983,7 @@ void TestLink::readKeepsTheUnitsOtherFields()
     QVERIFY(waitForLinkIdle());
     QCOMPARE(unitField(sim::state(0), area, index, offset, wanted.size()), wanted);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1008,6 +1018,7 @@ void TestLink::commandDroppedByReconnectIsUndone()
     });
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     const UnitKeptCheck kept;
     if (lostBy == LostBy::Paused) {
         harness->pressConnect();
@@ -1033,6 +1044,7 @@ void TestLink::commandDroppedByReconnectIsUndone()
     QTRY_COMPARE_WITH_TIMEOUT(queueLength(), 0, kLinkWaitMs);
     QCOMPARE(writesTo(0, DT_SYSTEM, -1, -1), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1087,6 +1099,7 @@ void TestLink::refusedCodeIsGivenBack()
     });
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     UnitKeptCheck kept;
     if (secondWrite)
         kept.edited(field == CodeField::DeviceLock ? UnitArea::DeviceLockCode : UnitArea::SoftwarePassword, 0, 0, 8);
@@ -1113,6 +1126,7 @@ void TestLink::refusedCodeIsGivenBack()
     });
     QVERIFY(refusal != harness->events.end());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1149,6 +1163,7 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
     QVERIFY(waitForLinkIdle());
     QVERIFY(deliverPostedEvents());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     // The unit takes the frame whose answers are lost, and what was sent before it.
     UnitKeptCheck kept;
     kept.expect([lost, group](sim::UnitState &s) {
@@ -1198,6 +1213,7 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
     QCOMPARE(sim::framesReceived(0, batch), sentOfBatch);
     QCOMPARE(writesTo(0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1357,6 +1373,7 @@ void TestLink::deviceTableHoldsTen()
     harness->link()->openUsb();
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT(1);
+    QVERIFY_MIRROR_MATCHES_UNIT(1);
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1398,6 +1415,7 @@ void TestLink::factoryResetReconnects()
     });
     QVERIFY(ack != harness->events.end());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(modelRecord(DT_OUTPUT, 3), bytes(sim::factoryState().live.output[3]));
     QVERIFY(harness->connects() >= 2);
@@ -1544,6 +1562,7 @@ void TestLink::upgradeSendsNothingElse()
     QVERIFY(isSystem(*(back - 1), FT_WRITE, IAP_END));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1691,6 +1710,7 @@ void TestLink::unplugAndReplug()
     sim::reattach(0);
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 }
 
 void TestLink::unplugDuringConnectReadRecovers()

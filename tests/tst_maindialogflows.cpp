@@ -276,6 +276,7 @@ void TestMainDialogFlows::recallLoadsThePreset()
     QVERIFY(w.waitForSync(seen));
     QVERIFY(w.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 
     QCOMPARE(int(sim::state(0).currentPreset), 3);
@@ -327,6 +328,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     // The name comes back from the amplifier with the next connection.
     reconnect(w);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
@@ -386,6 +388,7 @@ void TestMainDialogFlows::cutStoreKeepsTheOldNameAndSaysSo()
     resume(w);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -420,6 +423,7 @@ void TestMainDialogFlows::refusedRecallLeavesThePlayingPresetHighlighted()
         QCOMPARE(isGold(presetButton(recall, n)), n == 3);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -470,6 +474,7 @@ void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
         QCOMPARE(gMac.data.groupName[4], QString("Club"));
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -551,6 +556,7 @@ void TestMainDialogFlows::refusedStoreKeepsOtherCommandsChanges()
         QCOMPARE(simBytes(s.superPassword.data(), 6), QByteArray("135790"));
     QCOMPARE(textOf(store, "btnEFF_10"), QString("Last"));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -599,6 +605,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -664,6 +671,7 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
             QCOMPARE(gMac.encryptPasswordText, password);
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -731,6 +739,7 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
     QVERIFY(w.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -829,6 +838,7 @@ void TestMainDialogFlows::questionAnsweredAfterTheLinkWentIsRefused()
     if (recall)
         QCOMPARE(textOf(recall, qPrintable(QString("btnEFF_%1").arg(preset))), preset == 1 ? QString("One") : QString("Ten"));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -909,6 +919,7 @@ void TestMainDialogFlows::upgradeWaitsForTheRunningBatch()
     if (batch == Batch::Recall)
         QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -978,6 +989,7 @@ void TestMainDialogFlows::lockedScreensTakeNoInput()
     QCOMPARE(workingCopyBytes(), before);
     QCOMPARE(writesOnAmplifier(), writes);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1090,6 +1102,7 @@ void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
     QCOMPARE(connectText(w), QString("Connected"));
     QVERIFY(!overlay->isVisible());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1180,6 +1193,7 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QVERIFY(!overlay->isVisible());
     QVERIFY(w.window()->findChild<QStackedWidget *>()->isEnabled());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 

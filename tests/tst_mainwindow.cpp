@@ -539,6 +539,7 @@ void TestMainWindow::autoConnectReadsAndRefreshes()
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect")->text(), QString("Connected"));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -618,6 +619,7 @@ void TestMainWindow::connectButtonDisconnectsAndResumes()
     QVERIFY(!h.isMessageShown());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -671,6 +673,7 @@ void TestMainWindow::chooserOpensTheChosenUnit()
     QCOMPARE(int(gainOf(2, 0) & 0xFF), int(kGainLow));
     QVERIFY(waitForLinkIdle(chosen));
     QVERIFY_MODEL_MATCHES_UNIT(chosen);
+    QVERIFY_MIRROR_MATCHES_UNIT(chosen);
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -721,6 +724,7 @@ void TestMainWindow::silenceReopensOnTimer()
     QCOMPARE(versionReads(), readsBefore + 1);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -741,6 +745,7 @@ void TestMainWindow::unplugResumesSearch()
     QCOMPARE(versionReads(), 2);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -773,6 +778,7 @@ void TestMainWindow::lockedAmplifierShowsOverlay()
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt")->text(), QString("Decrypt"));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -799,6 +805,7 @@ void TestMainWindow::factoryResetReconnects()
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -837,6 +844,7 @@ void TestMainWindow::commandsWaitForTheRestartedUnit()
     QVERIFY(recallRuns(h, 5));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -867,6 +875,7 @@ void TestMainWindow::refusedFactoryResetIsSaid()
     QVERIFY(recallRuns(h, 10));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -895,6 +904,7 @@ void TestMainWindow::refusedLockCodeIsSaid()
     }
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -932,6 +942,7 @@ void TestMainWindow::unitBackInBootLoaderShowsWhatItHeld()
     QCOMPARE(int(gainOf(3, 4)), held);
     QCOMPARE(amplifierGain(3, 4), held);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -993,6 +1004,7 @@ void TestMainWindow::singleSceneRoundTrip()
     QVERIFY(!QFile::exists(QDir::current().filePath("single.qfxs")));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1031,6 +1043,7 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     QCOMPARE(amplifierGain(4, 1), 650);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1080,6 +1093,7 @@ void TestMainWindow::refusedSceneFilesChangeNothing()
     QCOMPARE(queued(), 0);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1099,6 +1113,7 @@ void TestMainWindow::cancelledChooserChangesNothing()
     QCOMPARE(queued(), 0);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1237,6 +1252,7 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     QVERIFY(!QFile::exists(chooser.path));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1281,6 +1297,7 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QCOMPARE(int(gainOf(4, 1)), 650);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1349,6 +1366,7 @@ void TestMainWindow::sceneLoadRefusedWhileLocked()
     QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
     QCOMPARE(recordBytes(), model);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1428,6 +1446,7 @@ void TestMainWindow::savedSceneCarriesNoPassword()
     }
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1465,6 +1484,7 @@ void TestMainWindow::loadedSceneKeepsTheUnitsLock()
     QCOMPARE(gMac.encryptPasswordText, QString("864209"));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     // The file was the unit's own tuning: the load left every byte as it was.
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
@@ -1526,6 +1546,7 @@ void TestMainWindow::sceneSaveRefusedWhileLocked()
     QCOMPARE(framesOf(0, FT_READ, DT_OUTPUT, 0), reads);
     QVERIFY(unitLockedWith("482915"));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1567,6 +1588,7 @@ void TestMainWindow::factoryResetRefusedWhileLocked()
         gMac.var.isEncrypted = false;
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1594,6 +1616,7 @@ void TestMainWindow::linkGroupEditKeepsThePasswordReport()
         QVERIFY(unlockThroughOverlay(h, "246813"));
         QVERIFY(waitForLinkIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
     }
     UnitKeptCheck kept;
     {
@@ -1604,6 +1627,7 @@ void TestMainWindow::linkGroupEditKeepsThePasswordReport()
     QVERIFY(waitFor([ch] { return sim::state(0).live.output[ch][287] == 5; }));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1655,6 +1679,7 @@ void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
     QCOMPARE(amplifierGain(2, 3), 500);
     QCOMPARE(int(gainOf(2, 3)), 500);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1720,6 +1745,7 @@ void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser()
     QVERIFY(gMac.var.isEncrypted);
     QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1761,6 +1787,7 @@ void TestMainWindow::sceneSaveFindsTheLockAfterTheChooser()
     QCOMPARE(framesOf(0, FT_READ, DT_OUTPUT, 0), reads);
     QVERIFY(unitLockedWith("482915"));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1951,6 +1978,7 @@ void TestMainWindow::cutSceneLoadSaysWhatItLeft()
     QVERIFY(h.waitForIdle());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1995,6 +2023,7 @@ void TestMainWindow::sceneSaveNamesTheCause()
     QVERIFY(h.waitForIdle());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2037,6 +2066,7 @@ void TestMainWindow::sceneFileWorkLeavesTheModelFree()
     QVERIFY(QFile::exists(chooser.path));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2215,6 +2245,7 @@ void TestMainWindow::presetRecallAndStore()
     QCOMPARE(presetGain(gMac.outputCount - 1, 30), 590);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2253,6 +2284,7 @@ void TestMainWindow::encryptionItemAndCleaning()
     QCOMPARE(amplifierGain(last, 30), 600);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2275,6 +2307,7 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QVERIFY(h.waitForIdle());
     // The model holds the password as the unit reports it, as a reconnect would read it.
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 
     answerLockDialog<DialogDeciphering>(h.window(), "123456");
     QTest::mouseClick(overlay, Qt::LeftButton);
@@ -2283,6 +2316,7 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2383,6 +2417,7 @@ void TestMainWindow::presetButtonsOpenTheirDialogs()
     gMac.var.isUpgrading = false;
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2411,6 +2446,7 @@ void TestMainWindow::deviceLockThroughDialogs()
     }
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 

@@ -75,7 +75,7 @@ private slots:
     void typedThresholdIsClamped_data();
     void typedThresholdIsClamped();
     void typedThresholdAppliesOnLeavingTheField();
-    void thresholdIsKeptAndQueuedNotCarried();
+    void thresholdIsKeptAndNotSent();
     void noiseGateSteps_data();
     void noiseGateSteps();
     void arrowKeysWaitForTheLink();
@@ -188,23 +188,15 @@ void TestSmallDialogs::typedThresholdAppliesOnLeavingTheField()
     QVERIFY(gate.isHidden());
 }
 
-// The threshold lives in the model and in the queued master block, but the
-// block's wire order carries another byte in its place: the frame is the one
-// the block gave before the edit.
-void TestSmallDialogs::thresholdIsKeptAndQueuedNotCarried()
+// The threshold lives in the model alone: the master block's wire order
+// carries another byte in its place, so the edit sends nothing.
+void TestSmallDialogs::thresholdIsKeptAndNotSent()
 {
     {
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        syncChangedParams(false);
         gMac.var.isConnected = true;
-        syncChangedParams(true);
+        syncChangedParams();
         QVERIFY(gMac.sendQueue.isEmpty());
-    }
-    QByteArray before;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        setTxHead(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8);
-        buildFrame(before, true);
     }
     QWidget window;
     DialogNoiseT gate(&window);
@@ -216,10 +208,9 @@ void TestSmallDialogs::thresholdIsKeptAndQueuedNotCarried()
     QCOMPARE(int(noiseGate()), 75);
 
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    syncChangedParams(true);
-    QCOMPARE(queuedHeads(), QList<QByteArray>{head(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8)});
-    QCOMPARE(int(gMac.dataSent.masterData.noiseGate), 75);
-    QCOMPARE(gMac.sendQueue.first().toHex(), before.toHex());
+    syncChangedParams();
+    QVERIFY(gMac.sendQueue.isEmpty());
+    QCOMPARE(gMac.dataSent.masterData.noiseGate, gMac.dataDefault.masterData.noiseGate);
 }
 
 void TestSmallDialogs::noiseGateSteps_data()

@@ -915,6 +915,7 @@ void TestSystem::presetsOnTheAmplifier()
     QTRY_COMPARE_WITH_TIMEOUT(child<QSlider>(page.get(), "hsProgress")->value(), 100, kLinkWaitMs);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(*kept);
     QVERIFY(host.harness->stop());
 }
@@ -968,6 +969,7 @@ void TestSystem::singleSceneRoundTrip()
     QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kLinkWaitMs);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QVERIFY(host.harness->stop());
 }
@@ -1011,6 +1013,7 @@ void TestSystem::storeCutByTheLinkSaysWhatItLeft()
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QVERIFY(host.harness->stop());
 }
@@ -1027,6 +1030,7 @@ void TestSystem::wholeSaveReportsItsOutcome()
     QVERIFY(QFileInfo(chosenPath).size() > 0);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QVERIFY(host.harness->stop());
 }

@@ -505,6 +505,7 @@ void TestWindow::sourceComboShowsAndSends()
     QCOMPARE(sourceWrites(), 1);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -530,6 +531,7 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     QVERIFY(chooser[0]->isHidden());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
