@@ -149,7 +149,11 @@ FrameHead answerHead(int dataType, int ch, int len)
 
 void syncChangedParams()
 {
-    syncAll(Difference::Send, unitView());
+    // The idle pass runs this every few milliseconds, mostly with nothing queued.
+    if (gMac.sendQueue.isEmpty())
+        syncAll(Difference::Send, gMac.dataSent);
+    else
+        syncAll(Difference::Send, unitView());
 }
 
 bool giveBackUnsent()

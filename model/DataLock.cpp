@@ -24,11 +24,6 @@ bool isDataLocked(const MacData &d)
     return d.output[0].encryptBytes[0] != kDataOpenMark;
 }
 
-bool isLockWrite(int ch, int dataId)
-{
-    return (ch == 0 && dataId == kLockItem) || (ch >= 0 && ch < kPasswordOutputs && dataId == kPasswordPairItem);
-}
-
 bool pageEditsLocked()
 {
     return gMac.var.isEncrypted;

@@ -24,10 +24,6 @@ constexpr int kPasswordOutputs = 3;
 bool isLockPassword(const QString &entry);
 
 bool isDataLocked(const MacData &d);
-// An 8-byte write of output `ch` that the lock sends: its lock item or a
-// password pair. It goes as data holds it, and the mirror takes it on the
-// unit's answer, so a read or a refused batch meanwhile keeps the lock as set.
-bool isLockWrite(int ch, int dataId);
 // While the data are locked the pages take no input, and every edit path of
 // the pages asks this first and changes nothing. Needs no lock: it reads the
 // flag that mirrors the lock item (and drives the overlay).

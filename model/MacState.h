@@ -167,6 +167,7 @@ struct MacState {
     QString version;
 
     MacData data{};
+    // What the amplifier acknowledged, and nothing else (link/UnitView.h).
     MacData dataSent{};
     MacData dataDefault{};
     MacData dataSpare{};

@@ -26,6 +26,7 @@
 #include "link/UsbDevTable.h"
 #include "link/WholeDeviceRead.h"
 #include "model/DataLock.h"
+#include "model/Defaults.h"
 #include "model/WireIds.h"
 #include "outputs/UIOutCh.h"
 #include "scene/SceneReader.h"
@@ -1461,7 +1462,8 @@ void TestMainWindow::loadedSceneKeepsTheUnitsLock_data()
 }
 
 // An older file that carries a password, locked or open, neither locks the
-// unit nor gives it the file's password: the unit keeps every lock byte.
+// unit nor gives it the file's password: the unit keeps its live lock bytes,
+// and the presets of a whole-device file get the factory's, as saved files hold them.
 void TestMainWindow::loadedSceneKeepsTheUnitsLock()
 {
     QFETCH(bool, whole);
@@ -1473,6 +1475,19 @@ void TestMainWindow::loadedSceneKeepsTheUnitsLock()
     QVERIFY(saveSceneFromMenu(h, whole));
     QVERIFY(putPasswordIntoSceneFile(chooser.path, "170364", fileLocked));
     UnitKeptCheck kept;
+    // A stored preset gets the lock bytes a saved file holds, the factory's.
+    if (whole)
+        kept.expect([](sim::UnitState &s) {
+            for (int g = 1; g <= sim::kPresets; ++g) {
+                for (int k = 0; k < 3; ++k) {
+                    const OutputChannel factory = outputDefault(k);
+                    const uint8_t *lock = reinterpret_cast<const uint8_t *>(&factory);
+                    std::copy_n(lock + sim::kPasswordPairAt, 2, s.preset[size_t(g)].output[size_t(k)].begin() + sim::kPasswordPairAt);
+                    if (k == 0)
+                        std::copy_n(lock + sim::kLockFlagAt, 8, s.preset[size_t(g)].output[0].begin() + sim::kLockFlagAt);
+                }
+            }
+        });
 
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
     if (!whole)
@@ -1485,7 +1500,7 @@ void TestMainWindow::loadedSceneKeepsTheUnitsLock()
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
-    // The file was the unit's own tuning: the load left every byte as it was.
+    // The file was the unit's own tuning: the load left every other byte as it was.
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1916,17 +1931,24 @@ void TestMainWindow::cutSceneLoadSaysWhatItLeft_data()
     QTest::addColumn<int>("channelId");
     QTest::addColumn<int>("written");  // the last preset whose outputs the unit took
     QTest::addColumn<QString>("message");
-    const QString left = "The link was lost before the scene file was loaded: presets %1 may still hold part of "
-                         "their old settings.";
+    // The live settings' system blocks go last: a cut anywhere leaves them part old.
+    const QString left = "The link was lost before the scene file was loaded: the amplifier may now play a mix of its "
+                         "old and the new live settings, and presets %1 may still hold part of their old settings.";
     QTest::newRow("single preset, its last write")
         << false << 0 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 0
         << "The link was lost before the scene file was loaded: load it again once the amplifier is back.";
-    QTest::newRow("whole device, its first write") << true << 1 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 0
+    QTest::newRow("whole device, the live settings' first write") << true << 0 << int(DT_INPUT) << 0 << 0
+                                                                  << left.arg("1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+    QTest::newRow("whole device, preset 1's name") << true << 1 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 1
                                                    << left.arg("1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
     QTest::newRow("whole device, preset 6's last output") << true << 6 << int(DT_OUTPUT) << 9 << 6
                                                           << left.arg("6, 7, 8, 9, 10");
     QTest::newRow("whole device, preset 10's last output") << true << 10 << int(DT_OUTPUT) << 9 << 10
                                                            << left.arg("10");
+    QTest::newRow("whole device, the live settings' last block")
+        << true << 0 << int(DT_SYSTEM) << int(AUX_SOURCE_DATA) << 10
+        << "The link was lost before the scene file was loaded: the amplifier may now play a mix of its old and "
+           "the new live settings.";
 }
 
 // A load the link cuts never says it succeeded; it says which presets the
