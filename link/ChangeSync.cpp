@@ -7,6 +7,7 @@
 
 #include "Frame.h"
 #include "UnitView.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 
@@ -21,10 +22,18 @@ constexpr int kOutputFirstExtraItem = kBandSlots;
 // What is done with an item of data that differs from the unit view.
 enum class Difference { Send, GiveBack };
 
+// The bytes of an item a write of it sets: of the lock item only the flag,
+// the unit reports the password its pairs hold in the rest.
+int sentBytes(int dataType, int ch, int dataId)
+{
+    return dataType == DT_OUTPUT && ch == 0 && dataId == kLockItem ? kLockReportAt : kItemSize;
+}
+
 // Returns whether the item differed.
 bool syncItem(Difference mode, const uint8_t *held, uint8_t *now, int dataType, int ch, int dataId)
 {
-    if (std::memcmp(held, now, kItemSize) == 0)
+    const int compared = mode == Difference::Send ? sentBytes(dataType, ch, dataId) : kItemSize;
+    if (std::memcmp(held, now, size_t(compared)) == 0)
         return false;
     if (mode == Difference::GiveBack)
         std::memcpy(now, held, kItemSize);
@@ -182,9 +191,11 @@ bool mergeReadAnswer(int dataType, int ch, const uint8_t *bytes, int len)
     const MacData before = unitView();
     QVarLengthArray<bool, 256> mine;
     QVarLengthArray<uint8_t, DT_OUTPUT_LEN> kept;
+    const int reported = int(gMac.data.output[0].encryptBytes + kLockReportAt - base(gMac.data));
     for (const CarriedField &f : theirs) {
         const uint8_t *now = base(gMac.data) + f.at;
-        mine.append(std::memcmp(now, base(before) + f.at, size_t(f.len)) != 0);
+        // No write sets the password the lock item reports: the unit's always holds.
+        mine.append(f.at != reported && std::memcmp(now, base(before) + f.at, size_t(f.len)) != 0);
         if (mine.last())
             kept.append(now, f.len);
     }

@@ -10,7 +10,6 @@
 namespace {
 constexpr int kPairAt = 4;
 constexpr int kPairLen = 2;
-constexpr int kReportAt = 2;
 }
 
 bool isLockPassword(const QString &entry)
@@ -38,7 +37,7 @@ bool lockData(const QString &password)
     lock[0] = 0;
     // The unit reports the new password in the lock item; so does the model,
     // or a scene saved now would carry the old one and lock with it.
-    std::memcpy(lock + kReportAt, bytes.constData(), kLockPasswordLen);
+    std::memcpy(lock + kLockReportAt, bytes.constData(), kLockPasswordLen);
     std::memcpy(gMac.data.encryptPassword, bytes.constData(), kLockPasswordLen);
     for (int r = 0; r < kPasswordOutputs; ++r) {
         uint8_t *pair = outputItem(gMac.data.output[r], kPasswordPairItem) + kPairAt;
@@ -80,7 +79,7 @@ void copyLockBytes(OutputChannel &to, const OutputChannel &from, int ch)
 
 void reportPasswordPairs(MacData &d)
 {
-    uint8_t *report = d.output[0].encryptBytes + kReportAt;
+    uint8_t *report = d.output[0].encryptBytes + kLockReportAt;
     for (int r = 0; r < kPasswordOutputs; ++r)
         std::memcpy(report + kPairLen * r, outputItem(d.output[r], kPasswordPairItem) + kPairAt, kPairLen);
 }

@@ -17,6 +17,8 @@ constexpr int kPasswordPairItem = 35;
 constexpr int kLockItem = 36;
 constexpr uint8_t kDataOpenMark = 0x20;
 constexpr int kLockPasswordLen = 6;
+// Where the lock item reports the password: the unit sets those bytes, a write sets only the ones before.
+constexpr int kLockReportAt = 2;
 constexpr int kPasswordOutputs = 3;
 
 // Exactly six ASCII digits: what the lock dialogs ask for and the amplifier

@@ -77,7 +77,9 @@ static_assert(kItem35At == kPasswordPairItem * kItemSize && fieldBytes(kItem35Fi
                   && hasField(kItem35Fields, kLimiterThresholdOffset - kItem35At, 1)
                   && hasField(kItem35Fields, offsetof(OutputChannel, linkGroup) - kItem35At, 1),
               "output item 35 fields: the limiter's 16-bit attack and release");
-static_assert(fieldBytes(kLockItemFields) == sizeof(OutputChannel::encryptBytes), "lock item fields");
+static_assert(fieldBytes(kLockItemFields) == sizeof(OutputChannel::encryptBytes)
+                  && hasField(kLockItemFields, kLockReportAt, kLockPasswordLen),
+              "lock item fields: the password the unit reports is one");
 static_assert(fieldBytes(kInputDelayFields) == kItemSize
                   && hasField(kInputDelayFields, offsetof(InputChannel, eqMode) - kInputItem7At, 1)
                   && hasField(kInputDelayFields, offsetof(InputChannel, delay) - kInputItem7At, 2)

@@ -121,6 +121,7 @@ private slots:
     void readMergesSixteenBitFieldsWhole();
     void readTakesTheAnswerUnderQueuedWrites();
     void mirrorTakesOnlyWhatTheWireCarried();
+    void lockFlagGoesOutOnceWhateverTheUnitReports();
 };
 
 void TestUnitView::init()
@@ -383,6 +384,31 @@ void TestUnitView::mirrorTakesOnlyWhatTheWireCarried()
     QCOMPARE(int(gMac.data.auxSourceData.auxSource), 2);
     QCOMPARE(int(gMac.data.auxSourceData.mainAttenuation), 40);
     QCOMPARE(int(gMac.data.masterData.masterVolume), 0x3c);
+}
+
+// The unit reports in its lock item the password its pairs hold, which may not
+// be what the model showed: the flag goes out once, and the answer's report holds.
+void TestUnitView::lockFlagGoesOutOnceWhateverTheUnitReports()
+{
+    for (MacData *d : {&gMac.data, &gMac.dataSent})
+        std::memcpy(d->output[0].encryptBytes, hex("2000202020202020").constData(), 8);
+    gMac.data.output[0].encryptBytes[0] = '1';
+    syncChangedParams();
+    QCOMPARE(queuedHeads(), QList<QByteArray>{head(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, 8)});
+    acknowledgeWrite(gMac.sendQueue.takeFirst());
+    syncChangedParams();
+    QVERIFY(gMac.sendQueue.isEmpty());
+    // The mirror holds what the unit reports: its pairs.
+    const OutputChannel unit = gMac.dataSent.output[0];
+    QByteArray pairs;
+    for (int c = 0; c < kPasswordOutputs; ++c)
+        pairs += raw(outputItem(gMac.dataSent.output[c], kPasswordPairItem) + 4, 2);
+    QCOMPARE(raw(unit.encryptBytes + kLockReportAt, kLockPasswordLen), pairs);
+    answerRead(0, DT_OUTPUT, 0, DATA_ID_ALL, raw(&unit, DT_OUTPUT_LEN));
+    QCOMPARE(raw(gMac.data.output[0].encryptBytes, 8), raw(unit.encryptBytes, 8));
+    QVERIFY(gMac.var.isEncrypted);
+    syncChangedParams();
+    QVERIFY(gMac.sendQueue.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestUnitView)
