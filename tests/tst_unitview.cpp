@@ -260,6 +260,9 @@ private slots:
     void readKeepsTheOneEditedFieldOfEachItem();
     void readTakesTheAnswerUnderQueuedWrites();
     void mirrorTakesOnlyWhatTheWireCarried();
+    void readKeepsAnEditTakenBackWhileItsWriteIsQueued();
+    void acknowledgedNameTakesOnlyItsOwnSlot_data();
+    void acknowledgedNameTakesOnlyItsOwnSlot();
 };
 
 void TestUnitView::init()
@@ -599,6 +602,60 @@ void TestUnitView::mirrorTakesOnlyWhatTheWireCarried()
     QCOMPARE(int(gMac.data.auxSourceData.auxSource), 2);
     QCOMPARE(int(gMac.data.auxSourceData.mainAttenuation), 40);
     QCOMPARE(int(gMac.data.masterData.masterVolume), 0x3c);
+}
+
+// The installer set a volume and put it back before its write went out: the
+// model holds the mirror's value again, which differs from the unit view. A
+// read's answer then keeps the taken-back value, to be sent after the queued one.
+void TestUnitView::readKeepsAnEditTakenBackWhileItsWriteIsQueued()
+{
+    const uint16_t volume = gMac.data.output[2].volume;
+    gMac.data.output[2].volume = uint16_t(volume + 40);
+    syncChangedParams();
+    QCOMPARE(gMac.sendQueue.size(), 1);
+    gMac.data.output[2].volume = volume;  // taken back
+    OutputChannel unit = gMac.dataSent.output[2];
+    unit.band[3].gain = 615;
+    answerRead(0, DT_OUTPUT, 2, DATA_ID_ALL, raw(&unit, DT_OUTPUT_LEN));
+    QCOMPARE(gMac.data.output[2].volume, volume);
+    QCOMPARE(int(gMac.data.output[2].band[3].gain), 615);
+    syncChangedParams();
+    QCOMPARE(gMac.sendQueue.size(), 2);
+    MacData view = unitView();
+    QCOMPARE(view.output[2].volume, volume);
+}
+
+void TestUnitView::acknowledgedNameTakesOnlyItsOwnSlot_data()
+{
+    QTest::addColumn<int>("group");
+    for (int g : {0, 1, 2, 10, kGroupSlots - 1})
+        QTest::addRow("preset %d", g) << g;
+}
+
+// A stored name, once the unit acknowledged it, is in the mirror of its own
+// preset, bytes and text, and nowhere else.
+void TestUnitView::acknowledgedNameTakesOnlyItsOwnSlot()
+{
+    QFETCH(int, group);
+    for (int g = 0; g < kGroupSlots; ++g) {
+        const QByteArray name = QString("Old %1").arg(g).toLatin1();
+        std::memset(gMac.dataSent.groupNameBytes[g], 0, kGroupNameLen);
+        std::memcpy(gMac.dataSent.groupNameBytes[g], name.constData(), size_t(name.size()));
+        refreshNameText(gMac.dataSent, g);
+    }
+    gMac.data = gMac.dataSent;
+    const MacData before = gMac.dataSent;
+    std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
+    std::memcpy(gMac.data.groupNameBytes[group], "Club", 5);
+    refreshNameText(gMac.data, group);
+    queueFrame(FT_WRITE, group, DT_SYSTEM, USER_GROUP_NAME, 0, kGroupNameLen);
+    acknowledgeWrite(gMac.sendQueue.takeFirst());
+    for (int g = 0; g < kGroupSlots; ++g) {
+        const MacData &expected = g == group ? gMac.data : before;
+        QVERIFY2(raw(gMac.dataSent.groupNameBytes[g], kGroupNameLen) == raw(expected.groupNameBytes[g], kGroupNameLen),
+                 qPrintable(QString("name bytes of preset %1").arg(g)));
+        QCOMPARE(gMac.dataSent.groupName[g], expected.groupName[g]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUnitView)
