@@ -38,6 +38,7 @@
 
 #include <QComboBox>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -975,16 +976,23 @@ void TestMainDialogFlows::lockedScreensTakeNoInput()
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     QList<QWidget *> widgets = shown->findChildren<QWidget *>();
     widgets.prepend(shown.get());
-    int aimedAt = 0;
+    QList<QPointer<QWidget>> shownAtFirst;
     for (QWidget *widget : widgets) {
-        if (!widget->isVisible())
-            continue;
-        ++aimedAt;
+        if (widget->isVisible())
+            shownAtFirst << widget;
+    }
+    // Every widget shown at first is aimed at: a screen that an earlier click
+    // closed (its own close button) opens again, or the sweep would skip the rest.
+    for (const QPointer<QWidget> &widget : qAsConst(shownAtFirst)) {
+        QVERIFY2(widget, "a widget of the locked screen went away");
+        if (!shown->isVisible())
+            shown->show();
+        QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + " was hidden by an earlier click"));
         QTest::mouseClick(widget, Qt::LeftButton);
         QTest::mouseDClick(widget, Qt::LeftButton);
         sendKeysAndWheel(widget);
     }
-    QVERIFY(aimedAt > 1);
+    QVERIFY(shownAtFirst.size() > 1);
     QVERIFY(waitForLinkIdle());
     QCOMPARE(workingCopyBytes(), before);
     QCOMPARE(writesOnAmplifier(), writes);

@@ -96,6 +96,142 @@ int outputOffset(int ch, int byte) { return int(reinterpret_cast<uint8_t *>(&gMa
 int inputOffset(int ch, int byte) { return int(reinterpret_cast<uint8_t *>(&gMac.data.input[ch]) - at(gMac.data, 0)) + byte; }
 int blockOffset(int cmd, int byte) { return int(systemBlockBytes(gMac.data, cmd) - at(gMac.data, 0)) + byte; }
 
+// One field of an item as the record layout has it: its bytes in MacData, and
+// whether the wire carries it at all.
+struct Span {
+    int at;
+    int len;
+    bool carried;
+};
+using Spans = QVector<Span>;
+
+int offsetIn(const void *field) { return int(static_cast<const uint8_t *>(field) - at(gMac.data, 0)); }
+
+// Spans from (offset in the item, width) pairs, laid at the item's offset.
+Spans spansAt(int item, std::initializer_list<std::pair<size_t, int>> fields)
+{
+    Spans out;
+    for (const auto &f : fields)
+        out.append({item + int(f.first), f.second, true});
+    return out;
+}
+
+Spans bandSpans(int item)
+{
+    return spansAt(item, {{offsetof(EqBand, freq), 2}, {offsetof(EqBand, gain), 2}, {offsetof(EqBand, qIndex), 2},
+                          {offsetof(EqBand, shelfMode), 1}, {offsetof(EqBand, type), 1}});
+}
+
+Spans byteSpans(int item)
+{
+    return spansAt(item, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}});
+}
+
+// The fields of output item `id` of output `ch`, written from the record layout.
+Spans outputSpans(int ch, int id)
+{
+    const OutputChannel &o = gMac.data.output[ch];
+    const int item = offsetIn(&o) + id * kItemSize;
+    const auto rel = [](size_t field, size_t first) { return field - first; };
+    if (id < kBandSlots)
+        return bandSpans(item);
+    if (id == 31) {
+        const size_t first = offsetof(OutputChannel, soundOn);
+        return spansAt(item, {{0, 1}, {rel(offsetof(OutputChannel, phase), first), 1},
+                              {rel(offsetof(OutputChannel, volume), first), 2},
+                              {rel(offsetof(OutputChannel, delay), first), 2},
+                              {rel(offsetof(OutputChannel, eqMode), first), 1},
+                              {rel(offsetof(OutputChannel, outCode), first), 1}});
+    }
+    if (id == 32) {
+        return spansAt(item, {{offsetof(Crossover, hpFreq), 2}, {offsetof(Crossover, hpType), 1},
+                              {offsetof(Crossover, hpSlope), 1}, {offsetof(Crossover, lpFreq), 2},
+                              {offsetof(Crossover, lpType), 1}, {offsetof(Crossover, lpSlope), 1}});
+    }
+    if (id == 35) {
+        // Levels 16 and 17, the limiter's attack and release (16 bits each), its threshold, the link group.
+        const size_t first = offsetof(OutputChannel, mixLevelExt);
+        return spansAt(item, {{0, 1}, {1, 1}, {2, 2}, {4, 2}, {rel(offsetof(OutputChannel, linkPaired), first), 1},
+                              {rel(offsetof(OutputChannel, linkGroup), first), 1}});
+    }
+    if (id == 36)
+        return spansAt(item, {{0, 1}, {1, 1}, {2, 6}});  // open mark, 0, the password
+    return byteSpans(item);
+}
+
+// The fields of input item `id` of input `ch`.
+Spans inputSpans(int ch, int id)
+{
+    const InputChannel &in = gMac.data.input[ch];
+    if (id < kInputWireBands)
+        return bandSpans(offsetIn(&in.band[id]));
+    if (id == 8)
+        return byteSpans(offsetIn(in.inExtra));
+    const size_t first = offsetof(InputChannel, reserved248);
+    return spansAt(offsetIn(&in.reserved248),
+                   {{0, 1}, {1, 1}, {offsetof(InputChannel, eqMode) - first, 1}, {offsetof(InputChannel, reserved251) - first, 1},
+                    {offsetof(InputChannel, delay) - first, 2}, {offsetof(InputChannel, reserved254) - first, 2}});
+}
+
+// The fields of a system block in block order; the bytes its wire order leaves out are not carried.
+Spans blockSpans(int cmd)
+{
+    MacData &d = gMac.data;
+    if (cmd == MASTER_DATA) {
+        const int b = offsetIn(&d.masterData);
+        return {{b, 2, true}, {b + 2, 1, true}, {offsetIn(&d.masterData.noiseGate), 1, false},
+                {offsetIn(&d.masterData.btPriority), 1, true}, {b + 5, 1, true},
+                {offsetIn(&d.masterData.masterOn), 1, true}, {offsetIn(&d.masterData.shutdownDelay), 1, true}};
+    }
+    if (cmd == AUX_SOURCE_DATA) {
+        const int b = offsetIn(&d.auxSourceData);
+        return {{b, 2, true}, {b + 2, 1, true}, {b + 3, 1, true}, {offsetIn(&d.auxSourceData.auxSource), 1, false},
+                {b + 5, 1, true}, {offsetIn(&d.auxSourceData.mainAttenuation), 1, false}, {b + 7, 1, true}};
+    }
+    if (cmd == INPUT_SOURCE_DATA)
+        return byteSpans(offsetIn(&d.inputSourceData));
+    return byteSpans(offsetIn(d.speakerType + (cmd == SPEAKER_TYPE_9_16 ? 8 : 0)));
+}
+
+// Every parameter byte the merge cases touch differs from its neighbours'.
+void patternModel(MacData &d)
+{
+    int n = 1;
+    const auto fill = [&n](void *p, size_t len) {
+        auto *b = static_cast<uint8_t *>(p);
+        for (size_t i = 0; i < len; ++i)
+            b[i] = uint8_t(n++ * 11 + 5);
+    };
+    fill(d.input, sizeof d.input);
+    fill(d.output, sizeof d.output);
+    fill(&d.inputSourceData, sizeof d.inputSourceData);
+    fill(&d.masterData, sizeof d.masterData);
+    fill(d.speakerType, sizeof d.speakerType);
+    fill(&d.auxSourceData, sizeof d.auxSourceData);
+    fill(d.groupNameBytes, sizeof d.groupNameBytes);
+    fill(d.softwarePassword, sizeof d.softwarePassword);
+    fill(d.deviceLockCode, sizeof d.deviceLockCode);
+}
+
+// The answer a read of the row's item, record, block, name or code gets from `unit`.
+QByteArray answerOf(const MacData &unit, int dataType, int ch, int userId)
+{
+    if (dataType == DT_SYSTEM && ch == USER_GROUP_NAME)
+        return raw(unit.groupNameBytes[userId], kGroupNameLen);
+    if (dataType == DT_SYSTEM && ch == SOFTWARE_PASSWORD)
+        return raw(unit.softwarePassword, 8);
+    if (dataType == DT_SYSTEM && ch == SYSTEM_SUPER_PASSWORD)
+        return raw(unit.deviceLockCode, 8);
+    QByteArray answer;
+    if (dataType == DT_SYSTEM) {
+        answer.resize(kSystemBlockLen);
+        systemBlockToWire(unit, ch, reinterpret_cast<uint8_t *>(answer.data()));
+    } else {
+        encodeRecordOf(unit, dataType, ch, answer);
+    }
+    return answer;
+}
+
 // Puts a read's answer through the parser, as the receiving thread does.
 void answerRead(int userId, int dataType, int ch, int dataId, const QByteArray &payload)
 {
@@ -105,6 +241,7 @@ void answerRead(int userId, int dataType, int ch, int dataId, const QByteArray &
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Spans)
 
 class TestUnitView : public QObject {
     Q_OBJECT
@@ -119,9 +256,14 @@ private slots:
     void droppedQueueGivesBackOnlyWhatItCarried();
     void readMergesSixteenBitFieldsWhole_data();
     void readMergesSixteenBitFieldsWhole();
+    void readKeepsTheOneEditedFieldOfEachItem_data();
+    void readKeepsTheOneEditedFieldOfEachItem();
     void readTakesTheAnswerUnderQueuedWrites();
     void mirrorTakesOnlyWhatTheWireCarried();
     void lockFlagGoesOutOnceWhateverTheUnitReports();
+    void readKeepsAnEditTakenBackWhileItsWriteIsQueued();
+    void acknowledgedNameTakesOnlyItsOwnSlot_data();
+    void acknowledgedNameTakesOnlyItsOwnSlot();
 };
 
 void TestUnitView::init()
@@ -339,6 +481,83 @@ void TestUnitView::readMergesSixteenBitFieldsWhole()
     QCOMPARE(int(word(gMac.dataSent, offset)), 266);
 }
 
+void TestUnitView::readKeepsTheOneEditedFieldOfEachItem_data()
+{
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("ch");
+    QTest::addColumn<int>("dataId");
+    QTest::addColumn<int>("len");
+    QTest::addColumn<Spans>("fields");
+    // Each item in its channel's record, the first and the last channel among them.
+    for (int id = 0; id < kOutputItems; ++id) {
+        const int ch = id % kChannelSlots;
+        QTest::addRow("output %d item %d", ch + 1, id)
+            << 0 << int(DT_OUTPUT) << ch << int(DATA_ID_ALL) << DT_OUTPUT_LEN << outputSpans(ch, id);
+    }
+    QTest::newRow("output 16 item 36") << 0 << int(DT_OUTPUT) << 15 << int(DATA_ID_ALL) << DT_OUTPUT_LEN << outputSpans(15, 36);
+    for (int id = 0; id < kInputWireItems; ++id) {
+        const int ch = 15 - (id * 5) % kChannelSlots;
+        QTest::addRow("input %d item %d", ch + 1, id)
+            << 0 << int(DT_INPUT) << ch << int(DATA_ID_ALL) << DT_INPUT_LEN_Q7M2 << inputSpans(ch, id);
+    }
+    const std::pair<const char *, int> blocks[] = {{"input source block", INPUT_SOURCE_DATA}, {"master block", MASTER_DATA},
+                                                   {"speaker types 1-8", SPEAKER_TYPE_1_8},
+                                                   {"speaker types 9-16", SPEAKER_TYPE_9_16}, {"aux block", AUX_SOURCE_DATA}};
+    for (const auto &b : blocks)
+        QTest::newRow(b.first) << 0 << int(DT_SYSTEM) << b.second << 0 << kSystemBlockLen << blockSpans(b.second);
+    for (int g : {0, 1, kGroupSlots - 1}) {
+        QTest::addRow("name of preset %d", g) << g << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 0 << kGroupNameLen
+                                              << Spans{{offsetIn(gMac.data.groupNameBytes[g]), kGroupNameLen, true}};
+    }
+    QTest::newRow("software password") << 0 << int(DT_SYSTEM) << int(SOFTWARE_PASSWORD) << 0 << 8
+                                       << Spans{{offsetIn(gMac.data.softwarePassword), 8, true}};
+    QTest::newRow("device lock code") << 0 << int(DT_SYSTEM) << int(SYSTEM_SUPER_PASSWORD) << 0 << 8
+                                      << Spans{{offsetIn(gMac.data.deviceLockCode), 8, true}};
+}
+
+// The installer changed the first byte of one field while the read ran: that
+// field keeps the whole edit, every other field of the item takes the answer,
+// and the mirror takes the answer in all of them. A row merged with another
+// item's widths would split or join a field and mix the two values.
+void TestUnitView::readKeepsTheOneEditedFieldOfEachItem()
+{
+    QFETCH(int, userId);
+    QFETCH(int, dataType);
+    QFETCH(int, ch);
+    QFETCH(int, dataId);
+    QFETCH(int, len);
+    QFETCH(Spans, fields);
+    patternModel(gMac.data);
+    MacData base = gMac.data;
+    MacData unit = base;
+    for (const Span &f : fields) {
+        for (int i = 0; i < f.len; ++i)
+            *at(unit, f.at + i) ^= 0xa5;
+    }
+    const QByteArray answer = answerOf(unit, dataType, ch, userId);
+    QCOMPARE(answer.size(), len);
+    const auto bytes = [](MacData &d, const Span &f) { return raw(at(d, f.at), f.len); };
+    for (int edited = 0; edited < fields.size(); ++edited) {
+        gMac.data = base;
+        gMac.dataSent = base;
+        *at(gMac.data, fields[edited].at) ^= 0x3c;
+        MacData mine = gMac.data;
+        answerRead(userId, dataType, ch, dataId, answer);
+        QStringList wrong;
+        for (int i = 0; i < fields.size(); ++i) {
+            const Span &f = fields[i];
+            MacData &heldAfter = i == edited ? mine : f.carried ? unit : mine;
+            MacData &mirrored = f.carried ? unit : base;
+            if (bytes(gMac.data, f) != bytes(heldAfter, f))
+                wrong << QString("field %1 of the model: %2").arg(i).arg(QString(bytes(gMac.data, f).toHex()));
+            if (bytes(gMac.dataSent, f) != bytes(mirrored, f))
+                wrong << QString("field %1 of the mirror: %2").arg(i).arg(QString(bytes(gMac.dataSent, f).toHex()));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString("field %1 edited; ").arg(edited) + wrong.join("; ")));
+    }
+}
+
 // A field the installer did not touch takes the answer, with a write still
 // queued laid over it; the mirror takes the answer alone.
 void TestUnitView::readTakesTheAnswerUnderQueuedWrites()
@@ -409,6 +628,60 @@ void TestUnitView::lockFlagGoesOutOnceWhateverTheUnitReports()
     QVERIFY(gMac.var.isEncrypted);
     syncChangedParams();
     QVERIFY(gMac.sendQueue.isEmpty());
+}
+
+// The installer set a volume and put it back before its write went out: the
+// model holds the mirror's value again, which differs from the unit view. A
+// read's answer then keeps the taken-back value, to be sent after the queued one.
+void TestUnitView::readKeepsAnEditTakenBackWhileItsWriteIsQueued()
+{
+    const uint16_t volume = gMac.data.output[2].volume;
+    gMac.data.output[2].volume = uint16_t(volume + 40);
+    syncChangedParams();
+    QCOMPARE(gMac.sendQueue.size(), 1);
+    gMac.data.output[2].volume = volume;  // taken back
+    OutputChannel unit = gMac.dataSent.output[2];
+    unit.band[3].gain = 615;
+    answerRead(0, DT_OUTPUT, 2, DATA_ID_ALL, raw(&unit, DT_OUTPUT_LEN));
+    QCOMPARE(gMac.data.output[2].volume, volume);
+    QCOMPARE(int(gMac.data.output[2].band[3].gain), 615);
+    syncChangedParams();
+    QCOMPARE(gMac.sendQueue.size(), 2);
+    MacData view = unitView();
+    QCOMPARE(view.output[2].volume, volume);
+}
+
+void TestUnitView::acknowledgedNameTakesOnlyItsOwnSlot_data()
+{
+    QTest::addColumn<int>("group");
+    for (int g : {0, 1, 2, 10, kGroupSlots - 1})
+        QTest::addRow("preset %d", g) << g;
+}
+
+// A stored name, once the unit acknowledged it, is in the mirror of its own
+// preset, bytes and text, and nowhere else.
+void TestUnitView::acknowledgedNameTakesOnlyItsOwnSlot()
+{
+    QFETCH(int, group);
+    for (int g = 0; g < kGroupSlots; ++g) {
+        const QByteArray name = QString("Old %1").arg(g).toLatin1();
+        std::memset(gMac.dataSent.groupNameBytes[g], 0, kGroupNameLen);
+        std::memcpy(gMac.dataSent.groupNameBytes[g], name.constData(), size_t(name.size()));
+        refreshNameText(gMac.dataSent, g);
+    }
+    gMac.data = gMac.dataSent;
+    const MacData before = gMac.dataSent;
+    std::memset(gMac.data.groupNameBytes[group], 0, kGroupNameLen);
+    std::memcpy(gMac.data.groupNameBytes[group], "Club", 5);
+    refreshNameText(gMac.data, group);
+    queueFrame(FT_WRITE, group, DT_SYSTEM, USER_GROUP_NAME, 0, kGroupNameLen);
+    acknowledgeWrite(gMac.sendQueue.takeFirst());
+    for (int g = 0; g < kGroupSlots; ++g) {
+        const MacData &expected = g == group ? gMac.data : before;
+        QVERIFY2(raw(gMac.dataSent.groupNameBytes[g], kGroupNameLen) == raw(expected.groupNameBytes[g], kGroupNameLen),
+                 qPrintable(QString("name bytes of preset %1").arg(g)));
+        QCOMPARE(gMac.dataSent.groupName[g], expected.groupName[g]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUnitView)
