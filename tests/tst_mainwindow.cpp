@@ -277,8 +277,8 @@ bool recallRuns(WindowHarness &h, int group)
 }
 
 const sim::FrameFilter kResetWrite{FT_WRITE, 0, DT_SYSTEM, RESTORE_FACTORY_DEVICE, -1};
-const char kResetDone[] = "Tips Resume the factory settings successfully! Wait for a restart, and reconnect.";
-const char kResetRefused[] = "Tips The amplifier refused the factory reset: its settings are unchanged.";
+const char kResetDone[] = "Note Resume the factory settings successfully! Wait for a restart, and reconnect.";
+const char kResetRefused[] = "Note The amplifier refused the factory reset: its settings are unchanged.";
 
 int writesReceived()
 {
@@ -793,7 +793,7 @@ void TestMainWindow::factoryResetReconnects()
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLinkWaitMs);
     // The unit goes at once, so the link's loss soon replaces this message.
     QTRY_VERIFY_WITH_TIMEOUT(
-        WindowMessages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
+        WindowMessages::contains("Note Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
@@ -885,7 +885,7 @@ void TestMainWindow::refusedLockCodeIsSaid()
     WindowMessages messages;
     answerLockDialog<DialogEncryption>(h.window(), "864200");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
-    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains("Tips The amplifier did not take the code: it keeps the one it had."),
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains("Note The amplifier did not take the code: it keeps the one it had."),
                              kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1}), 1);
