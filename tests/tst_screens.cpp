@@ -6,6 +6,7 @@
 #include "app/StartUp.h"
 #include "base/LangTable.h"
 #include "common/AppFont.h"
+#include "common/FittedComboBox.h"
 #include "common/TextFit.h"
 #include "model/MacState.h"
 
@@ -702,9 +703,18 @@ QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const 
     return QString();
 }
 
+// Whether the entry shows the mark of the current entry, the one look every
+// list marks it with, with no entry highlighted or highlighted itself.
+bool markedCurrent(QAbstractItemView *view, const QRect &seenPart, bool highlighted)
+{
+    const QImage drawn = seen(view->viewport(), seenPart);
+    const QColor mark = FittedComboBox::currentMarkColour(highlighted);
+    return drawn.pixel(1, drawn.height() / 2) == mark.rgb();
+}
+
 // What is wrong with each entry of an open list: its text not drawn whole,
 // or drawn in the colour of its ground, highlighted (as under the pointer)
-// and plain.
+// and plain; the current entry not marked as such, or another entry marked.
 void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where, QStringList &faults)
 {
     const QModelIndex current = view->currentIndex();
@@ -727,6 +737,13 @@ void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where,
             if (strongest.ratio < kMinContrast)
                 faults << entry + QString(": %1 in the colour of its ground, %2")
                                       .arg(highlighted ? "highlighted" : "plain", strongest.text());
+            const bool isCurrent = index.row() == combo->currentIndex();
+            if (!highlighted)
+                view->selectionModel()->clear();
+            if (markedCurrent(view, seenPart, highlighted) != isCurrent)
+                faults << entry + QString(isCurrent ? ": %1, not marked as the current entry"
+                                                    : ": %1, marked as the current entry it is not")
+                                      .arg(highlighted ? "highlighted" : "plain");
         }
     }
     view->setCurrentIndex(current);
@@ -1030,7 +1047,8 @@ void TestScreens::everyScreenReads()
 }
 
 // Every list a combo opens shows each of its entries whole and readable, in
-// the look of its own list.
+// the look of its own list, and marks its current entry in the one look of
+// every list.
 void TestScreens::everyListReads()
 {
     QFETCH(QString, shot);
