@@ -190,6 +190,8 @@ void takeTypedNumbers(QLineEdit *edit, TypedEntry entry)
 
 void takeTypedNumbers(QLineEdit *edit, std::function<TypedEntry()> entry)
 {
+    // A number is typed or pasted; text dragged onto the entry is taken for none.
+    edit->setAcceptDrops(false);
     edit->setMaxLength(kTypedLength);
     edit->setValidator(new TypedNumberValidator(std::move(entry), edit));
 }

@@ -67,7 +67,7 @@ bool typedValue(const QString &text, TypedEntry entry, double &value);
 bool holdsNumberChars(const QString &text, TypedEntry entry);
 
 // Lets `edit` take exactly the texts the reader reads for `entry`, with room
-// for every one of them.
+// for every one of them, typed or pasted; it takes no dropped text.
 void takeTypedNumbers(QLineEdit *edit, TypedEntry entry);
 // The same for an entry whose kind follows a setting (a delay's unit).
 void takeTypedNumbers(QLineEdit *edit, std::function<TypedEntry()> entry);
