@@ -30,6 +30,10 @@
 #include <QStyleOption>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -854,6 +858,21 @@ QString fontFault(const QWidget *widget, const std::vector<ShownText> &texts, co
     return QString();
 }
 
+// The screen's picture as the screenshot program takes it, its pop-ups over it.
+QImage picture(const Shot &shot)
+{
+    std::unique_ptr<QWidget> widget = showShot(shot, kGerman);
+    const QImage image = shotPicture(*widget).toImage();
+    widget.reset();
+    settleShot(20);
+    return image;
+}
+
+// Set for the run of everyScreenRendersAsAlone, and for the copy it starts.
+constexpr char kAloneVariable[] = "TESSALY_SCREENS_ALONE";
+constexpr char kReversedIntoVariable[] = "TESSALY_SCREENS_REVERSED_INTO";
+constexpr int kReversedSetMs = 600000;
+
 // Counts the resizes of a widget while it lives.
 class ResizeCount : public QObject {
 public:
@@ -895,6 +914,7 @@ private slots:
     void fittedTextsKeepTheirRoom();
     void everyScreenRendersAlike_data() { addEveryScreenOnce(); }
     void everyScreenRendersAlike();
+    void everyScreenRendersAsAlone();
 };
 
 void TestScreens::initTestCase()
@@ -1261,12 +1281,58 @@ void TestScreens::everyScreenRendersAlike()
     QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ between two pictures of %2").arg(differing).arg(shot)));
 }
 
+// Each screen is the same picture whatever screens were shown before it, as
+// in the screenshot program's whole set: a copy of this program, started
+// fresh, takes every screen in the opposite order, so what one screen leaves
+// behind meets other screens there than here. German stands for both
+// languages. Run on its own (tst_screens_alone): it takes every picture twice.
+void TestScreens::everyScreenRendersAsAlone()
+{
+    if (!qEnvironmentVariableIsSet(kAloneVariable))
+        QSKIP("run by tst_screens_alone");
+    QTemporaryDir folder;
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(kAloneVariable);
+    env.insert(kReversedIntoVariable, folder.path());
+    copy.setProcessEnvironment(env);
+    copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copy.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(copy.waitForFinished(kReversedSetMs));
+    QCOMPARE(copy.exitCode(), 0);
+    QStringList differing;
+    for (const Shot &shot : registeredShots()) {
+        const QImage here = picture(shot);
+        const QImage there(folder.filePath(shot.name + ".png"));
+        if (there.isNull() || here.convertToFormat(QImage::Format_RGB32) != there.convertToFormat(QImage::Format_RGB32))
+            differing << shot.name;
+    }
+    QVERIFY2(differing.isEmpty(), qPrintable("differ from the pictures taken in the opposite order: " + differing.join(", ")));
+}
+
+// Takes every screen, in German and in the opposite order of the registry, into
+// `folder`, in the program's look as the tests and the screenshot program do.
+int takeReversedSet(const QString &folder)
+{
+    setProgramLook();
+    const std::vector<Shot> &shots = registeredShots();
+    for (auto shot = shots.rbegin(); shot != shots.rend(); ++shot) {
+        if (!picture(*shot).save(QDir(folder).filePath(shot->name + ".png")))
+            return 1;
+    }
+    return 0;
+}
+
 // The application as the program makes it, so a scale factor of 2 shows what the installer sees there.
 int main(int argc, char *argv[])
 {
     useHighDpi();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (qEnvironmentVariableIsSet(kReversedIntoVariable)) {
+        QLoggingCategory::setFilterRules("*.debug=false");
+        return takeReversedSet(qEnvironmentVariable(kReversedIntoVariable));
+    }
     QTEST_DISABLE_KEYPAD_NAVIGATION
     TestScreens test;
     QTEST_SET_MAIN_SOURCE_PATH
