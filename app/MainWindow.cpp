@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "common/PageInputGuard.h"
+#include "DialogsOnScreen.h"
 #include "PageScrollArea.h"
 #include "MenuCodes.h"
 #include "RateOfProgressQW.h"
@@ -25,6 +26,7 @@
 #include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
 #include "link/CommandSequences.h"
+#include "link/FactoryResetBound.h"
 #include "link/USBThread.h"
 #include "link/UsbDevTable.h"
 #include "model/DataLock.h"
@@ -85,6 +87,8 @@ constexpr char kOverlayStyleSheet[] = "background-color:#88222D37;color:#FF0000;
 // What the overlay says over locked data, and a command the lock refuses.
 constexpr char kDataLockedText[] = "数据已加密!";
 constexpr char kSettingRefusedText[] = "放大器拒绝了该设置！";
+// An acknowledged factory reset whose unit was not back within its bound.
+constexpr char kNotRestartedText[] = "恢复出厂设置后功放没有重新启动！";
 
 bool outputZeroLocked()
 {
@@ -225,26 +229,24 @@ void MainWindow::buildLayout()
     layout->setContentsMargins(kLayoutMargin, kLayoutMargin, kLayoutMargin, kLayoutMargin);
     layout->setSpacing(kLayoutSpacing);
     mTitleBar = new UITitleBar(ui->centralWidget);
-    // The title bar stays put; the panel and the pages below it scroll on a small screen.
+    // The title bar and the top panel stay put, the panel's controls drawn
+    // together within the window's width, so its connect state shows on a
+    // narrow screen too; the pages below them scroll on a small screen.
+    mMainVol = new UIMMainVol(ui->centralWidget);
     mPageScroll = new PageScrollArea(ui->centralWidget);
-    auto *body = new QWidget;
-    mPageScroll->setWidget(body);
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(kLayoutSpacing);
-    mMainVol = new UIMMainVol(body);
-    mPageStack = new QStackedWidget(body);
+    mPageStack = new QStackedWidget;
+    mPageScroll->setWidget(mPageStack);
     mPageEQ = new UIMEQ(mPageStack);
     mPageStack->addWidget(mPageEQ);
-    bodyLayout->addWidget(mMainVol);
-    bodyLayout->addWidget(mPageStack);
     layout->addWidget(mTitleBar);
+    layout->addWidget(mMainVol);
     layout->addWidget(mPageScroll);
     ui->centralWidget->setMouseTracking(true);
 }
 
 void MainWindow::showOnScreen()
 {
+    DialogsOnScreen::install();
     const QRect available = screen()->availableGeometry();
     setGeometry(openingFrame(size(), mPageScroll->verticalScrollBar()->sizeHint().width(), available));
     show();
@@ -309,6 +311,8 @@ void MainWindow::createLink()
     connect(mComThread, SIGNAL(usb_connect(QString)), this, SLOT(usbconnect(QString)));
     connect(mComThread, SIGNAL(usb_disconnect()), this, SLOT(usbdisconnect()));
     connect(mComThread, SIGNAL(usb_send_error()), this, SLOT(usbsenderror()));
+    resetBound = new FactoryResetBound(this);
+    connect(resetBound, &FactoryResetBound::notRestarted, this, &MainWindow::factoryResetNotRestarted);
 }
 
 void MainWindow::createOverlay()
@@ -718,6 +722,8 @@ void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort D
         if (gMac.var.isUpgrading || (DataType == DT_SYSTEM && ChannelID >= IAP_ENTER && ChannelID <= DSP_END))
             showUpgradeStatus(Type, FrameType, UserID, DataType, ChannelID, DataID);
         batch.noteReply(FrameType, UserID, DataType, ChannelID, DataID);
+        if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == RESTORE_FACTORY_DEVICE)
+            resetBound->acknowledged();
         if (const CommandReply *reply = commandReply(FrameType, DataType, ChannelID)) {
             showMsg(kMsgResult, langText("提示"), langText(reply->text));
             // A field the unit did not take was given back: show it as the unit holds it.
@@ -910,6 +916,23 @@ void MainWindow::factoryResetMenu()
         return;
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     sendFactoryReset();
+}
+
+// --- the factory reset's wait
+
+// The unit acknowledged the reset and was not back within the bound: said,
+// and the commands it held back are taken again (at once, or once the unit
+// still linked has been read).
+void MainWindow::factoryResetNotRestarted()
+{
+    bool reading;
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        reading = FactoryResetBound::endWait();
+    }
+    if (reading)
+        showProgress();
+    showMsg(kMsgResult, langText("提示"), langText(kNotRestartedText));
 }
 
 void MainWindow::setLanguage(uint16_t language)

@@ -16,6 +16,7 @@
 
 class COMThread;
 class DialogACK;
+class FactoryResetBound;
 class DialogAboutUs;
 class DialogDeciphering;
 class DialogEncryption;
@@ -55,7 +56,7 @@ public:
     ~MainWindow() override;
 
     // Shows the window inside the available area of its screen, as large as
-    // its design where that fits.
+    // its design where that fits; every dialog keeps inside that area too.
     void showOnScreen();
     void showMsg(int type, const QString &title, const QString &msg);
     void refreshAll();
@@ -118,6 +119,7 @@ private slots:
     void recUIMSYS_Signals_Fun_MenuOPT(int funId);
     void recDialogOutLinkRes();
     void RecSignals_ShowMsg(int type, QString title, QString msg);
+    void factoryResetNotRestarted();
 
 private:
     void setConnectedState();
@@ -152,6 +154,7 @@ private:
 
     Ui::MainWindow *ui;
     COMThread *mComThread = nullptr;
+    FactoryResetBound *resetBound = nullptr;
     QGraphicsBlurEffect *mBlurEffect = nullptr;
     RateOfProgressQW *mProgress = nullptr;
     DialogEncryption *mDialogEncryption = nullptr;

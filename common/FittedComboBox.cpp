@@ -1,16 +1,73 @@
 #include "FittedComboBox.h"
 
 #include <QAbstractItemView>
+#include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
 
+namespace {
+
+constexpr QRgb kCurrentMark = 0xFFCBAF87;
+constexpr QRgb kCurrentMarkHighlighted = 0xFF000000;
+
+// Draws each entry as the list's own delegate does, then the mark of the
+// current one over its left edge.
+class CurrentEntryMark : public QAbstractItemDelegate {
+public:
+    CurrentEntryMark(QAbstractItemDelegate *drawn, FittedComboBox *combo)
+        : QAbstractItemDelegate(combo), drawn(drawn), combo(combo)
+    {
+        drawn->setParent(this);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        drawn->paint(painter, option, index);
+        if (index.row() != combo->currentIndex())
+            return;
+        const QRect bar(option.rect.left(), option.rect.top(), FittedComboBox::kCurrentMarkWidth, option.rect.height());
+        painter->fillRect(bar, FittedComboBox::currentMarkColour(option.state & QStyle::State_Selected));
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return drawn->sizeHint(option, index);
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        return drawn->editorEvent(event, model, option, index);
+    }
+
+private:
+    QAbstractItemDelegate *drawn;
+    FittedComboBox *combo;
+};
+
+} // namespace
+
+QColor FittedComboBox::currentMarkColour(bool highlighted)
+{
+    return QColor::fromRgba(highlighted ? kCurrentMarkHighlighted : kCurrentMark);
+}
+
 void FittedComboBox::showPopup()
 {
     // The entries, their language and the font may have changed since the last time.
+    markCurrentEntry();
     view()->setMinimumWidth(listWidth());
     QComboBox::showPopup();
+}
+
+// Wraps the delegate the list draws with, once; the view, not the combo, takes
+// the new one, so the old one lives on inside it.
+void FittedComboBox::markCurrentEntry()
+{
+    QAbstractItemDelegate *delegate = view()->itemDelegate();
+    if (delegate && !dynamic_cast<CurrentEntryMark *>(delegate))
+        view()->setItemDelegate(new CurrentEntryMark(delegate, this));
 }
 
 // The widest room the list's delegate asks for an entry, around the list's

@@ -177,7 +177,7 @@ private slots:
         gMac.var.language = 2;
         QCOMPARE(childText(&question, "btnOK"), QString("OK"));
         question.setMsg(kMsgQuestion, "Tipps", "?");
-        QCOMPARE(childText(&question, "btnOK"), QString("Bestätigung"));
+        QCOMPARE(childText(&question, "btnOK"), QString("OK"));
         QCOMPARE(childText(&question, "btnCancel"), QString("Abbrechen"));
         QCOMPARE(childText(&question, "lbTitle"), QString("Tipps"));
 

@@ -390,7 +390,7 @@ void TestWindow::menusPerLanguage_data()
     QTest::newRow("German") << 2 << "English"
                             << QStringList{"PC-Preset laden", "Als PC-Preset speichern", "Alle Presets laden",
                                            "Alle Presets speichern"}
-                            << QStringList{"Sprachen", "Firmware-Update", "Werkseinstellungen", "Info"} << 200
+                            << QStringList{"Sprache", "Firmware-Update", "Werkseinstellungen wiederherstellen", "Info"} << 200
                             << 180;
 }
 

@@ -7,8 +7,6 @@
 #include <QElapsedTimer>
 #include <QPainter>
 
-#include <mutex>
-
 namespace {
 
 constexpr int kSettleMs = 150;
@@ -33,10 +31,9 @@ std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language)
 {
     // A picture shows the caret steadily, not in whatever phase of its blink it was taken.
     QApplication::setCursorFlashTime(0);
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        initGlobalData();
-    }
+    // All of the model, preset names and the live state too: a screen shows
+    // the same whichever screens were shown before it.
+    resetModelToStart();
     gMac.var.language = language;
     std::unique_ptr<QWidget> widget = shot.build();
     widget->show();

@@ -1,0 +1,146 @@
+#include "DialogsOnScreen.h"
+
+#include "ScreenFit.h"
+#include "dialogs/UIDialogTitleBar.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The size a dialog was built at, taken when it is first shown.
+constexpr char kWholeSize[] = "tessalyWholeSize";
+
+QRect areaOf(const QDialog *dialog)
+{
+    const QWidget *anchor = dialog->parentWidget() ? dialog->parentWidget()->window() : dialog;
+    return availableAreaAt(anchor, anchor->frameGeometry().center());
+}
+
+QSize frameExtra(const QDialog *dialog)
+{
+    return dialog->frameGeometry().size() - dialog->size();
+}
+
+bool fitsIn(const QSize &size, const QSize &room)
+{
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+// Moves what the dialog shows into a scroll area that fills it, the dialog's
+// title bar (first in its layout) left above it, so it stays in view.
+void scrollContents(QDialog *dialog, const QSize &whole)
+{
+    const QList<QWidget *> children = dialog->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QWidget *> shown;
+    for (QWidget *child : children) {
+        if (!child->isWindow() && !child->isHidden())
+            shown << child;
+    }
+    auto *content = new QWidget;
+    QSize contentSize = whole;
+    QWidget *bar = nullptr;
+    if (QLayout *layout = dialog->layout()) {
+        layout->activate();
+        if (layout->count() > 0)
+            bar = qobject_cast<UIDialogTitleBar *>(layout->itemAt(0)->widget());
+        // The layout takes the widgets it places along to its new widget.
+        content->setLayout(layout);
+        if (bar) {
+            layout->removeWidget(bar);
+            contentSize.rheight() -= bar->height() + qMax(0, layout->spacing());
+        }
+    }
+    for (QWidget *child : children) {
+        if (child->isWindow() || child->parentWidget() != dialog)
+            continue;
+        const QPoint at = child->pos();
+        child->setParent(content);
+        child->move(at);
+    }
+    content->setMinimumSize(contentSize);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *frame = new QVBoxLayout(dialog);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    if (bar)
+        frame->addWidget(bar);
+    frame->addWidget(scroll);
+    for (QWidget *child : shown)
+        child->show();
+}
+
+// Cuts the dialog to the area, its contents scrolled where they are larger.
+void boundSize(QDialog *dialog, const QRect &area)
+{
+    QVariant kept = dialog->property(kWholeSize);
+    if (!kept.isValid()) {
+        kept = dialog->size();
+        dialog->setProperty(kWholeSize, kept);
+    }
+    const QSize whole = kept.toSize();
+    const QSize room = area.size() - frameExtra(dialog);
+    const bool fixed = dialog->minimumSize() == dialog->maximumSize();
+    if (fitsIn(fixed ? whole : dialog->minimumSize(), room)) {
+        if (fixed && dialog->size() != whole)
+            dialog->setFixedSize(whole);
+        return;
+    }
+    if (!dialog->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scrollContents(dialog, whole);
+    const QSize cut = whole.boundedTo(room);
+    if (fixed) {
+        dialog->setFixedSize(cut);
+    } else {
+        dialog->setMinimumSize(dialog->minimumSize().boundedTo(cut));
+        dialog->resize(dialog->size().boundedTo(cut));
+    }
+}
+
+// A dialog placed by its owner is moved into the area; one that is not is
+// centred on its owner by Qt, inside the area too.
+void keepInside(QDialog *dialog, const QRect &area)
+{
+    const QRect frame = dialog->frameGeometry();
+    const QPoint kept = keptOnScreen(frame.topLeft(), frame.size(), area);
+    if (kept != frame.topLeft())
+        dialog->move(kept);
+}
+
+} // namespace
+
+void DialogsOnScreen::install()
+{
+    static DialogsOnScreen *const rule = [] {
+        auto *filter = new DialogsOnScreen(qApp);
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    (void)rule;
+}
+
+bool DialogsOnScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Move)
+        return false;
+    auto *dialog = qobject_cast<QDialog *>(watched);
+    if (!dialog || !dialog->isWindow())
+        return false;
+    const QRect area = areaOf(dialog);
+    if (type == QEvent::Show) {
+        boundSize(dialog, area);
+        if (dialog->testAttribute(Qt::WA_Moved))
+            keepInside(dialog, area);
+    } else if (dialog->isVisible()) {
+        keepInside(dialog, area);
+    }
+    return false;
+}
