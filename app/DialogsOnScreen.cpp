@@ -1,6 +1,7 @@
 #include "DialogsOnScreen.h"
 
 #include "ScreenFit.h"
+#include "WindowLook.h"
 #include "dialogs/UIDialogTitleBar.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,6 +68,9 @@ void scrollContents(QDialog *dialog, const QSize &whole)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // On the bars alone, as in the window's page area.
+    scroll->verticalScrollBar()->setStyleSheet(kScrollBarStyleSheet);
+    scroll->horizontalScrollBar()->setStyleSheet(kScrollBarStyleSheet);
     scroll->setWidget(content);
     auto *frame = new QVBoxLayout(dialog);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +100,9 @@ void boundSize(QDialog *dialog, const QRect &area)
     }
     if (!dialog->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
         scrollContents(dialog, whole);
-    const QSize cut = whole.boundedTo(room);
+    // Where one side scrolls, the other takes room for its scroll bar, as the window does.
+    const int bar = dialog->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar()->sizeHint().width();
+    const QSize cut = openingFrame(whole, bar, QRect(QPoint(), room)).size();
     if (fixed) {
         dialog->setFixedSize(cut);
     } else {

@@ -11,10 +11,10 @@
 namespace {
 
 constexpr QRgb kCurrentMark = 0xFFCBAF87;
-constexpr QRgb kCurrentMarkHighlighted = 0xFF000000;
+constexpr QRgb kCurrentMarkEdge = 0xFF000000;
 
 // Draws each entry as the list's own delegate does, then the mark of the
-// current one over its left edge.
+// current one over its left edge, whatever the entry's state.
 class CurrentEntryMark : public QAbstractItemDelegate {
 public:
     CurrentEntryMark(QAbstractItemDelegate *drawn, FittedComboBox *combo)
@@ -29,7 +29,8 @@ public:
         if (index.row() != combo->currentIndex())
             return;
         const QRect bar(option.rect.left(), option.rect.top(), FittedComboBox::kCurrentMarkWidth, option.rect.height());
-        painter->fillRect(bar, FittedComboBox::currentMarkColour(option.state & QStyle::State_Selected));
+        painter->fillRect(bar, FittedComboBox::currentMarkColour());
+        painter->fillRect(QRect(bar.right() + 1, bar.top(), 1, bar.height()), FittedComboBox::currentMarkEdgeColour());
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -48,9 +49,14 @@ private:
 
 } // namespace
 
-QColor FittedComboBox::currentMarkColour(bool highlighted)
+QColor FittedComboBox::currentMarkColour()
 {
-    return QColor::fromRgba(highlighted ? kCurrentMarkHighlighted : kCurrentMark);
+    return QColor::fromRgba(kCurrentMark);
+}
+
+QColor FittedComboBox::currentMarkEdgeColour()
+{
+    return QColor::fromRgba(kCurrentMarkEdge);
 }
 
 void FittedComboBox::showPopup()

@@ -15,10 +15,12 @@ class FittedComboBox : public QComboBox
 public:
     using QComboBox::QComboBox;
 
-    // The mark of the current entry: gold on the list, dark on the entry
-    // under the pointer (which the list's own gold or orange fills).
+    // The mark of the current entry: a gold bar edged in black on its right,
+    // seen on the dark lists, the light ones and the gold or orange entry
+    // under the pointer alike.
     static constexpr int kCurrentMarkWidth = 3;
-    static QColor currentMarkColour(bool highlighted);
+    static QColor currentMarkColour();
+    static QColor currentMarkEdgeColour();
 
     void showPopup() override;
 

@@ -708,12 +708,15 @@ QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const 
 }
 
 // Whether the entry shows the mark of the current entry, the one look every
-// list marks it with, with no entry highlighted or highlighted itself.
-bool markedCurrent(QAbstractItemView *view, const QRect &seenPart, bool highlighted)
+// list marks it with: a gold bar at its left edge, edged in black.
+bool markedCurrent(QAbstractItemView *view, const QRect &seenPart)
 {
     const QImage drawn = seen(view->viewport(), seenPart);
-    const QColor mark = FittedComboBox::currentMarkColour(highlighted);
-    return drawn.pixel(1, drawn.height() / 2) == mark.rgb();
+    const qreal ratio = drawn.width() / qreal(seenPart.width());
+    const int middle = drawn.height() / 2;
+    const auto at = [&](qreal x) { return drawn.pixel(int(x * ratio), middle); };
+    return at(1) == FittedComboBox::currentMarkColour().rgb()
+        && at(FittedComboBox::kCurrentMarkWidth + 0.5) == FittedComboBox::currentMarkEdgeColour().rgb();
 }
 
 // What is wrong with each entry of an open list: its text not drawn whole,
@@ -742,9 +745,7 @@ void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where,
                 faults << entry + QString(": %1 in the colour of its ground, %2")
                                       .arg(highlighted ? "highlighted" : "plain", strongest.text());
             const bool isCurrent = index.row() == combo->currentIndex();
-            if (!highlighted)
-                view->selectionModel()->clear();
-            if (markedCurrent(view, seenPart, highlighted) != isCurrent)
+            if (markedCurrent(view, seenPart) != isCurrent)
                 faults << entry + QString(isCurrent ? ": %1, not marked as the current entry"
                                                     : ": %1, marked as the current entry it is not")
                                       .arg(highlighted ? "highlighted" : "plain");
