@@ -47,11 +47,11 @@ ModelFields modelFields()
     std::lock_guard<std::mutex> lock(gMac.modelMutex);
     const auto *data = reinterpret_cast<const uint8_t *>(&gMac.data);
     constexpr size_t kHead = offsetof(MacData, groupName);
-    constexpr size_t kTail = sizeof(MacData) - offsetof(MacData, packageBuf);
+    constexpr size_t kTail = sizeof(MacData) - offsetof(MacData, softwarePassword);
     ModelFields f;
     f.bytes.resize(kHead + kTail);
     std::memcpy(f.bytes.data(), data, kHead);
-    std::memcpy(f.bytes.data() + kHead, data + offsetof(MacData, packageBuf), kTail);
+    std::memcpy(f.bytes.data() + kHead, data + offsetof(MacData, softwarePassword), kTail);
     for (const QString &name : gMac.data.groupName)
         f.names << name;
     return f;
@@ -74,7 +74,7 @@ QSet<QString> changedFields(const ModelFields &before, const ModelFields &after)
     QSet<QString> fields;
     for (size_t i = 0; i < before.bytes.size(); ++i) {
         if (before.bytes[i] != after.bytes[i])
-            fields << fieldOf(i < offsetof(MacData, groupName) ? i : i + offsetof(MacData, packageBuf) - offsetof(MacData, groupName));
+            fields << fieldOf(i < offsetof(MacData, groupName) ? i : i + offsetof(MacData, softwarePassword) - offsetof(MacData, groupName));
     }
     for (int g = 0; g < before.names.size(); ++g) {
         if (before.names[g] != after.names[g])
