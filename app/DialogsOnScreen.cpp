@@ -14,8 +14,10 @@
 
 namespace {
 
-// The size a dialog was built at, taken when it is first shown.
+// The size a dialog had when it was first cut to a screen, kept on it, and
+// the scroll area that holds its contents from then on.
 constexpr char kWholeSize[] = "tessalyWholeSize";
+constexpr char kScrollName[] = "dialogScreenScroll";
 
 QRect areaOf(const QDialog *dialog)
 {
@@ -35,7 +37,7 @@ bool fitsIn(const QSize &size, const QSize &room)
 
 // Moves what the dialog shows into a scroll area that fills it, the dialog's
 // title bar (first in its layout) left above it, so it stays in view.
-void scrollContents(QDialog *dialog, const QSize &whole)
+QScrollArea *scrollContents(QDialog *dialog, const QSize &whole)
 {
     const QList<QWidget *> children = dialog->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     QList<QWidget *> shown;
@@ -66,6 +68,7 @@ void scrollContents(QDialog *dialog, const QSize &whole)
     }
     content->setMinimumSize(contentSize);
     auto *scroll = new QScrollArea;
+    scroll->setObjectName(kScrollName);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     // On the bars alone, as in the window's page area.
@@ -80,35 +83,42 @@ void scrollContents(QDialog *dialog, const QSize &whole)
     frame->addWidget(scroll);
     for (QWidget *child : shown)
         child->show();
+    return scroll;
 }
 
-// Cuts the dialog to the area, its contents scrolled where they are larger.
+// The size the dialog has of its own: its size now, or the one it had when it
+// was first cut to a screen.
+QSize wholeSize(QDialog *dialog, const QScrollArea *scroll)
+{
+    if (!scroll)
+        dialog->setProperty(kWholeSize, dialog->size());
+    return dialog->property(kWholeSize).toSize();
+}
+
+// Cuts the dialog to the area. A dialog of fixed size (every one the program
+// builds) has its contents scrolled where they are larger, and opens whole
+// again where the area has the room; one the user may resize is only made no
+// larger than the area.
 void boundSize(QDialog *dialog, const QRect &area)
 {
-    QVariant kept = dialog->property(kWholeSize);
-    if (!kept.isValid()) {
-        kept = dialog->size();
-        dialog->setProperty(kWholeSize, kept);
-    }
-    const QSize whole = kept.toSize();
     const QSize room = area.size() - frameExtra(dialog);
-    const bool fixed = dialog->minimumSize() == dialog->maximumSize();
-    if (fitsIn(fixed ? whole : dialog->minimumSize(), room)) {
-        if (fixed && dialog->size() != whole)
+    if (dialog->minimumSize() != dialog->maximumSize()) {
+        if (!fitsIn(dialog->size(), room))
+            dialog->resize(dialog->size().boundedTo(room));
+        return;
+    }
+    auto *scroll = dialog->findChild<QScrollArea *>(kScrollName, Qt::FindDirectChildrenOnly);
+    const QSize whole = wholeSize(dialog, scroll);
+    if (fitsIn(whole, room)) {
+        if (dialog->size() != whole)
             dialog->setFixedSize(whole);
         return;
     }
-    if (!dialog->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
-        scrollContents(dialog, whole);
+    if (!scroll)
+        scroll = scrollContents(dialog, whole);
     // Where one side scrolls, the other takes room for its scroll bar, as the window does.
-    const int bar = dialog->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar()->sizeHint().width();
-    const QSize cut = openingFrame(whole, bar, QRect(QPoint(), room)).size();
-    if (fixed) {
-        dialog->setFixedSize(cut);
-    } else {
-        dialog->setMinimumSize(dialog->minimumSize().boundedTo(cut));
-        dialog->resize(dialog->size().boundedTo(cut));
-    }
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    dialog->setFixedSize(openingFrame(whole, bar, QRect(QPoint(), room)).size());
 }
 
 // A dialog placed by its owner is moved into the area; one that is not is

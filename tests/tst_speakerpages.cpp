@@ -4,6 +4,7 @@
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
 #include "ModelFixture.h"
+#include "common/NoDefaultButtons.h"
 #include "PageTestUtil.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
@@ -85,6 +86,8 @@ class TestSpeakerPages : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the program has it: Return in an entry presses no button.
+    void initTestCase() { NoDefaultButtons::install(); }
     void init()
     {
         resetModel();
