@@ -8,6 +8,8 @@ source tools/deps.sh
 install_missing_packages
 
 jobs=$(nproc)
+# One test more than the cores: the link's tests mostly wait out its reply timeouts.
+test_jobs=$((jobs + 1))
 tests_run=0
 # Adds the tests a build directory holds (matching an optional -R pattern) to the total.
 count_tests() {
@@ -20,7 +22,7 @@ run_suite() {
   local dir=$1 target=$2; shift 2
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs" --target "$target"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$test_jobs"
   count_tests "$dir"
 }
 
@@ -38,9 +40,10 @@ run_suite build-asan tessaly_tests -DTESSALY_SANITIZE=address,undefined "-DCMAKE
 threaded_tests=(tst_link tst_sim)
 cmake -S . -B build-tsan -DTESSALY_SANITIZE=thread "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build build-tsan -j"$jobs" --target "${threaded_tests[@]}"
-threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
+# A long test runs as shares NAME_KofN (tests/CMakeLists.txt).
+threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))(_[0-9]+of[0-9]+)?\$"
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan-qt.supp" QT_QPA_PLATFORM=offscreen \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "$threaded_pattern"
+  ctest --test-dir build-tsan --output-on-failure -j"$test_jobs" -R "$threaded_pattern"
 count_tests build-tsan -R "$threaded_pattern"
 
 # Every libFuzzer target, for a bounded time each, from its seeds in
