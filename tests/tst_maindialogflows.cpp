@@ -3,6 +3,7 @@
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
+#include "TestShard.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
@@ -1205,5 +1206,5 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
-QTEST_MAIN(TestMainDialogFlows)
+TESSALY_SHARDED_TEST_MAIN(TestMainDialogFlows)
 #include "tst_maindialogflows.moc"

@@ -1,6 +1,7 @@
 // The main window talking to the simulated amplifier: connecting, losing and
 // regaining the link, the progress overlay, the device chooser, the menu
 // commands and the scene files.
+#include "TestShard.h"
 #include "TestWaits.h"
 #include "SceneLockFixture.h"
 #include "UnitCheck.h"
@@ -2544,5 +2545,5 @@ void TestMainWindow::systemPageSlots()
     }
 }
 
-QTEST_MAIN(TestMainWindow)
+TESSALY_SHARDED_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

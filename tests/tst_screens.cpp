@@ -3,6 +3,7 @@
 // stands out from what is behind it, and every slider's handle inside its slider.
 #include "tools/screenshots/ShotRegistry.h"
 #include "PaintRecorder.h"
+#include "TestShard.h"
 #include "app/StartUp.h"
 #include "base/LangTable.h"
 #include "common/AppFont.h"
@@ -1328,6 +1329,9 @@ int takeReversedSet(const QString &folder)
 int main(int argc, char *argv[])
 {
     useHighDpi();
+    TestShard shard(TestScreens::staticMetaObject, argc, argv);
+    argc = shard.argc();
+    argv = shard.argv();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     if (qEnvironmentVariableIsSet(kReversedIntoVariable)) {

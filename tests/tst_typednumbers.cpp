@@ -10,6 +10,7 @@
 // is built on its own and checked on the model.
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
+#include "TestShard.h"
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
 #include "WindowHarness.h"
@@ -541,6 +542,8 @@ void TestTypedNumbers::typedNumberLandsRoundedAndBounded_data()
     QTest::addColumn<bool>("pasted");
     const QList<Entry> entries = allEntries();
     for (int i = 0; i < entries.size(); ++i) {
+        if (!TestShard::takesRows(i))
+            continue;
         const Entry &e = entries[i];
         for (int language : {kEnglish, kGerman}) {
             for (const Typed &t : typedTexts(e.unit)) {

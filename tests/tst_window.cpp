@@ -1,5 +1,6 @@
 // The main window's frame, title bar, top panel and page container, on the
 // simulated amplifier.
+#include "TestShard.h"
 #include "TestWaits.h"
 #include "WindowHarness.h"
 #include "UnitCheck.h"
@@ -724,5 +725,5 @@ void TestWindow::closeFadesAndEndsThreads()
     QCOMPARE(receivingEnded.size(), 1);
 }
 
-QTEST_MAIN(TestWindow)
+TESSALY_SHARDED_TEST_MAIN(TestWindow)
 #include "tst_window.moc"
