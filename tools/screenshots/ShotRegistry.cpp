@@ -10,6 +10,18 @@
 namespace {
 
 constexpr int kSettleMs = 150;
+constexpr int kActivationBoundMs = 2000;
+
+// A shown window turns active, and its first entry takes the focus, some
+// events later: on a busy machine later than the settling pause.
+void waitUntilActive(QWidget &widget)
+{
+    widget.activateWindow();
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::activeWindow() != widget.window() && clock.elapsed() < kActivationBoundMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 } // namespace
 
@@ -37,6 +49,7 @@ std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language)
     gMac.var.language = language;
     std::unique_ptr<QWidget> widget = shot.build();
     widget->show();
+    waitUntilActive(*widget);
     settleShot(kSettleMs);
     if (shot.act) {
         shot.act(*widget);
