@@ -1,5 +1,6 @@
 // The input and mix dialogs in the main window on the simulated amplifier:
 // a source chosen there reaches the amplifier and the top panel.
+#include "TestShard.h"
 #include "InputsTestUtil.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
@@ -658,5 +659,5 @@ void TestInputsWindow::editDuringReadKeepsTheUnitsOtherFields()
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
-QTEST_MAIN(TestInputsWindow)
+TESSALY_SHARDED_TEST_MAIN(TestInputsWindow)
 #include "tst_inputs_window.moc"
