@@ -1,5 +1,7 @@
 #include "DialogMixCh.h"
 
+#include "common/EntryCommit.h"
+
 #include "UIMixChItem.h"
 #include "base/LangTable.h"
 #include "dialogs/DialogLook.h"
@@ -86,6 +88,9 @@ DialogMixCh::DialogMixCh(QWidget *parent) : QDialog(parent), ui(new Ui::DialogMi
 
 DialogMixCh::~DialogMixCh()
 {
+    // A cell's pending entry would commit as its focus leaves while the
+    // dialog is taken down, into a dialog that is no longer one.
+    releaseEntries(this);
     delete ui;
 }
 
