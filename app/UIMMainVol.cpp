@@ -4,7 +4,7 @@
 #include "WindowLook.h"
 #include "common/AppFont.h"
 #include "base/LangTable.h"
-#include "dialogs/CommandRefusal.h"
+#include "control/CommandRefusal.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
 #include "dialogs/DialogLook.h"

@@ -1,6 +1,6 @@
 #include "DialogUpgrade.h"
 
-#include "CommandRefusal.h"
+#include "control/CommandRefusal.h"
 #include "DialogLook.h"
 #include "DialogShowMsg.h"
 #include "FirmwareFile.h"

@@ -1,6 +1,6 @@
 #include "PresetDialog.h"
 
-#include "CommandRefusal.h"
+#include "control/CommandRefusal.h"
 #include "DialogACK.h"
 #include "DialogLook.h"
 #include "base/LangTable.h"

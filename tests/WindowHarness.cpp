@@ -50,6 +50,16 @@ COMThread *WindowHarness::link() const
     return mainWindow->findChild<COMThread *>();
 }
 
+DeviceControl *WindowHarness::control() const
+{
+    return mainWindow->control();
+}
+
+QObject *WindowHarness::controlObject() const
+{
+    return mainWindow->control();
+}
+
 DialogShowMsg *WindowHarness::messageBox() const
 {
     for (DialogShowMsg *box : mainWindow->findChildren<DialogShowMsg *>()) {

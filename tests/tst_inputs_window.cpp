@@ -365,7 +365,7 @@ void TestInputsWindow::olderReportKeepsTheChoice()
         QTRY_COMPARE_WITH_TIMEOUT(sourceWrites(), 1, kLinkWaitMs);
     if (stage == Stage::Acknowledged)
         QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).inputSource[0] == 2 && !sourceQueued(), kLinkWaitMs);
-    harness.call("updateUI", Q_ARG(ushort, UPDATE_SOURCE_CHANGED), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+    harness.callControl("linkEvent", Q_ARG(ushort, UPDATE_SOURCE_CHANGED), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
                  Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     QCOMPARE(inputSource(), 2);
     QCOMPARE(combo->currentIndex(), 2);

@@ -1103,7 +1103,7 @@ void TestMainDialogFlows::stepRepliesAfterTheEndStillShow()
     MessageCloser closer(upgrade);
     gMac.var.isUpgrading = false;
     for (const ushort step : {ushort(IAP_ENTER), ushort(IAP_ERASE), ushort(IAP_END)})
-        w.call("updateUI", Q_ARG(ushort, UPDATE_REPLY), Q_ARG(ushort, FT_ACK), Q_ARG(ushort, 0),
+        w.callControl("linkEvent", Q_ARG(ushort, UPDATE_REPLY), Q_ARG(ushort, FT_ACK), Q_ARG(ushort, 0),
                Q_ARG(ushort, DT_SYSTEM), Q_ARG(ushort, step), Q_ARG(ushort, 0));
     const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
     QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains("Update success! "),

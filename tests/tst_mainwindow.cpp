@@ -12,6 +12,7 @@
 #include "ModelFixture.h"
 #include "common/FileChooser.h"
 #include "app/MainWindow.h"
+#include "control/DeviceControl.h"
 #include "base/Setting.h"
 #include "app/StartUp.h"
 #include "dialogs/DialogACK.h"
@@ -574,9 +575,9 @@ void TestMainWindow::progressPercent()
         while (gMac.sendQueue.size() > queuedFrames)
             gMac.sendQueue.removeLast();
     }
-    h.window()->showProgress();
+    h.control()->beginProgress();
     gMac.var.cmdTotal = total;
-    h.call("updateUI", Q_ARG(ushort, UPDATE_PROGRESS), Q_ARG(ushort, ushort(reported)), Q_ARG(ushort, 0),
+    h.callControl("linkEvent", Q_ARG(ushort, UPDATE_PROGRESS), Q_ARG(ushort, ushort(reported)), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     auto *progress = h.find<QWidget>("RateOfProgressQW");
     QCOMPARE(progress->findChild<QLabel *>("lbProgress")->text(), shown);
@@ -754,7 +755,7 @@ void TestMainWindow::firmwareMismatchDisconnects()
     QCOMPARE(h.messageText(), QString(kLinkLost));
     // Reported again while already disconnected, the message still shows.
     QVERIFY(h.dismissMessage());
-    h.call("updateUI", Q_ARG(ushort, UPDATE_FIRMWARE_MISMATCH), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+    h.callControl("linkEvent", Q_ARG(ushort, UPDATE_FIRMWARE_MISMATCH), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     QVERIFY(h.isMessageShown());
 }
@@ -2057,7 +2058,7 @@ void TestMainWindow::readFailureOutlastsTheLostLink()
         failWholeDeviceRead("refused");
     }
     h.call("timeoutSlot");
-    h.call("updateUI", Q_ARG(ushort, UPDATE_COMM_FAILED), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+    h.callControl("linkEvent", Q_ARG(ushort, UPDATE_COMM_FAILED), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kSaveUnread), kLinkWaitMs);
     QVERIFY(!QFile::exists(chooser.path));
@@ -2110,7 +2111,7 @@ void TestMainWindow::failedUpgradeIsLeft()
     gMac.var.isConnected = true;
     auto *upgrade = h.find<QDialog>("DialogUpgrade");
     MessageCloser closer(upgrade);
-    h.call("updateUI", Q_ARG(ushort, ushort(type)), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+    h.callControl("linkEvent", Q_ARG(ushort, ushort(type)), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     closer.take();
     QCOMPARE(bool(gMac.var.isUpgrading), !ends);
@@ -2233,7 +2234,10 @@ void TestMainWindow::encryptionItemAndCleaning()
         std::lock_guard<std::mutex> lock(gMac.modelMutex);
         gMac.data.output[0].encryptBytes[0] = '1';
     }
-    h.window()->queueEncryptionItem();
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        DeviceControl::queueLockChange(DeviceControl::LockChange::DataLock);
+    }
     QVERIFY(gMac.var.isEncrypted);
     QVERIFY(h.waitForIdle());
     QCOMPARE(framesOf(0, FT_WRITE, DT_OUTPUT, 0), 1);

@@ -7,7 +7,7 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "base/LangTable.h"
-#include "dialogs/SceneCommands.h"
+#include "control/DeviceControl.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/PresetName.h"
@@ -35,6 +35,8 @@ namespace {
 
 
 DialogShowMsg *msgBox(UIMSYS &page) { return page.findChild<DialogShowMsg *>(); }
+// The controller a page made without one keeps for itself.
+DeviceControl *controlOf(UIMSYS &page) { return page.findChild<DeviceControl *>(); }
 QString shownMsg(UIMSYS &page) { return child<QLabel>(msgBox(page), "lbMsg")->text(); }
 
 // One tick of the page's 100 ms timer, without waiting for it.
@@ -789,11 +791,18 @@ void TestSystem::disconnectionFreesThePage()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEffCall"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_2"), Qt::LeftButton);
     QVERIFY(!page->isIdle());
-    page->setProgress(40);
+    DeviceControl *control = controlOf(*page);
+    {
+        // Two of five frames sent.
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.sendQueue.erase(gMac.sendQueue.begin() + 3, gMac.sendQueue.end());
+        gMac.var.cmdTotal = 5;
+    }
+    control->linkEvent(UPDATE_PROGRESS, 1, 0, 0, 0, 0);
     QCOMPARE(child<QSlider>(page.get(), "hsProgress")->value(), 40);
-    // The amplifier is lost mid-batch; the host resets the page.
+    // The amplifier is lost mid-batch; the link tells the controller.
     gMac.var.isConnected = false;
-    page->resetProgress();
+    control->batchCut();
     QCOMPARE(child<QSlider>(page.get(), "hsProgress")->value(), 0);
     QCOMPARE(shownMsg(*page), langText("连接已断开，预设调用未完成！"));
     waitOutMsg(*page);
@@ -801,21 +810,20 @@ void TestSystem::disconnectionFreesThePage()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_2"), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText("设备未连接！"));
 
-    // setProgress 99 keeps it busy, 100 frees it.
+    // A frame still to send keeps it busy, the drained queue frees it.
     gMac.var.isConnected = true;
-    page->startProgress();
-    page->setProgress(99);
+    control->beginProgress();
+    control->linkEvent(UPDATE_PROGRESS, 1, 0, 0, 0, 0);
     QVERIFY(!page->isIdle() || msgBox(*page)->isVisible());
     QVERIFY(gMac.isProgressShown);
-    page->setProgress(100);
+    control->linkEvent(UPDATE_PROGRESS, 0, 0, 0, 0, 0);
     QVERIFY(!gMac.isProgressShown);
 }
 
 namespace {
 
-// Plays the page's host: a connected link, the page's progress following the
-// frames sent, as the main window does for its own overlay, the unit's replies
-// and the lost link forwarded.
+// Plays the page's host: a connected link whose progress, replies and loss
+// reach the page's controller, as its own link's would.
 struct Host {
     std::unique_ptr<LinkHarness> harness;
     UIMSYS *page;
@@ -826,21 +834,14 @@ struct Host {
         harness = connectedHarness();
         if (!harness)
             return false;
-        UIMSYS *shown = page;
-        QObject::connect(harness->link(), &COMThread::update, shown,
-                         [shown](ushort type, ushort remaining, ushort, ushort, ushort, ushort) {
-                             if (type != UPDATE_PROGRESS)
-                                 return;
-                             const int total = qMax(1, gMac.var.cmdTotal);
-                             shown->setProgress((total - remaining) * 100 / total);
+        DeviceControl *control = controlOf(*page);
+        QObject::connect(harness->link(), &COMThread::update, control,
+                         [control](ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
+                                   ushort dataId) {
+                             if (type == UPDATE_PROGRESS || type == UPDATE_REPLY)
+                                 control->linkEvent(type, frameType, userId, dataType, channelId, dataId);
                          });
-        QObject::connect(harness->link(), &COMThread::update, shown,
-                         [shown](ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
-                                 ushort dataId) {
-                             if (type == UPDATE_REPLY)
-                                 shown->noteReply(frameType, userId, dataType, channelId, dataId);
-                         });
-        QObject::connect(harness.get(), &LinkHarness::failed, shown, [shown] { shown->resetProgress(); });
+        QObject::connect(harness.get(), &LinkHarness::failed, control, [control] { control->batchCut(); });
         return true;
     }
 };

@@ -9,6 +9,7 @@
 
 #include "ModelFixture.h"
 #include "common/AppFont.h"
+#include "app/FrameGrip.h"
 #include "app/MainWindow.h"
 #include "base/Setting.h"
 #include "common/FileChooser.h"
@@ -253,11 +254,11 @@ void TestWindow::regionOfPosition()
     QFETCH(int, region);
     QFETCH(int, cursor);
     const QRect frame(QPoint(100, 200), QPoint(1099, 899));
-    const MainWindow::Region found = MainWindow::regionAt(frame, at);
+    const FrameGrip::Region found = FrameGrip::regionAt(frame, at);
     QCOMPARE(int(found), region);
-    QCOMPARE(int(MainWindow::cursorFor(found)), cursor);
+    QCOMPARE(int(FrameGrip::cursorFor(found)), cursor);
     // Left and right bands of a frame narrower than both bands: left wins.
-    QCOMPARE(int(MainWindow::regionAt(QRect(0, 0, 4, 100), QPoint(2, 50))), 2);
+    QCOMPARE(int(FrameGrip::regionAt(QRect(0, 0, 4, 100), QPoint(2, 50))), 2);
 }
 
 void TestWindow::resizeKeepsMinimumWidth()
@@ -265,12 +266,12 @@ void TestWindow::resizeKeepsMinimumWidth()
     const QRect frame(QPoint(100, 200), QPoint(1399, 999));
     const QSize minimum(1270, 738);
     // R - x = 1299 - ... : the left edge may move right only while the rest stays wider than the minimum.
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kLeft, QPoint(120, 500), minimum).left(), 120);
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kLeft, QPoint(129, 500), minimum).left(), 100);
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kLeft, QPoint(50, 500), minimum).left(), 50);
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kTop, QPoint(500, 260), minimum).top(), 260);
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kTop, QPoint(500, 261), minimum).top(), 200);
-    const QRect corner = MainWindow::resizedFrame(frame, MainWindow::kBottomRight, QPoint(1500, 1100), minimum);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kLeft, QPoint(120, 500), minimum).left(), 120);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kLeft, QPoint(129, 500), minimum).left(), 100);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kLeft, QPoint(50, 500), minimum).left(), 50);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kTop, QPoint(500, 260), minimum).top(), 260);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kTop, QPoint(500, 261), minimum).top(), 200);
+    const QRect corner = FrameGrip::resizedFrame(frame, FrameGrip::kBottomRight, QPoint(1500, 1100), minimum);
     QCOMPARE(corner, QRect(QPoint(100, 200), QPoint(1499, 1099)));
 }
 

@@ -83,7 +83,7 @@ const ShotRegistration windowShots({
                  gMac.sendQueue.append(QByteArray());
          }
          auto *main = static_cast<MainWindow *>(window.get());
-         main->showProgress();
+         main->control()->beginProgress();
          {
              std::lock_guard<std::mutex> lock(gMac.modelMutex);
              gMac.sendQueue.clear();

@@ -1,6 +1,6 @@
 #include "CommandRefusal.h"
 
-#include "DialogLook.h"
+#include "MessageKind.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
 
