@@ -16,11 +16,10 @@ QString presetList(const QList<int> &presets)
 
 } // namespace
 
-// Only a single-preset load waits for its last acknowledgement to say it is done.
-bool BatchReport::noteReply(int frameType, int userId, int dataType, int channelId, int dataId)
+BatchWatch::Kind BatchReport::noteReply(int frameType, int userId, int dataType, int channelId, int dataId)
 {
     const BatchWatch::Kind running = watch.kind();
-    return watch.noteReply(frameType, userId, dataType, channelId, dataId) && running == BatchWatch::Kind::SingleLoad;
+    return watch.noteReply(frameType, userId, dataType, channelId, dataId) ? running : BatchWatch::Kind::None;
 }
 
 // A recall cut by the link leaves the amplifier muted (it mutes first); a cut

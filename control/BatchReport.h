@@ -6,7 +6,7 @@
 
 // The running recall, store or scene load as the controller watches it, until
 // the unit has answered its last frame: what a batch cut by the lost link
-// left, and whether a connected single-scene load is done once the unit took it.
+// left, and which batch the unit has taken whole.
 class BatchReport {
 public:
     // What a cut batch was and what the user is told of it (empty: nothing).
@@ -19,8 +19,8 @@ public:
     void start(BatchWatch::Kind kind) { watch.start(kind); }
     void end() { watch.end(); }
     BatchWatch::Kind kind() const { return watch.kind(); }
-    // An answered frame, as the link reports it; true when it ended a single-scene load.
-    bool noteReply(int frameType, int userId, int dataType, int channelId, int dataId);
+    // An answered frame, as the link reports it; the batch it ended, else None.
+    BatchWatch::Kind noteReply(int frameType, int userId, int dataType, int channelId, int dataId);
     // The link was lost: ends the batch and says what it left undone.
     Cut reportCut();
 

@@ -294,8 +294,10 @@ void DeviceControl::usbDisconnected()
 
 void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId)
 {
-    if (batch.noteReply(frameType, userId, dataType, channelId, dataId))
-        emit done(Command::SingleLoad, langText("加载成功！"));
+    // Only a single-scene load is said to be done: the others end with the overlay.
+    const BatchWatch::Kind ended = batch.noteReply(frameType, userId, dataType, channelId, dataId);
+    if (ended != BatchWatch::Kind::None)
+        emit done(commandOf(ended), ended == BatchWatch::Kind::SingleLoad ? langText("加载成功！") : QString());
     if (const CommandReply *reply = commandReply(frameType, dataType, channelId)) {
         if (frameType == FT_ERROR) {
             emit refused(reply->command, kMsgResult, langText(reply->text));
@@ -332,8 +334,11 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
     case UPDATE_SYNC_DONE:
         qCDebug(lcWindow).noquote() << "数据同步完成!";
         gMac.isProgressShown = false;
-        if (batch.kind() == BatchWatch::Kind::Recall)
+        // A recall ends with the read of what it played.
+        if (batch.kind() == BatchWatch::Kind::Recall) {
             batch.end();
+            emit done(Command::Recall, QString());
+        }
         gMac.var.isEncrypted = isDataLocked();
         emit synced();
         break;

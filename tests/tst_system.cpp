@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -63,11 +64,14 @@ void clearQueue()
     gMac.sendQueue.clear();
 }
 
-// Answers the next confirmation box OK or Cancel; closes it in any case so nothing hangs.
-void answerNextQuestion(bool ok)
+// Answers the next confirmation box OK or Cancel, after `meanwhile` ran while it
+// was open; closes it in any case so nothing hangs.
+void answerNextQuestion(bool ok, const std::function<void()> &meanwhile = {})
 {
     expectModalRun<DialogACK>();
-    QTimer::singleShot(0, [ok] {
+    QTimer::singleShot(0, [ok, meanwhile] {
+        if (meanwhile)
+            meanwhile();
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *question = qobject_cast<DialogACK *>(w); question && question->isVisible())
                 QTest::mouseClick(child<QPushButton>(question, ok ? "btnOK" : "btnCancel"), Qt::LeftButton);
@@ -122,6 +126,8 @@ private slots:
     void presetCommandsQueue();
     void presetNeedsConnection();
     void deleteCancelledKeepsName();
+    void deleteConfirmedAfterTheLinkWentDeletesNothing_data();
+    void deleteConfirmedAfterTheLinkWentDeletesNothing();
     void modeChangeClearsMark();
 
     void singleLoadOffline();
@@ -398,6 +404,31 @@ void TestSystem::deleteCancelledKeepsName()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_5"), Qt::LeftButton);
     QCOMPARE(queued(), 1);
     QCOMPARE(child<QPushButton>(page.get(), "btnEff_5")->text(), langText("预置5"));
+}
+
+void TestSystem::deleteConfirmedAfterTheLinkWentDeletesNothing_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::newRow("first preset") << 1;
+    QTest::newRow("last preset") << 6;
+}
+
+// The unit goes while the question is open: the rule is asked again as it is
+// confirmed, and the preset stays.
+void TestSystem::deleteConfirmedAfterTheLinkWentDeletesNothing()
+{
+    QFETCH(int, preset);
+    {
+        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        gMac.data.groupName[preset] = "Jazz";
+    }
+    page->updateLanguage();
+    QTest::mouseClick(child<QPushButton>(page.get(), "btnEffDelete"), Qt::LeftButton);
+    answerNextQuestion(true, [] { gMac.var.isConnected = false; });
+    QTest::mouseClick(child<QPushButton>(page.get(), QString("btnEff_%1").arg(preset)), Qt::LeftButton);
+    QCOMPARE(queued(), 0);
+    QCOMPARE(shownMsg(*page), langText("设备未连接！"));
+    QCOMPARE(child<QPushButton>(page.get(), QString("btnEff_%1").arg(preset))->text(), QString("Jazz"));
 }
 
 void TestSystem::modeChangeClearsMark()
