@@ -68,7 +68,7 @@ constexpr char kPageStyleSheet[] = "background-color:#000000;color:#ffffff;";
 constexpr char kOverlayStyleSheet[] = "background-color:#88222D37;color:#FF0000;";
 
 // The lock dialogs' results that change a lock, queued in the hold of their change.
-void queueLockChange(int result)
+void queueLockChange(int result) REQUIRES(gMac.modelMutex)
 {
     if (result == DialogEncryption::kDataLockSet || result == DialogDeciphering::kDataUnlocked)
         DeviceControl::queueLockChange(DeviceControl::LockChange::DataLock);
@@ -81,7 +81,7 @@ void queueLockChange(int result)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         initGlobalData();
     }
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -255,7 +255,7 @@ void MainWindow::timeoutSlot()
     }
     bool sourceChanged;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         sourceChanged = gMac.var.isSourceChanged;
         gMac.var.isSourceChanged = false;
     }
@@ -560,7 +560,7 @@ void MainWindow::showChannelLinkDialog()
 {
     bool linked;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         linked = gMac.var.isChannelLinked;
     }
     if (linked)
@@ -572,7 +572,7 @@ void MainWindow::showChannelLinkDialog()
 void MainWindow::setLinkState(bool on)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.isChannelLinked = on;
         gMac.var.isOutputLocked = on;
         if (!on) {
@@ -588,7 +588,7 @@ void MainWindow::recDialogOutLinkRes()
 {
     setLinkState(true);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const bool leftToRight = gMac.var.linkDirection == 0;
         for (int pair = 0; pair < gMac.outputCount / 2; ++pair) {
             const int left = 2 * pair;

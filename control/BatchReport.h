@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "link/BatchWatch.h"
+#include "model/MacState.h"
 
 // The running recall, store or scene load as the controller watches it, until
 // the unit has answered its last frame: what a batch cut by the lost link
@@ -16,7 +17,7 @@ public:
     };
 
     // In the hold of gMac.modelMutex that queued the batch.
-    void start(BatchWatch::Kind kind) { watch.start(kind); }
+    void start(BatchWatch::Kind kind) REQUIRES(gMac.modelMutex) { watch.start(kind); }
     void end() { watch.end(); }
     BatchWatch::Kind kind() const { return watch.kind(); }
     // An answered frame, as the link reports it; the batch it ended, else None.

@@ -27,7 +27,7 @@ constexpr int kItemLen = 8;
 
 int queuedFrames()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.size();
 }
 
@@ -37,7 +37,7 @@ int queuedFrames()
 // back that could undo a later front-panel choice.
 bool takeReportedSource()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     uint8_t &source = gMac.data.inputSourceData.inputSource;
     const uint8_t reported = uint8_t(gMac.var.deviceSource & 0xFF);
     if (source == reported || isSystemBlockPending(INPUT_SOURCE_DATA))
@@ -50,20 +50,20 @@ bool takeReportedSource()
 // The caller holds gMac.modelMutex for these two.
 // The unit may refuse the lock item or a read may come first: the mirror
 // takes it only from the unit's answer, like a name.
-void queueLockItem()
+void queueLockItem() REQUIRES(gMac.modelMutex)
 {
     queueDataLockChange();
     gMac.var.isEncrypted = isDataLocked(gMac.data);
 }
 
-void queueDeviceLockCode()
+void queueDeviceLockCode() REQUIRES(gMac.modelMutex)
 {
     queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
 }
 
 void queueConnectRead()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     queueConnectSync();
 }
 
@@ -197,7 +197,7 @@ void DeviceControl::beginProgress()
 {
     bool drained;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         markBatch();
         drained = gMac.sendQueue.isEmpty();
     }
@@ -243,7 +243,7 @@ void DeviceControl::setDisconnected()
 void DeviceControl::linkLostWithCut()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (gMac.isReadAllGroups)
             failWholeDeviceRead("连接已断开", WholeDeviceSave::LinkLost);
     }
@@ -425,7 +425,7 @@ DeviceControl::ConnectStep DeviceControl::pressConnect()
     }
     int found;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         found = usbDevCount;
     }
     if (found == 0) {
@@ -442,7 +442,7 @@ void DeviceControl::openChosenDevice()
 {
     QString path;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (usbDevIndex < 0 || usbDevIndex >= usbDevCount)
             return;
         path = QString::fromLocal8Bit(usbDevTable[usbDevIndex].path);
@@ -458,7 +458,7 @@ bool DeviceControl::recall(int preset)
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         recallPreset(preset);
         startBatch(BatchWatch::Kind::Recall);
     }
@@ -471,12 +471,12 @@ bool DeviceControl::store(int preset)
     if (refuse(Command::Store)) {
         // The screen has named the preset in the model already; other
         // commands' names and codes still on their way stay.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         revertCommandField(USER_GROUP_NAME, preset);
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         storePreset(preset);
         startBatch(BatchWatch::Kind::Store);
     }
@@ -489,7 +489,7 @@ bool DeviceControl::deletePreset(int preset, const Ask &ask)
     if (!askWith(Command::Delete, ask))
         return false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(preset);
     }
     emit done(Command::Delete, QString());
@@ -502,7 +502,7 @@ bool DeviceControl::factoryReset(const Ask &ask)
 {
     if (!askWith(Command::FactoryReset, ask, kDataLockedText))
         return false;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     sendFactoryReset();
     return true;
 }
@@ -536,7 +536,7 @@ void DeviceControl::queueLockChange(LockChange change)
 
 bool DeviceControl::isDataLocked()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return ::isDataLocked(gMac.data);
 }
 
@@ -544,7 +544,7 @@ bool DeviceControl::isDataLocked()
 // bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
 bool DeviceControl::isDeviceLocked()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const uint8_t *code = gMac.data.deviceLockCode;
     return std::any_of(code, code + kLockPasswordLen, [](uint8_t b) { return b != 0; });
 }
@@ -554,7 +554,7 @@ bool DeviceControl::loadScene(SceneKind kind, const ChooseFile &choose, bool wat
 {
     const bool single = kind == SceneKind::Single;
     sceneCommand = single ? Command::SingleLoad : Command::WholeLoad;
-    const auto watch = [this, single, watchProgress] {
+    const auto watch = [this, single, watchProgress]() REQUIRES(gMac.modelMutex) {
         if (!single) {
             startBatch(BatchWatch::Kind::WholeLoad);
         } else if (gMac.var.isConnected) {
@@ -585,7 +585,7 @@ bool DeviceControl::saveSingleScene(const ChooseFile &choose)
 bool DeviceControl::saveWholeScene(const ChooseFile &choose)
 {
     sceneCommand = Command::WholeSave;
-    if (scenes.refuseScene(true) || !scenes.startWholeSave(choose, [] { markBatch(); }))
+    if (scenes.refuseScene(true) || !scenes.startWholeSave(choose, []() REQUIRES(gMac.modelMutex) { markBatch(); }))
         return false;
     beginProgress();
     return true;
@@ -603,7 +603,7 @@ bool DeviceControl::startUpgrade(const QByteArray &image)
     if (refuseCommandWith(refusedAs(Command::Upgrade), true, CommandKind::Upgrade))
         return false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = image;
         syncProgramPackage(IAP_PACKAGE);
         markBatch();
@@ -623,14 +623,14 @@ void DeviceControl::clearLockedTuning()
 {
     qCDebug(lcWindow).noquote() << "清除加密数据，配置默认";
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int ch = 0; ch < gMac.outputCount && ch < kChannelSlots; ++ch)
             gMac.data.output[ch] = gMac.dataDefault.output[ch];
     }
     gMac.var.isEncrypted = false;
     emit modelChanged();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         syncChangedParams(false);
     }
     store(0);

@@ -10,6 +10,7 @@
 #include "control/BatchReport.h"
 #include "control/CommandRefusal.h"
 #include "control/SceneCommands.h"
+#include "model/MacState.h"
 
 class COMThread;
 
@@ -81,7 +82,7 @@ public:
 
     // What the lock dialogs commit, in the same hold of gMac.modelMutex as their change.
     enum class LockChange { DataLock, DeviceLock };
-    static void queueLockChange(LockChange change);
+    static void queueLockChange(LockChange change) REQUIRES(gMac.modelMutex);
     static bool isDataLocked();
     static bool isDeviceLocked();
 
@@ -132,8 +133,8 @@ private:
     void linkLostWithCut();
     void noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
     // Marks the batch in the hold of gMac.modelMutex that queued it.
-    static void markBatch();
-    void startBatch(BatchWatch::Kind kind);
+    static void markBatch() REQUIRES(gMac.modelMutex);
+    void startBatch(BatchWatch::Kind kind) REQUIRES(gMac.modelMutex);
     bool askWith(Command command, const Ask &ask, const char *lockedText = nullptr);
     SceneCommands::ShowMsg refusedAs(Command command);
     static Command commandOf(BatchWatch::Kind kind);

@@ -85,7 +85,7 @@ bool SceneCommands::load(SceneKind kind, const ChooseFile &choose, const Queued 
     const ParsedScene scene = parseScene(kind, plain);
     SceneApplied applied;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         applied = applyParsedScene(scene);
         if (applied == SceneApplied::Applied && queued)
             queued();
@@ -115,7 +115,7 @@ void SceneCommands::saveSingle(const ChooseFile &choose)
     qCDebug(lcDialogs).noquote() << "保存本地场景:" << path;
     SceneSingle scene;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         scene = takeSingleScene();
     }
     FileWriteError why = FileWriteError::None;
@@ -163,7 +163,7 @@ bool SceneCommands::startWholeSave(const ChooseFile &choose, const Queued &queue
         return false;
     qCDebug(lcDialogs).noquote() << "保存整机场景:" << path;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.completeFilePath = path;
         readAllGroups();
         if (queued)

@@ -115,7 +115,7 @@ void DialogUpgrade::updateProgress()
     int total;
     int queued;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         total = gMac.var.upgradeTotal;
         queued = gMac.sendQueue.size();
     }
@@ -130,7 +130,7 @@ void DialogUpgrade::updateProgress()
 void DialogUpgrade::forgetFirmware()
 {
     firmwareLoaded = false;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.firmwareData.clear();
 }
 
@@ -166,7 +166,7 @@ void DialogUpgrade::loadFirmwareFile(const QString &path)
         return;
     }
     if (file.result == FirmwareFileResult::Loaded) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = file.image;
         firmwareLoaded = true;
     }
@@ -189,7 +189,7 @@ void DialogUpgrade::on_BtnMCU_clicked()
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         syncProgramPackage(IAP_PACKAGE);
     }
     // The image has been queued and consumed; another upgrade needs the file again.

@@ -76,27 +76,27 @@ bool isVersionRead(const QByteArray &f)
 
 int queueLength()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.size();
 }
 
 // The queue may have been emptied and refilled while the frame was out; only
 // the very frame that was sent counts as the head. Queued byte arrays are never
 // modified, so a shared copy identifies its frame. Caller holds gMac.modelMutex.
-bool headIs(const QByteArray &sent)
+bool headIs(const QByteArray &sent) REQUIRES(gMac.modelMutex)
 {
     return !gMac.sendQueue.isEmpty() && gMac.sendQueue.first().constData() == sent.constData();
 }
 
 bool isHead(const QByteArray &sent)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return headIs(sent);
 }
 
 bool removeIfHead(const QByteArray &sent)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     if (!headIs(sent))
         return false;
     gMac.sendQueue.removeFirst();
@@ -179,7 +179,7 @@ void COMThread::run()
         QByteArray head;
         bool queued = false;
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             queued = !gMac.sendQueue.isEmpty();
             if (queued)
                 head = gMac.sendQueue.first();
@@ -236,7 +236,7 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
         return;
     }
     if (!isWake) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         // A code the unit did not take goes back; the window says so from the reply.
         if (headIs(head))
             refused ? revertRefusedWrite(head) : mirrorAcceptedWrite(head);
@@ -282,7 +282,7 @@ void COMThread::enterFirmwareNeeded()
 {
     bool editsRefused;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         editsRefused = dropBatch("设备需要重新加载固件");
         gMac.var.isFirmwareNeeded = true;
     }
@@ -298,7 +298,7 @@ void COMThread::enterFirmwareNeeded()
 void COMThread::refuseBatch(const QByteArray &head)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (!headIs(head))
             return;
         dropBatch("设备需要重新加载固件");
@@ -398,7 +398,7 @@ void COMThread::afterFrame()
         emit update(UPDATE_PROGRESS, ushort(queueLength()), 0, 0, 0, 0);
     bool drained = false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         // The replies have kept the mirror; what still differs was edited
         // meanwhile and goes out with the next change sync.
         drained = gMac.sendQueue.isEmpty() && !gMac.var.isSyncDone;
@@ -435,7 +435,7 @@ void COMThread::frameFailed(const QByteArray &head)
 // back. Nothing goes out until the window has acted on the loss.
 void COMThread::dropLostBatch()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.sendQueue.clear();
     failWholeDeviceRead("没有可用的回应");
     revertUnsentCommandFields();
@@ -449,7 +449,7 @@ void COMThread::dropLostBatch()
 void COMThread::upgradeFailed()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.sendQueue.clear();
     }
     gMac.var.isUpgrading = false;
@@ -463,7 +463,7 @@ void COMThread::idlePass()
     gMac.var.isCmdQueued = false;
     bool editsRefused = false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         // Queued since the queue was seen empty, an upgrade perhaps: it goes
         // first, and a change queued behind it would reach a restarting unit.
         if (!gMac.sendQueue.isEmpty())
@@ -488,7 +488,7 @@ void COMThread::pollStatus()
 {
     QByteArray poll;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         buildStatusPoll(poll);
     }
     usbThread->expectReply(poll);
@@ -518,7 +518,7 @@ void COMThread::pollStatus()
         } else if (usbThread->hasReply()) {
             bool changed = false;
             {
-                std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                MutexLock lock(gMac.modelMutex);
                 changed = gMac.var.deviceSource != gMac.var.lastSource;
                 if (changed)
                     gMac.var.lastSource = gMac.var.deviceSource;

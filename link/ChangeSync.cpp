@@ -20,7 +20,7 @@ constexpr int kOutputFirstExtraItem = kBandSlots;
 enum class Difference { Mirror, Send, Revert };
 
 // Returns whether the item differed.
-bool syncItem(Difference mode, uint8_t *sent, uint8_t *now, int dataType, int ch, int dataId)
+bool syncItem(Difference mode, uint8_t *sent, uint8_t *now, int dataType, int ch, int dataId) REQUIRES(gMac.modelMutex)
 {
     if (std::memcmp(sent, now, kItemSize) == 0)
         return false;
@@ -34,7 +34,7 @@ bool syncItem(Difference mode, uint8_t *sent, uint8_t *now, int dataType, int ch
     return true;
 }
 
-bool syncBlocks(Difference mode)
+bool syncBlocks(Difference mode) REQUIRES(gMac.modelMutex)
 {
     bool differed = false;
     for (int cmd : kSyncedBlocks) {
@@ -64,7 +64,7 @@ bool isWriteOf(const QByteArray &frame, int dataType, int channelId)
 
 const uint8_t *payloadOf(const QByteArray &frame) { return reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset; }
 
-bool syncInputs(Difference mode)
+bool syncInputs(Difference mode) REQUIRES(gMac.modelMutex)
 {
     bool differed = false;
     const int inputs = qMin(int(gMac.inputCount), kChannelSlots);
@@ -76,12 +76,12 @@ bool syncInputs(Difference mode)
     return differed;
 }
 
-bool syncOutputs(Difference mode)
+bool syncOutputs(Difference mode) REQUIRES(gMac.modelMutex)
 {
     bool differed = false;
     const int outputs = qMin(int(gMac.outputCount), kChannelSlots);
     const int bands = qMin(int(gMac.outputBandCount), kBandSlots);
-    const auto sync = [mode, &differed](int c, int id) {
+    const auto sync = [mode, &differed](int c, int id) REQUIRES(gMac.modelMutex) {
         differed |= syncItem(mode, outputItem(gMac.dataSent.output[c], id), outputItem(gMac.data.output[c], id),
                              DT_OUTPUT, c, id);
     };
@@ -94,7 +94,7 @@ bool syncOutputs(Difference mode)
     return differed;
 }
 
-bool syncAll(Difference mode)
+bool syncAll(Difference mode) REQUIRES(gMac.modelMutex)
 {
     const bool blocks = syncBlocks(mode);
     const bool inputs = syncInputs(mode);
@@ -116,7 +116,7 @@ int offsetIn(MacData &d, const uint8_t *p) { return int(p - base(d)); }
 // The fields a command writes outside the change sync (preset names, device
 // lock code, software password): the mirror takes them only once the unit has
 // answered their write, or read them.
-Spans commandFields(int cmd, int group)
+Spans commandFields(int cmd, int group) REQUIRES(gMac.modelMutex)
 {
     MacData &d = gMac.data;
     Spans spans;
@@ -130,7 +130,7 @@ Spans commandFields(int cmd, int group)
 }
 
 // What a reply of one record or system command carries that the mirror keeps.
-Spans replySpans(int dataType, int ch, int group)
+Spans replySpans(int dataType, int ch, int group) REQUIRES(gMac.modelMutex)
 {
     MacData &d = gMac.data;
     Spans spans;
@@ -148,10 +148,10 @@ Spans replySpans(int dataType, int ch, int group)
     return spans;
 }
 
-bool differs(const Span &s) { return std::memcmp(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len) != 0; }
+bool differs(const Span &s) REQUIRES(gMac.modelMutex) { return std::memcmp(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len) != 0; }
 
 // The fields of `spans` the user changed since the mirror took them.
-Spans editedFields(const Spans &spans)
+Spans editedFields(const Spans &spans) REQUIRES(gMac.modelMutex)
 {
     Spans edited;
     for (const Span &s : spans) {
@@ -174,7 +174,7 @@ void refreshNameTexts(int group)
 }
 
 // Output 0's lock item was set or opened and the unit has not answered it yet.
-bool isLockItemPending()
+bool isLockItemPending() REQUIRES(gMac.modelMutex)
 {
     return std::memcmp(outputItem(gMac.data.output[0], kLockItem), outputItem(gMac.dataSent.output[0], kLockItem),
                        kItemSize) != 0;
@@ -192,7 +192,7 @@ const uint8_t *systemWritePayload(const QByteArray &frame, int cmd, int group, i
 // Gives data back what the unit will hold in one command's fields: what the
 // last write of them still queued carries, else the mirror's. A write out or
 // queued belongs to a command that was taken; whether they differed.
-bool revertFields(int cmd, int group)
+bool revertFields(int cmd, int group) REQUIRES(gMac.modelMutex)
 {
     const uint8_t *queued = nullptr;
     int carried = 0;
@@ -213,7 +213,7 @@ bool revertFields(int cmd, int group)
     return reverted;
 }
 
-bool revertCommandFields()
+bool revertCommandFields() REQUIRES(gMac.modelMutex)
 {
     bool reverted = revertFields(SOFTWARE_PASSWORD, 0);
     reverted |= revertFields(SYSTEM_SUPER_PASSWORD, 0);

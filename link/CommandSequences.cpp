@@ -29,30 +29,30 @@ bool validGroup(int group)
     return false;
 }
 
-void writeSystem(int userId, int cmd, int dataLen) { queueFrame(FT_WRITE, userId, DT_SYSTEM, cmd, 0, dataLen); }
+void writeSystem(int userId, int cmd, int dataLen) REQUIRES(gMac.modelMutex) { queueFrame(FT_WRITE, userId, DT_SYSTEM, cmd, 0, dataLen); }
 
-void copyBlockToMirror(int cmd)
+void copyBlockToMirror(int cmd) REQUIRES(gMac.modelMutex)
 {
     std::memcpy(systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd), kSystemBlockLen);
 }
 
-void readGroupNames(int groups)
+void readGroupNames(int groups) REQUIRES(gMac.modelMutex)
 {
     for (int g = 1; g <= groups; ++g)
         queueFrame(FT_READ, g, DT_SYSTEM, USER_GROUP_NAME, 0, 0);
 }
 
 // Counts of a loaded whole-device file, bounded by what the model and the amplifier have.
-int fileGroups()
+int fileGroups() REQUIRES(gMac.modelMutex)
 {
     return qBound(0, gMac.sceneComplete.fileGroupCount, qMin(int(gMac.groupCount) + 1, kGroupSlots));
 }
 
-int slotOutputs(int group) { return qBound(0, gMac.sceneComplete.presets[group].outputCount, outputs()); }
+int slotOutputs(int group) REQUIRES(gMac.modelMutex) { return qBound(0, gMac.sceneComplete.presets[group].outputCount, outputs()); }
 
 // The live settings of a loaded file (slot 0) into data, every record of it,
 // also those the amplifier is not sent; the mirror follows without sending.
-void decodeLiveSlot()
+void decodeLiveSlot() REQUIRES(gMac.modelMutex)
 {
     const SceneGroup &live = gMac.sceneComplete.presets[0];
     const uint8_t *block = gMac.sceneComplete.sysImage;
@@ -67,7 +67,7 @@ void decodeLiveSlot()
     syncChangedParams(false);
 }
 
-void writeFileSlots(int groups)
+void writeFileSlots(int groups) REQUIRES(gMac.modelMutex)
 {
     for (int g = 1; g < groups; ++g) {
         std::memcpy(gMac.data.groupNameBytes[g], gMac.sceneComplete.presets[g].name, kGroupNameLen);

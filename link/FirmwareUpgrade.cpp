@@ -26,9 +26,9 @@ QByteArray wakePacket()
     return wake;
 }
 
-void queueSystemWrite(int cmd, int dataLen) { queueFrame(FT_WRITE, 0, DT_SYSTEM, cmd, 0, dataLen); }
+void queueSystemWrite(int cmd, int dataLen) REQUIRES(gMac.modelMutex) { queueFrame(FT_WRITE, 0, DT_SYSTEM, cmd, 0, dataLen); }
 
-uint8_t queuePackage(int packageCmd, const char *bytes, int n, uint8_t checksum)
+uint8_t queuePackage(int packageCmd, const char *bytes, int n, uint8_t checksum) REQUIRES(gMac.modelMutex)
 {
     uint8_t *buf = gMac.dataSent.packageBuf;
     std::memset(buf, 0, kPackageLen);

@@ -79,7 +79,7 @@ void appendOutputPayload(QByteArray &f, int ch, int dataId, int dataLen)
         appendBytes(f, outputItem(out, dataId), kItemSize);
 }
 
-void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen)
+void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen) REQUIRES(gMac.modelMutex)
 {
     const SystemCommandInfo *info = systemCommandInfo(cmd);
     if (!info)
@@ -123,7 +123,7 @@ void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen)
     }
 }
 
-void appendPayload(QByteArray &f, const int32_t *h)
+void appendPayload(QByteArray &f, const int32_t *h) REQUIRES(gMac.modelMutex)
 {
     const int dataLen = h[HeadDataLen];
     if (h[HeadFrameType] == FT_READ) {
@@ -164,7 +164,7 @@ void huntForStart(uint8_t b)
 bool takeHeader()
 {
     MacVar &v = gMac.var;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     for (int i = HeadFrameType; i < HeadDataLen; ++i)
         v.rxHead[i] = v.rxBuf[i];
     v.rxHead[HeadDataLen] = v.rxBuf[HeadDataLen] + 256 * v.rxBuf[HeadDataLen + 1];
@@ -195,7 +195,7 @@ void finishFrame(int dataLen, const std::function<bool()> &isAwaited)
         return;
     WholeDeviceSnapshot snapshot;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         snapshot = handleReplyFrame();
     }
     v.isRecvReply = true;

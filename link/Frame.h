@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "model/WireIds.h"
+#include "model/MacState.h"
 
 // Frames between the program and the amplifier:
 //   80 80 80 EE | FrameType DeviceID UserID DataType ChannelID DataID 0 0 DataLen(le16) | payload | XOR | AA
@@ -102,21 +103,21 @@ const char *frameTypeWord(int frameType);
 const char *dataTypeWord(int dataType);
 
 // Fills all nine txHead fields: DeviceID from deviceId, the reserved bytes 0.
-void setTxHead(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen);
+void setTxHead(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen) REQUIRES(gMac.modelMutex);
 
 // Builds one frame from txHead and dataSent. With returnBytes the frame is left
 // in `out`; otherwise it is appended to sendQueue and `out` is emptied.
 // The caller holds gMac.modelMutex from its first write to txHead until this returns.
-QByteArray &buildFrame(QByteArray &out, bool returnBytes);
+QByteArray &buildFrame(QByteArray &out, bool returnBytes) REQUIRES(gMac.modelMutex);
 
 // Appends a frame to sendQueue, sets isCmdQueued and wakes the sending thread. The caller holds gMac.modelMutex.
-void enqueueFrame(const QByteArray &frame);
+void enqueueFrame(const QByteArray &frame) REQUIRES(gMac.modelMutex);
 
 // The sending thread's idle pause: up to `ms`, ended early by a queued frame or `quit`.
 void waitForQueuedFrame(int ms, const std::atomic<bool> &quit);
 
 // setTxHead, then queues the frame and sets isCmdQueued. The caller holds gMac.modelMutex.
-void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen);
+void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen) REQUIRES(gMac.modelMutex);
 
 // Feeds one received byte to the frame parser. Runs on the receiving thread
 // without gMac.modelMutex held: it takes the lock itself to publish a complete

@@ -10,7 +10,7 @@ namespace {
 
 // No file locks, opens or re-keys the unit, old files that carry a password
 // included: the lock bytes stay as the unit holds them.
-void keepUnitLock(SceneGroup &group)
+void keepUnitLock(SceneGroup &group) REQUIRES(gMac.modelMutex)
 {
     for (int c = 0; c < kPasswordOutputs; ++c)
         copyLockBytes(group.output[c], gMac.dataSent.output[c], c);

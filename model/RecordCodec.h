@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "MacData.h"
+#include "MacState.h"
 
 // Wire forms of the channel records and system blocks, and the codec between
 // them and the model. Callers hold gMac.modelMutex.
@@ -25,13 +26,13 @@ uint8_t *systemBlockBytes(MacData &d, int cmd);
 
 // Wire form of data's record: 72 bytes of input `ch`, 296 of output `ch`, or the
 // 40-byte system image for DT_SYSTEM. `out` is left empty for anything else.
-QByteArray &encodeRecord(int dataType, int ch, QByteArray &out);
+QByteArray &encodeRecord(int dataType, int ch, QByteArray &out) REQUIRES(gMac.modelMutex);
 
 // Reads `len` wire bytes into data. For DT_SYSTEM `ch` is the command; a preset
 // name takes its group from the UserID of the last received header. Returns
 // false, changing nothing, when the channel or group is outside the model or
 // the bytes are too short for what they claim to be.
-bool decodeRecord(int dataType, int ch, const uint8_t *bytes, int len);
+bool decodeRecord(int dataType, int ch, const uint8_t *bytes, int len) REQUIRES(gMac.modelMutex);
 
 // isEncrypted and the password copy from output 0's lock item in data, as
 // decoding output record 0 sets them.
@@ -39,7 +40,7 @@ void noteEncryption();
 
 // The same for records and the system blocks 2, 5, 6, 7 and 8, into dataSent;
 // no names, passwords or flags.
-bool decodeRecordToMirror(int dataType, int ch, const uint8_t *bytes, int len);
+bool decodeRecordToMirror(int dataType, int ch, const uint8_t *bytes, int len) REQUIRES(gMac.modelMutex);
 
 // Text of a 0-terminated byte field of at most `max` bytes, as UTF-8.
 QString textOfBytes(const uint8_t *bytes, int max);

@@ -285,7 +285,7 @@ void UIMSYS::relabel()
 void UIMSYS::setLanguage(int language, int automatic)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (language >= 0)
             gMac.var.language = uint16_t(language);
         gMac.var.languageAuto = uint16_t(automatic);
@@ -338,7 +338,7 @@ void UIMSYS::updatePresetNames()
 {
     QString names[kPagePresets + 1];
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int n = 1; n <= kPagePresets; ++n)
             names[n] = gMac.data.groupName[n];
     }
@@ -419,7 +419,7 @@ void UIMSYS::askPresetName(int group)
         return;
     QString name;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         name = gMac.data.groupName[group];
     }
     inputDialog->show();
@@ -432,7 +432,7 @@ void UIMSYS::askPresetName(int group)
 void UIMSYS::recInputStr(QString Str)
 {
     if (!Str.isEmpty()) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.groupName[curPreset] = Str;
         encodePresetName(Str, gMac.data.groupNameBytes[curPreset]);
     }
@@ -566,7 +566,7 @@ void UIMSYS::updateNoise()
 {
     int code;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         code = gMac.data.masterData.noiseGate;
     }
     const QSignalBlocker block(ui->leNoise);
@@ -576,7 +576,7 @@ void UIMSYS::updateNoise()
 void UIMSYS::leNoise_textChanged(QString edit)
 {
     qCDebug(lcSystem).noquote() << "leNoise_textChanged:" << edit;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.curPage = kPageSystem;
 }
 
@@ -587,7 +587,7 @@ void UIMSYS::leNoise_returnPress()
     qCDebug(lcSystem).noquote() << "UIMSYS::leNoise_returnPress()";
     long db = 0;
     if (typedSteps(ui->leNoise->text(), TypedEntry::PageNoise, db)) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.masterData.noiseGate = uint8_t(db + kNoiseOffset);
     }
     updateNoise();
@@ -596,7 +596,7 @@ void UIMSYS::leNoise_returnPress()
 void UIMSYS::stepNoise(bool up)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &code = gMac.data.masterData.noiseGate;
         code = up ? uint8_t(qMin(int(uint8_t(code + 1)), kNoiseMax)) : uint8_t(qMax(code - 1, kNoiseOff));
     }

@@ -44,7 +44,7 @@ QString firstDifference(const QByteArray &model, const QByteArray &unit)
 QString unitDifference(int unit)
 {
     const sim::UnitState s = sim::state(unit);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QString found;
     const auto compare = [&](const QString &what, const QByteArray &model, const QByteArray &held) {
         if (found.isEmpty() && model != held)

@@ -96,7 +96,7 @@ bool WindowHarness::waitForSync(int seen)
 bool WindowHarness::waitForIdle()
 {
     const bool idle = waitFor([] {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         return gMac.sendQueue.isEmpty() && !gMac.isProgressShown;
     });
     return idle && deliverPostedEvents();

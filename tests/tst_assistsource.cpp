@@ -15,14 +15,14 @@ namespace {
 
 void setAux(int source, int attenuation)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.auxSourceData.auxSource = uint8_t(source);
     gMac.data.auxSourceData.mainAttenuation = uint8_t(attenuation);
 }
 
 QPair<int, int> aux()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return {gMac.data.auxSourceData.auxSource, gMac.data.auxSourceData.mainAttenuation};
 }
 
@@ -103,14 +103,14 @@ private slots:
     void confirmedChoiceIsQueued()
     {
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             syncChangedParams(false);
         }
         AssistSourceDialog dialog(nullptr);
         dialog.show();
         click(dialog, "radioButton_3");
         click(dialog, "BtnOK");
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.isConnected = true;
         syncChangedParams(true);
         QCOMPARE(queuedHeads(), QList<QByteArray>{head(FT_WRITE, 0, DT_SYSTEM, AUX_SOURCE_DATA, 0, 8)});

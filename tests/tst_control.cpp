@@ -28,7 +28,7 @@ const QByteArray kFirmwareImage = QByteArray::fromHex("574D435508005000") + QByt
 
 int queued()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.size();
 }
 
@@ -262,14 +262,14 @@ void TestControl::commandsSayTheirOutcome()
         }));
         QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
         QVERIFY(waitForLinkIdle());
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[3].volume = 321;
     }
     const Ask ask = [command](const CommandConfirm &confirm) {
         if (!confirm())
             return false;
         // What the lock dialogs commit, in one hold with their change.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (command == Command::DataLock) {
             std::memcpy(gMac.data.output[0].encryptBytes, "123456", 6);
             DeviceControl::queueLockChange(DeviceControl::LockChange::DataLock);

@@ -84,7 +84,7 @@ void chooseBluetoothIn()
 
 bool sourceQueued()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(), [](const QByteArray &f) {
         return f.size() > 8 && uint8_t(f[4]) == FT_WRITE && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == INPUT_SOURCE_DATA;
     });
@@ -103,7 +103,7 @@ int ampInputDelay(int input)
 
 int inputGain(int input, int band)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.input[input].band[band].gain;
 }
 
@@ -146,7 +146,7 @@ int mixWrites(int output)
 
 int inputDelay(int input)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.input[input].delay;
 }
 

@@ -49,7 +49,7 @@ std::vector<int64_t> gaps(const std::vector<int64_t> &at)
 
 bool hasUpgradeFrameQueued()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     // The wake packet, or a system write from IAP_ENTER to DSP_END.
     return std::any_of(gMac.sendQueue.begin(), gMac.sendQueue.end(), [](const QByteArray &f) {
         return (!f.isEmpty() && f[0] == 'C')
@@ -62,20 +62,20 @@ QByteArray bytes(const std::array<uint8_t, N> &a) { return QByteArray(reinterpre
 
 void queueUpgrade(const QByteArray &image)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.firmwareData = image;
     syncProgramPackage(IAP_PACKAGE);
 }
 
 int queueLength()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.size();
 }
 
 QByteArray modelRecord(int type, int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QByteArray out;
     return encodeRecord(type, ch, out);
 }
@@ -215,7 +215,7 @@ void TestLink::init()
     sim::reset(1);
     sim::setTiming(sim::Timing::ideal());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.sendQueue.clear();
         initGlobalData();
     }
@@ -251,7 +251,7 @@ void TestLink::connectReadsTheAmplifier()
     QCOMPARE(harness->count(UPDATE_SYNC_DONE), 1);
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString("Rock"));
     QVERIFY(gMac.var.isVersionOk);
 }
@@ -273,7 +273,7 @@ void TestLink::refilledQueueLosesNoFrame()
     QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 5, kLinkWaitMs);
     {
         // A second connect-time read replaces the queue while a frame is out.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueConnectSync();
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -321,7 +321,7 @@ void TestLink::oneEditGivesOneWrite()
 {
     startConnected();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].band[5].gain = 555;
     }
     QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[2][5 * 8 + 2] == (555 & 0xff), kLinkWaitMs);
@@ -357,14 +357,14 @@ void TestLink::recallLoadsThePreset()
     kept.expectRecall(3);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         recallPreset(3);
     }
     QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[1].volume & 0xff), 0x11);
 }
 
@@ -374,7 +374,7 @@ void TestLink::storeWritesLatestEdits()
     QSignalSpy progress(harness, &LinkHarness::progressDone);
     {
         // The overlay is up before the link can take the batch, or the batch may end unreported.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.isProgressShown = true;
         gMac.data.output[6].delay = 321;
         storePreset(7);
@@ -395,7 +395,7 @@ void TestLink::wholeDeviceReadReportsEachAnswer()
     const int eventsBefore = harness->events.size();
     const size_t framesBefore = sim::stats(0).frames.size();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.completeFilePath = dir.filePath("whole.qfxa");
         readAllGroups();
     }
@@ -403,7 +403,7 @@ void TestLink::wholeDeviceReadReportsEachAnswer()
     QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::Written);
     QVERIFY(QFileInfo(gMac.completeFilePath).size() > 0);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(gMac.sceneComplete.presets[4].name), 4), QByteArray("Rock"));
     }
     // Every answered frame is reported with its own header, in the order sent.
@@ -458,7 +458,7 @@ void TestLink::wholeDeviceReadWithRefusals()
     // The connect-time read asked for the names too.
     const int sentBefore = sim::framesReceived(0, f.target);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.completeFilePath = dir.filePath("whole.qfxa");
         readAllGroups();
     }
@@ -496,14 +496,14 @@ void TestLink::threeLostAnswersFailOnce()
     sim::setFaults(0, f);
     QSignalSpy failed(harness, &LinkHarness::failed);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(2);
     }
     QVERIFY(failed.wait(kLinkWaitMs));
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
     QVERIFY(gMac.var.isLinkLost);
     // The failed frame is dropped with its batch, not kept for the next unit.
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(gMac.sendQueue.size(), 0);
 }
 
@@ -550,7 +550,7 @@ void TestLink::unansweredSendsAreCountedAndSpaced()
     taken = false;
     sim::setFaults(0, f);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(2);
     }
     QVERIFY(failed.wait(kLinkWaitMs));
@@ -628,7 +628,7 @@ void TestLink::unusableAnswersFail()
     if (afterConnect) {
         startConnected();
         sim::setFaults(0, f);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].band[5].gain = 555;
     } else {
         sim::setFaults(0, f);
@@ -656,7 +656,7 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
     sim::setFaults(0, f);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         recallPreset(3);
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -692,17 +692,17 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     const auto refusals = [this] { return harness->count(UPDATE_COMMAND_REFUSED); };
     uint16_t gainBefore;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gainBefore = gMac.data.output[2].band[5].gain;
         gMac.data.output[2].band[5].gain = 555;
     }
     QTRY_COMPARE_WITH_TIMEOUT(refusals(), 1, kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.output[2].band[5].gain, gainBefore);
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         recallPreset(3);
     }
     QTRY_COMPARE_WITH_TIMEOUT(refusals(), 2, kLinkWaitMs);
@@ -774,7 +774,7 @@ void TestLink::refusedBatchChangesNothing()
     QFETCH(HeldCommand, command);
     QFETCH(bool, wholeDeviceRead);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int g = 1; g <= gMac.groupCount; ++g) {
             std::memset(gMac.data.groupNameBytes[g], 0, kGroupNameLen);
             std::memcpy(gMac.data.groupNameBytes[g], "Unit", 4);
@@ -798,7 +798,7 @@ void TestLink::refusedBatchChangesNothing()
     const sim::FrameFilter polls = systemFrame(FT_READ, LED_DATA);
     const int refusals = harness->count(UPDATE_COMMAND_REFUSED);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (wholeDeviceRead)
             gMac.completeFilePath = QDir::temp().filePath("tessaly-refused.qfxa");
         command();
@@ -966,7 +966,7 @@ void TestLink::readKeepsTheUnitsOtherFields()
         sim::reattach(0);
     QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, held) > readsBefore, kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         edit();
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -1014,7 +1014,7 @@ void TestLink::commandDroppedByReconnectIsUndone()
         QVERIFY(!gMac.var.isConnected);
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         command();
         if (lostBy == LostBy::FailedWrites) {
             sim::Faults f;
@@ -1095,7 +1095,7 @@ void TestLink::refusedCodeIsGivenBack()
     f.refusedFrames = 1;
     sim::setFaults(0, f);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueCode(field, "135790");
         if (secondWrite)
             queueCode(field, "975310");
@@ -1105,7 +1105,7 @@ void TestLink::refusedCodeIsGivenBack()
     const QByteArray held = secondWrite ? QByteArray("975310") : QByteArray("246802");
     QCOMPARE(unitCode(field), held);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(codeIn(gMac.data, field)), 6), held);
     }
     const auto refusal = std::find_if(harness->events.begin(), harness->events.end(), [field](const LinkHarness::Event &e) {
@@ -1180,14 +1180,14 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
     sim::setFaults(0, f);
     const sim::FrameFilter batch{FT_WRITE, group, -1, -1, -1};
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         command();
     }
     QTRY_VERIFY_WITH_TIMEOUT(queuedAtLoss.load() != -1, kLinkWaitMs);
     QCOMPARE(queuedAtLoss.load(), 0);
     const int sentOfBatch = sim::framesReceived(0, batch);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.groupName[group], gMac.dataSent.groupName[group]);
         QVERIFY(std::all_of(std::begin(gMac.data.deviceLockCode), std::end(gMac.data.deviceLockCode),
                             [](uint8_t b) { return b == 0; }));
@@ -1234,7 +1234,7 @@ void TestLink::lateDuplicateAnswersNoOtherFrame()
     if (afterConnect) {
         startConnected();
         sim::setFaults(0, f);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].band[5].gain = 555;
         gMac.data.output[2].band[6].gain = 556;
     } else {
@@ -1247,7 +1247,7 @@ void TestLink::lateDuplicateAnswersNoOtherFrame()
     QTRY_VERIFY_WITH_TIMEOUT(unitDifference().isEmpty(), kLinkWaitMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     if (resent.channelId == USER_GROUP_NAME) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.groupName[4], QString("Rock"));
     }
 }
@@ -1267,7 +1267,7 @@ void TestLink::strayAnswerWritesNothing()
     startConnected();
     constexpr uint16_t kEdited = 0x1234;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[last].volume = kEdited;
     }
     const auto unitVolume = [last] {
@@ -1284,7 +1284,7 @@ void TestLink::strayAnswerWritesNothing()
     };
     QTRY_VERIFY_WITH_TIMEOUT(pollAfterWrite(), kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.output[last].volume, kEdited);
     }
     QCOMPARE(sim::framesReceived(0, write), 1);
@@ -1303,7 +1303,7 @@ void TestLink::cutFrameDoesNotSwallowLaterAnswers()
     sim::setFaults(0, f);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         recallPreset(3);
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -1344,7 +1344,7 @@ void TestLink::deviceTableHoldsTen()
     harness = new LinkHarness;
     startConnected();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(usbDevCount, listed);
         QCOMPARE(QByteArray(usbDevTable[0].path), QByteArray(sim::path(0).c_str()));
         QCOMPARE(QByteArray(usbDevTable[1].path), QByteArray(sim::path(1).c_str()));
@@ -1369,7 +1369,7 @@ void TestLink::chosenUnitGoneIsLogged()
     startConnected();
     ThreadLog log;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         usbDevIndex = 1;
     }
     sim::detach(1);
@@ -1389,7 +1389,7 @@ void TestLink::factoryResetReconnects()
     kept.expect([](sim::UnitState &s) { s = sim::factoryState(); });
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         sendFactoryReset();
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -1423,7 +1423,7 @@ void TestLink::upgradeEnds()
         image[i] = char(i * 13);
     QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = image;
         syncProgramPackage(IAP_PACKAGE);
         // Spoil the image checksum but keep the frame itself well formed.
@@ -1448,12 +1448,12 @@ void TestLink::upgradeEnds()
         QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_NEEDED), 1, kLinkWaitMs);
         uint16_t gainBefore;
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gainBefore = gMac.data.output[2].band[5].gain;
             gMac.data.output[2].band[5].gain = 555;
         }
         QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_COMMAND_REFUSED), 1, kLinkWaitMs);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.output[2].band[5].gain, gainBefore);
     }
     // No poll and no change sync while the upgrade runs: none in the frame log
@@ -1511,7 +1511,7 @@ void TestLink::upgradeSendsNothingElse()
     queueUpgrade(image);
     QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, systemFrame(FT_WRITE, IAP_ENTER)), 1, kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].band[5].gain = uint16_t(gMac.data.output[2].band[5].gain ^ 0x55);
     }
     QVERIFY(ended.wait(kLinkWaitMs));
@@ -1574,7 +1574,7 @@ void TestLink::upgradeThatLosesItsAmplifierEnds()
         connectsAtEnd = harness->connects();
     });
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = QByteArray(480, 'u');
         syncProgramPackage(IAP_PACKAGE);
     }
@@ -1611,7 +1611,7 @@ void TestLink::lostPackageAcknowledgementFailsTheUpgrade()
     sim::setFaults(0, f);
     QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = QByteArray(480, 'p');
         syncProgramPackage(IAP_PACKAGE);
     }
@@ -1641,7 +1641,7 @@ void TestLink::staleFailureKeepsTheUpgrade()
     f.dropReplies = 1000;
     sim::setFaults(0, f);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(2);
     }
     QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, f.target), 1, kLinkWaitMs);
@@ -1718,7 +1718,7 @@ void TestLink::unplugDuringStoreRecovers()
     for (int preset : {0, 5})
         kept.edited(UnitArea::Output, 1, offsetof(OutputChannel, volume), 2, preset);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[1].volume = 432;
         storePreset(5);
     }
@@ -1758,11 +1758,11 @@ void TestLink::shutdownNeverHangs()
         sim::Faults f;
         f.dropReplies = 1000;
         sim::setFaults(0, f);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(1);
     }
     if (stage == 4) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = QByteArray(96, 'x');
         syncProgramPackage(IAP_PACKAGE);
     }

@@ -16,25 +16,25 @@ namespace {
 
 uint8_t noiseGate()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.noiseGate;
 }
 
 void setNoiseGate(uint8_t code)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.masterData.noiseGate = code;
 }
 
 uint8_t shutdownDelay()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.shutdownDelay;
 }
 
 void setShutdownDelay(uint8_t s)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.masterData.shutdownDelay = s;
 }
 
@@ -194,7 +194,7 @@ void TestSmallDialogs::typedThresholdAppliesOnLeavingTheField()
 void TestSmallDialogs::thresholdIsKeptAndQueuedNotCarried()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         syncChangedParams(false);
         gMac.var.isConnected = true;
         syncChangedParams(true);
@@ -202,7 +202,7 @@ void TestSmallDialogs::thresholdIsKeptAndQueuedNotCarried()
     }
     QByteArray before;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         setTxHead(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8);
         buildFrame(before, true);
     }
@@ -215,7 +215,7 @@ void TestSmallDialogs::thresholdIsKeptAndQueuedNotCarried()
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(int(noiseGate()), 75);
 
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     syncChangedParams(true);
     QCOMPARE(queuedHeads(), QList<QByteArray>{head(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8)});
     QCOMPARE(int(gMac.dataSent.masterData.noiseGate), 75);

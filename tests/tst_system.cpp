@@ -54,13 +54,13 @@ void waitOutMsg(UIMSYS &page) { tick(page, 20); }
 
 int queued()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.size();
 }
 
 void clearQueue()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.sendQueue.clear();
 }
 
@@ -325,7 +325,7 @@ void TestSystem::presetCommandsQueue()
     QFETCH(int, frames);
     {
         // A longer name in the slot than its neighbours have: a store must clear its tail, a delete all of it.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int n = preset - 1; n <= preset + 1; ++n) {
             gMac.data.groupName[n] = n == preset ? "Club night 14" : "Jazz";
             encodePresetName(gMac.data.groupName[n], gMac.data.groupNameBytes[n]);
@@ -355,7 +355,7 @@ void TestSystem::presetCommandsQueue()
     const bool recall = mode == "btnEffCall";
     for (int i = 0; i < heads.size(); ++i)
         QCOMPARE(int(heads.at(i).at(2)), recall && (i == 0 || i == heads.size() - 1) ? 0 : preset);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     for (int n : {preset - 1, preset + 1})
         QCOMPARE(gMac.data.groupName[n], QString("Jazz"));
     if (mode == "btnEffCall") {
@@ -391,7 +391,7 @@ void TestSystem::presetNeedsConnection()
 void TestSystem::deleteCancelledKeepsName()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.groupName[5] = "Jazz";
     }
     page->updateLanguage();
@@ -419,7 +419,7 @@ void TestSystem::deleteConfirmedAfterTheLinkWentDeletesNothing()
 {
     QFETCH(int, preset);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.groupName[preset] = "Jazz";
     }
     page->updateLanguage();
@@ -447,7 +447,7 @@ void TestSystem::singleLoadOffline()
 {
     chosenPath = dir.filePath("scene.qfxs");
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].volume = 432;
         gMac.data.input[1].delay = 77;
     }
@@ -459,7 +459,7 @@ void TestSystem::singleLoadOffline()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_7"), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText("加载成功！"));
     QCOMPARE(queued(), 0);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[2].volume), 432);
     QCOMPARE(int(gMac.data.input[1].delay), 77);
     QVERIFY(!gMac.isProgressShown);
@@ -493,18 +493,18 @@ void TestSystem::refusedSceneFiles()
         chosenPath = writeFile(dir.filePath("huge.qfxs"), QByteArray(kMaxSceneFileSize + 1, ' '));
     } else {
         chosenPath = dir.filePath(file + ".qfx");
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QVERIFY(file == "single" ? writeSingleScene(chosenPath) : writeCompleteScene(chosenPath));
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[0].volume = 123;
     }
     QTest::mouseClick(child<QPushButton>(page.get(), button), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText(message));
     QCOMPARE(queued(), 0);
     QVERIFY(!gMac.isProgressShown);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[0].volume), 123);
 }
 
@@ -825,7 +825,7 @@ void TestSystem::disconnectionFreesThePage()
     DeviceControl *control = controlOf(*page);
     {
         // Two of five frames sent.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.sendQueue.erase(gMac.sendQueue.begin() + 3, gMac.sendQueue.end());
         gMac.var.cmdTotal = 5;
     }
@@ -906,7 +906,7 @@ void TestSystem::presetsOnTheAmplifier()
             kept->edited(UnitArea::Output, ch, offsetof(OutputChannel, delay), 2, preset);
         }
         kept->edited(UnitArea::Name, preset, 0, sim::kNameLen);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[4].delay = 222;
         gMac.data.output[last].delay = 333;
     } else {
@@ -956,7 +956,7 @@ void TestSystem::singleSceneRoundTrip()
     Host host(page.get());
     QVERIFY(host.connect());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[3].volume = 555;
         gMac.data.output[3].phase = 1;
     }
@@ -966,7 +966,7 @@ void TestSystem::singleSceneRoundTrip()
     waitOutMsg(*page);
     QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == (555 & 0xff), kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[3].volume = 100;
     }
     QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == 100, kLinkWaitMs);
@@ -993,7 +993,7 @@ void TestSystem::singleSceneRoundTrip()
     QCOMPARE(int(s.live.output[3][249]), 1);
     {
         // Released before the stop: the link threads take it on their way out.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.output[3].volume), 555);
     }
     waitOutMsg(*page);

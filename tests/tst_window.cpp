@@ -493,7 +493,7 @@ void TestWindow::sourceComboShowsAndSends()
     h.window()->refreshAll();
     QVERIFY(waitForLinkIdle());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.inputSourceData.inputSource), unitSource);
     }
     QCOMPARE(sourceWrites(), 0);
@@ -522,7 +522,7 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     const int before = combo->currentIndex();
     const int chosen = before == 2 ? 1 : 2;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.inputSourceData.inputSource = uint8_t(chosen);
     }
     emit chooser[0]->updateSource();
@@ -539,7 +539,7 @@ void TestWindow::refreshNeverWritesData()
     WindowHarness h;
     QVERIFY(h.connectAndSync());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.inputSourceData.inputSource = 5;
         gMac.data.masterData.btPriority = 1;
         gMac.data.output[0].encryptBytes[0] = '1';
@@ -552,7 +552,7 @@ void TestWindow::refreshNeverWritesData()
     h.window()->refreshAll();
     h.window()->refreshAll();
     QCOMPARE(workingCopyBytes(), before);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QVERIFY(std::memcmp(&gMac.data.output, &gMac.dataSent.output, sizeof gMac.data.output) == 0);
 }
 
@@ -575,14 +575,14 @@ ShownChannel shownChannel(const WindowHarness &h)
 
 ShownChannel storedChannel(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return {QString::asprintf("%dHz", gMac.data.output[ch].crossover.hpFreq), gainText(gMac.data.output[ch].band[4].gain)};
 }
 
 // Changes the stored values of one output without telling any editor.
 void changeBehindPage(int ch, uint16_t hpFreq, int16_t gain)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.output[ch].crossover.hpFreq = hpFreq;
     gMac.data.output[ch].band[4].gain = gain;
 }
@@ -597,7 +597,7 @@ void TestWindow::containerRefreshesOncePerChannel()
     auto *eq = h.find<UIEQ>("OutEQQW");
     const auto selectStrip = [strips](int ch) {
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gMac.var.outCh = uint16_t(ch);
         }
         QMetaObject::invokeMethod(strips, "sendUIOutCh_Signals_Fun_UpdateChannelUI");

@@ -34,7 +34,7 @@ std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language)
     // A picture shows the caret steadily, not in whatever phase of its blink it was taken.
     QApplication::setCursorFlashTime(0);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         initGlobalData();
     }
     gMac.var.language = language;
