@@ -1,18 +1,8 @@
 #include "BatchWatch.h"
 
 #include "Frame.h"
+#include "FrameHeader.h"
 #include "model/MacState.h"
-
-namespace {
-
-// Header bytes of a queued frame, after the sync and start bytes.
-constexpr int kFrameTypeAt = kSyncCount + 1;
-constexpr int kUserIdAt = kFrameTypeAt + 2;
-constexpr int kDataTypeAt = kUserIdAt + 1;
-constexpr int kChannelIdAt = kDataTypeAt + 1;
-constexpr int kDataIdAt = kChannelIdAt + 1;
-
-} // namespace
 
 uint32_t BatchWatch::keyOf(int userId, int dataType, int channelId, int dataId)
 {
@@ -30,12 +20,12 @@ void BatchWatch::start(Kind kind)
     end();
     running = kind;
     for (const QByteArray &frame : qAsConst(gMac.sendQueue)) {
-        if (frame.size() < kPayloadOffset)
+        const FrameHeader h = readFrameHeader(frame);
+        if (!h.valid)
             continue;
-        const auto at = [&frame](int i) { return int(uint8_t(frame[i])); };
-        lastFrame = {keyOf(at(kUserIdAt), at(kDataTypeAt), at(kChannelIdAt), at(kDataIdAt)), lastFrame.answered + 1};
-        if (at(kFrameTypeAt) == FT_WRITE && at(kUserIdAt) != 0)
-            lastWrite[at(kUserIdAt)] = lastFrame;
+        lastFrame = {keyOf(h.userId, h.dataType, h.channelId, h.dataId), lastFrame.answered + 1};
+        if (h.frameType == FT_WRITE && h.userId != 0)
+            lastWrite[h.userId] = lastFrame;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "link/CommandSequences.h"
 #include "link/Frame.h"
 #include "link/FrameDump.h"
+#include "link/FrameHeader.h"
 #include "link/WholeDeviceRead.h"
 #include "link/USBThread.h"
 #include "model/MacState.h"
@@ -22,19 +23,20 @@ constexpr uint8_t kWakeByte = 0x43;
 
 bool isEraseFrame(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == IAP_ERASE;
+    return readFrameHeader(f).isSystem(IAP_ERASE);
 }
 
 bool isStatusPoll(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == LED_DATA;
+    return readFrameHeader(f).isSystem(LED_DATA);
 }
 
 // The boot loader appends every package it receives and the packages carry no
 // address, so a package sent twice would corrupt the image unseen.
 bool isUpgradePackage(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && (uint8_t(f[8]) == IAP_PACKAGE || uint8_t(f[8]) == DSP_PACKAGE);
+    const FrameHeader h = readFrameHeader(f);
+    return h.isSystem(IAP_PACKAGE) || h.isSystem(DSP_PACKAGE);
 }
 
 // Reads and writes of records, names and system blocks, and the system reads:
@@ -42,16 +44,16 @@ bool isUpgradePackage(const QByteArray &f)
 // upgrade, the factory reset and the passwords keep their own meaning of it.
 bool isResentOnError(const QByteArray &f)
 {
-    if (f.size() < kPayloadOffset)
+    const FrameHeader h = readFrameHeader(f);
+    if (!h.valid)
         return false;
-    const uint8_t dataType = uint8_t(f[7]);
-    if (dataType == DT_INPUT || dataType == DT_OUTPUT)
+    if (h.dataType == DT_INPUT || h.dataType == DT_OUTPUT)
         return true;
-    if (dataType != DT_SYSTEM)
+    if (h.dataType != DT_SYSTEM)
         return false;
-    if (uint8_t(f[4]) == FT_READ)
+    if (h.frameType == FT_READ)
         return true;
-    const SystemCommandInfo *info = systemCommandInfo(uint8_t(f[8]));
+    const SystemCommandInfo *info = systemCommandInfo(h.channelId);
     return info && (info->payload == SystemPayload::Block || info->payload == SystemPayload::GroupName);
 }
 
@@ -60,18 +62,21 @@ bool isUpgradeFrame(const QByteArray &f)
 {
     if (!f.isEmpty() && uint8_t(f[0]) == kWakeByte)
         return true;
-    return f.size() > 8 && uint8_t(f[4]) == FT_WRITE && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) >= IAP_ENTER
-           && uint8_t(f[8]) <= DSP_END;
+    const FrameHeader h = readFrameHeader(f);
+    return h.valid && h.frameType == FT_WRITE && h.dataType == DT_SYSTEM && h.channelId >= IAP_ENTER
+           && h.channelId <= DSP_END;
 }
 
 bool isUpgradeEnd(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && (uint8_t(f[8]) == IAP_END || uint8_t(f[8]) == DSP_END);
+    const FrameHeader h = readFrameHeader(f);
+    return h.isSystem(IAP_END) || h.isSystem(DSP_END);
 }
 
 bool isVersionRead(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[4]) == FT_READ && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == SOFTWARE_VERSION;
+    const FrameHeader h = readFrameHeader(f);
+    return h.frameType == FT_READ && h.isSystem(SOFTWARE_VERSION);
 }
 
 int queueLength()
@@ -272,7 +277,7 @@ void COMThread::refusedOnEverySend(const QByteArray &head)
 void COMThread::imageRefused(const QByteArray &head)
 {
     gMac.var.isUpgrading = false;
-    if (uint8_t(head[8]) == IAP_END)
+    if (readFrameHeader(head).isSystem(IAP_END))
         enterFirmwareNeeded();
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Frame.h"
+#include "FrameHeader.h"
 #include "model/DataLock.h"
 #include "model/ItemFields.h"
 #include "model/MacState.h"
@@ -52,14 +53,11 @@ bool syncBlocks(Difference mode) REQUIRES(gMac.modelMutex)
     return differed;
 }
 
-constexpr int kFrameHead = kSyncCount + 1;
-
-uint8_t headField(const QByteArray &frame, int field) { return uint8_t(frame[kFrameHead + field]); }
-
 bool isWriteOf(const QByteArray &frame, int dataType, int channelId)
 {
-    return frame.size() >= kFrameOverhead && headField(frame, HeadFrameType) == FT_WRITE
-        && headField(frame, HeadDataType) == dataType && headField(frame, HeadChannelId) == channelId;
+    const FrameHeader h = readFrameHeader(frame);
+    return frame.size() >= kFrameOverhead && h.frameType == FT_WRITE && h.dataType == dataType
+        && h.channelId == channelId;
 }
 
 const uint8_t *payloadOf(const QByteArray &frame) { return reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset; }
@@ -183,7 +181,7 @@ bool isLockItemPending() REQUIRES(gMac.modelMutex)
 // The payload of a system write of `cmd` for `group`; null for any other frame.
 const uint8_t *systemWritePayload(const QByteArray &frame, int cmd, int group, int &carried)
 {
-    if (!isWriteOf(frame, DT_SYSTEM, cmd) || headField(frame, HeadUserId) != group)
+    if (!isWriteOf(frame, DT_SYSTEM, cmd) || readFrameHeader(frame).userId != group)
         return nullptr;
     carried = frame.size() - kFrameOverhead;
     return payloadOf(frame);
@@ -274,18 +272,18 @@ bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
 
 void mirrorAcceptedWrite(const QByteArray &frame)
 {
-    if (frame.size() >= kFrameOverhead && headField(frame, HeadFrameType) == FT_WRITE
-        && headField(frame, HeadDataType) == DT_OUTPUT) {
-        const int ch = headField(frame, HeadChannelId);
-        const int dataId = headField(frame, HeadDataId);
+    const FrameHeader h = readFrameHeader(frame);
+    if (frame.size() >= kFrameOverhead && h.frameType == FT_WRITE && h.dataType == DT_OUTPUT) {
+        const int ch = h.channelId;
+        const int dataId = h.dataId;
         if (frame.size() - kFrameOverhead == kItemSize && isLockWrite(ch, dataId))
             std::memcpy(outputItem(gMac.dataSent.output[ch], dataId), payloadOf(frame), kItemSize);
         return;
     }
-    if (frame.size() < kFrameOverhead || headField(frame, HeadDataType) != DT_SYSTEM)
+    if (frame.size() < kFrameOverhead || h.dataType != DT_SYSTEM)
         return;
-    const int cmd = headField(frame, HeadChannelId);
-    const int group = headField(frame, HeadUserId);
+    const int cmd = h.channelId;
+    const int group = h.userId;
     int carried = 0;
     const uint8_t *payload = systemWritePayload(frame, cmd, group, carried);
     if (!payload)
@@ -298,12 +296,11 @@ void mirrorAcceptedWrite(const QByteArray &frame)
 
 void revertRefusedWrite(const QByteArray &frame)
 {
-    constexpr int head = kSyncCount + 1;
-    if (frame.size() < kPayloadOffset || uint8_t(frame[head + HeadFrameType]) != FT_WRITE
-        || uint8_t(frame[head + HeadDataType]) != DT_SYSTEM)
+    const FrameHeader h = readFrameHeader(frame);
+    if (!h.valid || h.frameType != FT_WRITE || h.dataType != DT_SYSTEM)
         return;
-    const int cmd = uint8_t(frame[head + HeadChannelId]);
-    const int group = uint8_t(frame[head + HeadUserId]);
+    const int cmd = h.channelId;
+    const int group = h.userId;
     const uint8_t *refused = reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
     // A later change of the same field, still queued, is not this write's to undo.
     for (const Span &s : commandFields(cmd, group)) {

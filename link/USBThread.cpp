@@ -11,6 +11,7 @@
 #include "link/CommandSequences.h"
 #include "link/Frame.h"
 #include "link/FrameDump.h"
+#include "link/FrameHeader.h"
 #include "link/UsbDevTable.h"
 #include "model/LogCategories.h"
 
@@ -424,8 +425,10 @@ void USBThread::finishQuietOpen(bool ok)
 void USBThread::expectReply(const QByteArray &frame)
 {
     std::lock_guard<std::mutex> lock(replyMutex);
+    const FrameHeader h = readFrameHeader(frame);
+    const int32_t ids[4] = {h.userId, h.dataType, h.channelId, h.dataId};
     for (int i = 0; i < 4; ++i)
-        expectedHead[i] = frame.size() >= kPayloadOffset ? uint8_t(frame[kSyncCount + 1 + HeadUserId + i]) : -1;
+        expectedHead[i] = h.valid ? ids[i] : -1;
     isReplyHeld = false;
     gMac.var.isRecvReply = false;
 }

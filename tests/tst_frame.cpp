@@ -6,6 +6,7 @@
 #include "LinkTestUtil.h"
 #include "link/CommandSequences.h"
 #include "link/Frame.h"
+#include "link/FrameHeader.h"
 #include "model/MacState.h"
 
 class TestFrame : public QObject {
@@ -16,6 +17,9 @@ private slots:
 
     void builtFrames_data();
     void builtFrames();
+    void headerReadsTheBuiltFrame_data() { builtFrames_data(); }
+    void headerReadsTheBuiltFrame();
+    void headerOfACutFrameIsNotValid();
     void statusPollIsReturnedNotQueued();
     void otherFramesAreQueued();
     void wholeOutputRecordWrite();
@@ -105,6 +109,37 @@ void TestFrame::builtFrames()
     QByteArray out;
     QCOMPARE(buildFrame(out, true).toHex(), frame.toHex());
     QCOMPARE(capture.lines(), log.isEmpty() ? QStringList() : QStringList{log});
+}
+
+// The one header reader gives back the ids and the length the frame was built
+// with; a frame that carries nothing still says the length its header was given.
+void TestFrame::headerReadsTheBuiltFrame()
+{
+    QFETCH(int, frameType);
+    QFETCH(int, userId);
+    QFETCH(int, dataType);
+    QFETCH(int, ch);
+    QFETCH(int, dataId);
+    QFETCH(int, dataLen);
+    QFETCH(QByteArray, frame);
+    const FrameHeader h = readFrameHeader(frame);
+    QVERIFY(h.valid);
+    QCOMPARE(int(h.frameType), frameType);
+    QCOMPARE(int(h.userId), userId);
+    QCOMPARE(int(h.dataType), dataType);
+    QCOMPARE(int(h.channelId), ch);
+    QCOMPARE(int(h.dataId), dataId);
+    QCOMPARE(h.dataLen, dataLen);
+}
+
+void TestFrame::headerOfACutFrameIsNotValid()
+{
+    const QByteArray poll = hex("808080eea2010009030000000000a9aa");
+    QVERIFY(readFrameHeader(poll.left(kPayloadOffset)).valid);
+    const FrameHeader cut = readFrameHeader(poll.left(kPayloadOffset - 1));
+    QVERIFY(!cut.valid);
+    QCOMPARE(int(cut.channelId), 0);
+    QVERIFY(!cut.isSystem(0));
 }
 
 void TestFrame::statusPollIsReturnedNotQueued()
