@@ -14,6 +14,15 @@ QString presetList(const QList<int> &presets)
     return numbers.join(", ");
 }
 
+// The live settings were not all written: the unit plays a mix of old and new.
+QString wholeLoadCutLive(const QList<int> &presets)
+{
+    if (presets.isEmpty())
+        return langText("连接已断开，整机场景未加载完成，当前设置可能混合了新旧设置！");
+    return langText("连接已断开，整机场景未加载完成，当前设置可能混合了新旧设置，预设 %1 可能仍保留部分旧设置！")
+        .arg(presetList(presets));
+}
+
 } // namespace
 
 BatchWatch::Kind BatchReport::noteReply(int frameType, int userId, int dataType, int channelId, int dataId)
@@ -38,6 +47,10 @@ BatchReport::Cut BatchReport::reportCut()
         break;
     case BatchWatch::Kind::Store:
     case BatchWatch::Kind::WholeLoad:
+        if (kind == BatchWatch::Kind::WholeLoad && presets.value(0, -1) == 0) {
+            cut.text = wholeLoadCutLive(presets.mid(1));
+            break;
+        }
         if (!presets.isEmpty()) {
             cut.text = langText(kind == BatchWatch::Kind::Store
                                     ? "连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！"

@@ -6,6 +6,12 @@
 
 namespace {
 
+bool framesQueued()
+{
+    MutexLock lock(gMac.modelMutex);
+    return !gMac.sendQueue.isEmpty();
+}
+
 struct Reason {
     bool (*applies)(bool needsConnection, CommandKind kind);
     int msgType;
@@ -25,6 +31,9 @@ constexpr Reason kReasons[] = {
      kFirmwareNeededText},
     {[](bool, CommandKind) { return gMac.isProgressShown || gMac.isReadAllGroups || gMac.var.isFactoryResetPending; },
      kMsgResult, "数据传输中，请稍后再试！"},
+    // The upgrade goes behind nothing: the boot loader would take another command's frames for its own.
+    {[](bool, CommandKind kind) { return kind == CommandKind::Upgrade && framesQueued(); }, kMsgResult,
+     "数据传输中，请稍后再试！"},
 };
 
 } // namespace

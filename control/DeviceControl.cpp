@@ -24,6 +24,7 @@ namespace {
 constexpr uint8_t kThreadStartTick = 10;
 constexpr uint8_t kReconnectTicks = 30;
 constexpr int kItemLen = 8;
+constexpr char kSettingRefusedText[] = "放大器拒绝了该设置！";
 
 int queuedFrames()
 {
@@ -393,6 +394,11 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         emit modelChanged();
         emit playingPresetChanged();
         break;
+    case UPDATE_WRITE_REFUSED:
+        // The setting went back to what the unit holds.
+        emit refused(Command::Sync, kMsgResult, langText(kSettingRefusedText));
+        emit modelChanged();
+        break;
     default:
         break;
     }
@@ -472,7 +478,7 @@ bool DeviceControl::store(int preset)
         // The screen has named the preset in the model already; other
         // commands' names and codes still on their way stay.
         MutexLock lock(gMac.modelMutex);
-        revertCommandField(USER_GROUP_NAME, preset);
+        giveBackPresetName(preset);
         return false;
     }
     {
@@ -602,11 +608,18 @@ bool DeviceControl::startUpgrade(const QByteArray &image)
 {
     if (refuseCommandWith(refusedAs(Command::Upgrade), true, CommandKind::Upgrade))
         return false;
+    bool started;
     {
         MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = image;
-        syncProgramPackage(IAP_PACKAGE);
-        markBatch();
+        started = syncProgramPackage(IAP_PACKAGE);
+        if (started)
+            markBatch();
+    }
+    // An edit queued since the rule was asked goes first.
+    if (!started) {
+        emit refused(Command::Upgrade, kMsgResult, langText("数据传输中，请稍后再试！"));
+        return false;
     }
     emit done(Command::Upgrade, langText("升级时间较长，请勿断电！"));
     return true;
@@ -629,10 +642,6 @@ void DeviceControl::clearLockedTuning()
     }
     gMac.var.isEncrypted = false;
     emit modelChanged();
-    {
-        MutexLock lock(gMac.modelMutex);
-        syncChangedParams(false);
-    }
     store(0);
 }
 

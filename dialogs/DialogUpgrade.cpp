@@ -188,9 +188,15 @@ void DialogUpgrade::on_BtnMCU_clicked()
         ui->hsProgress->setValue(0);
         return;
     }
+    bool started;
     {
         MutexLock lock(gMac.modelMutex);
-        syncProgramPackage(IAP_PACKAGE);
+        started = syncProgramPackage(IAP_PACKAGE);
+    }
+    // An edit queued since the rule was asked goes first.
+    if (!started) {
+        showMsg(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
+        return;
     }
     // The image has been queued and consumed; another upgrade needs the file again.
     firmwareLoaded = false;

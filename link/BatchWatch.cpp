@@ -1,7 +1,6 @@
 #include "BatchWatch.h"
 
 #include "Frame.h"
-#include "FrameHeader.h"
 #include "model/MacState.h"
 
 uint32_t BatchWatch::keyOf(int userId, int dataType, int channelId, int dataId)
@@ -20,11 +19,12 @@ void BatchWatch::start(Kind kind)
     end();
     running = kind;
     for (const QByteArray &frame : qAsConst(gMac.sendQueue)) {
-        const FrameHeader h = readFrameHeader(frame);
+        const FrameHead h = frameHeadOf(frame);
         if (!h.valid)
             continue;
         lastFrame = {keyOf(h.userId, h.dataType, h.channelId, h.dataId), lastFrame.answered + 1};
-        if (h.frameType == FT_WRITE && h.userId != 0)
+        // A whole-device load writes the live settings too; a store's change sync is no part of it.
+        if (h.isWrite() && (h.userId != 0 || kind == Kind::WholeLoad))
             lastWrite[h.userId] = lastFrame;
     }
 }

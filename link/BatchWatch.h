@@ -24,7 +24,8 @@ public:
     void end() { *this = BatchWatch(); }
 
     Kind kind() const { return running; }
-    // Presets whose last write was not acknowledged, in ascending order.
+    // Presets whose last write was not acknowledged, in ascending order; 0 is
+    // the live settings, watched in a whole-device load.
     QList<int> unfinishedPresets() const { return lastWrite.keys(); }
 
 private:

@@ -7,9 +7,9 @@
 #include "link/CommandSequences.h"
 #include "link/Frame.h"
 #include "link/FrameDump.h"
-#include "link/FrameHeader.h"
 #include "link/WholeDeviceRead.h"
 #include "link/USBThread.h"
+#include "link/UnitView.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
 
@@ -19,24 +19,23 @@ constexpr int kIdleSleepMs = 50;
 constexpr int kEraseDelayMs = 2000;
 constexpr int kQuietOpenAttempts = 5;
 constexpr int kQuietOpenRetryMs = 200;
-constexpr uint8_t kWakeByte = 0x43;
 
 bool isEraseFrame(const QByteArray &f)
 {
-    return readFrameHeader(f).isSystem(IAP_ERASE);
+    return frameHeadOf(f).is(DT_SYSTEM, IAP_ERASE);
 }
 
 bool isStatusPoll(const QByteArray &f)
 {
-    return readFrameHeader(f).isSystem(LED_DATA);
+    return frameHeadOf(f).is(DT_SYSTEM, LED_DATA);
 }
 
 // The boot loader appends every package it receives and the packages carry no
 // address, so a package sent twice would corrupt the image unseen.
 bool isUpgradePackage(const QByteArray &f)
 {
-    const FrameHeader h = readFrameHeader(f);
-    return h.isSystem(IAP_PACKAGE) || h.isSystem(DSP_PACKAGE);
+    const FrameHead h = frameHeadOf(f);
+    return h.is(DT_SYSTEM, IAP_PACKAGE) || h.is(DT_SYSTEM, DSP_PACKAGE);
 }
 
 // Reads and writes of records, names and system blocks, and the system reads:
@@ -44,7 +43,7 @@ bool isUpgradePackage(const QByteArray &f)
 // upgrade, the factory reset and the passwords keep their own meaning of it.
 bool isResentOnError(const QByteArray &f)
 {
-    const FrameHeader h = readFrameHeader(f);
+    const FrameHead h = frameHeadOf(f);
     if (!h.valid)
         return false;
     if (h.dataType == DT_INPUT || h.dataType == DT_OUTPUT)
@@ -53,30 +52,20 @@ bool isResentOnError(const QByteArray &f)
         return false;
     if (h.frameType == FT_READ)
         return true;
-    const SystemCommandInfo *info = systemCommandInfo(h.channelId);
+    const SystemCommandInfo *info = systemCommandInfo(uint8_t(h.channelId));
     return info && (info->payload == SystemPayload::Block || info->payload == SystemPayload::GroupName);
-}
-
-// The steps of a firmware upgrade, the wake packet among them: all a unit in its boot loader takes.
-bool isUpgradeFrame(const QByteArray &f)
-{
-    if (!f.isEmpty() && uint8_t(f[0]) == kWakeByte)
-        return true;
-    const FrameHeader h = readFrameHeader(f);
-    return h.valid && h.frameType == FT_WRITE && h.dataType == DT_SYSTEM && h.channelId >= IAP_ENTER
-           && h.channelId <= DSP_END;
 }
 
 bool isUpgradeEnd(const QByteArray &f)
 {
-    const FrameHeader h = readFrameHeader(f);
-    return h.isSystem(IAP_END) || h.isSystem(DSP_END);
+    const FrameHead h = frameHeadOf(f);
+    return h.is(DT_SYSTEM, IAP_END) || h.is(DT_SYSTEM, DSP_END);
 }
 
 bool isVersionRead(const QByteArray &f)
 {
-    const FrameHeader h = readFrameHeader(f);
-    return h.frameType == FT_READ && h.isSystem(SOFTWARE_VERSION);
+    const FrameHead h = frameHeadOf(f);
+    return h.frameType == FT_READ && h.is(DT_SYSTEM, SOFTWARE_VERSION);
 }
 
 int queueLength()
@@ -99,12 +88,25 @@ bool isHead(const QByteArray &sent)
     return headIs(sent);
 }
 
-bool removeIfHead(const QByteArray &sent)
+// The head answered: the mirror takes what a write did. Caller holds gMac.modelMutex.
+bool takeAnsweredHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
 {
-    MutexLock lock(gMac.modelMutex);
+    if (!headIs(sent))
+        return false;
+    acknowledgeWrite(sent);
+    gMac.sendQueue.removeFirst();
+    return true;
+}
+
+// The head refused: what a write carried goes back, to what the unit holds
+// without it (a later write of the same field still queued included).
+// Caller holds gMac.modelMutex.
+bool takeRefusedHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
+{
     if (!headIs(sent))
         return false;
     gMac.sendQueue.removeFirst();
+    giveBack({sent});
     return true;
 }
 
@@ -153,11 +155,11 @@ void COMThread::sendData(const QByteArray &bytes)
 
 void COMThread::logPacketHeader(const QByteArray &frame)
 {
-    if (frame.size() < kPayloadOffset || isStatusPoll(frame))
+    const FrameHead h = frameHeadOf(frame);
+    if (!h.valid || isStatusPoll(frame))
         return;
-    const auto b = [&](int i) { return uint8_t(frame[i]); };
-    qCDebug(lcLink).noquote() << "#SED GP:" << b(6) << ",dt:" << b(7) << ",ch:" << b(8) << ",id:" << b(9)
-                       << ",len:" << (b(12) | b(13) << 8);
+    qCDebug(lcLink).noquote() << "#SED GP:" << h.userId << ",dt:" << h.dataType << ",ch:" << h.channelId
+                              << ",id:" << h.dataId << ",len:" << h.dataLen;
 }
 
 void COMThread::dumpFrame(const QString &prefix, const QByteArray &frame)
@@ -240,13 +242,13 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
         refusedOnEverySend(head);
         return;
     }
-    if (!isWake) {
+    bool removed;
+    {
         MutexLock lock(gMac.modelMutex);
         // A code the unit did not take goes back; the window says so from the reply.
-        if (headIs(head))
-            refused ? revertRefusedWrite(head) : mirrorAcceptedWrite(head);
+        removed = refused ? takeRefusedHead(head) : takeAnsweredHead(head);
     }
-    if (removeIfHead(head) && !isWake) {
+    if (removed && !isWake) {
         // Before the reply is reported, so that the window finds the upgrade over.
         if (refused && isUpgradeEnd(head))
             imageRefused(head);
@@ -259,16 +261,31 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
 }
 
 // Error answers to every send (or lost ones and refusals) leave nothing read
-// or written: a failure like an unanswered frame. A unit that answers but
-// will not read its version is in its boot loader.
+// or written. A unit that answers but will not read its version is in its
+// boot loader; a write it refuses every time is a setting it does not take,
+// given back while the link goes on; a read is a failure like an unanswered frame.
 void COMThread::refusedOnEverySend(const QByteArray &head)
 {
-    if (!isVersionRead(head)) {
+    if (isVersionRead(head)) {
+        qCDebug(lcLink).noquote() << "读取固件版本失败";
+        enterFirmwareNeeded();
+        afterFrame();
+        return;
+    }
+    if (!frameHeadOf(head).isWrite()) {
         frameFailed(head);
         return;
     }
-    qCDebug(lcLink).noquote() << "读取固件版本失败";
-    enterFirmwareNeeded();
+    bool removed;
+    {
+        MutexLock lock(gMac.modelMutex);
+        removed = takeRefusedHead(head);
+    }
+    if (removed) {
+        dumpFrame("设备拒绝写入，已恢复 ", head);
+        emitWithReplyHeader(UPDATE_REPLY);
+        emitWithReplyHeader(UPDATE_WRITE_REFUSED);
+    }
     afterFrame();
 }
 
@@ -277,7 +294,7 @@ void COMThread::refusedOnEverySend(const QByteArray &head)
 void COMThread::imageRefused(const QByteArray &head)
 {
     gMac.var.isUpgrading = false;
-    if (readFrameHeader(head).isSystem(IAP_END))
+    if (frameHeadOf(head).is(DT_SYSTEM, IAP_END))
         enterFirmwareNeeded();
 }
 
@@ -309,16 +326,17 @@ void COMThread::refuseBatch(const QByteArray &head)
         dropBatch("设备需要重新加载固件");
     }
     dumpFrame("设备需要重新加载固件，不发送 ", head);
-    const auto b = [&](int i) { return head.size() > i ? ushort(uint8_t(head[i])) : ushort(0); };
-    emit update(UPDATE_COMMAND_REFUSED, b(4), b(6), b(7), b(8), b(9));
+    const FrameHead h = frameHeadOf(head);
+    emit update(UPDATE_COMMAND_REFUSED, ushort(h.frameType), ushort(h.userId), ushort(h.dataType),
+                ushort(h.channelId), ushort(h.dataId));
 }
 
 // Returns whether an edit or a command's change went back. Caller holds gMac.modelMutex.
 bool COMThread::dropBatch(const char *why)
 {
-    gMac.sendQueue.clear();
     failWholeDeviceRead(why);
-    const bool reverted = revertUnsentEdits();
+    const bool dropped = dropQueue();
+    const bool reverted = giveBackUnsent() || dropped;
     // The polls go on, so that an unplugged unit is noticed.
     gMac.var.isSyncDone = true;
     return reverted;
@@ -436,14 +454,13 @@ void COMThread::frameFailed(const QByteArray &head)
 }
 
 // The rest of a batch whose link is lost would go to whatever unit comes
-// next, before its connect-time read: it is dropped, its names and codes given
-// back. Nothing goes out until the window has acted on the loss.
+// next, before its connect-time read: it is dropped, and what its writes
+// carried given back. Nothing goes out until the window has acted on the loss.
 void COMThread::dropLostBatch()
 {
     MutexLock lock(gMac.modelMutex);
-    gMac.sendQueue.clear();
     failWholeDeviceRead("没有可用的回应");
-    revertUnsentCommandFields();
+    dropQueue();
     gMac.var.isSyncDone = false;
 }
 
@@ -455,7 +472,7 @@ void COMThread::upgradeFailed()
 {
     {
         MutexLock lock(gMac.modelMutex);
-        gMac.sendQueue.clear();
+        dropQueue();
     }
     gMac.var.isUpgrading = false;
     emit update(UPDATE_UPGRADE_FAILED, 0, 0, 0, 0, 0);
@@ -474,9 +491,9 @@ void COMThread::idlePass()
         if (!gMac.sendQueue.isEmpty())
             return;
         if (gMac.var.isFirmwareNeeded)
-            editsRefused = revertUnsentEdits();
+            editsRefused = giveBackUnsent();
         else
-            syncChangedParams(true);
+            syncChangedParams();
     }
     if (editsRefused)
         emit update(UPDATE_COMMAND_REFUSED, 0, 0, 0, 0, 0);

@@ -27,6 +27,9 @@ enum UpdateType : ushort {
     // Meanwhile a batch was dropped unsent (the other values are the header of
     // its first frame) or edits were undone (all zero).
     UPDATE_COMMAND_REFUSED = 9,
+    // The unit refused a write on every send (the other values are the
+    // header of its answer); what it carried was given back, the link goes on.
+    UPDATE_WRITE_REFUSED = 10,
 };
 
 constexpr int kTickMs = 10;

@@ -6,82 +6,92 @@
 #include <cstring>
 
 #include "Frame.h"
-#include "FrameHeader.h"
+#include "UnitView.h"
 #include "model/DataLock.h"
-#include "model/ItemFields.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
+
+// Everything here compares data with the unit view (link/UnitView.h):
+//   unit view = acknowledged mirror + queued writes.
 
 namespace {
 
 constexpr int kSyncedBlocks[] = {INPUT_SOURCE_DATA, MASTER_DATA, SPEAKER_TYPE_1_8, SPEAKER_TYPE_9_16, AUX_SOURCE_DATA};
 constexpr int kOutputFirstExtraItem = kBandSlots;
 
-// What is done with an item of data that differs from dataSent.
-enum class Difference { Mirror, Send, Revert };
+// What is done with an item of data that differs from the unit view.
+enum class Difference { Send, GiveBack };
+
+// The bytes of an item a write of it sets: of the lock item only the flag,
+// the unit reports the password its pairs hold in the rest.
+int sentBytes(int dataType, int ch, int dataId)
+{
+    return dataType == DT_OUTPUT && ch == 0 && dataId == kLockItem ? kLockReportAt : kItemSize;
+}
 
 // Returns whether the item differed.
-bool syncItem(Difference mode, uint8_t *sent, uint8_t *now, int dataType, int ch, int dataId) REQUIRES(gMac.modelMutex)
+bool syncItem(Difference mode, const uint8_t *held, uint8_t *now, int dataType, int ch, int dataId) REQUIRES(gMac.modelMutex)
 {
-    if (std::memcmp(sent, now, kItemSize) == 0)
+    const int compared = mode == Difference::Send ? sentBytes(dataType, ch, dataId) : kItemSize;
+    if (std::memcmp(held, now, size_t(compared)) == 0)
         return false;
-    if (mode == Difference::Revert) {
-        std::memcpy(now, sent, kItemSize);
-        return true;
-    }
-    std::memcpy(sent, now, kItemSize);
-    if (mode == Difference::Send)
+    if (mode == Difference::GiveBack)
+        std::memcpy(now, held, kItemSize);
+    else
         queueFrame(FT_WRITE, 0, dataType, ch, dataId, kItemSize);
     return true;
 }
 
-bool syncBlocks(Difference mode) REQUIRES(gMac.modelMutex)
+// A block is compared in its wire form: a byte that never travels is the program's own.
+bool syncBlock(Difference mode, const MacData &view, int cmd) REQUIRES(gMac.modelMutex)
+{
+    uint8_t held[kSystemBlockLen];
+    uint8_t now[kSystemBlockLen];
+    systemBlockToWire(view, cmd, held);
+    systemBlockToWire(gMac.data, cmd, now);
+    if (std::memcmp(held, now, kSystemBlockLen) == 0)
+        return false;
+    if (mode == Difference::GiveBack) {
+        systemBlockFromWire(gMac.data, cmd, held);
+        return true;
+    }
+    queueFrame(FT_WRITE, 0, DT_SYSTEM, cmd, 0, kSystemBlockLen);
+    // A source report read before this write is out of date: once the write
+    // is acknowledged the amplifier plays what it carries. The window knows
+    // that source now, so a later report of any other one shows.
+    if (cmd == INPUT_SOURCE_DATA) {
+        gMac.var.deviceSource = gMac.data.inputSourceData.inputSource;
+        gMac.var.lastSource = gMac.var.deviceSource;
+    }
+    return true;
+}
+
+bool syncBlocks(Difference mode, const MacData &view) REQUIRES(gMac.modelMutex)
 {
     bool differed = false;
-    for (int cmd : kSyncedBlocks) {
-        const bool changed = syncItem(mode, systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd),
-                                      DT_SYSTEM, cmd, 0);
-        differed |= changed;
-        // A source report read before this write is out of date: once the
-        // write is acknowledged the amplifier plays what it carries. The window
-        // knows that source now, so a later report of any other one shows.
-        if (changed && mode == Difference::Send && cmd == INPUT_SOURCE_DATA) {
-            gMac.var.deviceSource = gMac.dataSent.inputSourceData.inputSource;
-            gMac.var.lastSource = gMac.var.deviceSource;
-        }
-    }
+    for (int cmd : kSyncedBlocks)
+        differed |= syncBlock(mode, view, cmd);
     return differed;
 }
 
-bool isWriteOf(const QByteArray &frame, int dataType, int channelId)
-{
-    const FrameHeader h = readFrameHeader(frame);
-    return frame.size() >= kFrameOverhead && h.frameType == FT_WRITE && h.dataType == dataType
-        && h.channelId == channelId;
-}
-
-const uint8_t *payloadOf(const QByteArray &frame) { return reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset; }
-
-bool syncInputs(Difference mode) REQUIRES(gMac.modelMutex)
+bool syncInputs(Difference mode, const MacData &view) REQUIRES(gMac.modelMutex)
 {
     bool differed = false;
     const int inputs = qMin(int(gMac.inputCount), kChannelSlots);
     for (int c = 0; c < inputs; ++c) {
         for (int id = 0; id < kInputWireItems; ++id)
-            differed |= syncItem(mode, inputItem(gMac.dataSent.input[c], id), inputItem(gMac.data.input[c], id),
-                                 DT_INPUT, c, id);
+            differed |= syncItem(mode, inputItem(view.input[c], id), inputItem(gMac.data.input[c], id), DT_INPUT, c, id);
     }
     return differed;
 }
 
-bool syncOutputs(Difference mode) REQUIRES(gMac.modelMutex)
+bool syncOutputs(Difference mode, const MacData &view) REQUIRES(gMac.modelMutex)
 {
     bool differed = false;
     const int outputs = qMin(int(gMac.outputCount), kChannelSlots);
     const int bands = qMin(int(gMac.outputBandCount), kBandSlots);
-    const auto sync = [mode, &differed](int c, int id) REQUIRES(gMac.modelMutex) {
-        differed |= syncItem(mode, outputItem(gMac.dataSent.output[c], id), outputItem(gMac.data.output[c], id),
-                             DT_OUTPUT, c, id);
+    const auto sync = [mode, &view, &differed](int c, int id) REQUIRES(gMac.modelMutex) {
+        differed |= syncItem(mode, outputItem(view.output[c], id), outputItem(gMac.data.output[c], id), DT_OUTPUT, c, id);
     };
     for (int c = 0; c < outputs; ++c) {
         for (int b = 0; b < bands; ++b)
@@ -92,233 +102,144 @@ bool syncOutputs(Difference mode) REQUIRES(gMac.modelMutex)
     return differed;
 }
 
-bool syncAll(Difference mode) REQUIRES(gMac.modelMutex)
+bool syncAll(Difference mode, const MacData &view) REQUIRES(gMac.modelMutex)
 {
-    const bool blocks = syncBlocks(mode);
-    const bool inputs = syncInputs(mode);
-    const bool outputs = syncOutputs(mode);
+    const bool blocks = syncBlocks(mode, view);
+    const bool inputs = syncInputs(mode, view);
+    const bool outputs = syncOutputs(mode, view);
     return blocks || inputs || outputs;
 }
 
-// A stretch of MacData by byte offset, the same in data and dataSent, and its fields.
-struct Span {
-    int at;
-    int len;
-    const ItemFields *fields;
-};
-using Spans = QVarLengthArray<Span, kOutputItems>;
+bool giveBackBytes(uint8_t *now, const uint8_t *held, size_t len)
+{
+    if (std::memcmp(now, held, len) == 0)
+        return false;
+    std::memcpy(now, held, len);
+    return true;
+}
+
+bool giveBackName(const MacData &view, int group) REQUIRES(gMac.modelMutex)
+{
+    if (!giveBackBytes(gMac.data.groupNameBytes[group], view.groupNameBytes[group], kGroupNameLen))
+        return false;
+    refreshNameText(gMac.data, group);
+    return true;
+}
+
+// The fields only commands write: preset names and the two codes.
+bool giveBackCommandFields(const MacData &view) REQUIRES(gMac.modelMutex)
+{
+    MacData &d = gMac.data;
+    bool changed = giveBackBytes(d.softwarePassword, view.softwarePassword, sizeof d.softwarePassword);
+    changed |= giveBackBytes(d.deviceLockCode, view.deviceLockCode, sizeof d.deviceLockCode);
+    for (int g = 0; g < kGroupSlots; ++g)
+        changed |= giveBackName(view, g);
+    return changed;
+}
 
 uint8_t *base(MacData &d) { return reinterpret_cast<uint8_t *>(&d); }
-int offsetIn(MacData &d, const uint8_t *p) { return int(p - base(d)); }
+const uint8_t *base(const MacData &d) { return reinterpret_cast<const uint8_t *>(&d); }
 
-// The fields a command writes outside the change sync (preset names, device
-// lock code, software password): the mirror takes them only once the unit has
-// answered their write, or read them.
-Spans commandFields(int cmd, int group) REQUIRES(gMac.modelMutex)
+FrameHead answerHead(int dataType, int ch, int len)
 {
-    MacData &d = gMac.data;
-    Spans spans;
-    if (cmd == USER_GROUP_NAME && group >= 0 && group < kGroupSlots)
-        spans.append({offsetIn(d, d.groupNameBytes[group]), kGroupNameLen, &kNameFields});
-    else if (cmd == SOFTWARE_PASSWORD)
-        spans.append({offsetIn(d, d.softwarePassword), int(sizeof d.softwarePassword), &kPasswordFields});
-    else if (cmd == SYSTEM_SUPER_PASSWORD)
-        spans.append({offsetIn(d, d.deviceLockCode), int(sizeof d.deviceLockCode), &kPasswordFields});
-    return spans;
-}
-
-// What a reply of one record or system command carries that the mirror keeps.
-Spans replySpans(int dataType, int ch, int group) REQUIRES(gMac.modelMutex)
-{
-    MacData &d = gMac.data;
-    Spans spans;
-    if (dataType == DT_INPUT && isChannelIndex(ch)) {
-        for (int id = 0; id < kInputWireItems; ++id)
-            spans.append({offsetIn(d, inputItem(d.input[ch], id)), kItemSize, &inputItemFields(id)});
-    } else if (dataType == DT_OUTPUT && isChannelIndex(ch)) {
-        for (int id = 0; id < kOutputItems; ++id)
-            spans.append({offsetIn(d, outputItem(d.output[ch], id)), kItemSize, &outputItemFields(id)});
-    } else if (dataType == DT_SYSTEM) {
-        if (const uint8_t *block = systemBlockBytes(d, ch))
-            spans.append({offsetIn(d, block), kSystemBlockLen, &systemBlockFields(ch)});
-        spans.append(commandFields(ch, group).constData(), commandFields(ch, group).size());
-    }
-    return spans;
-}
-
-bool differs(const Span &s) REQUIRES(gMac.modelMutex) { return std::memcmp(base(gMac.data) + s.at, base(gMac.dataSent) + s.at, s.len) != 0; }
-
-// The fields of `spans` the user changed since the mirror took them.
-Spans editedFields(const Spans &spans) REQUIRES(gMac.modelMutex)
-{
-    Spans edited;
-    for (const Span &s : spans) {
-        int at = s.at;
-        for (int i = 0; i < kMaxItemFields && s.fields->width[i] != 0; ++i) {
-            const Span field{at, s.fields->width[i], s.fields};
-            if (differs(field))
-                edited.append(field);
-            at += field.len;
-        }
-    }
-    return edited;
-}
-
-// Names are kept as text beside their bytes.
-void refreshNameTexts(int group)
-{
-    for (MacData *d : {&gMac.data, &gMac.dataSent})
-        d->groupName[group] = gbkText(d->groupNameBytes[group], kGroupNameLen);
-}
-
-// Output 0's lock item was set or opened and the unit has not answered it yet.
-bool isLockItemPending() REQUIRES(gMac.modelMutex)
-{
-    return std::memcmp(outputItem(gMac.data.output[0], kLockItem), outputItem(gMac.dataSent.output[0], kLockItem),
-                       kItemSize) != 0;
-}
-
-// The payload of a system write of `cmd` for `group`; null for any other frame.
-const uint8_t *systemWritePayload(const QByteArray &frame, int cmd, int group, int &carried)
-{
-    if (!isWriteOf(frame, DT_SYSTEM, cmd) || readFrameHeader(frame).userId != group)
-        return nullptr;
-    carried = frame.size() - kFrameOverhead;
-    return payloadOf(frame);
-}
-
-// Gives data back what the unit will hold in one command's fields: what the
-// last write of them still queued carries, else the mirror's. A write out or
-// queued belongs to a command that was taken; whether they differed.
-bool revertFields(int cmd, int group) REQUIRES(gMac.modelMutex)
-{
-    const uint8_t *queued = nullptr;
-    int carried = 0;
-    for (auto f = gMac.sendQueue.crbegin(); f != gMac.sendQueue.crend() && !queued; ++f)
-        queued = systemWritePayload(*f, cmd, group, carried);
-    bool reverted = false;
-    for (const Span &s : commandFields(cmd, group)) {
-        uint8_t *now = base(gMac.data) + s.at;
-        const uint8_t *held = queued ? queued : base(gMac.dataSent) + s.at;
-        const int len = queued ? qMin(s.len, carried) : s.len;
-        if (std::memcmp(now, held, len) != 0) {
-            std::memcpy(now, held, len);
-            reverted = true;
-        }
-    }
-    if (reverted && cmd == USER_GROUP_NAME)
-        refreshNameTexts(group);
-    return reverted;
-}
-
-bool revertCommandFields() REQUIRES(gMac.modelMutex)
-{
-    bool reverted = revertFields(SOFTWARE_PASSWORD, 0);
-    reverted |= revertFields(SYSTEM_SUPER_PASSWORD, 0);
-    for (int g = 0; g < kGroupSlots; ++g)
-        reverted |= revertFields(USER_GROUP_NAME, g);
-    return reverted;
+    const int32_t *rx = gMac.var.rxHead;
+    FrameHead h;
+    h.valid = true;
+    h.frameType = FT_DATA;
+    h.userId = rx[HeadUserId];
+    h.dataType = dataType;
+    h.channelId = ch;
+    h.dataId = rx[HeadDataId];
+    h.dataLen = len;
+    return h;
 }
 
 } // namespace
 
-void syncChangedParams(bool send)
+void syncChangedParams()
 {
-    // A unit in its boot loader takes no edit: none may pass for sent, so that
-    // the refusal of the batch can give them back.
-    if (send && gMac.var.isFirmwareNeeded)
-        return;
-    syncAll(send ? Difference::Send : Difference::Mirror);
+    // The idle pass runs this every few milliseconds, mostly with nothing queued.
+    if (gMac.sendQueue.isEmpty())
+        syncAll(Difference::Send, gMac.dataSent);
+    else
+        syncAll(Difference::Send, unitView());
 }
 
-bool revertUnsentEdits()
+bool giveBackUnsent()
 {
-    const bool lockPending = isLockItemPending();
-    const bool items = syncAll(Difference::Revert);
-    const bool fields = revertCommandFields();
-    if (lockPending)
+    const MacData view = unitView();
+    const bool items = syncAll(Difference::GiveBack, view);
+    const bool fields = giveBackCommandFields(view);
+    if (items)
         noteEncryption();
     return items || fields;
 }
 
-bool revertUnsentCommandFields() { return revertCommandFields(); }
-
-bool revertCommandField(int cmd, int group) { return revertFields(cmd, group); }
-
-bool decodeKeepingEdits(int dataType, int ch, const uint8_t *bytes, int len)
+bool giveBackPresetName(int group)
 {
-    const int group = gMac.var.rxHead[HeadUserId];
-    const Spans spans = replySpans(dataType, ch, group);
-    const Spans edited = editedFields(spans);
-    QVarLengthArray<uint8_t, DT_OUTPUT_LEN> edits;
-    for (const Span &s : edited)
-        edits.append(base(gMac.data) + s.at, s.len);
+    return group >= 0 && group < kGroupSlots && giveBackName(unitView(), group);
+}
+
+bool mergeReadAnswer(int dataType, int ch, const uint8_t *bytes, int len)
+{
+    const CarriedFields theirs = carriedFields(answerHead(dataType, ch, len), bytes, len);
+    if (theirs.isEmpty())
+        return decodeRecord(dataType, ch, bytes, len);
+    // Three ways per field: where data holds what the unit was to hold, it
+    // takes the answer with the writes still queued laid over it; elsewhere
+    // the installer's value stays, to be sent.
+    const MacData before = unitView();
+    QVarLengthArray<bool, 256> mine;
+    QVarLengthArray<uint8_t, DT_OUTPUT_LEN> kept;
+    const int reported = int(gMac.data.output[0].encryptBytes + kLockReportAt - base(gMac.data));
+    for (const CarriedField &f : theirs) {
+        const uint8_t *now = base(gMac.data) + f.at;
+        // No write sets the password the lock item reports: the unit's always holds.
+        mine.append(f.at != reported && std::memcmp(now, base(before) + f.at, size_t(f.len)) != 0);
+        if (mine.last())
+            kept.append(now, f.len);
+    }
     if (!decodeRecord(dataType, ch, bytes, len))
         return false;
-    for (const Span &s : spans)
-        std::memcpy(base(gMac.dataSent) + s.at, base(gMac.data) + s.at, s.len);
-    const uint8_t *edit = edits.constData();
-    for (const Span &s : edited) {
-        std::memcpy(base(gMac.data) + s.at, edit, s.len);
-        edit += s.len;
+    for (const CarriedField &f : theirs)
+        std::memcpy(base(gMac.dataSent) + f.at, f.value, size_t(f.len));
+    const MacData after = unitView();
+    const uint8_t *edit = kept.constData();
+    for (int i = 0; i < theirs.size(); ++i) {
+        const CarriedField &f = theirs[i];
+        const uint8_t *from = mine[i] ? edit : base(after) + f.at;
+        std::memcpy(base(gMac.data) + f.at, from, size_t(f.len));
+        if (mine[i])
+            edit += f.len;
     }
-    if (dataType == DT_SYSTEM && ch == USER_GROUP_NAME && group >= 0 && group < kGroupSlots)
-        refreshNameTexts(group);
-    // A lock set or opened meanwhile holds, with its password.
-    if (dataType == DT_OUTPUT && ch == 0 && isLockItemPending())
+    const int group = gMac.var.rxHead[HeadUserId];
+    if (dataType == DT_SYSTEM && ch == USER_GROUP_NAME && group >= 0 && group < kGroupSlots) {
+        refreshNameText(gMac.data, group);
+        refreshNameText(gMac.dataSent, group);
+    }
+    if (dataType == DT_OUTPUT && ch == 0)
         noteEncryption();
     return true;
 }
 
-void mirrorAcceptedWrite(const QByteArray &frame)
+void acknowledgeWrite(const QByteArray &frame)
 {
-    const FrameHeader h = readFrameHeader(frame);
-    if (frame.size() >= kFrameOverhead && h.frameType == FT_WRITE && h.dataType == DT_OUTPUT) {
-        const int ch = h.channelId;
-        const int dataId = h.dataId;
-        if (frame.size() - kFrameOverhead == kItemSize && isLockWrite(ch, dataId))
-            std::memcpy(outputItem(gMac.dataSent.output[ch], dataId), payloadOf(frame), kItemSize);
-        return;
-    }
-    if (frame.size() < kFrameOverhead || h.dataType != DT_SYSTEM)
-        return;
-    const int cmd = h.channelId;
-    const int group = h.userId;
-    int carried = 0;
-    const uint8_t *payload = systemWritePayload(frame, cmd, group, carried);
-    if (!payload)
-        return;
-    for (const Span &s : commandFields(cmd, group))
-        std::memcpy(base(gMac.dataSent) + s.at, payload, qMin(s.len, carried));
-    if (cmd == USER_GROUP_NAME && group < kGroupSlots)
-        gMac.dataSent.groupName[group] = gbkText(gMac.dataSent.groupNameBytes[group], kGroupNameLen);
-}
-
-void revertRefusedWrite(const QByteArray &frame)
-{
-    const FrameHeader h = readFrameHeader(frame);
-    if (!h.valid || h.frameType != FT_WRITE || h.dataType != DT_SYSTEM)
-        return;
-    const int cmd = h.channelId;
-    const int group = h.userId;
-    const uint8_t *refused = reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
-    // A later change of the same field, still queued, is not this write's to undo.
-    for (const Span &s : commandFields(cmd, group)) {
-        uint8_t *now = base(gMac.data) + s.at;
-        if (frame.size() - kFrameOverhead >= s.len && std::memcmp(now, refused, s.len) == 0)
-            std::memcpy(now, base(gMac.dataSent) + s.at, s.len);
-    }
-    if (cmd == USER_GROUP_NAME && group < kGroupSlots)
-        refreshNameTexts(group);
+    applyWrite(gMac.dataSent, frame);
+    const FrameHead h = frameHeadOf(frame);
+    if (h.is(DT_SYSTEM, USER_GROUP_NAME) && h.userId < kGroupSlots)
+        refreshNameText(gMac.dataSent, h.userId);
 }
 
 bool isSystemBlockPending(int cmd)
 {
-    const uint8_t *now = systemBlockBytes(gMac.data, cmd);
-    if (!now)
+    uint8_t held[kSystemBlockLen];
+    uint8_t now[kSystemBlockLen];
+    if (!systemBlockToWire(gMac.dataSent, cmd, held) || !systemBlockToWire(gMac.data, cmd, now))
         return false;
-    if (std::memcmp(now, systemBlockBytes(gMac.dataSent, cmd), kItemSize) != 0)
+    if (std::memcmp(held, now, kSystemBlockLen) != 0)
         return true;
-    return std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(),
-                       [cmd](const QByteArray &frame) { return isWriteOf(frame, DT_SYSTEM, cmd); });
+    return std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(), [cmd](const QByteArray &frame) {
+        const FrameHead h = frameHeadOf(frame);
+        return h.isWrite() && h.is(DT_SYSTEM, cmd);
+    });
 }

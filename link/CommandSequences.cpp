@@ -5,6 +5,7 @@
 
 #include "ChangeSync.h"
 #include "Frame.h"
+#include "UnitView.h"
 #include "WholeDeviceRead.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
@@ -31,11 +32,6 @@ bool validGroup(int group)
 
 void writeSystem(int userId, int cmd, int dataLen) REQUIRES(gMac.modelMutex) { queueFrame(FT_WRITE, userId, DT_SYSTEM, cmd, 0, dataLen); }
 
-void copyBlockToMirror(int cmd) REQUIRES(gMac.modelMutex)
-{
-    std::memcpy(systemBlockBytes(gMac.dataSent, cmd), systemBlockBytes(gMac.data, cmd), kSystemBlockLen);
-}
-
 void readGroupNames(int groups) REQUIRES(gMac.modelMutex)
 {
     for (int g = 1; g <= groups; ++g)
@@ -51,7 +47,7 @@ int fileGroups() REQUIRES(gMac.modelMutex)
 int slotOutputs(int group) REQUIRES(gMac.modelMutex) { return qBound(0, gMac.sceneComplete.presets[group].outputCount, outputs()); }
 
 // The live settings of a loaded file (slot 0) into data, every record of it,
-// also those the amplifier is not sent; the mirror follows without sending.
+// also those the amplifier is not sent.
 void decodeLiveSlot() REQUIRES(gMac.modelMutex)
 {
     const SceneGroup &live = gMac.sceneComplete.presets[0];
@@ -64,28 +60,36 @@ void decodeLiveSlot() REQUIRES(gMac.modelMutex)
         decodeRecord(DT_INPUT, c, bytesOf(&live.input[c]), DT_INPUT_LEN_Q7M2);
     for (int c = 0; c < kChannelSlots; ++c)
         decodeRecord(DT_OUTPUT, c, bytesOf(&live.output[c]), DT_OUTPUT_LEN);
-    syncChangedParams(false);
 }
 
+QByteArray recordBytes(const void *record, int len) { return QByteArray(static_cast<const char *>(record), len); }
+
+// Each slot's records as the file holds them, then its name, as a store
+// writes them: a load cut before a name leaves that preset's old name.
 void writeFileSlots(int groups) REQUIRES(gMac.modelMutex)
 {
-    for (int g = 1; g < groups; ++g) {
-        std::memcpy(gMac.data.groupNameBytes[g], gMac.sceneComplete.presets[g].name, kGroupNameLen);
+    for (int g = 0; g < groups; ++g) {
+        const SceneGroup &slot = gMac.sceneComplete.presets[g];
+        for (int c = 0; c < inputs(); ++c)
+            queueWrite(g, DT_INPUT, c, 0, recordBytes(&slot.input[c], DT_INPUT_LEN_Q7M2));
+        for (int c = 0; c < slotOutputs(g); ++c)
+            queueWrite(g, DT_OUTPUT, c, 0, recordBytes(&slot.output[c], DT_OUTPUT_LEN));
+        if (g == 0)
+            continue;
+        std::memcpy(gMac.data.groupNameBytes[g], slot.name, kGroupNameLen);
         gMac.data.groupName[g] = gbkText(gMac.data.groupNameBytes[g], kGroupNameLen);
         writeSystem(g, USER_GROUP_NAME, kGroupNameLen);
     }
-    for (int g = 0; g < groups; ++g) {
-        for (int c = 0; c < inputs(); ++c) {
-            decodeRecordToMirror(DT_INPUT, c, bytesOf(&gMac.sceneComplete.presets[g].input[c]), DT_INPUT_LEN_Q7M2);
-            queueFrame(FT_WRITE, g, DT_INPUT, c, 0, DT_INPUT_LEN_Q7M2);
-        }
-    }
-    for (int g = 0; g < groups; ++g) {
-        for (int c = 0; c < slotOutputs(g); ++c) {
-            decodeRecordToMirror(DT_OUTPUT, c, bytesOf(&gMac.sceneComplete.presets[g].output[c]), DT_OUTPUT_LEN);
-            queueFrame(FT_WRITE, g, DT_OUTPUT, c, 0, DT_OUTPUT_LEN);
-        }
-    }
+}
+
+// The master block as data holds it, muted, in its wire form.
+QByteArray mutedMaster() REQUIRES(gMac.modelMutex)
+{
+    MasterBlock muted = gMac.data.masterData;
+    muted.masterOn = 0;
+    QByteArray wire(kSystemBlockLen, '\0');
+    blockToWire(MASTER_DATA, bytesOf(&muted), reinterpret_cast<uint8_t *>(wire.data()));
+    return wire;
 }
 
 } // namespace
@@ -116,32 +120,30 @@ void recallPreset(int group)
     if (!gMac.var.isConnected)
         return;
     // Edits not yet sent go to the live settings first; the preset then replaces them.
-    syncChangedParams(true);
+    syncChangedParams();
     gMac.var.isSyncDone = false;
     // Muted while the preset is read, then back as data holds it.
-    const MasterBlock held = gMac.dataSent.masterData;
-    copyBlockToMirror(MASTER_DATA);
-    gMac.dataSent.masterData.masterOn = 0;
-    writeSystem(0, MASTER_DATA, kSystemBlockLen);
+    queueWrite(0, DT_SYSTEM, MASTER_DATA, 0, mutedMaster());
     for (int c = 0; c < inputs(); ++c)
         queueFrame(FT_READ, group, DT_INPUT, c, 0, 0);
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_READ, group, DT_OUTPUT, c, 0, 0);
-    copyBlockToMirror(MASTER_DATA);
     writeSystem(0, MASTER_DATA, kSystemBlockLen);
-    // A unit in its boot loader refuses the batch unsent: a master edit it
-    // carried must not pass for sent, so that the refusal gives it back.
-    if (gMac.var.isFirmwareNeeded)
-        gMac.dataSent.masterData = held;
 }
 
 void storePreset(int group)
 {
     if (!gMac.var.isConnected || !validGroup(group))
         return;
-    // The records come from the mirror: bring it up to the latest edits first,
-    // sending them to the live settings ahead of the preset.
-    syncChangedParams(true);
+    // The records go as data holds them; the latest edits go to the live settings first.
+    syncChangedParams();
+    writePresetRecords(group);
+}
+
+void writePresetRecords(int group)
+{
+    if (!gMac.var.isConnected || !validGroup(group))
+        return;
     for (int c = 0; c < inputs(); ++c)
         queueFrame(FT_WRITE, group, DT_INPUT, c, 0, DT_INPUT_LEN_Q7M2);
     for (int c = 0; c < outputs(); ++c)
@@ -182,8 +184,6 @@ void applyCompleteFile()
         return;
     qCDebug(lcLink).noquote() << "maxGroup:" << groups;
     writeFileSlots(groups);
-    // The mirror held every slot in turn; give it the live settings again.
-    decodeLiveSlot();
     for (int cmd : kSystemImageBlocks)
         writeSystem(0, cmd, kSystemBlockLen);
 }
@@ -191,12 +191,11 @@ void applyCompleteFile()
 void queueConnectSync()
 {
     failWholeDeviceRead("connection restarted");
-    gMac.sendQueue.clear();
-    // What was edited without a unit, and the names and codes of commands
-    // dropped with the queue, never reached a unit: they go back, so that a
-    // unit whose read is refused (its boot loader) is shown as last read.
-    // Edits made while the read runs are kept and sent after it.
-    revertUnsentEdits();
+    // What was queued and what was edited without a unit never reached one:
+    // it goes back, so that a unit whose read is refused (its boot loader) is
+    // shown as last read. Edits made while the read runs are kept and sent after it.
+    dropQueue();
+    giveBackUnsent();
     gMac.var.isSyncDone = false;
     gMac.var.isVersionOk = true;
     // The read is the batch now that a reset waits for.
@@ -215,8 +214,9 @@ void queueConnectSync()
 
 void queueDataLockChange()
 {
+    const MacData view = unitView();
     for (int ch = 0; ch < kPasswordOutputs; ++ch) {
-        if (std::memcmp(outputItem(gMac.dataSent.output[ch], kPasswordPairItem),
+        if (std::memcmp(outputItem(view.output[ch], kPasswordPairItem),
                         outputItem(gMac.data.output[ch], kPasswordPairItem), kItemSize) != 0)
             queueFrame(FT_WRITE, 0, DT_OUTPUT, ch, kPasswordPairItem, kItemSize);
     }
@@ -224,14 +224,6 @@ void queueDataLockChange()
     queueFrame(FT_READ, 0, DT_OUTPUT, 0, DATA_ID_ALL, 0);
 }
 
-void sendInputSourceData()
-{
-    copyBlockToMirror(INPUT_SOURCE_DATA);
-    writeSystem(0, INPUT_SOURCE_DATA, kSystemBlockLen);
-}
+void sendInputSourceData() { writeSystem(0, INPUT_SOURCE_DATA, kSystemBlockLen); }
 
-void sendMasterData()
-{
-    copyBlockToMirror(MASTER_DATA);
-    writeSystem(0, MASTER_DATA, kSystemBlockLen);
-}
+void sendMasterData() { writeSystem(0, MASTER_DATA, kSystemBlockLen); }

@@ -13,6 +13,8 @@ void sendFactoryReset() REQUIRES(gMac.modelMutex);
 void clearPreset(int group) REQUIRES(gMac.modelMutex);
 void recallPreset(int group) REQUIRES(gMac.modelMutex);
 void storePreset(int group) REQUIRES(gMac.modelMutex);      // group 0 writes the live settings (UserID 0)
+// The store's frames without its change sync: data's whole records, then the name.
+void writePresetRecords(int group) REQUIRES(gMac.modelMutex);
 // Starts the read of every preset that ends in a whole-device scene file at
 // completeFilePath; the outcome appears in gMac.wholeDeviceSave.
 void readAllGroups() REQUIRES(gMac.modelMutex);

@@ -1,10 +1,10 @@
 #include "FirmwareUpgrade.h"
 
 
+#include <algorithm>
 #include <cstring>
 
 #include "Frame.h"
-#include "WholeDeviceRead.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
 
@@ -16,8 +16,6 @@ constexpr int kWakePairs = kReportSize / 2;
 constexpr int kEnterLen = 16;
 constexpr int kEraseLen = 4;
 
-static_assert(sizeof(MacData::packageBuf) == kPackageLen, "one package fills the package buffer");
-
 QByteArray wakePacket()
 {
     QByteArray wake;
@@ -28,30 +26,27 @@ QByteArray wakePacket()
 
 void queueSystemWrite(int cmd, int dataLen) REQUIRES(gMac.modelMutex) { queueFrame(FT_WRITE, 0, DT_SYSTEM, cmd, 0, dataLen); }
 
+// The last package is padded with zeros to the full length.
 uint8_t queuePackage(int packageCmd, const char *bytes, int n, uint8_t checksum) REQUIRES(gMac.modelMutex)
 {
-    uint8_t *buf = gMac.dataSent.packageBuf;
-    std::memset(buf, 0, kPackageLen);
-    std::memcpy(buf, bytes, n);
-    for (int i = 0; i < n; ++i)
-        checksum ^= buf[i];
-    queueSystemWrite(packageCmd, kPackageLen);
+    const QByteArray package = QByteArray(bytes, n).leftJustified(kPackageLen, '\0');
+    for (char b : package)
+        checksum ^= uint8_t(b);
+    queueWrite(0, DT_SYSTEM, packageCmd, 0, package);
     return checksum;
 }
 
 } // namespace
 
-void syncProgramPackage(int packageCmd)
+bool syncProgramPackage(int packageCmd)
 {
     const QByteArray image = gMac.var.firmwareData;
-    if (image.isEmpty())
-        return;
+    if (image.isEmpty() || !std::all_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(), isUpgradeFrame))
+        return false;
     const bool mcu = packageCmd == IAP_PACKAGE;
     gMac.var.isUpgrading = true;
     // The upgrade replaces the version read: a refusal of it no longer counts.
     gMac.var.isVersionOk = true;
-    failWholeDeviceRead("upgrade replaces the queue");
-    gMac.sendQueue.clear();
     enqueueFrame(wakePacket());
 
     if (mcu) {
@@ -71,10 +66,10 @@ void syncProgramPackage(int packageCmd)
         checksum = queuePackage(packageCmd, image.constData() + at, qMin(kPackageLen, len - at), checksum);
 
     qCDebug(lcLink).noquote() << "计算结束包核验和:" << checksum;
-    gMac.dataSent.packageBuf[0] = checksum;
-    queueSystemWrite(mcu ? IAP_END : DSP_END, 1);
+    queueWrite(0, DT_SYSTEM, mcu ? IAP_END : DSP_END, 0, QByteArray(1, char(checksum)));
 
     gMac.var.upgradeTotal = gMac.sendQueue.size();
     gMac.var.cmdTotal = gMac.sendQueue.size();
     gMac.var.firmwareData.clear();
+    return true;
 }

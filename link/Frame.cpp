@@ -57,7 +57,7 @@ void appendInputPayload(QByteArray &f, int ch, int dataId, int dataLen)
 {
     if (!isChannelIndex(ch))
         return;
-    const InputChannel &in = gMac.dataSent.input[ch];
+    const InputChannel &in = gMac.data.input[ch];
     if (dataLen == DT_INPUT_LEN_Q7M2) {
         uint8_t wire[DT_INPUT_LEN_Q7M2];
         inputToWire(in, wire);
@@ -71,8 +71,7 @@ void appendOutputPayload(QByteArray &f, int ch, int dataId, int dataLen)
 {
     if (!isChannelIndex(ch))
         return;
-    const bool lockWrite = dataLen == kItemSize && isLockWrite(ch, dataId);
-    const OutputChannel &out = lockWrite ? gMac.data.output[ch] : gMac.dataSent.output[ch];
+    const OutputChannel &out = gMac.data.output[ch];
     if (dataLen == DT_OUTPUT_LEN)
         appendBytes(f, &out, DT_OUTPUT_LEN);
     else if (dataId >= 0 && dataId < kOutputItems)
@@ -86,15 +85,13 @@ void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen) REQUIR
         return;
     if (info->buildLog)
         qCDebug(lcLink).noquote() << info->buildLog;
-    MacData &d = gMac.dataSent;
-    // Names and passwords go as the user set them; the mirror takes them on the unit's answer.
-    const MacData &wanted = gMac.data;
+    const MacData &d = gMac.data;
     switch (info->payload) {
     case SystemPayload::None:
         break;
     case SystemPayload::GroupName:
         if (userId >= 0 && userId < kGroupSlots)
-            appendBytes(f, wanted.groupNameBytes[userId], kGroupNameLen);
+            appendBytes(f, d.groupNameBytes[userId], kGroupNameLen);
         break;
     case SystemPayload::Block: {
         uint8_t wire[kSystemBlockLen];
@@ -103,10 +100,10 @@ void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen) REQUIR
         break;
     }
     case SystemPayload::SoftwarePassword:
-        appendBytes(f, wanted.softwarePassword, sizeof wanted.softwarePassword);
+        appendBytes(f, d.softwarePassword, sizeof d.softwarePassword);
         break;
     case SystemPayload::DeviceLockCode:
-        appendBytes(f, wanted.deviceLockCode, sizeof wanted.deviceLockCode);
+        appendBytes(f, d.deviceLockCode, sizeof d.deviceLockCode);
         break;
     case SystemPayload::Zeros:
         f.append(QByteArray(qMax(dataLen, 0), '\0'));
@@ -114,11 +111,7 @@ void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen) REQUIR
     case SystemPayload::EraseWords:
         appendBytes(f, kEraseWords, sizeof kEraseWords);
         break;
-    case SystemPayload::Package:
-        appendBytes(f, d.packageBuf, qBound(0, dataLen, int(sizeof d.packageBuf)));
-        break;
-    case SystemPayload::PackageChecksum:
-        appendBytes(f, d.packageBuf, 1);
+    case SystemPayload::Given:
         break;
     }
 }
@@ -214,6 +207,31 @@ const SystemCommandInfo *systemCommandInfo(int cmd)
     return nullptr;
 }
 
+FrameHead frameHeadOf(const QByteArray &frame)
+{
+    FrameHead h;
+    if (frame.size() < kFrameOverhead || uint8_t(frame[kSyncCount]) != kStartByte)
+        return h;
+    const auto at = [&frame](int field) { return int(uint8_t(frame[kSyncCount + 1 + field])); };
+    h.frameType = at(HeadFrameType);
+    h.deviceId = at(HeadDeviceId);
+    h.userId = at(HeadUserId);
+    h.dataType = at(HeadDataType);
+    h.channelId = at(HeadChannelId);
+    h.dataId = at(HeadDataId);
+    h.dataLen = at(HeadDataLen) | at(HeadDataLen + 1) << 8;
+    h.valid = frame.size() >= kFrameOverhead + h.dataLen;
+    return h;
+}
+
+bool isUpgradeFrame(const QByteArray &frame)
+{
+    if (!frame.isEmpty() && uint8_t(frame[0]) == kWakeByte)
+        return true;
+    const FrameHead h = frameHeadOf(frame);
+    return h.isWrite() && h.dataType == DT_SYSTEM && h.channelId >= IAP_ENTER && h.channelId <= DSP_END;
+}
+
 const char *frameTypeWord(int frameType) { return wordOf(kFrameTypeWords, frameType); }
 
 const char *dataTypeWord(int dataType) { return wordOf(kDataTypeWords, dataType); }
@@ -232,7 +250,11 @@ void setTxHead(int frameType, int userId, int dataType, int channelId, int dataI
     h[HeadDataLen] = dataLen;
 }
 
-QByteArray &buildFrame(QByteArray &out, bool returnBytes)
+namespace {
+
+// The sync, start and header bytes of txHead, then `appendPayload`'s bytes, checksum and tail.
+template <class Payload>
+QByteArray assembleFrame(const Payload &appendPayload) REQUIRES(gMac.modelMutex)
 {
     const int32_t *h = gMac.txHead;
     QByteArray f;
@@ -244,12 +266,20 @@ QByteArray &buildFrame(QByteArray &out, bool returnBytes)
     f.append('\0');
     f.append(char(h[HeadDataLen] & 0xFF));
     f.append(char((h[HeadDataLen] >> 8) & 0xFF));
-    appendPayload(f, h);
+    appendPayload(f);
     uint8_t sum = 0;
     for (int i = kSyncCount + 1; i < f.size(); ++i)
         sum ^= uint8_t(f[i]);
     f.append(char(sum));
     f.append(char(kTailByte));
+    return f;
+}
+
+} // namespace
+
+QByteArray &buildFrame(QByteArray &out, bool returnBytes) REQUIRES(gMac.modelMutex)
+{
+    const QByteArray f = assembleFrame([](QByteArray &frame) REQUIRES(gMac.modelMutex) { appendPayload(frame, gMac.txHead); });
     if (returnBytes) {
         out = f;
     } else {
@@ -284,6 +314,12 @@ void queueFrame(int frameType, int userId, int dataType, int channelId, int data
     setTxHead(frameType, userId, dataType, channelId, dataId, dataLen);
     QByteArray frame;
     buildFrame(frame, false);
+}
+
+void queueWrite(int userId, int dataType, int channelId, int dataId, const QByteArray &payload)
+{
+    setTxHead(FT_WRITE, userId, dataType, channelId, dataId, payload.size());
+    enqueueFrame(assembleFrame([&payload](QByteArray &frame) { frame.append(payload); }));
 }
 
 void parseRxByte(uint8_t b, const std::function<bool()> &isAwaited)

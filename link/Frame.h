@@ -19,6 +19,8 @@ constexpr uint8_t kSyncByte = 0x80;
 constexpr int kSyncCount = 3;
 constexpr uint8_t kStartByte = 0xEE;
 constexpr uint8_t kTailByte = 0xAA;
+// The first byte of the wake packet that opens an upgrade: no frame.
+constexpr uint8_t kWakeByte = 0x43;
 constexpr int kHeaderLen = 10;
 constexpr int kPayloadOffset = kSyncCount + 1 + kHeaderLen;
 constexpr int kFrameOverhead = kPayloadOffset + 2;
@@ -40,8 +42,8 @@ enum HeadField : int {
     kHeadFields,
 };
 
-// What buildFrame appends to a write of a system command: from dataSent, but
-// names and passwords from data (as output 0's lock item is).
+// What buildFrame appends to a write of a system command, from data: what the
+// installer set goes out, and the mirror takes it once the unit has answered.
 enum class SystemPayload {
     None,
     GroupName,      // the 16 name bytes of the group in UserID
@@ -50,8 +52,7 @@ enum class SystemPayload {
     DeviceLockCode,
     Zeros,          // DataLen zero bytes
     EraseWords,     // the fixed erase request
-    Package,        // DataLen bytes of packageBuf
-    PackageChecksum, // packageBuf byte 0
+    Given,          // the caller's bytes (queueWrite): firmware packages, the recall's mute
 };
 
 struct SystemCommandInfo {
@@ -84,11 +85,11 @@ inline constexpr SystemCommandInfo kSystemCommands[] = {
     {STARTUP_DATA_INFO, "STARTUP_DATA_INFO", SystemPayload::None, "请增加代码！STARTUP_DATA_INFO"},
     {IAP_ENTER, "IAP_ENTER", SystemPayload::Zeros, nullptr},
     {IAP_ERASE, "IAP_ERASE", SystemPayload::EraseWords, "-----升级开始(擦除FLASH)"},
-    {IAP_PACKAGE, "IAP_PACKAGE", SystemPayload::Package, nullptr},
-    {IAP_END, "IAP_END", SystemPayload::PackageChecksum, nullptr},
+    {IAP_PACKAGE, "IAP_PACKAGE", SystemPayload::Given, nullptr},
+    {IAP_END, "IAP_END", SystemPayload::Given, nullptr},
     {DSP_UPGRADE, "DSP_UPGRADE", SystemPayload::None, nullptr},
-    {DSP_PACKAGE, "DSP_PACKAGE", SystemPayload::Package, nullptr},
-    {DSP_END, "DSP_END", SystemPayload::PackageChecksum, nullptr},
+    {DSP_PACKAGE, "DSP_PACKAGE", SystemPayload::Given, nullptr},
+    {DSP_END, "DSP_END", SystemPayload::Given, nullptr},
     {DSP_VERSION, "DSP_VERSION", SystemPayload::None, "请增加代码！DSP_VERSION"},
     {RESTORE_FACTORY_DEVICE, "RESTORE_FACTORY_DEVICE", SystemPayload::None, "//恢复出厂设置成功！"},
     {PHONE, "PHONE", SystemPayload::None, "请增加代码！PHONE"},
@@ -102,10 +103,33 @@ const SystemCommandInfo *systemCommandInfo(int cmd);
 const char *frameTypeWord(int frameType);
 const char *dataTypeWord(int dataType);
 
+// The header of a built frame, read in one place; `valid` is false for bytes
+// that are no frame (the wake packet, a short array).
+struct FrameHead {
+    bool valid = false;
+    int frameType = 0;
+    int deviceId = 0;
+    int userId = 0;
+    int dataType = 0;
+    int channelId = 0;
+    int dataId = 0;
+    int dataLen = 0;
+    bool isWrite() const { return valid && frameType == FT_WRITE; }
+    bool is(int type, int channel) const { return valid && dataType == type && channelId == channel; }
+};
+FrameHead frameHeadOf(const QByteArray &frame);
+// The steps of a firmware upgrade, the wake packet among them: all a unit in its boot loader takes.
+bool isUpgradeFrame(const QByteArray &frame);
+// The payload bytes of a frame frameHeadOf found valid.
+inline const uint8_t *framePayload(const QByteArray &frame)
+{
+    return reinterpret_cast<const uint8_t *>(frame.constData()) + kPayloadOffset;
+}
+
 // Fills all nine txHead fields: DeviceID from deviceId, the reserved bytes 0.
 void setTxHead(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen) REQUIRES(gMac.modelMutex);
 
-// Builds one frame from txHead and dataSent. With returnBytes the frame is left
+// Builds one frame from txHead and data. With returnBytes the frame is left
 // in `out`; otherwise it is appended to sendQueue and `out` is emptied.
 // The caller holds gMac.modelMutex from its first write to txHead until this returns.
 QByteArray &buildFrame(QByteArray &out, bool returnBytes) REQUIRES(gMac.modelMutex);
@@ -118,6 +142,9 @@ void waitForQueuedFrame(int ms, const std::atomic<bool> &quit);
 
 // setTxHead, then queues the frame and sets isCmdQueued. The caller holds gMac.modelMutex.
 void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen) REQUIRES(gMac.modelMutex);
+
+// Queues a write that carries `payload` as it is. The caller holds gMac.modelMutex.
+void queueWrite(int userId, int dataType, int channelId, int dataId, const QByteArray &payload) REQUIRES(gMac.modelMutex);
 
 // Feeds one received byte to the frame parser. Runs on the receiving thread
 // without gMac.modelMutex held: it takes the lock itself to publish a complete

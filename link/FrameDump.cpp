@@ -1,7 +1,6 @@
 #include "FrameDump.h"
 
 #include "Frame.h"
-#include "FrameHeader.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ QStringList frameDumpLines(const QString &prefix, const QByteArray &frame)
     if (!looksLikeFrame(frame))
         return {hexTextOfArray(prefix + QString::fromUtf8("："), frame)};
     const auto at = [&frame](int i) { return uint8_t(frame[i]); };
-    const FrameHeader h = readFrameHeader(frame);
+    const FrameHead h = frameHeadOf(frame);
     const int dataType = h.dataType;
     const int channelId = h.channelId;
     const int dataId = h.dataId;

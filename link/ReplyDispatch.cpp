@@ -86,7 +86,7 @@ bool storeRecordReply(int dataType) REQUIRES(gMac.modelMutex)
     // A preset's record read into the live settings: the unit plays that preset now.
     if (h[HeadUserId] != 0)
         gMac.var.curGroup = h[HeadUserId];
-    return decodeKeepingEdits(dataType, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
+    return mergeReadAnswer(dataType, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
 }
 
 // Stores a data reply; false when nothing of it could be kept.
@@ -98,7 +98,7 @@ bool storeDataReply() REQUIRES(gMac.modelMutex)
     case DT_OUTPUT:
         return storeRecordReply(h[HeadDataType]);
     case DT_SYSTEM:
-        return decodeKeepingEdits(DT_SYSTEM, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
+        return mergeReadAnswer(DT_SYSTEM, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
     default:
         return false;
     }

@@ -11,7 +11,6 @@
 #include "link/CommandSequences.h"
 #include "link/Frame.h"
 #include "link/FrameDump.h"
-#include "link/FrameHeader.h"
 #include "link/UsbDevTable.h"
 #include "model/LogCategories.h"
 
@@ -425,7 +424,7 @@ void USBThread::finishQuietOpen(bool ok)
 void USBThread::expectReply(const QByteArray &frame)
 {
     std::lock_guard<std::mutex> lock(replyMutex);
-    const FrameHeader h = readFrameHeader(frame);
+    const FrameHead h = frameHeadOf(frame);
     const int32_t ids[4] = {h.userId, h.dataType, h.channelId, h.dataId};
     for (int i = 0; i < 4; ++i)
         expectedHead[i] = h.valid ? ids[i] : -1;

@@ -10,7 +10,6 @@
 namespace {
 constexpr int kPairAt = 4;
 constexpr int kPairLen = 2;
-constexpr int kReportAt = 2;
 }
 
 bool isLockPassword(const QString &entry)
@@ -22,11 +21,6 @@ bool isLockPassword(const QString &entry)
 bool isDataLocked(const MacData &d)
 {
     return d.output[0].encryptBytes[0] != kDataOpenMark;
-}
-
-bool isLockWrite(int ch, int dataId)
-{
-    return (ch == 0 && dataId == kLockItem) || (ch >= 0 && ch < kPasswordOutputs && dataId == kPasswordPairItem);
 }
 
 bool pageEditsLocked()
@@ -43,7 +37,7 @@ bool lockData(const QString &password)
     lock[0] = 0;
     // The unit reports the new password in the lock item; so does the model,
     // or a scene saved now would carry the old one and lock with it.
-    std::memcpy(lock + kReportAt, bytes.constData(), kLockPasswordLen);
+    std::memcpy(lock + kLockReportAt, bytes.constData(), kLockPasswordLen);
     std::memcpy(gMac.data.encryptPassword, bytes.constData(), kLockPasswordLen);
     for (int r = 0; r < kPasswordOutputs; ++r) {
         uint8_t *pair = outputItem(gMac.data.output[r], kPasswordPairItem) + kPairAt;
@@ -81,4 +75,11 @@ void copyLockBytes(OutputChannel &to, const OutputChannel &from, int ch)
     std::memcpy(outputItem(to, kPasswordPairItem) + kPairAt, outputItem(from, kPasswordPairItem) + kPairAt, kPairLen);
     if (ch == 0)
         std::memcpy(to.encryptBytes, from.encryptBytes, sizeof to.encryptBytes);
+}
+
+void reportPasswordPairs(MacData &d)
+{
+    uint8_t *report = d.output[0].encryptBytes + kLockReportAt;
+    for (int r = 0; r < kPasswordOutputs; ++r)
+        std::memcpy(report + kPairLen * r, outputItem(d.output[r], kPasswordPairItem) + kPairAt, kPairLen);
 }

@@ -19,6 +19,8 @@ constexpr int kPasswordPairItem = 35;
 constexpr int kLockItem = 36;
 constexpr uint8_t kDataOpenMark = 0x20;
 constexpr int kLockPasswordLen = 6;
+// Where the lock item reports the password: the unit sets those bytes, a write sets only the ones before.
+constexpr int kLockReportAt = 2;
 constexpr int kPasswordOutputs = 3;
 
 // Exactly six ASCII digits: what the lock dialogs ask for and the amplifier
@@ -26,10 +28,6 @@ constexpr int kPasswordOutputs = 3;
 bool isLockPassword(const QString &entry);
 
 bool isDataLocked(const MacData &d);
-// An 8-byte write of output `ch` that the lock sends: its lock item or a
-// password pair. It goes as data holds it, and the mirror takes it on the
-// unit's answer, so a read or a refused batch meanwhile keeps the lock as set.
-bool isLockWrite(int ch, int dataId);
 // While the data are locked the pages take no input, and every edit path of
 // the pages asks this first and changes nothing. Needs no lock: it reads the
 // flag that mirrors the lock item (and drives the overlay).
@@ -50,3 +48,7 @@ bool deviceLockCodeMatches(const QString &entry) REQUIRES(gMac.modelMutex);
 // them from `from` into `to`, so that no scene file carries the password and
 // no loaded one locks, opens or re-keys the unit. Plain data, no lock needed.
 void copyLockBytes(OutputChannel &to, const OutputChannel &from, int ch);
+
+// What a unit does as its lock item is written: the lock item reports the
+// password that the pairs of outputs 0-2 hold. Plain data, no lock needed.
+void reportPasswordPairs(MacData &d);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DataLock.h"
+#include "LimiterFields.h"
 #include "MacData.h"
 
 // The fields of every item, block, name and password the link reads, as the
@@ -22,7 +23,8 @@ struct ItemFields {
 constexpr ItemFields kBandFields = {{2, 2, 2, 1, 1}};              // freq, gain, qIndex, shelfMode, type
 constexpr ItemFields kOutputLevelFields = {{1, 1, 2, 2, 1, 1}};    // soundOn, phase, volume, delay, eqMode, outCode
 constexpr ItemFields kCrossoverFields = {{2, 1, 1, 2, 1, 1}};      // hpFreq, hpType, hpSlope, lpFreq, lpType, lpSlope
-constexpr ItemFields kByteFields = {{1, 1, 1, 1, 1, 1, 1, 1}};     // mix levels, item 35, source, speaker types, inExtra
+constexpr ItemFields kByteFields = {{1, 1, 1, 1, 1, 1, 1, 1}};     // mix levels, source, speaker types, inExtra
+constexpr ItemFields kItem35Fields = {{1, 1, 2, 2, 1, 1}};         // levels 16-17, attack, release, threshold, link group
 constexpr ItemFields kLockItemFields = {{1, 1, kLockPasswordLen}}; // open mark, 0, the password reported
 constexpr ItemFields kInputDelayFields = {{1, 1, 1, 1, 2, 2}};     // reserved, reserved, eqMode, reserved, delay, reserved
 constexpr ItemFields kMasterFields = {{2, 1, 1, 1, 1, 1, 1}};      // masterVolume, reserved, noiseGate, btPriority, ...
@@ -68,7 +70,16 @@ static_assert(fieldBytes(kCrossoverFields) == sizeof(Crossover) && hasField(kCro
                   && hasField(kCrossoverFields, offsetof(Crossover, lpSlope), 1),
               "crossover fields");
 static_assert(fieldBytes(kByteFields) == kItemSize, "single-byte fields");
-static_assert(fieldBytes(kLockItemFields) == sizeof(OutputChannel::encryptBytes), "lock item fields");
+constexpr size_t kItem35At = offsetof(OutputChannel, mixLevelExt);
+static_assert(kItem35At == kPasswordPairItem * kItemSize && fieldBytes(kItem35Fields) == kItemSize
+                  && hasField(kItem35Fields, kLimiterAttackOffset - kItem35At, 2)
+                  && hasField(kItem35Fields, kLimiterReleaseOffset - kItem35At, 2)
+                  && hasField(kItem35Fields, kLimiterThresholdOffset - kItem35At, 1)
+                  && hasField(kItem35Fields, offsetof(OutputChannel, linkGroup) - kItem35At, 1),
+              "output item 35 fields: the limiter's 16-bit attack and release");
+static_assert(fieldBytes(kLockItemFields) == sizeof(OutputChannel::encryptBytes)
+                  && hasField(kLockItemFields, kLockReportAt, kLockPasswordLen),
+              "lock item fields: the password the unit reports is one");
 static_assert(fieldBytes(kInputDelayFields) == kItemSize
                   && hasField(kInputDelayFields, offsetof(InputChannel, eqMode) - kInputItem7At, 1)
                   && hasField(kInputDelayFields, offsetof(InputChannel, delay) - kInputItem7At, 2)
@@ -93,6 +104,7 @@ constexpr const ItemFields &outputItemFields(int id)
     return id < kBandSlots ? kBandFields
          : id == 31        ? kOutputLevelFields
          : id == 32        ? kCrossoverFields
+         : id == kPasswordPairItem ? kItem35Fields
          : id == kLockItem ? kLockItemFields
                            : kByteFields;
 }

@@ -105,7 +105,6 @@ struct MacData {
     AuxSourceBlock auxSourceData;
     uint8_t groupNameBytes[kGroupSlots][kGroupNameLen];
     QString groupName[kGroupSlots];
-    uint8_t packageBuf[48];
     uint8_t softwarePassword[8];
     uint8_t encryptPassword[8];
     uint8_t deviceLockCode[8];

@@ -171,6 +171,7 @@ struct MacState {
     QString version;
 
     MacData data GUARDED_BY(gMac.modelMutex){};
+    // What the amplifier acknowledged, and nothing else (link/UnitView.h).
     MacData dataSent GUARDED_BY(gMac.modelMutex){};
     MacData dataDefault{};
     MacData dataSpare{};

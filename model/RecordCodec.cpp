@@ -198,9 +198,15 @@ bool systemBlockToWire(const MacData &d, int cmd, uint8_t *wire)
 {
     int offset = 0;
     const uint8_t *order = nullptr;
+    return systemBlockLayout(cmd, offset, order) && blockToWire(cmd, systemBytes(d) + offset, wire);
+}
+
+bool blockToWire(int cmd, const uint8_t *block, uint8_t *wire)
+{
+    int offset = 0;
+    const uint8_t *order = nullptr;
     if (!systemBlockLayout(cmd, offset, order))
         return false;
-    const uint8_t *block = systemBytes(d) + offset;
     for (int i = 0; i < kSystemBlockLen; ++i)
         wire[i] = block[order ? order[i] : i];
     return true;
@@ -226,10 +232,11 @@ uint8_t *systemBlockBytes(MacData &d, int cmd)
     return systemBlockLayout(cmd, offset, order) ? systemBytes(d) + offset : nullptr;
 }
 
-QByteArray &encodeRecord(int dataType, int ch, QByteArray &out)
+QByteArray &encodeRecord(int dataType, int ch, QByteArray &out) { return encodeRecordOf(gMac.data, dataType, ch, out); }
+
+QByteArray &encodeRecordOf(const MacData &d, int dataType, int ch, QByteArray &out)
 {
     out.clear();
-    const MacData &d = gMac.data;
     if (dataType == DT_SYSTEM) {
         out.resize(kSystemImageLen);
         uint8_t *image = reinterpret_cast<uint8_t *>(out.data());
@@ -274,19 +281,6 @@ bool decodeRecord(int dataType, int ch, const uint8_t *bytes, int len)
         return true;
     case DT_SYSTEM:
         return decodeSystem(ch, bytes, len);
-    default:
-        return false;
-    }
-}
-
-bool decodeRecordToMirror(int dataType, int ch, const uint8_t *bytes, int len)
-{
-    switch (dataType) {
-    case DT_INPUT:
-    case DT_OUTPUT:
-        return decodeChannel(gMac.dataSent, dataType, ch, bytes, len);
-    case DT_SYSTEM:
-        return decodeBlock(gMac.dataSent, ch, bytes, len);
     default:
         return false;
     }

@@ -54,7 +54,7 @@ inline QByteArray workingCopyBytes()
     MutexLock lock(gMac.modelMutex);
     const char *base = reinterpret_cast<const char *>(&gMac.data);
     QByteArray bytes(base, int(offsetof(MacData, groupName)));
-    bytes.append(base + offsetof(MacData, packageBuf), int(sizeof(MacData) - offsetof(MacData, packageBuf)));
+    bytes.append(base + offsetof(MacData, softwarePassword), int(sizeof(MacData) - offsetof(MacData, softwarePassword)));
     for (const QString &name : gMac.data.groupName)
         bytes.append(name.toUtf8()).append('\0');
     return bytes;

@@ -99,22 +99,20 @@ private slots:
         QCOMPARE(checkedRow(dialog), 3);
     }
 
-    // The change sync sends the edited block as system item 8.
-    void confirmedChoiceIsQueued()
+    // The choice stays in the model: the auxiliary block's wire order carries
+    // other bytes in its place, so the change sync sends nothing for it.
+    void confirmedChoiceIsKeptNotSent()
     {
-        {
-            MutexLock lock(gMac.modelMutex);
-            syncChangedParams(false);
-        }
         AssistSourceDialog dialog(nullptr);
         dialog.show();
         click(dialog, "radioButton_3");
         click(dialog, "BtnOK");
         MutexLock lock(gMac.modelMutex);
         gMac.var.isConnected = true;
-        syncChangedParams(true);
-        QCOMPARE(queuedHeads(), QList<QByteArray>{head(FT_WRITE, 0, DT_SYSTEM, AUX_SOURCE_DATA, 0, 8)});
-        QCOMPARE(int(gMac.dataSent.auxSourceData.auxSource), 3);
+        syncChangedParams();
+        QVERIFY(gMac.sendQueue.isEmpty());
+        QCOMPARE(int(gMac.data.auxSourceData.auxSource), 3);
+        QCOMPARE(gMac.dataSent.auxSourceData.auxSource, gMac.dataDefault.auxSourceData.auxSource);
     }
 
     void textsFollowTheLanguage()

@@ -917,6 +917,7 @@ private slots:
         QCOMPARE(sim::framesReceived(0, writes), 1);
         QVERIFY(waitForLinkIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
         QVERIFY_UNIT_KEPT_UNEDITED(kept);
         QVERIFY(harness->stop());
     }

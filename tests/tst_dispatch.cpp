@@ -316,14 +316,15 @@ void TestDispatch::upgradeAcknowledgements()
 void TestDispatch::dspUpgradeAckQueuesPackages()
 {
     const QByteArray ack = replyFrame(FT_ACK, 0, DT_SYSTEM, DSP_UPGRADE, 0, QByteArray());
-    gMac.sendQueue << hex("01");
+    // The request being answered is still the head of the queue.
+    queueFrame(FT_WRITE, 0, DT_SYSTEM, DSP_UPGRADE, 0, 0);
     feed(ack);
     QCOMPARE(gMac.sendQueue.size(), 1);  // no image: nothing to queue
 
     gMac.var.firmwareData = pattern(100, 1);
     feed(ack);
-    QCOMPARE(gMac.sendQueue.size(), 1 + 1 + 3 + 1);
-    QCOMPARE(headOf(gMac.sendQueue[1]), head(FT_WRITE, 0, DT_SYSTEM, DSP_UPGRADE, 0, 0));
+    QCOMPARE(gMac.sendQueue.size(), 1 + 1 + 1 + 3 + 1);
+    QCOMPARE(headOf(gMac.sendQueue[2]), head(FT_WRITE, 0, DT_SYSTEM, DSP_UPGRADE, 0, 0));
     QCOMPARE(headOf(gMac.sendQueue.last()), head(FT_WRITE, 0, DT_SYSTEM, DSP_END, 0, 1));
     QVERIFY(gMac.var.isUpgrading);
 }
@@ -490,7 +491,6 @@ void TestDispatch::wholeDeviceReadFailures_data()
     QTest::newRow("missing input record") << "skip" << 50;
     QTest::newRow("frames dropped by the sender") << "drop" << 100;
     QTest::newRow("connection restarted") << "reconnect" << 100;
-    QTest::newRow("upgrade started") << "upgrade" << 100;
     QTest::newRow("file cannot be written") << "unwritable" << -1;
 }
 
@@ -518,9 +518,6 @@ void TestDispatch::wholeDeviceReadFailures()
             failWholeDeviceRead("dropped");
         } else if (fault == "reconnect") {
             queueConnectSync();
-        } else if (fault == "upgrade") {
-            gMac.var.firmwareData = pattern(96, 0);
-            syncProgramPackage(IAP_PACKAGE);
         }
         if (fault == "error") {
             QVERIFY(gMac.isReadAllGroups);

@@ -111,6 +111,7 @@ private slots:
         QCOMPARE(allWrites() - writesBefore, 4);
         QCOMPARE(ampGain(0, 6), uint16_t(600));
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
         QVERIFY_UNIT_KEPT_UNEDITED(kept);
     }
 
@@ -168,6 +169,7 @@ private slots:
         QCOMPARE(ampGain(0, 6), uint16_t(600));
         QCOMPARE(gainField(page, 30)->text(), QString("2.0"));
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
         QVERIFY_UNIT_KEPT_UNEDITED(kept);
     }
 };

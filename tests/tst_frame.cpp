@@ -6,7 +6,6 @@
 #include "LinkTestUtil.h"
 #include "link/CommandSequences.h"
 #include "link/Frame.h"
-#include "link/FrameHeader.h"
 #include "model/MacState.h"
 
 class TestFrame : public QObject {
@@ -17,9 +16,8 @@ private slots:
 
     void builtFrames_data();
     void builtFrames();
-    void headerReadsTheBuiltFrame_data() { builtFrames_data(); }
-    void headerReadsTheBuiltFrame();
-    void headerOfACutFrameIsNotValid();
+    void givenPayloadWrites_data();
+    void givenPayloadWrites();
     void statusPollIsReturnedNotQueued();
     void otherFramesAreQueued();
     void wholeOutputRecordWrite();
@@ -38,11 +36,10 @@ private slots:
 void TestFrame::init()
 {
     resetLink();
-    MacData &d = gMac.dataSent;
+    // Every write goes as the user set it, before the unit has it.
+    MacData &d = gMac.data;
     std::memcpy(&d.masterData, hex("1000203344556677").constData(), 8);
     std::memcpy(&d.auxSourceData, hex("1000203040506070").constData(), 8);
-    d.packageBuf[0] = 0x5a;
-    // Names and lock codes go as the user set them, before the unit has them.
     std::memcpy(gMac.data.groupNameBytes[3], "Preset three", 12);
     std::memcpy(gMac.data.deviceLockCode, "654321", 6);
 }
@@ -80,9 +77,6 @@ void TestFrame::builtFrames_data()
         "808080eea1010009360000001000000000000000000000000000000000008faa");
     row("erase request", FT_WRITE, 0, DT_SYSTEM, IAP_ERASE, 0, 4, "808080eea101000937000000040008005000c2aa",
         "-----升级开始(擦除FLASH)");
-    row("end package", FT_WRITE, 0, DT_SYSTEM, IAP_END, 0, 1, "808080eea10100093900000001005acbaa");
-    row("dsp package", FT_WRITE, 0, DT_SYSTEM, DSP_PACKAGE, 0, 48,
-        QByteArray("808080eea10100093b00000030005a") + QByteArray(47 * 2, '0') + "f8aa");
     row("unimplemented command", FT_WRITE, 0, DT_SYSTEM, LOGO_INFO, 0, 0, "808080eea1010009100000000000b9aa",
         "请增加代码！LOGO_INFO");
     row("factory reset", FT_WRITE, 0, DT_SYSTEM, RESTORE_FACTORY_DEVICE, 0, 0, "808080eea1010009600000000000c9aa",
@@ -111,35 +105,26 @@ void TestFrame::builtFrames()
     QCOMPARE(capture.lines(), log.isEmpty() ? QStringList() : QStringList{log});
 }
 
-// The one header reader gives back the ids and the length the frame was built
-// with; a frame that carries nothing still says the length its header was given.
-void TestFrame::headerReadsTheBuiltFrame()
+void TestFrame::givenPayloadWrites_data()
 {
-    QFETCH(int, frameType);
-    QFETCH(int, userId);
-    QFETCH(int, dataType);
-    QFETCH(int, ch);
-    QFETCH(int, dataId);
-    QFETCH(int, dataLen);
-    QFETCH(QByteArray, frame);
-    const FrameHeader h = readFrameHeader(frame);
-    QVERIFY(h.valid);
-    QCOMPARE(int(h.frameType), frameType);
-    QCOMPARE(int(h.userId), userId);
-    QCOMPARE(int(h.dataType), dataType);
-    QCOMPARE(int(h.channelId), ch);
-    QCOMPARE(int(h.dataId), dataId);
-    QCOMPARE(h.dataLen, dataLen);
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("end package") << int(IAP_END) << hex("5a") << hex("808080eea10100093900000001005acbaa");
+    QTest::newRow("dsp package") << int(DSP_PACKAGE) << hex("5a") + QByteArray(47, '\0')
+                                 << QByteArray::fromHex(QByteArray("808080eea10100093b00000030005a") + QByteArray(47 * 2, '0') + "f8aa");
 }
 
-void TestFrame::headerOfACutFrameIsNotValid()
+// Firmware packages and the recall's mute carry their own bytes, not the model's.
+void TestFrame::givenPayloadWrites()
 {
-    const QByteArray poll = hex("808080eea2010009030000000000a9aa");
-    QVERIFY(readFrameHeader(poll.left(kPayloadOffset)).valid);
-    const FrameHeader cut = readFrameHeader(poll.left(kPayloadOffset - 1));
-    QVERIFY(!cut.valid);
-    QCOMPARE(int(cut.channelId), 0);
-    QVERIFY(!cut.isSystem(0));
+    QFETCH(int, cmd);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, frame);
+    queueWrite(0, DT_SYSTEM, cmd, 0, payload);
+    QCOMPARE(gMac.sendQueue.size(), 1);
+    QCOMPARE(gMac.sendQueue.first().toHex(), frame.toHex());
+    QVERIFY(gMac.var.isCmdQueued);
 }
 
 void TestFrame::statusPollIsReturnedNotQueued()
@@ -162,7 +147,7 @@ void TestFrame::otherFramesAreQueued()
 
 void TestFrame::wholeOutputRecordWrite()
 {
-    OutputChannel &out = gMac.dataSent.output[2];
+    OutputChannel &out = gMac.data.output[2];
     for (int i = 0; i < DT_OUTPUT_LEN; ++i)
         reinterpret_cast<uint8_t *>(&out)[i] = uint8_t(i * 13 + 1);
     setTxHead(FT_WRITE, 4, DT_OUTPUT, 2, 0, DT_OUTPUT_LEN);

@@ -190,6 +190,7 @@ private:
     {
         QVERIFY(waitForLinkIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
         QVERIFY2(kept, "the case took no kept check");
         QVERIFY_UNIT_KEPT_UNEDITED(*kept);
     }

@@ -79,6 +79,7 @@ void chooseBluetoothIn()
     QVERIFY(harness.waitForIdle());
     QCOMPARE(sourceWrites(), 1);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -300,6 +301,7 @@ private slots:
         QCOMPARE(sim::framesReceived(0, sixth), 0);
         QCOMPARE(ampInputDelay(6), sixBefore);
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
         QVERIFY_UNIT_KEPT_UNEDITED(kept);
     }
 
@@ -329,6 +331,7 @@ private slots:
         QVERIFY(harness.waitForIdle());
         QCOMPARE(ampInputGain(1, 2), 600);
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
         QVERIFY_UNIT_KEPT_UNEDITED(kept);
     }
 };
@@ -377,6 +380,7 @@ void TestInputsWindow::olderReportKeepsTheChoice()
     QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(sourceWrites(), 1);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -396,6 +400,7 @@ void TestInputsWindow::frontPanelSourceIsNotSentBack()
     QCOMPARE(sourceWrites(), 0);
     QCOMPARE(int(sim::state(0).inputSource[0]), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -443,6 +448,7 @@ void TestInputsWindow::mixLevelAboveRangeStepsFromTheShownValue()
     levelItem.dataId = 33;
     QCOMPARE(sim::framesReceived(0, levelItem), 2);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -474,6 +480,7 @@ void TestInputsWindow::frontPanelSourceAfterTheChoiceShows()
     QCOMPARE(int(sim::state(0).inputSource[0]), 1);
     QCOMPARE(sourceWrites(), 1);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -569,6 +576,7 @@ void TestInputsWindow::editDuringConnectReadReachesTheUnit()
     }
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -646,6 +654,7 @@ void TestInputsWindow::editDuringReadKeepsTheUnitsOtherFields()
     QTRY_COMPARE_WITH_TIMEOUT(unitBytes(c.area, c.index, c.offset, c.wanted.size()), c.wanted, kLinkWaitMs);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 

@@ -14,13 +14,16 @@
 #include "TestWaits.h"
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
+#include "link/ChangeSync.h"
 #include "link/CommandSequences.h"
+#include "link/SceneApply.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/Frame.h"
 #include "link/USBThread.h"
 #include "link/UsbDevTable.h"
 #include "model/Defaults.h"
 #include "model/FirmwareVersion.h"
+#include "model/LimiterFields.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 #include "sim/SimControl.h"
@@ -60,11 +63,14 @@ bool hasUpgradeFrameQueued()
 template <size_t N>
 QByteArray bytes(const std::array<uint8_t, N> &a) { return QByteArray(reinterpret_cast<const char *>(a.data()), int(N)); }
 
-void queueUpgrade(const QByteArray &image)
+QByteArray raw(const void *p, int n) { return QByteArray(static_cast<const char *>(p), n); }
+
+// False when another command's frames are queued: the upgrade waits for them.
+bool queueUpgrade(const QByteArray &image)
 {
     MutexLock lock(gMac.modelMutex);
     gMac.var.firmwareData = image;
-    syncProgramPackage(IAP_PACKAGE);
+    return syncProgramPackage(IAP_PACKAGE);
 }
 
 int queueLength()
@@ -197,12 +203,18 @@ private slots:
     void upgradeThatLosesItsAmplifierEnds_data();
     void upgradeThatLosesItsAmplifierEnds();
     void lostPackageAcknowledgementFailsTheUpgrade();
-    void staleFailureKeepsTheUpgrade();
+    void upgradeWaitsForAnUnansweredBatch();
     void upgradeWhileVersionIsRefusedRuns();
     void unplugDuringConnectReadRecovers();
     void unplugDuringStoreRecovers();
     void shutdownNeverHangs_data();
     void shutdownNeverHangs();
+    void settingRefusedOnEverySendIsGivenBack();
+    void editCutByAnUnplugIsGivenBack();
+    void readKeepsATypedLimiterTimeWhole();
+    void bytesNoWireCarriesStayTheProgramsOwn();
+    void upgradeWaitsForQueuedCommands();
+    void wholeDeviceLoadGivesPresetsTheFactoryLock();
 
 private:
     LinkHarness *harness = nullptr;
@@ -246,6 +258,7 @@ void TestLink::connectReadsTheAmplifier()
     const UnitKeptCheck kept;
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->connects(), 1);
     QCOMPARE(harness->count(UPDATE_SYNC_DONE), 1);
@@ -286,6 +299,7 @@ void TestLink::refilledQueueLosesNoFrame()
     lastOutput.channelId = gMac.outputCount - 1;
     QCOMPARE(sim::framesReceived(0, lastOutput), 1);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -363,6 +377,7 @@ void TestLink::recallLoadsThePreset()
     QVERIFY(sync.wait(kLinkWaitMs));
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[1].volume & 0xff), 0x11);
@@ -480,6 +495,7 @@ void TestLink::droppedReplyIsResent()
     const UnitKeptCheck kept;
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     sim::FrameFilter version;
@@ -592,6 +608,7 @@ void TestLink::errorAnswersAreResent()
     startConnected();
     QCOMPARE(sim::framesReceived(0, f.target), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     QCOMPARE(harness->count(UPDATE_FIRMWARE_MISMATCH), 0);
@@ -611,9 +628,10 @@ void TestLink::unusableAnswersFail_data()
     QTest::newRow("edit lost once, refused twice") << write << true << true;
 }
 
-// A read or write that gets no usable answer in its three sends read or wrote
-// nothing: the link reports the failure like an unanswered frame, and no
-// "sync done" follows.
+// A read that gets no usable answer in its three sends read nothing: the link
+// reports the failure like an unanswered frame, and no "sync done" follows. A
+// write the unit answered with a refusal is a setting it did not take: given
+// back, said, and the link goes on.
 void TestLink::unusableAnswersFail()
 {
     QFETCH(sim::FrameFilter, target);
@@ -625,19 +643,31 @@ void TestLink::unusableAnswersFail()
         f.sequence = {sim::ReplyFault::Drop};
     f.errorReplies = firstLost ? 2 : 3;
     QSignalSpy failed(harness, &LinkHarness::failed);
+    uint16_t gain = 0;
     if (afterConnect) {
         startConnected();
         sim::setFaults(0, f);
         MutexLock lock(gMac.modelMutex);
+        gain = gMac.data.output[2].band[5].gain;
         gMac.data.output[2].band[5].gain = 555;
     } else {
         sim::setFaults(0, f);
         harness->start();
     }
+    if (afterConnect) {
+        QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_WRITE_REFUSED), 1, kLinkWaitMs);
+        QVERIFY(waitForLinkIdle());
+        QCOMPARE(sim::framesReceived(0, target), 3);
+        QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+        QVERIFY(gMac.var.isConnected);
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.output[2].band[5].gain, gain);
+        return;
+    }
     QVERIFY(failed.wait(kLinkWaitMs));
     QCOMPARE(sim::framesReceived(0, target), 3);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
-    QCOMPARE(harness->count(UPDATE_SYNC_DONE), afterConnect ? 1 : 0);
+    QCOMPARE(harness->count(UPDATE_SYNC_DONE), 0);
     QVERIFY(gMac.var.isLinkLost);
     QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
     // The failed frame is not sent a fourth time while the link is down.
@@ -663,6 +693,7 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
     QCOMPARE(sim::framesReceived(0, f.target), 3);
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -720,6 +751,7 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(harness->count(UPDATE_FIRMWARE_NEEDED), 1);
 }
@@ -794,6 +826,7 @@ void TestLink::refusedBatchChangesNothing()
     harness->start();
     QVERIFY(needed.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 
     const sim::FrameFilter polls = systemFrame(FT_READ, LED_DATA);
     const int refusals = harness->count(UPDATE_COMMAND_REFUSED);
@@ -817,6 +850,7 @@ void TestLink::refusedBatchChangesNothing()
     QCOMPARE(writesTo(0, -1, -1, -1), 0);
     QCOMPARE(queueLength(), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -974,6 +1008,7 @@ void TestLink::readKeepsTheUnitsOtherFields()
     QVERIFY(waitForLinkIdle());
     QCOMPARE(unitField(sim::state(0), area, index, offset, wanted.size()), wanted);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1008,6 +1043,7 @@ void TestLink::commandDroppedByReconnectIsUndone()
     });
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     const UnitKeptCheck kept;
     if (lostBy == LostBy::Paused) {
         harness->pressConnect();
@@ -1033,6 +1069,7 @@ void TestLink::commandDroppedByReconnectIsUndone()
     QTRY_COMPARE_WITH_TIMEOUT(queueLength(), 0, kLinkWaitMs);
     QCOMPARE(writesTo(0, DT_SYSTEM, -1, -1), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1067,26 +1104,30 @@ void queueCode(CodeField field, const char *code)
 void TestLink::refusedCodeIsGivenBack_data()
 {
     QTest::addColumn<CodeField>("field");
-    QTest::addColumn<bool>("secondWrite");
-    QTest::newRow("device lock code") << CodeField::DeviceLock << false;
-    QTest::newRow("software password") << CodeField::SoftwarePassword << false;
-    QTest::newRow("device lock code, another queued behind") << CodeField::DeviceLock << true;
-    QTest::newRow("software password, another queued behind") << CodeField::SoftwarePassword << true;
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("device lock code") << CodeField::DeviceLock << QByteArray();
+    QTest::newRow("software password") << CodeField::SoftwarePassword << QByteArray();
+    QTest::newRow("device lock code, another queued behind") << CodeField::DeviceLock << QByteArray("975310");
+    QTest::newRow("software password, another queued behind") << CodeField::SoftwarePassword << QByteArray("975310");
+    QTest::newRow("device lock code, the same queued behind") << CodeField::DeviceLock << QByteArray("135790");
+    QTest::newRow("software password, the same queued behind") << CodeField::SoftwarePassword << QByteArray("135790");
 }
 
 // The unit refuses a code: the model gets the code the unit kept back, and the
 // refusal reaches the window as the reply's error. A second code queued behind
-// the refused one is not undone by it, and the unit takes that one.
+// the refused one, the same or another, is not undone by it, and the unit takes that one.
 void TestLink::refusedCodeIsGivenBack()
 {
     QFETCH(CodeField, field);
-    QFETCH(bool, secondWrite);
+    QFETCH(QByteArray, second);
+    const bool secondWrite = !second.isEmpty();
     sim::editState(0, [field](sim::UnitState &s) {
         auto &code = field == CodeField::DeviceLock ? s.superPassword : s.softwarePassword;
         std::copy_n("246802", 6, code.begin());
     });
     startConnected();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     UnitKeptCheck kept;
     if (secondWrite)
         kept.edited(field == CodeField::DeviceLock ? UnitArea::DeviceLockCode : UnitArea::SoftwarePassword, 0, 0, 8);
@@ -1098,11 +1139,11 @@ void TestLink::refusedCodeIsGivenBack()
         MutexLock lock(gMac.modelMutex);
         queueCode(field, "135790");
         if (secondWrite)
-            queueCode(field, "975310");
+            queueCode(field, second.constData());
     }
     QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, f.target), secondWrite ? 2 : 1, kLinkWaitMs);
     QVERIFY(waitForLinkIdle());
-    const QByteArray held = secondWrite ? QByteArray("975310") : QByteArray("246802");
+    const QByteArray held = secondWrite ? second : QByteArray("246802");
     QCOMPARE(unitCode(field), held);
     {
         MutexLock lock(gMac.modelMutex);
@@ -1113,6 +1154,7 @@ void TestLink::refusedCodeIsGivenBack()
     });
     QVERIFY(refusal != harness->events.end());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1149,6 +1191,7 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
     QVERIFY(waitForLinkIdle());
     QVERIFY(deliverPostedEvents());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     // The unit takes the frame whose answers are lost, and what was sent before it.
     UnitKeptCheck kept;
     kept.expect([lost, group](sim::UnitState &s) {
@@ -1198,6 +1241,7 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
     QCOMPARE(sim::framesReceived(0, batch), sentOfBatch);
     QCOMPARE(writesTo(0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1), 0);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1357,6 +1401,7 @@ void TestLink::deviceTableHoldsTen()
     harness->link()->openUsb();
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT(1);
+    QVERIFY_MIRROR_MATCHES_UNIT(1);
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1398,6 +1443,7 @@ void TestLink::factoryResetReconnects()
     });
     QVERIFY(ack != harness->events.end());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QCOMPARE(modelRecord(DT_OUTPUT, 3), bytes(sim::factoryState().live.output[3]));
     QVERIFY(harness->connects() >= 2);
@@ -1544,6 +1590,7 @@ void TestLink::upgradeSendsNothingElse()
     QVERIFY(isSystem(*(back - 1), FT_WRITE, IAP_END));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1627,9 +1674,9 @@ void TestLink::lostPackageAcknowledgementFailsTheUpgrade()
 }
 
 // The user starts an upgrade while a frame of an earlier batch still waits
-// for an answer that never comes. That frame is not sent again and its
-// failure is not reported: the upgrade, of which no frame had gone out, runs.
-void TestLink::staleFailureKeepsTheUpgrade()
+// for an answer that never comes. The upgrade is refused rather than dropping
+// that batch; once its failure is over and the unit read again, it runs.
+void TestLink::upgradeWaitsForAnUnansweredBatch()
 {
     sim::Timing t = sim::Timing::ideal();
     t.bootLoaderMs = 300;
@@ -1646,19 +1693,25 @@ void TestLink::staleFailureKeepsTheUpgrade()
     }
     QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, f.target), 1, kLinkWaitMs);
     QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    QSignalSpy failed(harness, &LinkHarness::failed);
     const QByteArray image(200, 's');
-    queueUpgrade(image);
+    // The unanswered delete is another command's: the upgrade waits for it.
+    QVERIFY(!queueUpgrade(image));
+    QVERIFY(failed.wait(kLinkWaitMs));
+    QCOMPARE(sim::framesReceived(0, f.target), 3);
+    sim::setFaults(0, sim::Faults());
+    QTRY_VERIFY_WITH_TIMEOUT(gMac.var.isConnected && gMac.var.isSyncDone && queueLength() == 0, kLinkWaitMs);
+    QVERIFY(queueUpgrade(image));
     QVERIFY(ended.wait(kLinkWaitMs));
     QCOMPARE(ended.first().first().toBool(), true);
     QCOMPARE(harness->count(UPDATE_UPGRADE_FAILED), 0);
-    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
-    QCOMPARE(sim::framesReceived(0, f.target), 1);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sim::state(0).firmware.data()), image.size()), image);
 }
 
 // The version read is refused, slowly, and the user starts an upgrade before
-// its last send: the refusal belongs to a batch that was replaced. No firmware
-// mismatch stops the upgrade, which ends, ends the upgrading state and is reported.
+// its last send: refused while the read is queued, taken once the refusals
+// show the boot loader. No firmware mismatch stops the upgrade, which ends,
+// ends the upgrading state and is reported.
 void TestLink::upgradeWhileVersionIsRefusedRuns()
 {
     sim::Timing t = sim::Timing::ideal();
@@ -1673,8 +1726,12 @@ void TestLink::upgradeWhileVersionIsRefusedRuns()
     harness->start();
     QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, f.target), 1, kLinkWaitMs);
     QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
+    QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
     const QByteArray image(200, 'v');
-    queueUpgrade(image);
+    // Refused while the connect-time read is queued; taken once the refusals ended it.
+    QVERIFY(!queueUpgrade(image));
+    QVERIFY(needed.wait(kLinkWaitMs));
+    QVERIFY(queueUpgrade(image));
     QVERIFY(ended.wait(kLinkWaitMs));
     QCOMPARE(ended.first().first().toBool(), true);
     QVERIFY(!gMac.var.isUpgrading);
@@ -1683,6 +1740,228 @@ void TestLink::upgradeWhileVersionIsRefusedRuns()
 }
 
 // Unplugs the amplifier for a moment; the link must come back and read it again.
+void TestLink::settingRefusedOnEverySendIsGivenBack()
+{
+    sim::editState(0, [](sim::UnitState &s) { s.master[0] = 60; });
+    startConnected();
+    const UnitKeptCheck kept;
+    sim::Faults f;
+    f.target = systemFrame(FT_WRITE, MASTER_DATA);
+    f.refusedFrames = 1000;
+    sim::setFaults(0, f);
+    {
+        MutexLock lock(gMac.modelMutex);
+        gMac.data.masterData.masterVolume = 20;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_WRITE_REFUSED), 1, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    // Three sends, then the setting is the unit's again and the link goes on.
+    QCOMPARE(sim::framesReceived(0, f.target), 3);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(int(sim::state(0).master[0]), 60);
+    {
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.masterData.masterVolume), 60);
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+
+    // Back in its boot loader, the unit is shown as it holds its settings.
+    sim::setFaults(0, sim::Faults());
+    QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
+    sim::detach(0);
+    sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    sim::reattach(0);
+    QVERIFY(needed.wait(kLinkWaitMs));
+    {
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.masterData.masterVolume), 60);
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// An edit whose write was still queued when the unit went, the unit back in
+// its boot loader: the model shows what the unit holds.
+void TestLink::editCutByAnUnplugIsGivenBack()
+{
+    sim::editState(0, [](sim::UnitState &s) { s.live.output[4][250] = 0x58; s.live.output[4][251] = 0x02; });
+    startConnected();
+    const UnitKeptCheck kept;
+    // A read the unit is slow to answer holds the edit's write behind it.
+    sim::Faults slow;
+    slow.target = {FT_READ, 0, DT_OUTPUT, 0, -1};
+    slow.replyDelayMs = 2000;
+    const int reads = sim::framesReceived(0, slow.target);
+    sim::setFaults(0, slow);
+    {
+        MutexLock lock(gMac.modelMutex);
+        queueFrame(FT_READ, 0, DT_OUTPUT, 0, DATA_ID_ALL, 0);
+        gMac.data.output[4].volume = 307;
+        syncChangedParams();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, slow.target), reads + 1, kLinkWaitMs);
+    QSignalSpy needed(harness, &LinkHarness::firmwareNeeded);
+    sim::detach(0);
+    sim::setFaults(0, sim::Faults());
+    sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    QTest::qWait(300);
+    sim::reattach(0);
+    QVERIFY(needed.wait(kLinkWaitMs));
+    QCOMPARE(writesTo(0, DT_OUTPUT, 4, 31), 0);
+    {
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.output[4].volume), 600);
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// The unit's limiter release moved from 10 to 266 while the installer typed
+// 20: the release is one field, so 20 goes out whole.
+void TestLink::readKeepsATypedLimiterTimeWhole()
+{
+    sim::editState(0, [](sim::UnitState &s) { s.live.output[6][284] = 10; s.live.output[6][285] = 0; });
+    startConnected();
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 6, 284, 2);
+    {
+        MutexLock lock(gMac.modelMutex);
+        queueFrame(FT_READ, 0, DT_OUTPUT, 6, DATA_ID_ALL, 0);
+        setLimiterRelease(gMac.data.output[6], 20);
+        sim::editState(0, [](sim::UnitState &s) { s.live.output[6][285] = 1; });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(writesTo(0, DT_OUTPUT, 6, 35) >= 1, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(s.live.output[6][284] | s.live.output[6][285] << 8, 20);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// The noise gate and the auxiliary choice never travel: an edit of them sends
+// nothing, and a read never makes them the unit's.
+void TestLink::bytesNoWireCarriesStayTheProgramsOwn()
+{
+    startConnected();
+    const UnitKeptCheck kept;
+    uint8_t gate;
+    {
+        MutexLock lock(gMac.modelMutex);
+        gate = gMac.dataSent.masterData.noiseGate;
+        gMac.data.masterData.noiseGate = uint8_t(gate + 9);
+        gMac.data.auxSourceData.auxSource = 2;
+        queueFrame(FT_READ, 0, DT_SYSTEM, MASTER_DATA, 0, 8);
+        queueFrame(FT_READ, 0, DT_SYSTEM, AUX_SOURCE_DATA, 0, 8);
+    }
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(writesTo(0, DT_SYSTEM, MASTER_DATA, -1) + writesTo(0, DT_SYSTEM, AUX_SOURCE_DATA, -1), 0);
+    {
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(gMac.dataSent.masterData.noiseGate, gate);
+        QCOMPARE(int(gMac.data.masterData.noiseGate), gate + 9);
+        QCOMPARE(int(gMac.data.auxSourceData.auxSource), 2);
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// Commands queued just before an upgrade is asked for are not dropped: the
+// upgrade is refused while they are queued, and they reach the unit.
+void TestLink::upgradeWaitsForQueuedCommands()
+{
+    startConnected();
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 2, 250, 2);
+    kept.edited(UnitArea::Name, 3, 0, kGroupNameLen);
+    bool started;
+    {
+        MutexLock lock(gMac.modelMutex);
+        gMac.data.output[2].volume = 444;
+        syncChangedParams();
+        std::memcpy(gMac.data.groupNameBytes[3], "Club", 5);
+        queueFrame(FT_WRITE, 3, DT_SYSTEM, USER_GROUP_NAME, 0, kGroupNameLen);
+        gMac.var.firmwareData = QByteArray(96, 'u');
+        started = syncProgramPackage(IAP_PACKAGE);
+    }
+    QVERIFY(!started);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(!gMac.var.isUpgrading);
+    QCOMPARE(sim::framesReceived(0, systemFrame(FT_WRITE, IAP_ENTER)), 0);
+    const sim::UnitState s = sim::state(0);
+    QCOMPARE(s.live.output[2][250] | s.live.output[2][251] << 8, 444);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.name[3].data()), 4), QByteArray("Club"));
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// A whole-device file carries no lock: the live settings keep the unit's, and
+// every preset gets what a saved file holds there, the factory's lock bytes,
+// never the unit's live password.
+void TestLink::wholeDeviceLoadGivesPresetsTheFactoryLock()
+{
+    sim::editState(0, [](sim::UnitState &s) {
+        for (int c = 0; c < 3; ++c) {
+            s.live.output[size_t(c)][284] = uint8_t('1' + 2 * c);
+            s.live.output[size_t(c)][285] = uint8_t('2' + 2 * c);
+        }
+        std::copy_n("  123456", 8, s.live.output[0].begin() + 288);
+    });
+    startConnected();
+    UnitKeptCheck kept;
+    {
+        MutexLock lock(gMac.modelMutex);
+        SceneComplete &file = gMac.sceneComplete;
+        file.fileGroupCount = 11;
+        QByteArray image;
+        encodeRecord(DT_SYSTEM, 0, image);
+        std::memcpy(file.sysImage, image.constData(), kSystemImageLen);
+        for (int g = 0; g < 11; ++g) {
+            for (int c = 0; c < kChannelSlots; ++c) {
+                inputToWire(gMac.data.input[c], reinterpret_cast<uint8_t *>(&file.presets[g].input[c]));
+                file.presets[g].output[c] = gMac.data.output[c];
+                file.presets[g].output[c].volume = uint16_t(300 + g);
+                // An old file that carries a password.
+                if (c == 0)
+                    std::memcpy(file.presets[g].output[c].encryptBytes, "\0\0" "777777", 8);
+            }
+            file.presets[g].outputCount = gMac.outputCount;
+            std::memcpy(file.presets[g].name, "Slot", 5);
+        }
+        applyCompleteScene();
+    }
+    for (int c = 0; c < 10; ++c)
+        kept.edited(UnitArea::Output, c, 250, 2);
+    for (int g = 1; g <= 10; ++g) {
+        kept.editedWhole(UnitArea::Name, g);
+        for (int c = 0; c < 10; ++c)
+            kept.editedWhole(UnitArea::Output, c, g);
+        for (int c = 0; c < kChannelSlots; ++c)
+            kept.editedWhole(UnitArea::Input, c, g);
+    }
+    QVERIFY(waitForLinkIdle());
+    const sim::UnitState s = sim::state(0);
+    const OutputChannel factory = outputDefault(0);
+    for (int g = 1; g <= 10; ++g) {
+        QCOMPARE(bytes(s.preset[size_t(g)].output[0]).mid(288, 8), raw(factory.encryptBytes, 8));
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(bytes(s.preset[size_t(g)].output[size_t(c)]).mid(284, 2),
+                     raw(outputItem(outputDefault(c), 35) + 4, 2));
+    }
+    QCOMPARE(bytes(s.live.output[0]).mid(288, 8), QByteArray("  123456"));
+    QCOMPARE(bytes(s.live.output[1]).mid(284, 2), QByteArray("34"));
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
 void TestLink::unplugAndReplug()
 {
     sim::detach(0);
@@ -1691,6 +1970,7 @@ void TestLink::unplugAndReplug()
     sim::reattach(0);
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 }
 
 void TestLink::unplugDuringConnectReadRecovers()

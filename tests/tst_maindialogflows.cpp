@@ -38,6 +38,7 @@
 
 #include <QComboBox>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -276,6 +277,7 @@ void TestMainDialogFlows::recallLoadsThePreset()
     QVERIFY(w.waitForSync(seen));
     QVERIFY(w.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 
     QCOMPARE(int(sim::state(0).currentPreset), 3);
@@ -327,6 +329,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     // The name comes back from the amplifier with the next connection.
     reconnect(w);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     MutexLock lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
@@ -386,6 +389,7 @@ void TestMainDialogFlows::cutStoreKeepsTheOldNameAndSaysSo()
     resume(w);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -420,6 +424,7 @@ void TestMainDialogFlows::refusedRecallLeavesThePlayingPresetHighlighted()
         QCOMPARE(isGold(presetButton(recall, n)), n == 3);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -470,6 +475,7 @@ void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
         QCOMPARE(gMac.data.groupName[4], QString("Club"));
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -551,6 +557,7 @@ void TestMainDialogFlows::refusedStoreKeepsOtherCommandsChanges()
         QCOMPARE(simBytes(s.superPassword.data(), 6), QByteArray("135790"));
     QCOMPARE(textOf(store, "btnEFF_10"), QString("Last"));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -599,6 +606,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     reconnect(w);
     QVERIFY(!gMac.var.isEncrypted);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -664,6 +672,7 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
             QCOMPARE(gMac.encryptPasswordText, password);
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -731,6 +740,7 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
     QTRY_COMPARE_WITH_TIMEOUT(simBytes(&sim::state(0).live.output[2][250], 2), hex("f401"), kLinkWaitMs);
     QVERIFY(w.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -829,6 +839,7 @@ void TestMainDialogFlows::questionAnsweredAfterTheLinkWentIsRefused()
     if (recall)
         QCOMPARE(textOf(recall, qPrintable(QString("btnEFF_%1").arg(preset))), preset == 1 ? QString("One") : QString("Ten"));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -909,6 +920,7 @@ void TestMainDialogFlows::upgradeWaitsForTheRunningBatch()
     if (batch == Batch::Recall)
         QCOMPARE(int(sim::state(0).currentPreset), 3);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -964,20 +976,28 @@ void TestMainDialogFlows::lockedScreensTakeNoInput()
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     QList<QWidget *> widgets = shown->findChildren<QWidget *>();
     widgets.prepend(shown.get());
-    int aimedAt = 0;
+    QList<QPointer<QWidget>> shownAtFirst;
     for (QWidget *widget : widgets) {
-        if (!widget->isVisible())
-            continue;
-        ++aimedAt;
+        if (widget->isVisible())
+            shownAtFirst << widget;
+    }
+    // Every widget shown at first is aimed at: a screen that an earlier click
+    // closed (its own close button) opens again, or the sweep would skip the rest.
+    for (const QPointer<QWidget> &widget : qAsConst(shownAtFirst)) {
+        QVERIFY2(widget, "a widget of the locked screen went away");
+        if (!shown->isVisible())
+            shown->show();
+        QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + " was hidden by an earlier click"));
         QTest::mouseClick(widget, Qt::LeftButton);
         QTest::mouseDClick(widget, Qt::LeftButton);
         sendKeysAndWheel(widget);
     }
-    QVERIFY(aimedAt > 1);
+    QVERIFY(shownAtFirst.size() > 1);
     QVERIFY(waitForLinkIdle());
     QCOMPARE(workingCopyBytes(), before);
     QCOMPARE(writesOnAmplifier(), writes);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1090,6 +1110,7 @@ void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
     QCOMPARE(connectText(w), QString("Connected"));
     QVERIFY(!overlay->isVisible());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1180,6 +1201,7 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QVERIFY(!overlay->isVisible());
     QVERIFY(w.window()->findChild<QStackedWidget *>()->isEnabled());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 

@@ -27,6 +27,7 @@
 #include "link/UsbDevTable.h"
 #include "link/WholeDeviceRead.h"
 #include "model/DataLock.h"
+#include "model/Defaults.h"
 #include "model/WireIds.h"
 #include "outputs/UIOutCh.h"
 #include "scene/SceneReader.h"
@@ -540,6 +541,7 @@ void TestMainWindow::autoConnectReadsAndRefreshes()
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect")->text(), QString("Connected"));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -619,6 +621,7 @@ void TestMainWindow::connectButtonDisconnectsAndResumes()
     QVERIFY(!h.isMessageShown());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -672,6 +675,7 @@ void TestMainWindow::chooserOpensTheChosenUnit()
     QCOMPARE(int(gainOf(2, 0) & 0xFF), int(kGainLow));
     QVERIFY(waitForLinkIdle(chosen));
     QVERIFY_MODEL_MATCHES_UNIT(chosen);
+    QVERIFY_MIRROR_MATCHES_UNIT(chosen);
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -722,6 +726,7 @@ void TestMainWindow::silenceReopensOnTimer()
     QCOMPARE(versionReads(), readsBefore + 1);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -742,6 +747,7 @@ void TestMainWindow::unplugResumesSearch()
     QCOMPARE(versionReads(), 2);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -774,6 +780,7 @@ void TestMainWindow::lockedAmplifierShowsOverlay()
     QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnEncrypt")->text(), QString("Decrypt"));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -800,6 +807,7 @@ void TestMainWindow::factoryResetReconnects()
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -838,6 +846,7 @@ void TestMainWindow::commandsWaitForTheRestartedUnit()
     QVERIFY(recallRuns(h, 5));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -868,6 +877,7 @@ void TestMainWindow::refusedFactoryResetIsSaid()
     QVERIFY(recallRuns(h, 10));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -896,6 +906,7 @@ void TestMainWindow::refusedLockCodeIsSaid()
     }
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -933,6 +944,7 @@ void TestMainWindow::unitBackInBootLoaderShowsWhatItHeld()
     QCOMPARE(int(gainOf(3, 4)), held);
     QCOMPARE(amplifierGain(3, 4), held);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -994,6 +1006,7 @@ void TestMainWindow::singleSceneRoundTrip()
     QVERIFY(!QFile::exists(QDir::current().filePath("single.qfxs")));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1032,6 +1045,7 @@ void TestMainWindow::wholeDeviceSceneRoundTrip()
     QCOMPARE(amplifierGain(4, 1), 650);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1081,6 +1095,7 @@ void TestMainWindow::refusedSceneFilesChangeNothing()
     QCOMPARE(queued(), 0);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1100,6 +1115,7 @@ void TestMainWindow::cancelledChooserChangesNothing()
     QCOMPARE(queued(), 0);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1238,6 +1254,7 @@ void TestMainWindow::sceneCommandsWaitForBatch()
     QVERIFY(!QFile::exists(chooser.path));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1282,6 +1299,7 @@ void TestMainWindow::sceneSaveRightAfterAnEdit()
     QCOMPARE(int(gainOf(4, 1)), 650);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1350,6 +1368,7 @@ void TestMainWindow::sceneLoadRefusedWhileLocked()
     QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
     QCOMPARE(recordBytes(), model);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1429,6 +1448,7 @@ void TestMainWindow::savedSceneCarriesNoPassword()
     }
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1443,7 +1463,8 @@ void TestMainWindow::loadedSceneKeepsTheUnitsLock_data()
 }
 
 // An older file that carries a password, locked or open, neither locks the
-// unit nor gives it the file's password: the unit keeps every lock byte.
+// unit nor gives it the file's password: the unit keeps its live lock bytes,
+// and the presets of a whole-device file get the factory's, as saved files hold them.
 void TestMainWindow::loadedSceneKeepsTheUnitsLock()
 {
     QFETCH(bool, whole);
@@ -1455,6 +1476,19 @@ void TestMainWindow::loadedSceneKeepsTheUnitsLock()
     QVERIFY(saveSceneFromMenu(h, whole));
     QVERIFY(putPasswordIntoSceneFile(chooser.path, "170364", fileLocked));
     UnitKeptCheck kept;
+    // A stored preset gets the lock bytes a saved file holds, the factory's.
+    if (whole)
+        kept.expect([](sim::UnitState &s) {
+            for (int g = 1; g <= sim::kPresets; ++g) {
+                for (int k = 0; k < 3; ++k) {
+                    const OutputChannel factory = outputDefault(k);
+                    const uint8_t *lock = reinterpret_cast<const uint8_t *>(&factory);
+                    std::copy_n(lock + sim::kPasswordPairAt, 2, s.preset[size_t(g)].output[size_t(k)].begin() + sim::kPasswordPairAt);
+                    if (k == 0)
+                        std::copy_n(lock + sim::kLockFlagAt, 8, s.preset[size_t(g)].output[0].begin() + sim::kLockFlagAt);
+                }
+            }
+        });
 
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, whole ? 202 : 200));
     if (!whole)
@@ -1466,7 +1500,8 @@ void TestMainWindow::loadedSceneKeepsTheUnitsLock()
     QCOMPARE(gMac.encryptPasswordText, QString("864209"));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
-    // The file was the unit's own tuning: the load left every byte as it was.
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    // The file was the unit's own tuning: the load left every other byte as it was.
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1527,6 +1562,7 @@ void TestMainWindow::sceneSaveRefusedWhileLocked()
     QCOMPARE(framesOf(0, FT_READ, DT_OUTPUT, 0), reads);
     QVERIFY(unitLockedWith("482915"));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1568,6 +1604,7 @@ void TestMainWindow::factoryResetRefusedWhileLocked()
         gMac.var.isEncrypted = false;
     }
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1595,6 +1632,7 @@ void TestMainWindow::linkGroupEditKeepsThePasswordReport()
         QVERIFY(unlockThroughOverlay(h, "246813"));
         QVERIFY(waitForLinkIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
     }
     UnitKeptCheck kept;
     {
@@ -1605,6 +1643,7 @@ void TestMainWindow::linkGroupEditKeepsThePasswordReport()
     QVERIFY(waitFor([ch] { return sim::state(0).live.output[ch][287] == 5; }));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1656,6 +1695,7 @@ void TestMainWindow::sceneLoadChosenAcrossReplugWaits()
     QCOMPARE(amplifierGain(2, 3), 500);
     QCOMPARE(int(gainOf(2, 3)), 500);
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1721,6 +1761,7 @@ void TestMainWindow::sceneLoadFindsTheLockAfterTheChooser()
     QVERIFY(gMac.var.isEncrypted);
     QVERIFY(h.find<QPushButton>("mOverlay")->isVisible());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1762,6 +1803,7 @@ void TestMainWindow::sceneSaveFindsTheLockAfterTheChooser()
     QCOMPARE(framesOf(0, FT_READ, DT_OUTPUT, 0), reads);
     QVERIFY(unitLockedWith("482915"));
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1890,17 +1932,24 @@ void TestMainWindow::cutSceneLoadSaysWhatItLeft_data()
     QTest::addColumn<int>("channelId");
     QTest::addColumn<int>("written");  // the last preset whose outputs the unit took
     QTest::addColumn<QString>("message");
-    const QString left = "The link was lost before the scene file was loaded: presets %1 may still hold part of "
-                         "their old settings.";
+    // The live settings' system blocks go last: a cut anywhere leaves them part old.
+    const QString left = "The link was lost before the scene file was loaded: the amplifier may now play a mix of its "
+                         "old and the new live settings, and presets %1 may still hold part of their old settings.";
     QTest::newRow("single preset, its last write")
         << false << 0 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 0
         << "The link was lost before the scene file was loaded: load it again once the amplifier is back.";
-    QTest::newRow("whole device, its first write") << true << 1 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 0
+    QTest::newRow("whole device, the live settings' first write") << true << 0 << int(DT_INPUT) << 0 << 0
+                                                                  << left.arg("1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+    QTest::newRow("whole device, preset 1's name") << true << 1 << int(DT_SYSTEM) << int(USER_GROUP_NAME) << 1
                                                    << left.arg("1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
     QTest::newRow("whole device, preset 6's last output") << true << 6 << int(DT_OUTPUT) << 9 << 6
                                                           << left.arg("6, 7, 8, 9, 10");
     QTest::newRow("whole device, preset 10's last output") << true << 10 << int(DT_OUTPUT) << 9 << 10
                                                            << left.arg("10");
+    QTest::newRow("whole device, the live settings' last block")
+        << true << 0 << int(DT_SYSTEM) << int(AUX_SOURCE_DATA) << 10
+        << "The link was lost before the scene file was loaded: the amplifier may now play a mix of its old and "
+           "the new live settings.";
 }
 
 // A load the link cuts never says it succeeded; it says which presets the
@@ -1952,6 +2001,7 @@ void TestMainWindow::cutSceneLoadSaysWhatItLeft()
     QVERIFY(h.waitForIdle());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -1996,6 +2046,7 @@ void TestMainWindow::sceneSaveNamesTheCause()
     QVERIFY(h.waitForIdle());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2038,6 +2089,7 @@ void TestMainWindow::sceneFileWorkLeavesTheModelFree()
     QVERIFY(QFile::exists(chooser.path));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2216,6 +2268,7 @@ void TestMainWindow::presetRecallAndStore()
     QCOMPARE(presetGain(gMac.outputCount - 1, 30), 590);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2257,6 +2310,7 @@ void TestMainWindow::encryptionItemAndCleaning()
     QCOMPARE(amplifierGain(last, 30), 600);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2279,6 +2333,7 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QVERIFY(h.waitForIdle());
     // The model holds the password as the unit reports it, as a reconnect would read it.
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 
     answerLockDialog<DialogDeciphering>(h.window(), "123456");
     QTest::mouseClick(overlay, Qt::LeftButton);
@@ -2287,6 +2342,7 @@ void TestMainWindow::lockAndUnlockThroughDialogs()
     QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][288]), 0x20, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2387,6 +2443,7 @@ void TestMainWindow::presetButtonsOpenTheirDialogs()
     gMac.var.isUpgrading = false;
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -2415,6 +2472,7 @@ void TestMainWindow::deviceLockThroughDialogs()
     }
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 

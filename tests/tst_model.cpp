@@ -631,7 +631,6 @@ void TestModel::outOfRangeChannelIsRefused()
     QVERIFY(!decodeRecord(DT_OUTPUT, 16, u8(wire), wire.size()));
     QVERIFY(!decodeRecord(DT_INPUT, 200, u8(wire), wire.size()));
     QVERIFY(!decodeRecord(DT_OUTPUT, -1, u8(wire), wire.size()));
-    QVERIFY(!decodeRecordToMirror(DT_OUTPUT, 16, u8(wire), wire.size()));
     QVERIFY(!decodeRecord(DT_OUTPUT, 1, u8(wire), DT_OUTPUT_LEN - 1));
     QCOMPARE(recordBytes(gMac.data), before);
     QByteArray out("x");
@@ -653,7 +652,6 @@ void TestModel::encryptionFollowsOutputZero()
 
     // Only output 0 carries the lock.
     std::memcpy(o.encryptBytes, hex("0000313233343536").constData(), 8);
-    decodeRecordToMirror(DT_OUTPUT, 0, bytesOf(&o), DT_OUTPUT_LEN);
     decodeRecord(DT_OUTPUT, 1, bytesOf(&o), DT_OUTPUT_LEN);
     QVERIFY(!gMac.var.isEncrypted);
 }

@@ -182,6 +182,7 @@ void TestOutputsLink::endsMatchingTheUnit()
 {
     settle();
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(*kept);
 }
 

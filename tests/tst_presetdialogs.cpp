@@ -91,6 +91,8 @@ private slots:
     void confirmedRightClickDeletes();
     void refusedDeleteOnlyWarns_data();
     void refusedDeleteOnlyWarns();
+    void reopenedDialogShowsEveryName_data();
+    void reopenedDialogShowsEveryName();
 };
 
 void TestPresetDialogs::typedNameIsStoredAsTheAmplifierKeepsIt_data()
@@ -429,6 +431,42 @@ void TestPresetDialogs::refusedDeleteOnlyWarns()
     QVERIFY(visibleWindow<DialogACK>() == nullptr);
     QVERIFY(gMac.sendQueue.isEmpty());
     QCOMPARE(gMac.data.groupName[7], QString("Club"));
+}
+
+void TestPresetDialogs::reopenedDialogShowsEveryName_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<int>("preset");
+    QTest::newRow("recall, first preset") << false << 1;
+    QTest::newRow("recall, last preset") << false << 10;
+    QTest::newRow("store, first preset") << true << 1;
+    QTest::newRow("store, last preset") << true << 10;
+}
+
+// Opened, closed, a name changed (a load, a store from the system page) and
+// opened again as the panel opens it: every button shows the model's name.
+void TestPresetDialogs::reopenedDialogShowsEveryName()
+{
+    QFETCH(bool, store);
+    QFETCH(int, preset);
+    QWidget panel;
+    DialogEffCall recall(&panel);
+    DialogEffSave save(&panel);
+    PresetDialog *dialog = store ? static_cast<PresetDialog *>(&save) : &recall;
+    for (int n = 1; n <= 10; ++n)
+        setName(n, QString("Old %1").arg(n));
+    const auto open = [dialog] {
+        dialog->setModal(true);
+        dialog->show();
+        dialog->updateUI();
+    };
+    open();
+    QCOMPARE(textOf(dialog, qPrintable(QString("btnEFF_%1").arg(preset))), QString("Old %1").arg(preset));
+    dialog->hide();
+    setName(preset, "Club");
+    open();
+    for (int n = 1; n <= 10; ++n)
+        QCOMPARE(textOf(dialog, qPrintable(QString("btnEFF_%1").arg(n))), n == preset ? QString("Club") : QString("Old %1").arg(n));
 }
 
 QTEST_MAIN(TestPresetDialogs)

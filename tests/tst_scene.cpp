@@ -954,10 +954,11 @@ void TestScene::applySingleSceneWritesLiveSettings()
         QCOMPARE(headOf(queue[i]), head(FT_WRITE, 0, type, ch, 0, expected.size()));
         QCOMPARE(payloadOf(queue[i]), expected);
     }
-    // The mirror already holds the loaded preset: the change sync has nothing to add.
-    gMac.sendQueue.clear();
-    syncChangedParams(true);
-    QCOMPARE(gMac.sendQueue.size(), 0);
+    // The queued records make the unit hold the loaded preset: the change sync has nothing to add.
+    if (connected) {
+        syncChangedParams();
+        QCOMPARE(gMac.sendQueue.size(), frames);
+    }
 }
 
 void TestScene::applyCompleteSceneWritesEveryGroup_data()
@@ -1009,13 +1010,15 @@ void TestScene::applyCompleteSceneWritesEveryGroup()
     QCOMPARE(heads.size(), frames);
     if (!connected)
         return;
+    // Each slot's 16 inputs and 10 outputs, then (for a preset) its name.
+    const auto slotStart = [](int g) { return g == 0 ? 0 : 26 + (g - 1) * 27; };
+    QCOMPARE(heads[0], head(FT_WRITE, 0, DT_INPUT, 0, 0, 72));
     for (int g = 1; g < groups; ++g)
-        QCOMPARE(heads[g - 1], head(FT_WRITE, g, DT_SYSTEM, USER_GROUP_NAME, 0, 16));
-    const int firstInput = groups - 1;
-    QCOMPARE(heads[firstInput], head(FT_WRITE, 0, DT_INPUT, 0, 0, 72));
-    QCOMPARE(heads[firstInput + 16 * groups - 1], head(FT_WRITE, groups - 1, DT_INPUT, 15, 0, 72));
-    QCOMPARE(payloadOf(gMac.sendQueue[firstInput + 16 * groups - 1]), raw(&file->presets[groups - 1].input[15], 72));
-    const int lastOutput = firstInput + 16 * groups + 10 * groups - 1;
+        QCOMPARE(heads[slotStart(g) + 26], head(FT_WRITE, g, DT_SYSTEM, USER_GROUP_NAME, 0, 16));
+    const int lastInput = slotStart(groups - 1) + 15;
+    QCOMPARE(heads[lastInput], head(FT_WRITE, groups - 1, DT_INPUT, 15, 0, 72));
+    QCOMPARE(payloadOf(gMac.sendQueue[lastInput]), raw(&file->presets[groups - 1].input[15], 72));
+    const int lastOutput = lastInput + 10;
     QCOMPARE(heads[lastOutput], head(FT_WRITE, groups - 1, DT_OUTPUT, 9, 0, 296));
     QCOMPARE(payloadOf(gMac.sendQueue[lastOutput]), raw(&file->presets[groups - 1].output[9], 296));
     QCOMPARE(heads.last(), head(FT_WRITE, 0, DT_SYSTEM, AUX_SOURCE_DATA, 0, 8));

@@ -4,6 +4,7 @@
 
 #include "LinkTestUtil.h"
 #include "link/ChangeSync.h"
+#include "link/UnitView.h"
 #include "link/CommandSequences.h"
 #include "link/FirmwareUpgrade.h"
 #include "model/RecordCodec.h"
@@ -87,12 +88,14 @@ private slots:
     void twoEditsOfOneItemGiveOneFrame();
     void uncomparedItemsStayUnsent_data();
     void uncomparedItemsStayUnsent();
-    void noiseGateOnlyResendsUnchangedBytes();
-    void syncWithoutSendingQueuesNothing();
+    void bytesTheWireDoesNotCarryAreNotSent_data();
+    void bytesTheWireDoesNotCarryAreNotSent();
+    void queuedEditIsNotQueuedAgain();
 
     void upgradeQueue_data();
     void upgradeQueue();
     void upgradePackagesAndChecksum();
+    void upgradeWaitsForAnotherCommandsFrames();
     void upgradeWithoutImageChangesNothing();
 };
 
@@ -152,8 +155,10 @@ void TestSequences::recallSendsPendingEditsFirst()
     QCOMPARE(heads.mid(2), systemHeads(FT_WRITE, 0, {MASTER_DATA}, 8) + channelHeads(FT_READ, 3, DT_INPUT, 16, 0, 0)
                                + channelHeads(FT_READ, 3, DT_OUTPUT, 10, 0, 0)
                                + systemHeads(FT_WRITE, 0, {MASTER_DATA}, 8));
-    QCOMPARE(gMac.dataSent.output[0].band[0].gain, uint16_t(655));
-    QCOMPARE(gMac.dataSent.output[9].volume, uint16_t(420));
+    // The unit will hold them; the mirror takes them as it answers.
+    QCOMPARE(unitView().output[0].band[0].gain, uint16_t(655));
+    QCOMPARE(unitView().output[9].volume, uint16_t(420));
+    QCOMPARE(gMac.dataSent.output[0].band[0].gain, gMac.dataDefault.output[0].band[0].gain);
 }
 
 void TestSequences::storeWritesPreset()
@@ -215,7 +220,7 @@ void TestSequences::factoryResetAndBlockSenders()
     QCOMPARE(headOf(gMac.sendQueue[1]), head(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8));
     QCOMPARE(payloadOf(gMac.sendQueue[1]).left(2), hex("2100"));
     QCOMPARE(payloadOf(gMac.sendQueue[2]), hex("042e000000000000"));
-    QCOMPARE(gMac.dataSent.inputSourceData.inputSource, uint8_t(4));
+    QCOMPARE(unitView().inputSourceData.inputSource, uint8_t(4));
 }
 
 void TestSequences::readAllGroupsQueuesEveryPreset()
@@ -263,25 +268,28 @@ void TestSequences::applyCompleteFileWritesEverySlot()
     LogCapture capture;
     applyCompleteFile();
     QCOMPARE(capture.count("maxGroup: 11"), 1);
+    // Each slot's records, then its name, as a store writes them.
     QList<QByteArray> expected;
-    for (int g = 1; g <= 10; ++g)
-        expected << head(FT_WRITE, g, DT_SYSTEM, USER_GROUP_NAME, 0, 16);
-    for (int g = 0; g <= 10; ++g)
+    for (int g = 0; g <= 10; ++g) {
         expected += channelHeads(FT_WRITE, g, DT_INPUT, 16, 0, DT_INPUT_LEN_Q7M2);
-    for (int g = 0; g <= 10; ++g)
         expected += channelHeads(FT_WRITE, g, DT_OUTPUT, 10, 0, DT_OUTPUT_LEN);
+        if (g > 0)
+            expected << head(FT_WRITE, g, DT_SYSTEM, USER_GROUP_NAME, 0, 16);
+    }
     for (int cmd : kBlocks)
         expected << head(FT_WRITE, 0, DT_SYSTEM, cmd, 0, 8);
     QCOMPARE(expected.size(), 301);
     QCOMPARE(queuedHeads(), expected);
 
-    QCOMPARE(payloadOf(gMac.sendQueue[2]), QByteArray("SlotD") + QByteArray(11, '\0'));
+    const auto slotStart = [](int g) { return g == 0 ? 0 : 26 + (g - 1) * 27; };
+    QCOMPARE(payloadOf(gMac.sendQueue[slotStart(3) + 26]), QByteArray("SlotD") + QByteArray(11, '\0'));
     OutputChannel sentOut;
-    std::memcpy(&sentOut, payloadOf(gMac.sendQueue[10 + 176 + 75]).constData(), DT_OUTPUT_LEN);
+    std::memcpy(&sentOut, payloadOf(gMac.sendQueue[slotStart(7) + 16 + 5]).constData(), DT_OUTPUT_LEN);
     QCOMPARE(int(sentOut.volume), 307);
-    // Live settings in data and the mirror; the system blocks go out from them.
+    // Live settings in data and, once the queue is out, on the unit; the system blocks go out from data.
     QCOMPARE(int(gMac.data.output[4].volume), 300);
-    QCOMPARE(int(gMac.dataSent.output[4].volume), 300);
+    QCOMPARE(int(unitView().output[4].volume), 300);
+    QCOMPARE(gMac.dataSent.output[4].volume, gMac.dataDefault.output[4].volume);
     QCOMPARE(int(gMac.data.inputSourceData.inputSource), 3);
     QCOMPARE(payloadOf(gMac.sendQueue[296]), hex("0300000000000000"));
     QCOMPARE(payloadOf(gMac.sendQueue[297]).left(1), hex("2a"));
@@ -294,8 +302,10 @@ void TestSequences::applyCompleteFileWhileDisconnected()
     applyCompleteFile();
     QVERIFY(gMac.sendQueue.isEmpty());
     QCOMPARE(int(gMac.data.output[9].volume), 300);
-    QCOMPARE(int(gMac.dataSent.output[9].volume), 300);
-    QCOMPARE(int(gMac.dataSent.masterData.masterVolume), 42);
+    QCOMPARE(int(gMac.data.masterData.masterVolume), 42);
+    // No unit answered anything of it.
+    QCOMPARE(gMac.dataSent.output[9].volume, gMac.dataDefault.output[9].volume);
+    QCOMPARE(gMac.dataSent.masterData.masterVolume, gMac.dataDefault.masterData.masterVolume);
 }
 
 void TestSequences::applyCompleteFileOfOneSlot()
@@ -337,7 +347,7 @@ void TestSequences::applyCompleteFileClampsCounts()
 
 void TestSequences::firstSyncSendsNothing()
 {
-    syncChangedParams(true);
+    syncChangedParams();
     QVERIFY(gMac.sendQueue.isEmpty());
     QVERIFY(!gMac.var.isCmdQueued);
 }
@@ -345,10 +355,11 @@ void TestSequences::firstSyncSendsNothing()
 void TestSequences::oneBandEditGivesOneFrame()
 {
     gMac.data.output[3].band[5].gain = 640;
-    syncChangedParams(true);
+    syncChangedParams();
     QCOMPARE(gMac.sendQueue.size(), 1);
     QCOMPARE(gMac.sendQueue[0].toHex(), hex("808080eea10100040305000008003f0080020700000010aa").toHex());
-    QCOMPARE(gMac.dataSent.output[3].band[5].gain, uint16_t(640));
+    // Queued, not yet the unit's: the mirror waits for the answer.
+    QCOMPARE(gMac.dataSent.output[3].band[5].gain, gMac.dataDefault.output[3].band[5].gain);
     QVERIFY(gMac.var.isCmdQueued);
 }
 
@@ -362,7 +373,7 @@ void TestSequences::editsGoOutInOrder()
     gMac.data.input[1].delay = 12;
     gMac.data.auxSourceData.auxValue = 7;
     gMac.data.inputSourceData.inputSource = 2;
-    syncChangedParams(true);
+    syncChangedParams();
     const QList<QByteArray> expected = {
         head(FT_WRITE, 0, DT_SYSTEM, INPUT_SOURCE_DATA, 0, 8), head(FT_WRITE, 0, DT_SYSTEM, AUX_SOURCE_DATA, 0, 8),
         head(FT_WRITE, 0, DT_INPUT, 1, 6, 8),   head(FT_WRITE, 0, DT_INPUT, 1, 7, 8),
@@ -377,7 +388,7 @@ void TestSequences::twoEditsOfOneItemGiveOneFrame()
 {
     gMac.data.output[6].volume = 500;
     gMac.data.output[6].phase = 1;
-    syncChangedParams(true);
+    syncChangedParams();
     QCOMPARE(gMac.sendQueue.size(), 1);
     QCOMPARE(payloadOf(gMac.sendQueue[0]).mid(1, 3), hex("01f401"));
 }
@@ -401,7 +412,7 @@ void TestSequences::uncomparedItemsStayUnsent()
     case 2: gMac.data.input[3].hpHandleFreq = 700; break;
     case 3: gMac.data.groupNameBytes[2][0] = 'x'; break;
     }
-    syncChangedParams(true);
+    syncChangedParams();
     QVERIFY(gMac.sendQueue.isEmpty());
     QCOMPARE(raw(&gMac.dataSent.input, sizeof before.input), raw(&before.input, sizeof before.input));
     QCOMPARE(raw(&gMac.dataSent.output, sizeof before.output), raw(&before.output, sizeof before.output));
@@ -409,27 +420,49 @@ void TestSequences::uncomparedItemsStayUnsent()
              raw(before.groupNameBytes, sizeof before.groupNameBytes));
 }
 
-void TestSequences::noiseGateOnlyResendsUnchangedBytes()
+// The noise gate, the auxiliary source and its attenuation never travel:
+// the program keeps them, and sends nothing for them.
+void TestSequences::bytesTheWireDoesNotCarryAreNotSent_data()
 {
-    QByteArray before;
-    setTxHead(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8);
-    buildFrame(before, true);
-    gMac.data.masterData.noiseGate = 9;
-    syncChangedParams(true);
-    QCOMPARE(gMac.sendQueue.size(), 1);
-    QCOMPARE(gMac.sendQueue[0].toHex(), before.toHex());
+    QTest::addColumn<int>("what");
+    QTest::newRow("noise gate") << 0;
+    QTest::newRow("auxiliary source") << 1;
+    QTest::newRow("auxiliary attenuation") << 2;
 }
 
-void TestSequences::syncWithoutSendingQueuesNothing()
+void TestSequences::bytesTheWireDoesNotCarryAreNotSent()
+{
+    QFETCH(int, what);
+    const MacData mirror = gMac.dataSent;
+    switch (what) {
+    case 0: gMac.data.masterData.noiseGate = 9; break;
+    case 1: gMac.data.auxSourceData.auxSource = 3; break;
+    case 2: gMac.data.auxSourceData.mainAttenuation = 50; break;
+    }
+    syncChangedParams();
+    QVERIFY(gMac.sendQueue.isEmpty());
+    QCOMPARE(raw(&gMac.dataSent.masterData, 8), raw(&mirror.masterData, 8));
+    QCOMPARE(raw(&gMac.dataSent.auxSourceData, 8), raw(&mirror.auxSourceData, 8));
+    // Nor are they given back: they are the program's own.
+    QVERIFY(!giveBackUnsent());
+    QCOMPARE(int(gMac.data.masterData.noiseGate), what == 0 ? 9 : int(mirror.masterData.noiseGate));
+}
+
+// What is queued counts as on its way: a second sync adds nothing, and one
+// after a further edit only that edit.
+void TestSequences::queuedEditIsNotQueuedAgain()
 {
     gMac.data.output[1].band[30].qIndex = 100;
     gMac.data.masterData.masterVolume = 12;
-    syncChangedParams(false);
-    QVERIFY(gMac.sendQueue.isEmpty());
-    QVERIFY(!gMac.var.isCmdQueued);
-    QCOMPARE(gMac.dataSent.output[1].band[30].qIndex, uint16_t(100));
-    syncChangedParams(true);
-    QVERIFY(gMac.sendQueue.isEmpty());
+    syncChangedParams();
+    QCOMPARE(gMac.sendQueue.size(), 2);
+    syncChangedParams();
+    QCOMPARE(gMac.sendQueue.size(), 2);
+    gMac.data.masterData.masterVolume = 13;
+    syncChangedParams();
+    QCOMPARE(queuedHeads().last(), head(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8));
+    QCOMPARE(gMac.sendQueue.size(), 3);
+    QCOMPARE(gMac.dataSent.output[1].band[30].qIndex, gMac.dataDefault.output[1].band[30].qIndex);
 }
 
 void TestSequences::upgradeQueue_data()
@@ -459,9 +492,8 @@ void TestSequences::upgradeQueue()
     QFETCH(int, packageCmd);
     QFETCH(int, len);
     QFETCH(QList<QByteArray>, heads);
-    gMac.sendQueue << hex("0102");
     gMac.var.firmwareData = QByteArray(len, '\x5c');
-    syncProgramPackage(packageCmd);
+    QVERIFY(syncProgramPackage(packageCmd));
     QCOMPARE(gMac.sendQueue.size(), 1 + heads.size());
     QCOMPARE(gMac.sendQueue[0], QByteArray("C\x11", 2).repeated(32));
     QCOMPARE(queuedHeads().mid(1), heads);
@@ -499,6 +531,21 @@ void TestSequences::upgradePackagesAndChecksum()
     gMac.var.firmwareData = hex("1000000002");
     syncProgramPackage(IAP_PACKAGE);
     QCOMPARE(payloadOf(gMac.sendQueue.last()), hex("00"));
+}
+
+// Frames of another command queued before the upgrade stay and go out: the
+// upgrade waits for them instead of dropping them.
+void TestSequences::upgradeWaitsForAnotherCommandsFrames()
+{
+    gMac.data.output[2].volume = 333;
+    syncChangedParams();
+    const QList<QByteArray> queued = gMac.sendQueue;
+    gMac.var.firmwareData = QByteArray(96, '\x5c');
+    QVERIFY(!syncProgramPackage(IAP_PACKAGE));
+    QCOMPARE(gMac.sendQueue, queued);
+    QCOMPARE(gMac.var.firmwareData.size(), 96);
+    QVERIFY(!gMac.var.isUpgrading);
+    QCOMPARE(int(gMac.data.output[2].volume), 333);
 }
 
 void TestSequences::upgradeWithoutImageChangesNothing()

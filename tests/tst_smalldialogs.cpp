@@ -1,7 +1,9 @@
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
+#include "control/CommandRefusal.h"
 #include "dialogs/DialogAboutUs.h"
+#include "dialogs/DialogLook.h"
 #include "dialogs/DialogNoiseT.h"
 #include "dialogs/DialogShutDownDelay.h"
 #include "link/ChangeSync.h"
@@ -75,7 +77,7 @@ private slots:
     void typedThresholdIsClamped_data();
     void typedThresholdIsClamped();
     void typedThresholdAppliesOnLeavingTheField();
-    void thresholdIsKeptAndQueuedNotCarried();
+    void thresholdIsKeptAndNotSent();
     void noiseGateSteps_data();
     void noiseGateSteps();
     void arrowKeysWaitForTheLink();
@@ -83,6 +85,8 @@ private slots:
     void shutdownDelayStaysInRange();
     void aboutShowsFirmwareTail_data();
     void aboutShowsFirmwareTail();
+    void combinedRefusalsSayTheFirstReason_data();
+    void combinedRefusalsSayTheFirstReason();
 };
 
 void TestSmallDialogs::noiseGateShowsStoredCode_data()
@@ -188,23 +192,15 @@ void TestSmallDialogs::typedThresholdAppliesOnLeavingTheField()
     QVERIFY(gate.isHidden());
 }
 
-// The threshold lives in the model and in the queued master block, but the
-// block's wire order carries another byte in its place: the frame is the one
-// the block gave before the edit.
-void TestSmallDialogs::thresholdIsKeptAndQueuedNotCarried()
+// The threshold lives in the model alone: the master block's wire order
+// carries another byte in its place, so the edit sends nothing.
+void TestSmallDialogs::thresholdIsKeptAndNotSent()
 {
     {
         MutexLock lock(gMac.modelMutex);
-        syncChangedParams(false);
         gMac.var.isConnected = true;
-        syncChangedParams(true);
+        syncChangedParams();
         QVERIFY(gMac.sendQueue.isEmpty());
-    }
-    QByteArray before;
-    {
-        MutexLock lock(gMac.modelMutex);
-        setTxHead(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8);
-        buildFrame(before, true);
     }
     QWidget window;
     DialogNoiseT gate(&window);
@@ -216,10 +212,9 @@ void TestSmallDialogs::thresholdIsKeptAndQueuedNotCarried()
     QCOMPARE(int(noiseGate()), 75);
 
     MutexLock lock(gMac.modelMutex);
-    syncChangedParams(true);
-    QCOMPARE(queuedHeads(), QList<QByteArray>{head(FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, 0, 8)});
-    QCOMPARE(int(gMac.dataSent.masterData.noiseGate), 75);
-    QCOMPARE(gMac.sendQueue.first().toHex(), before.toHex());
+    syncChangedParams();
+    QVERIFY(gMac.sendQueue.isEmpty());
+    QCOMPARE(gMac.dataSent.masterData.noiseGate, gMac.dataDefault.masterData.noiseGate);
 }
 
 void TestSmallDialogs::noiseGateSteps_data()
@@ -338,6 +333,104 @@ void TestSmallDialogs::aboutShowsFirmwareTail()
     about.updateUI();
     QCOMPARE(textOf(&about, "lbSWVTitle"), QString("Software version:"));
     QCOMPARE(textOf(&about, "lbTitle"), QString("Info"));
+}
+
+namespace {
+
+// What can hold at once as a command is asked for.
+enum Holds {
+    Upgrading = 1,
+    Offline = 2,
+    FirmwareNeeded = 4,
+    ProgressShown = 8,
+    ReadingAllPresets = 16,
+    ResetPending = 32,
+    FramesQueued = 64,
+    Locked = 128,
+};
+
+// The commands by what they ask of the rule.
+enum class Asks { LockedWithUnit, LockedFile, Plain, Upgrade };
+
+constexpr char kUpgradingText[] = "升级时间较长，请勿断电！";
+constexpr char kOfflineText[] = "设备未连接！";
+constexpr char kBusyText[] = "数据传输中，请稍后再试！";
+constexpr char kLockedText[] = "数据已加密，请先解密再加载场景文件！";
+
+} // namespace
+
+void TestSmallDialogs::combinedRefusalsSayTheFirstReason_data()
+{
+    QTest::addColumn<int>("holds");
+    QTest::addColumn<int>("asks");
+    QTest::addColumn<QString>("said");  // empty: the command runs
+    QTest::addColumn<int>("msgType");
+    const auto row = [](const char *name, int holds, Asks asks, const char *said, int type) {
+        QTest::newRow(name) << holds << int(asks) << QString::fromUtf8(said ? said : "") << type;
+    };
+    const Asks cmd = Asks::LockedWithUnit;
+    // Order the installer meets: an upgrade runs, no unit, firmware needed, a batch runs, the lock.
+    row("upgrading and offline", Upgrading | Offline, cmd, kUpgradingText, kMsgResult);
+    row("upgrading and firmware needed", Upgrading | FirmwareNeeded, cmd, kUpgradingText, kMsgResult);
+    row("upgrading and a batch", Upgrading | ProgressShown, cmd, kUpgradingText, kMsgResult);
+    row("upgrading and locked", Upgrading | Locked, cmd, kUpgradingText, kMsgResult);
+    row("offline and firmware needed", Offline | FirmwareNeeded, cmd, kOfflineText, kMsgConnection);
+    row("offline and a batch", Offline | ProgressShown, cmd, kOfflineText, kMsgConnection);
+    row("offline and locked", Offline | Locked, cmd, kOfflineText, kMsgConnection);
+    row("firmware needed and a batch", FirmwareNeeded | ProgressShown, cmd, kFirmwareNeededText, kMsgResult);
+    row("firmware needed and locked", FirmwareNeeded | Locked, cmd, kFirmwareNeededText, kMsgResult);
+    row("a batch and locked", ProgressShown | Locked, cmd, kBusyText, kMsgResult);
+    row("reading every preset and locked", ReadingAllPresets | Locked, cmd, kBusyText, kMsgResult);
+    row("a factory reset pending and locked", ResetPending | Locked, cmd, kBusyText, kMsgResult);
+    row("frames queued and locked", FramesQueued | Locked, cmd, kLockedText, kMsgResult);
+    row("everything at once", 0xff, cmd, kUpgradingText, kMsgResult);
+    // A file command needs no unit: offline, the lock speaks.
+    const Asks file = Asks::LockedFile;
+    row("file: offline and locked", Offline | Locked, file, kLockedText, kMsgResult);
+    row("file: upgrading and locked", Upgrading | Locked, file, kUpgradingText, kMsgResult);
+    row("file: firmware needed and locked", FirmwareNeeded | Locked, file, kFirmwareNeededText, kMsgResult);
+    row("file: a batch and locked", ProgressShown | Locked, file, kBusyText, kMsgResult);
+    row("file: offline and a batch", Offline | ProgressShown, file, kBusyText, kMsgResult);
+    // A command the lock does not guard.
+    const Asks plain = Asks::Plain;
+    row("plain: offline and locked", Offline | Locked, plain, kOfflineText, kMsgConnection);
+    row("plain: firmware needed and locked", FirmwareNeeded | Locked, plain, kFirmwareNeededText, kMsgResult);
+    row("plain: frames queued and locked", FramesQueued | Locked, plain, nullptr, 0);
+    // The upgrade: the boot loader takes it, queued frames hold it back.
+    const Asks upgrade = Asks::Upgrade;
+    row("upgrade: upgrading and frames queued", Upgrading | FramesQueued, upgrade, kUpgradingText, kMsgResult);
+    row("upgrade: offline and frames queued", Offline | FramesQueued, upgrade, kOfflineText, kMsgConnection);
+    row("upgrade: offline and firmware needed", Offline | FirmwareNeeded, upgrade, kOfflineText, kMsgConnection);
+    row("upgrade: firmware needed and frames queued", FirmwareNeeded | FramesQueued, upgrade, kBusyText, kMsgResult);
+    row("upgrade: firmware needed and a batch", FirmwareNeeded | ProgressShown, upgrade, kBusyText, kMsgResult);
+    row("upgrade: a batch and frames queued", ProgressShown | FramesQueued, upgrade, kBusyText, kMsgResult);
+    row("upgrade: locked and frames queued", Locked | FramesQueued, upgrade, kBusyText, kMsgResult);
+    row("upgrade: locked and firmware needed", Locked | FirmwareNeeded, upgrade, nullptr, 0);
+}
+
+// Where two reasons hold at once, the installer hears the first of them.
+void TestSmallDialogs::combinedRefusalsSayTheFirstReason()
+{
+    QFETCH(int, holds);
+    QFETCH(int, asks);
+    QFETCH(QString, said);
+    QFETCH(int, msgType);
+    gMac.var.isConnected = (holds & Offline) == 0;
+    gMac.var.isUpgrading = (holds & Upgrading) != 0;
+    gMac.var.isFirmwareNeeded = (holds & FirmwareNeeded) != 0;
+    gMac.isProgressShown = (holds & ProgressShown) != 0;
+    gMac.isReadAllGroups = (holds & ReadingAllPresets) != 0;
+    gMac.var.isFactoryResetPending = (holds & ResetPending) != 0;
+    gMac.var.isEncrypted = (holds & Locked) != 0;
+    if (holds & FramesQueued) {
+        MutexLock lock(gMac.modelMutex);
+        queueFrame(FT_READ, 0, DT_SYSTEM, MASTER_DATA, 0, 0);
+    }
+    const Asks a = Asks(asks);
+    const Refusal refusal = commandRefusal(a != Asks::LockedFile, a == Asks::Upgrade ? CommandKind::Upgrade : CommandKind::Ordinary,
+                                           a == Asks::LockedWithUnit || a == Asks::LockedFile ? kLockedText : nullptr);
+    QCOMPARE(QString::fromUtf8(refusal.text ? refusal.text : ""), said);
+    QCOMPARE(refusal.msgType, msgType);
 }
 
 QTEST_MAIN(TestSmallDialogs)

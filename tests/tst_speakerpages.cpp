@@ -687,6 +687,7 @@ private slots:
         QCOMPARE(sim::framesReceived(0, writes), 4);
         QVERIFY(waitForLinkIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
         QVERIFY_UNIT_KEPT_UNEDITED(kept);
         QVERIFY(harness->stop());
     }

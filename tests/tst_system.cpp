@@ -947,6 +947,7 @@ void TestSystem::presetsOnTheAmplifier()
     QTRY_COMPARE_WITH_TIMEOUT(child<QSlider>(page.get(), "hsProgress")->value(), 100, kLinkWaitMs);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(*kept);
     QVERIFY(host.harness->stop());
 }
@@ -1000,6 +1001,7 @@ void TestSystem::singleSceneRoundTrip()
     QTRY_VERIFY_WITH_TIMEOUT(page->isIdle(), kLinkWaitMs);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QVERIFY(host.harness->stop());
 }
@@ -1043,6 +1045,7 @@ void TestSystem::storeCutByTheLinkSaysWhatItLeft()
     QVERIFY(sync.wait(kLinkWaitMs));
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QVERIFY(host.harness->stop());
 }
@@ -1059,6 +1062,7 @@ void TestSystem::wholeSaveReportsItsOutcome()
     QVERIFY(QFileInfo(chosenPath).size() > 0);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
     QVERIFY(host.harness->stop());
 }

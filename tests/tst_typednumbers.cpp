@@ -603,6 +603,7 @@ void TestTypedNumbers::typedNumberLandsRoundedAndBounded()
         QTRY_COMPARE_WITH_TIMEOUT(unitValue(e.onUnit), expected, kLinkWaitMs);
         QVERIFY(harness->waitForIdle());
         QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
         QVERIFY_UNIT_KEPT_UNEDITED(*kept);
     }
 }

@@ -121,6 +121,7 @@ private slots:
     void hiddenControlsStayHidden();
     void sourceComboShowsAndSends_data();
     void sourceComboShowsAndSends();
+    void refusedSourceIsSaidAndShownBack();
     void hiddenSourceDialogReselectsCombo();
     void refreshNeverWritesData();
     void containerRefreshesOncePerChannel();
@@ -506,6 +507,39 @@ void TestWindow::sourceComboShowsAndSends()
     QCOMPARE(sourceWrites(), 1);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// The unit refuses the source on every send: the window says so, shows the
+// source the unit plays, and stays connected.
+void TestWindow::refusedSourceIsSaidAndShownBack()
+{
+    WindowHarness h;
+    sim::editState(0, [](sim::UnitState &s) { s.inputSource[0] = 1; });
+    QVERIFY(h.connectAndSync());
+    const UnitKeptCheck kept;
+    sim::Faults refuse;
+    refuse.target = {FT_WRITE, 0, DT_SYSTEM, INPUT_SOURCE_DATA, -1};
+    refuse.refusedFrames = 1000;
+    sim::setFaults(0, refuse);
+    auto *combo = h.find<QComboBox>("cbInputSource");
+    const QString shown = combo->currentText();
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QVERIFY(combo->currentText() != shown);
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("The amplifier refused the setting: it keeps its previous value."),
+                              kLinkWaitMs);
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(sourceWrites(), 3);
+    QCOMPARE(h.linkEvents(UPDATE_COMM_FAILED), 0);
+    QVERIFY(gMac.var.isConnected);
+    QVERIFY(h.dismissMessage());
+    sim::setFaults(0, sim::Faults());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(sourceWrites(), 3);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -531,6 +565,7 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     QVERIFY(chooser[0]->isHidden());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 

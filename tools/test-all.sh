@@ -36,7 +36,7 @@ run_suite build all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 run_suite build-asan tessaly_tests -DTESSALY_SANITIZE=address,undefined "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
 # The tests whose threads share the model and the device.
-threaded_tests=(tst_link tst_sim)
+threaded_tests=(tst_link tst_sim tst_control)
 cmake -S . -B build-tsan -DTESSALY_SANITIZE=thread "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build build-tsan -j"$jobs" --target "${threaded_tests[@]}"
 threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
