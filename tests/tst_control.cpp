@@ -26,10 +26,17 @@ using ChooseFile = DeviceControl::ChooseFile;
 
 const QByteArray kFirmwareImage = QByteArray::fromHex("574D435508005000") + QByteArray(100, 'x');
 
-int queued()
+QList<QByteArray> queuedFrames()
 {
     MutexLock lock(gMac.modelMutex);
-    return gMac.sendQueue.size();
+    return gMac.sendQueue;
+}
+
+// The sending thread takes frames from the head meanwhile: what is left is the
+// tail of what was queued, and nothing was added after it.
+bool onlyTailOf(const QList<QByteArray> &before, const QList<QByteArray> &now)
+{
+    return now.size() <= before.size() && before.mid(before.size() - now.size()) == now;
 }
 
 // One command as a screen starts it: with its question (`ask`) or its file chooser.
@@ -165,8 +172,8 @@ void TestControl::refusedWhileABatchRuns()
 {
     QFETCH(int, row);
     QVERIFY(control->recall(2));
-    const int before = queued();
-    QVERIFY(before > 0);
+    const QList<QByteArray> before = queuedFrames();
+    QVERIFY(!before.isEmpty());
     QSignalSpy refused(control.get(), &DeviceControl::refused);
     const Ask ask = [this](const CommandConfirm &confirm) {
         ++asked;
@@ -174,7 +181,7 @@ void TestControl::refusedWhileABatchRuns()
     };
     QVERIFY(!run(row, ask, chooser("busy.qfxs")));
     QCOMPARE(asked, 0);
-    QCOMPARE(queued(), before);
+    QVERIFY(onlyTailOf(before, queuedFrames()));
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused[0].at(0).value<Command>(), kCommands[row].command);
     QCOMPARE(refused[0].at(2).toString(), langText("数据传输中，请稍后再试！"));
@@ -192,11 +199,11 @@ void TestControl::refusedWhenTheQuestionReturnsAfterTheLinkWent_data()
 void TestControl::refusedWhenTheQuestionReturnsAfterTheLinkWent()
 {
     QFETCH(int, row);
-    int queuedAtLoss = -1;
+    QList<QByteArray> queuedAtLoss;
     const auto unplug = [&queuedAtLoss] {
         sim::detach(0);
         QVERIFY(waitFor([] { return !gMac.var.isConnected; }));
-        queuedAtLoss = queued();
+        queuedAtLoss = queuedFrames();
     };
     const Ask ask = [this, &unplug](const CommandConfirm &confirm) {
         ++asked;
@@ -212,7 +219,7 @@ void TestControl::refusedWhenTheQuestionReturnsAfterTheLinkWent()
     QVERIFY(!run(row, ask, choose));
     QCOMPARE(asked, asks ? 1 : 0);
     QCOMPARE(linkLost.count(), 1);
-    QCOMPARE(queued(), queuedAtLoss);
+    QVERIFY(onlyTailOf(queuedAtLoss, queuedFrames()));
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused[0].at(0).value<Command>(), kCommands[row].command);
     QCOMPARE(refused[0].at(1).toInt(), kMsgConnection);
