@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "common/PageInputGuard.h"
+#include "DialogsOnScreen.h"
 #include "PageScrollArea.h"
 #include "MenuCodes.h"
 #include "RateOfProgressQW.h"
@@ -130,26 +131,24 @@ void MainWindow::buildLayout()
     layout->setContentsMargins(kLayoutMargin, kLayoutMargin, kLayoutMargin, kLayoutMargin);
     layout->setSpacing(kLayoutSpacing);
     mTitleBar = new UITitleBar(ui->centralWidget);
-    // The title bar stays put; the panel and the pages below it scroll on a small screen.
+    // The title bar and the top panel stay put, the panel's controls drawn
+    // together within the window's width, so its connect state shows on a
+    // narrow screen too; the pages below them scroll on a small screen.
+    mMainVol = new UIMMainVol(ui->centralWidget);
     mPageScroll = new PageScrollArea(ui->centralWidget);
-    auto *body = new QWidget;
-    mPageScroll->setWidget(body);
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(kLayoutSpacing);
-    mMainVol = new UIMMainVol(body);
-    mPageStack = new QStackedWidget(body);
+    mPageStack = new QStackedWidget;
+    mPageScroll->setWidget(mPageStack);
     mPageEQ = new UIMEQ(mPageStack);
     mPageStack->addWidget(mPageEQ);
-    bodyLayout->addWidget(mMainVol);
-    bodyLayout->addWidget(mPageStack);
     layout->addWidget(mTitleBar);
+    layout->addWidget(mMainVol);
     layout->addWidget(mPageScroll);
     ui->centralWidget->setMouseTracking(true);
 }
 
 void MainWindow::showOnScreen()
 {
+    DialogsOnScreen::install();
     const QRect available = screen()->availableGeometry();
     setGeometry(openingFrame(size(), mPageScroll->verticalScrollBar()->sizeHint().width(), available));
     show();

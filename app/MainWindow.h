@@ -46,7 +46,7 @@ public:
     ~MainWindow() override;
 
     // Shows the window inside the available area of its screen, as large as
-    // its design where that fits.
+    // its design where that fits; every dialog keeps inside that area too.
     void showOnScreen();
     void showMsg(int type, const QString &title, const QString &msg);
     void refreshAll();

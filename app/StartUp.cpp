@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "common/AppFont.h"
 #include "common/AppStyle.h"
+#include "common/NoDefaultButtons.h"
 #include "base/Setting.h"
 #include "model/MacState.h"
 
@@ -68,6 +69,7 @@ void setProgramLook()
     const QFont font = appFont(gMac.fontPixelSize);
     if (QApplication::font() != font)
         QApplication::setFont(font);
+    NoDefaultButtons::install();
 }
 
 std::unique_ptr<MainWindow> buildMainWindow()

@@ -26,7 +26,8 @@ bool claimSingleInstance();
 void useHighDpi();
 
 // The look every widget built after it takes: the program's style (the
-// platform's own on Windows) and its font at the base pixel size.
+// platform's own on Windows), its font at the base pixel size, and push
+// buttons that never take the default role (NoDefaultButtons).
 void setProgramLook();
 
 // The main window as the program shows it: built in the program's look, so

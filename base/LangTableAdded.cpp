@@ -7,6 +7,8 @@
 constexpr LangEntry langTableAdded[] = {
     // window and main-window dialogs
     {u"秒", u"s", u"s"},
+    {u"恢复出厂设置后功放没有重新启动！", u"The amplifier did not restart after the factory reset. Check its power and its USB cable.",
+     u"Der Verstärker ist nach dem Zurücksetzen auf Werkseinstellungen nicht neu gestartet. Bitte Stromversorgung und USB-Kabel prüfen."},
     {u"数据传输中，请稍后再试！", u"Data transfer in progress, please try again later!",
      u"Datenübertragung läuft, bitte später erneut versuchen!"},
     {u"设备固件需要重新加载，请进行固件更新！", u"The amplifier's firmware must be loaded again: please run the firmware update!",

@@ -1,16 +1,79 @@
 #include "FittedComboBox.h"
 
 #include <QAbstractItemView>
+#include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
 
+namespace {
+
+constexpr QRgb kCurrentMark = 0xFFCBAF87;
+constexpr QRgb kCurrentMarkEdge = 0xFF000000;
+
+// Draws each entry as the list's own delegate does, then the mark of the
+// current one over its left edge, whatever the entry's state.
+class CurrentEntryMark : public QAbstractItemDelegate {
+public:
+    CurrentEntryMark(QAbstractItemDelegate *drawn, FittedComboBox *combo)
+        : QAbstractItemDelegate(combo), drawn(drawn), combo(combo)
+    {
+        drawn->setParent(this);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        drawn->paint(painter, option, index);
+        if (index.row() != combo->currentIndex())
+            return;
+        const QRect bar(option.rect.left(), option.rect.top(), FittedComboBox::kCurrentMarkWidth, option.rect.height());
+        painter->fillRect(bar, FittedComboBox::currentMarkColour());
+        painter->fillRect(QRect(bar.right() + 1, bar.top(), 1, bar.height()), FittedComboBox::currentMarkEdgeColour());
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return drawn->sizeHint(option, index);
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        return drawn->editorEvent(event, model, option, index);
+    }
+
+private:
+    QAbstractItemDelegate *drawn;
+    FittedComboBox *combo;
+};
+
+} // namespace
+
+QColor FittedComboBox::currentMarkColour()
+{
+    return QColor::fromRgba(kCurrentMark);
+}
+
+QColor FittedComboBox::currentMarkEdgeColour()
+{
+    return QColor::fromRgba(kCurrentMarkEdge);
+}
+
 void FittedComboBox::showPopup()
 {
     // The entries, their language and the font may have changed since the last time.
+    markCurrentEntry();
     view()->setMinimumWidth(listWidth());
     QComboBox::showPopup();
+}
+
+// Wraps the delegate the list draws with, once; the view, not the combo, takes
+// the new one, so the old one lives on inside it.
+void FittedComboBox::markCurrentEntry()
+{
+    QAbstractItemDelegate *delegate = view()->itemDelegate();
+    if (delegate && !dynamic_cast<CurrentEntryMark *>(delegate))
+        view()->setItemDelegate(new CurrentEntryMark(delegate, this));
 }
 
 // The widest room the list's delegate asks for an entry, around the list's

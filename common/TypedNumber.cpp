@@ -48,14 +48,35 @@ const QRegularExpression &numberPattern()
     return pattern;
 }
 
-// The number part of a text: what is left once the spaces around it and a
-// unit after it are gone, the unit's first letters standing for it. False
-// when something else follows the number.
+// A whole number written in thousands groups ("2.500", "20,000", "1.000.000").
+const QRegularExpression &groupedPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]{1,3}(?:[.,][0-9]{3})+$"));
+    return pattern;
+}
+
+// In an entry of whole units nobody types three decimals that the step would
+// round away: a separator before exactly three digits groups thousands there,
+// as "2.500 Hz" and "2,500 Hz" are written in German and in English.
+QString withoutThousandsGroups(const QString &number, const NumberEntry &e)
+{
+    if (e.stepsPerUnit != 1 || !groupedPattern().match(number).hasMatch())
+        return number;
+    QString whole = number;
+    whole.remove('.');
+    whole.remove(',');
+    return whole;
+}
+
+// The number part of a text: what is left once the white space around it (a
+// pasted cell's tab or line break too) and a unit after it are gone, the
+// unit's first letters standing for it. False when something else follows
+// the number.
 bool numberPart(const QString &text, const NumberEntry &e, QString &number)
 {
     QString s = text.trimmed();
     // A space between the sign and the digits is taken too.
-    while (s.size() > 1 && (s[0] == '-' || s[0] == '+') && s[1] == ' ')
+    while (s.size() > 1 && (s[0] == '-' || s[0] == '+') && s[1].isSpace())
         s.remove(1, 1);
     int end = 0;
     while (end < s.size() && (s[end].isDigit() || s[end] == '+' || s[end] == '-' || s[end] == '.' || s[end] == ','))
@@ -93,7 +114,7 @@ bool typedSteps(const QString &text, TypedEntry entry, long &steps)
     QString number;
     if (!numberPart(text, e, number))
         return false;
-    const QRegularExpressionMatch m = numberPattern().match(number);
+    const QRegularExpressionMatch m = numberPattern().match(withoutThousandsGroups(number, e));
     if (!m.hasMatch())
         return false;
     QString whole = m.captured(2);
@@ -132,7 +153,7 @@ bool holdsNumberChars(const QString &text, TypedEntry entry)
 {
     const QString unit = QString::fromUtf8(numberEntry(entry).suffix);
     for (const QChar c : text) {
-        const bool numberChar = c.isDigit() || QStringLiteral("+-.,").contains(c) || c == ' ';
+        const bool numberChar = c.isDigit() || QStringLiteral("+-.,").contains(c) || c.isSpace();
         if (!numberChar && !unit.contains(c, Qt::CaseInsensitive))
             return false;
     }
@@ -169,6 +190,8 @@ void takeTypedNumbers(QLineEdit *edit, TypedEntry entry)
 
 void takeTypedNumbers(QLineEdit *edit, std::function<TypedEntry()> entry)
 {
+    // A number is typed or pasted; text dragged onto the entry is taken for none.
+    edit->setAcceptDrops(false);
     edit->setMaxLength(kTypedLength);
     edit->setValidator(new TypedNumberValidator(std::move(entry), edit));
 }

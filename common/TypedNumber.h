@@ -7,10 +7,12 @@
 
 class QLineEdit;
 
-// Every entry that takes a typed number reads it here, the same way: spaces
-// around it, a leading "+" or "-", "," or "." as the decimal separator in
-// every language and the entry's unit ("dB", "Hz", ...) after it are taken.
-// The value is rounded to the entry's step and bounded to its range. A text
+// Every entry that takes a typed number reads it here, the same way: white
+// space around it, a leading "+" or "-", "," or "." as the decimal separator
+// in every language and the entry's unit ("dB", "Hz", ...) after it are
+// taken. In an entry of whole units a "," or "." before exactly three digits
+// groups thousands ("2.500" and "2,500" are 2500). The value is rounded to
+// the entry's step and bounded to its range. A text
 // that holds no number ("", "-", ".", "-.", "+", letters) is refused, and the
 // entry then shows its stored value again.
 
@@ -60,12 +62,12 @@ bool typedSteps(const QString &text, TypedEntry entry, long &steps);
 // The same in the entry's unit (steps / stepsPerUnit).
 bool typedValue(const QString &text, TypedEntry entry, double &value);
 // What an entry may hold while it is typed: the characters of a number (digits,
-// sign, separators, spaces) and of the entry's unit; the field shows every one
+// sign, separators, white space) and of the entry's unit; the field shows every one
 // of them, and the reader judges the whole text.
 bool holdsNumberChars(const QString &text, TypedEntry entry);
 
 // Lets `edit` take exactly the texts the reader reads for `entry`, with room
-// for every one of them.
+// for every one of them, typed or pasted; it takes no dropped text.
 void takeTypedNumbers(QLineEdit *edit, TypedEntry entry);
 // The same for an entry whose kind follows a setting (a delay's unit).
 void takeTypedNumbers(QLineEdit *edit, std::function<TypedEntry()> entry);

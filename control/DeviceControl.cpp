@@ -5,6 +5,7 @@
 #include "link/COMThread.h"
 #include "link/ChangeSync.h"
 #include "link/CommandSequences.h"
+#include "link/FactoryResetBound.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/Frame.h"
 #include "link/USBThread.h"
@@ -25,6 +26,8 @@ constexpr uint8_t kThreadStartTick = 10;
 constexpr uint8_t kReconnectTicks = 30;
 constexpr int kItemLen = 8;
 constexpr char kSettingRefusedText[] = "放大器拒绝了该设置！";
+// An acknowledged factory reset whose unit was not back within its bound.
+constexpr char kNotRestartedText[] = "恢复出厂设置后功放没有重新启动！";
 
 int queuedFrames()
 {
@@ -102,8 +105,10 @@ DeviceControl::DeviceControl(QObject *parent)
               [this](int, const QString &, const QString &text) { emit done(sceneCommand, text); },
               [this](int type, const QString &title, const QString &text) {
                   emit failed(sceneCommand, type, title, text);
-              }})
+              }}),
+      resetBound(new FactoryResetBound(this))
 {
+    connect(resetBound, &FactoryResetBound::notRestarted, this, &DeviceControl::factoryResetNotRestarted);
 }
 
 DeviceControl::~DeviceControl()
@@ -293,12 +298,29 @@ void DeviceControl::usbDisconnected()
     linkLostWithCut();
 }
 
+// The unit acknowledged the reset and was not back within the bound: said,
+// and the commands it held back are taken again (at once, or once the unit
+// still linked has been read).
+void DeviceControl::factoryResetNotRestarted()
+{
+    bool reading;
+    {
+        MutexLock lock(gMac.modelMutex);
+        reading = FactoryResetBound::endWait();
+    }
+    if (reading)
+        beginProgress();
+    emit failed(Command::FactoryReset, kMsgResult, langText("提示"), langText(kNotRestartedText));
+}
+
 void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId)
 {
     // Only a single-scene load is said to be done: the others end with the overlay.
     const BatchWatch::Kind ended = batch.noteReply(frameType, userId, dataType, channelId, dataId);
     if (ended != BatchWatch::Kind::None)
         emit done(commandOf(ended), ended == BatchWatch::Kind::SingleLoad ? langText("加载成功！") : QString());
+    if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == RESTORE_FACTORY_DEVICE)
+        resetBound->acknowledged();
     if (const CommandReply *reply = commandReply(frameType, dataType, channelId)) {
         if (frameType == FT_ERROR) {
             emit refused(reply->command, kMsgResult, langText(reply->text));

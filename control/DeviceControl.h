@@ -13,6 +13,7 @@
 #include "model/MacState.h"
 
 class COMThread;
+class FactoryResetBound;
 
 // What the overlay says over locked data, and why a command the lock hides is refused.
 inline constexpr char kDataLockedText[] = "数据已加密!";
@@ -126,6 +127,7 @@ private slots:
     void usbConnected(QString dev_str);
     void usbDisconnected();
     void usbSendError();
+    void factoryResetNotRestarted();
 
 private:
     void setConnected();
@@ -142,6 +144,7 @@ private:
     COMThread *comThread = nullptr;
     BatchReport batch;
     SceneCommands scenes;
+    FactoryResetBound *resetBound = nullptr;
     Command sceneCommand = Command::SingleLoad;
     uint8_t reconnectTicks = 0;
     uint8_t threadStartTicks = 0;

@@ -137,8 +137,6 @@ bool giveBackCommandFields(const MacData &view) REQUIRES(gMac.modelMutex)
     return changed;
 }
 
-uint8_t *base(MacData &d) { return reinterpret_cast<uint8_t *>(&d); }
-const uint8_t *base(const MacData &d) { return reinterpret_cast<const uint8_t *>(&d); }
 
 FrameHead answerHead(int dataType, int ch, int len)
 {
@@ -191,24 +189,24 @@ bool mergeReadAnswer(int dataType, int ch, const uint8_t *bytes, int len)
     const MacData before = unitView();
     QVarLengthArray<bool, 256> mine;
     QVarLengthArray<uint8_t, DT_OUTPUT_LEN> kept;
-    const int reported = int(gMac.data.output[0].encryptBytes + kLockReportAt - base(gMac.data));
+    const int reported = int(gMac.data.output[0].encryptBytes + kLockReportAt - bytesOf(&gMac.data));
     for (const CarriedField &f : theirs) {
-        const uint8_t *now = base(gMac.data) + f.at;
+        const uint8_t *now = bytesOf(&gMac.data) + f.at;
         // No write sets the password the lock item reports: the unit's always holds.
-        mine.append(f.at != reported && std::memcmp(now, base(before) + f.at, size_t(f.len)) != 0);
+        mine.append(f.at != reported && std::memcmp(now, bytesOf(&before) + f.at, size_t(f.len)) != 0);
         if (mine.last())
             kept.append(now, f.len);
     }
     if (!decodeRecord(dataType, ch, bytes, len))
         return false;
     for (const CarriedField &f : theirs)
-        std::memcpy(base(gMac.dataSent) + f.at, f.value, size_t(f.len));
+        std::memcpy(bytesOf(&gMac.dataSent) + f.at, f.value, size_t(f.len));
     const MacData after = unitView();
     const uint8_t *edit = kept.constData();
     for (int i = 0; i < theirs.size(); ++i) {
         const CarriedField &f = theirs[i];
-        const uint8_t *from = mine[i] ? edit : base(after) + f.at;
-        std::memcpy(base(gMac.data) + f.at, from, size_t(f.len));
+        const uint8_t *from = mine[i] ? edit : bytesOf(&after) + f.at;
+        std::memcpy(bytesOf(&gMac.data) + f.at, from, size_t(f.len));
         if (mine[i])
             edit += f.len;
     }

@@ -11,12 +11,10 @@ namespace {
 
 constexpr int kInputItem7Wire = kInputWireBands * kItemSize;
 
-uint8_t *base(MacData &d) { return reinterpret_cast<uint8_t *>(&d); }
-const uint8_t *base(const MacData &d) { return reinterpret_cast<const uint8_t *>(&d); }
 
 // Offsets are the same in every MacData; the global serves as the layout.
 // Takes the address of a field inside gMac.data; reads and writes no value, so it needs no lock.
-int offsetOf(const void *p) NO_THREAD_SAFETY_ANALYSIS { return int(static_cast<const uint8_t *>(p) - base(gMac.data)); }
+int offsetOf(const void *p) NO_THREAD_SAFETY_ANALYSIS { return int(static_cast<const uint8_t *>(p) - bytesOf(&gMac.data)); }
 
 void addItem(CarriedFields &out, int at, const ItemFields &fields, const uint8_t *value)
 {
@@ -140,7 +138,7 @@ void applyWrite(MacData &unit, const QByteArray &frame)
     if (!h.isWrite())
         return;
     for (const CarriedField &f : carriedFields(h, framePayload(frame), h.dataLen))
-        std::memcpy(base(unit) + f.at, f.value, size_t(f.len));
+        std::memcpy(bytesOf(&unit) + f.at, f.value, size_t(f.len));
     // Of the lock item the unit takes only the flag; it reports the password its pairs hold.
     if (isLockItemWrite(h))
         reportPasswordPairs(unit);
@@ -163,8 +161,8 @@ bool giveBack(const QList<QByteArray> &dropped)
         if (!h.isWrite())
             continue;
         for (const CarriedField &f : carriedFields(h, framePayload(frame), h.dataLen)) {
-            uint8_t *now = base(gMac.data) + f.at;
-            const uint8_t *held = base(view) + f.at;
+            uint8_t *now = bytesOf(&gMac.data) + f.at;
+            const uint8_t *held = bytesOf(&view) + f.at;
             if (std::memcmp(now, f.value, size_t(f.len)) != 0 || std::memcmp(now, held, size_t(f.len)) == 0)
                 continue;
             std::memcpy(now, held, size_t(f.len));

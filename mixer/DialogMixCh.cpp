@@ -82,10 +82,6 @@ DialogMixCh::DialogMixCh(QWidget *parent) : QDialog(parent), ui(new Ui::DialogMi
         for (UIMixChItem *cell : column)
             connect(cell, &UIMixChItem::sendOpt, this, &DialogMixCh::recOpt);
     }
-    ui->btnA->setDefault(false);
-    ui->btnN->setDefault(false);
-    ui->btnA->setAutoDefault(false);
-    ui->btnN->setAutoDefault(false);
 }
 
 DialogMixCh::~DialogMixCh()

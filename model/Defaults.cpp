@@ -1,6 +1,10 @@
 #include "Defaults.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <new>
 
 #include "MacState.h"
 #include "RecordCodec.h"
@@ -144,6 +148,28 @@ void loadChannelDefaults()
     d.masterData = MasterBlock{60, 0, 0, 0, 50, 1, 0};
     std::memset(d.speakerType, 0, sizeof d.speakerType);
     d.auxSourceData = AuxSourceBlock{60, 0, 0, 0, 0, 0, 0};
+}
+
+void resetModelToStart()
+{
+    MutexLock lock(gMac.modelMutex);
+    // The live flags are atomics: the whole of var is built anew.
+    gMac.var.~MacVar();
+    new (&gMac.var) MacVar();
+    gMac.sendQueue.clear();
+    std::fill(std::begin(gMac.txHead), std::end(gMac.txHead), 0);
+    gMac.isProgressShown = false;
+    gMac.isReadAllGroups = false;
+    gMac.wholeDeviceSave = WholeDeviceSave::None;
+    gMac.keyOwner = gMac.outBandField = gMac.inBandField = gMac.delayItemField = 0;
+    gMac.outSettingsGroup = 0;
+    std::fill(&gMac.savedOutGains[0][0], &gMac.savedOutGains[0][0] + sizeof gMac.savedOutGains / sizeof(int32_t), 0);
+    std::fill(&gMac.savedInGains[0][0], &gMac.savedInGains[0][0] + sizeof gMac.savedInGains / sizeof(int32_t), 0);
+    std::fill(std::begin(gMac.statusBytes), std::end(gMac.statusBytes), 0);
+    std::fill(std::begin(gMac.statusFlags), std::end(gMac.statusFlags), 0);
+    // The defaults fill only the channels in use; records beyond them start empty.
+    gMac.data = gMac.dataSent = gMac.dataDefault = gMac.dataSpare = MacData{};
+    initGlobalData();
 }
 
 void initGlobalData()

@@ -62,9 +62,6 @@ DialogDelayI::DialogDelayI(QWidget *parent) : QDialog(parent), ui(new Ui::Dialog
         connect(item, &UIDelayItemI::sendDelayItem_Signals_Fun_UpdateChannelData, this,
                 &DialogDelayI::recDelayItem_Slots_Fun_UpdateChannelData);
     }
-    // Return in a delay edit must press no button of the dialog.
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
 }
 
 DialogDelayI::~DialogDelayI()

@@ -130,9 +130,6 @@ DialogOutSettings::DialogOutSettings(QWidget *parent) : QDialog(parent), ui(new 
         delayEdits.append(edit);
     }
     ui->lbBg->lower();
-    // Return in a delay edit must press no button of the dialog.
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
     connect(qApp, &QApplication::focusChanged, this, &DialogOutSettings::recFocusChanged);
 
     markGroupButton(kFrontStage);

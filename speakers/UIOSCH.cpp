@@ -5,6 +5,7 @@
 #include "common/EntryCommit.h"
 #include "common/TypedNumber.h"
 #include "base/LangTable.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIOSCH.h"
 
@@ -107,7 +108,7 @@ void UIOSCH::on_btnPhase_clicked()
 void UIOSCH::on_leVol_returnPress()
 {
     long typed = 0;
-    if (!typedSteps(ui->leVol->text(), TypedEntry::ChannelVolume, typed)) {
+    if (pageEditsLocked() || !typedSteps(ui->leVol->text(), TypedEntry::ChannelVolume, typed)) {
         updateVolume();
         return;
     }

@@ -265,7 +265,7 @@ void UIMSYS::relabel()
         {ui->btnLanAtuo, "自动"},      {ui->btnLanCh, "中文"},           {ui->btnLanEn, "英文"},
         {ui->BtnLoad, "加载固件"},     {ui->BtnMCU, "升级"},             {ui->btnEff_7, "导入单组音效"},
         {ui->btnEff_8, "导入整机音效"}, {ui->btnEff_9, "导出单组音效"},   {ui->btnEff_10, "导出整机音效"},
-        {ui->btnAdvFun_2, "机器锁定"}, {ui->btnAdvFun_3, "音效加密"},     {ui->btnAdvFun_4, "恢复出厂"},
+        {ui->btnAdvFun_2, "机器锁定"}, {ui->btnAdvFun_3, "音效加密"},     {ui->btnAdvFun_4, "出厂设置"},
     };
     for (const auto &b : buttons)
         b.button->setText(langText(b.text));

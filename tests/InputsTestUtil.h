@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "ModelFixture.h"
+#include "common/NoDefaultButtons.h"
 #include "model/MacState.h"
 
 // Once per test program: quiet debug lines, and the base font size the program sets at start-up.
@@ -22,6 +23,8 @@ inline void initScreenTests()
 {
     QLoggingCategory::setFilterRules("*.debug=false");
     gMac.fontPixelSize = 12;
+    // As the program has it: Return in an entry presses no button.
+    NoDefaultButtons::install();
 }
 
 // Before each case: the start-up model, shown in English.

@@ -10,28 +10,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Puts the model back to the state the program starts in: every live field of
-// var to its initial value, then the defaults into every record copy, so one
-// test's edits never leak into the next. Call with no link thread running.
+// Puts the model back to the state the program starts in (resetModelToStart),
+// so one test's edits never leak into the next. Call with no link thread running.
 inline void resetModel()
 {
-    MutexLock lock(gMac.modelMutex);
-    gMac.var.~MacVar();
-    new (&gMac.var) MacVar();
-    gMac.sendQueue.clear();
-    std::fill(std::begin(gMac.txHead), std::end(gMac.txHead), 0);
-    gMac.isProgressShown = false;
-    gMac.isReadAllGroups = false;
-    gMac.wholeDeviceSave = WholeDeviceSave::None;
-    gMac.keyOwner = gMac.outBandField = gMac.inBandField = gMac.delayItemField = 0;
-    gMac.outSettingsGroup = 0;
-    std::fill(&gMac.savedOutGains[0][0], &gMac.savedOutGains[0][0] + sizeof gMac.savedOutGains / sizeof(int32_t), 0);
-    std::fill(&gMac.savedInGains[0][0], &gMac.savedInGains[0][0] + sizeof gMac.savedInGains / sizeof(int32_t), 0);
-    std::fill(std::begin(gMac.statusBytes), std::end(gMac.statusBytes), 0);
-    std::fill(std::begin(gMac.statusFlags), std::end(gMac.statusFlags), 0);
-    // The defaults fill only the channels in use; records beyond them start empty.
-    gMac.data = gMac.dataSent = gMac.dataDefault = gMac.dataSpare = MacData{};
-    initGlobalData();
+    resetModelToStart();
 }
 
 // A channel counted from the end when negative (-1 the last in use), so a

@@ -6,6 +6,8 @@
 #include "sim/SimControl.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -129,6 +131,16 @@ inline void typeInto(QLineEdit *entry, const QString &text)
         QTest::keyClick(entry, Qt::Key_Backspace);
     else
         QTest::keyClicks(entry, text);
+}
+
+// Replaces the entry's text by `text` pasted from the clipboard, as a cell of a
+// spreadsheet or a line of text comes, with what surrounds it.
+inline void pasteInto(QLineEdit *entry, const QString &text)
+{
+    entry->setFocus(Qt::MouseFocusReason);
+    entry->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(entry, QKeySequence::Paste);
 }
 
 inline void typeAndReturn(QLineEdit *entry, const QString &text)

@@ -3,6 +3,7 @@
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
 #include "ModelFixture.h"
+#include "common/NoDefaultButtons.h"
 #include "PageTestUtil.h"
 #include "TestWaits.h"
 #include "link/USBThread.h"
@@ -75,6 +76,8 @@ class TestDelayPages : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the program has it: Return in an entry presses no button.
+    void initTestCase() { NoDefaultButtons::install(); }
     void init()
     {
         resetModel();

@@ -176,13 +176,13 @@ private slots:
         QCOMPARE(childText(&question, "btnOK"), QString("OK"));
         gMac.var.language = 2;
         QCOMPARE(childText(&question, "btnOK"), QString("OK"));
-        question.setMsg(kMsgQuestion, "Tipps", "?");
-        QCOMPARE(childText(&question, "btnOK"), QString("Bestätigung"));
+        question.setMsg(kMsgQuestion, "Hinweis", "?");
+        QCOMPARE(childText(&question, "btnOK"), QString("OK"));
         QCOMPARE(childText(&question, "btnCancel"), QString("Abbrechen"));
-        QCOMPARE(childText(&question, "lbTitle"), QString("Tipps"));
+        QCOMPARE(childText(&question, "lbTitle"), QString("Hinweis"));
 
         question.findChild<QPushButton *>("btnOK")->setText("unchanged");
-        question.setMsg(kMsgQuestion, "Tipps", "?");
+        question.setMsg(kMsgQuestion, "Hinweis", "?");
         QCOMPARE(childText(&question, "btnOK"), QString("unchanged"));
     }
 

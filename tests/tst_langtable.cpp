@@ -66,9 +66,23 @@ private slots:
         QTest::newRow("chinese as written") << "提示" << 0 << "提示";
         QTest::newRow("chinese not in table") << "没有这行" << 0 << "没有这行";
         QTest::newRow("chinese empty") << "" << 0 << "";
-        QTest::newRow("english") << "提示" << 1 << "Tips";
-        QTest::newRow("german") << "提示" << 2 << "Tipps";
-        QTest::newRow("german given") << "确认" << 2 << "Bestätigung";
+        // A heading over a warning.
+        QTest::newRow("english") << "提示" << 1 << "Note";
+        QTest::newRow("german") << "提示" << 2 << "Hinweis";
+        QTest::newRow("german given") << "确认" << 2 << "OK";
+        // A destructive question says what it destroys.
+        QTest::newRow("factory reset question en") << "是否恢复出厂设置? 所有数据会丢失！" << 1
+                                                   << "Do you really want to restore the factory settings? All data will be lost!";
+        QTest::newRow("factory reset question de")
+            << "是否恢复出厂设置? 所有数据会丢失！" << 2
+            << "Möchten Sie die Werkseinstellungen wirklich wiederherstellen? Alle Daten gehen verloren!";
+        QTest::newRow("EQ switch question en") << "是否由参量均衡切换到图示均衡？（所有设置将会丢失）" << 1
+                                               << "Are you sure you want to switch from P.EQ to G.EQ? (All settings will be lost!)";
+        QTest::newRow("EQ switch back question en") << "是否由图示均衡切换到参量均衡？（所有设置将会丢失）" << 1
+                                                    << "Are you sure you want to switch from G.EQ to P.EQ? (All settings will be lost!)";
+        // The option menu chooses one language and runs the reset.
+        QTest::newRow("language menu de") << "语言" << 2 << "Sprache";
+        QTest::newRow("factory reset command de") << "恢复出厂" << 2 << "Werkseinstellungen wiederherstellen";
         QTest::newRow("german ours") << "加载失败！" << 2 << "Laden fehlgeschlagen!";
         // An empty German cell shows the English text, not nothing.
         QTest::newRow("german empty row") << "前置左中低频" << 2 << "FL Mid Bass";

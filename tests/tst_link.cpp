@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "LinkHarness.h"
+#include "TestShard.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
@@ -2050,5 +2051,5 @@ void TestLink::shutdownNeverHangs()
     QVERIFY(harness->stop(kShutdownBoundMs));
 }
 
-QTEST_GUILESS_MAIN(TestLink)
+TESSALY_SHARDED_GUILESS_MAIN(TestLink)
 #include "tst_link.moc"

@@ -3,6 +3,7 @@
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
+#include "TestShard.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
@@ -654,7 +655,7 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
     QVERIFY(replugged);
     const QString reason = bootLoader ? "The amplifier's firmware must be loaded again: please run the firmware update!"
                                       : kBusy;
-    QVERIFY2(WindowMessages::contains("Tips " + reason), qPrintable(WindowMessages::all().join(" | ")));
+    QVERIFY2(WindowMessages::contains("Note " + reason), qPrintable(WindowMessages::all().join(" | ")));
 
     const bool lockedAtTheEnd = unlock;
     QTRY_COMPARE_WITH_TIMEOUT(sim::isLocked(sim::state(0)), lockedAtTheEnd, kLinkWaitMs);
@@ -821,7 +822,7 @@ void TestMainDialogFlows::questionAnsweredAfterTheLinkWentIsRefused()
     if (recall)
         QCOMPARE(shownMsg(recall), reason);
     else
-        QVERIFY2(WindowMessages::contains("Tips " + reason), qPrintable(WindowMessages::all().join(" | ")));
+        QVERIFY2(WindowMessages::contains("Note " + reason), qPrintable(WindowMessages::all().join(" | ")));
     {
         MutexLock lock(gMac.modelMutex);
         QVERIFY(!std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(),
@@ -1086,7 +1087,7 @@ void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
     QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains("Update failure!"), kLinkWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(connectText(w), QString("Firmware needed"), kLinkWaitMs);
     QVERIFY(deliverPostedEvents());
-    QVERIFY2(!WindowMessages::contains("Tips USB disconnected!"), qPrintable(WindowMessages::all().join(" | ")));
+    QVERIFY2(!WindowMessages::contains("Note USB disconnected!"), qPrintable(WindowMessages::all().join(" | ")));
     QVERIFY(gMac.var.isConnected);
     QVERIFY(!gMac.var.isLinkPaused);
     auto *overlay = w.find<QPushButton>("mOverlay");
@@ -1205,5 +1206,5 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
-QTEST_MAIN(TestMainDialogFlows)
+TESSALY_SHARDED_TEST_MAIN(TestMainDialogFlows)
 #include "tst_maindialogflows.moc"

@@ -1,6 +1,7 @@
 // The main window talking to the simulated amplifier: connecting, losing and
 // regaining the link, the progress overlay, the device chooser, the menu
 // commands and the scene files.
+#include "TestShard.h"
 #include "TestWaits.h"
 #include "SceneLockFixture.h"
 #include "UnitCheck.h"
@@ -15,6 +16,7 @@
 #include "control/DeviceControl.h"
 #include "base/Setting.h"
 #include "app/StartUp.h"
+#include "link/FactoryResetBound.h"
 #include "dialogs/DialogACK.h"
 #include "eq/UIEQ.h"
 #include "eq/UIEQItem.h"
@@ -279,8 +281,9 @@ bool recallRuns(WindowHarness &h, int group)
 }
 
 const sim::FrameFilter kResetWrite{FT_WRITE, 0, DT_SYSTEM, RESTORE_FACTORY_DEVICE, -1};
-const char kResetDone[] = "Tips Resume the factory settings successfully! Wait for a restart, and reconnect.";
-const char kResetRefused[] = "Tips The amplifier refused the factory reset: its settings are unchanged.";
+const char kResetDone[] = "Note Resume the factory settings successfully! Wait for a restart, and reconnect.";
+const char kResetRefused[] = "Note The amplifier refused the factory reset: its settings are unchanged.";
+const char kNotRestarted[] = "Note The amplifier did not restart after the factory reset. Check its power and its USB cable.";
 
 int writesReceived()
 {
@@ -403,6 +406,7 @@ private slots:
     void lockedAmplifierShowsOverlay();
     void factoryResetReconnects();
     void commandsWaitForTheRestartedUnit();
+    void unitThatNeverRestartsIsSaid();
     void refusedFactoryResetIsSaid();
     void refusedLockCodeIsSaid();
     void unitBackInBootLoaderShowsWhatItHeld_data();
@@ -801,7 +805,7 @@ void TestMainWindow::factoryResetReconnects()
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLinkWaitMs);
     // The unit goes at once, so the link's loss soon replaces this message.
     QTRY_VERIFY_WITH_TIMEOUT(
-        WindowMessages::contains("Tips Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
+        WindowMessages::contains("Note Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
@@ -847,6 +851,45 @@ void TestMainWindow::commandsWaitForTheRestartedUnit()
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// A unit that took the reset and never comes back: past the bound the window
+// says it did not restart and takes commands again, here a scene load, which
+// needs no unit (refused before its file is asked while the reset waits).
+// Once the unit is back it is read, as after any new connection.
+void TestMainWindow::unitThatNeverRestartsIsSaid()
+{
+    constexpr int kAwayMs = 3600000;  // longer than the case
+    constexpr int kBoundMs = 1000;
+    WindowHarness h(1, [] {
+        sim::Timing t = sim::Timing::ideal();
+        t.rebootMs = kAwayMs;
+        sim::setTiming(t);
+        sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
+    });
+    QVERIFY(h.connectAndSync());
+    auto *bound = h.window()->findChild<FactoryResetBound *>();
+    QVERIFY(bound);
+    bound->setBoundMs(kBoundMs);
+    WindowMessages messages;
+    Chooser chooser;
+    answerQuestionWithOk(h.window());
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains(kResetDone), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains(kNotRestarted), kLinkWaitMs);
+    QVERIFY(!gMac.var.isConnected);
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 200));
+    QCOMPARE(chooser.asked, 1);
+
+    UnitKeptCheck kept;
+    const int syncs = h.linkEvents(UPDATE_SYNC_DONE);
+    QVERIFY(sim::reattach(0));
+    QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == syncs + 1, kLinkWaitMs);
+    QVERIFY(h.waitForIdle());
+    QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain the unit holds now
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
@@ -896,7 +939,7 @@ void TestMainWindow::refusedLockCodeIsSaid()
     WindowMessages messages;
     answerLockDialog<DialogEncryption>(h.window(), "864200");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
-    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains("Tips The amplifier did not take the code: it keeps the one it had."),
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains("Note The amplifier did not take the code: it keeps the one it had."),
                              kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1}), 1);
@@ -2506,5 +2549,5 @@ void TestMainWindow::systemPageSlots()
     }
 }
 
-QTEST_MAIN(TestMainWindow)
+TESSALY_SHARDED_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -3,9 +3,11 @@
 // stands out from what is behind it, and every slider's handle inside its slider.
 #include "tools/screenshots/ShotRegistry.h"
 #include "PaintRecorder.h"
+#include "TestShard.h"
 #include "app/StartUp.h"
 #include "base/LangTable.h"
 #include "common/AppFont.h"
+#include "common/FittedComboBox.h"
 #include "common/TextFit.h"
 #include "model/MacState.h"
 
@@ -29,6 +31,10 @@
 #include <QStyleOption>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -702,9 +708,21 @@ QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const 
     return QString();
 }
 
+// Whether the entry shows the mark of the current entry, the one look every
+// list marks it with: a gold bar at its left edge, edged in black.
+bool markedCurrent(QAbstractItemView *view, const QRect &seenPart)
+{
+    const QImage drawn = seen(view->viewport(), seenPart);
+    const qreal ratio = drawn.width() / qreal(seenPart.width());
+    const int middle = drawn.height() / 2;
+    const auto at = [&](qreal x) { return drawn.pixel(int(x * ratio), middle); };
+    return at(1) == FittedComboBox::currentMarkColour().rgb()
+        && at(FittedComboBox::kCurrentMarkWidth + 0.5) == FittedComboBox::currentMarkEdgeColour().rgb();
+}
+
 // What is wrong with each entry of an open list: its text not drawn whole,
 // or drawn in the colour of its ground, highlighted (as under the pointer)
-// and plain.
+// and plain; the current entry not marked as such, or another entry marked.
 void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where, QStringList &faults)
 {
     const QModelIndex current = view->currentIndex();
@@ -727,6 +745,11 @@ void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where,
             if (strongest.ratio < kMinContrast)
                 faults << entry + QString(": %1 in the colour of its ground, %2")
                                       .arg(highlighted ? "highlighted" : "plain", strongest.text());
+            const bool isCurrent = index.row() == combo->currentIndex();
+            if (markedCurrent(view, seenPart) != isCurrent)
+                faults << entry + QString(isCurrent ? ": %1, not marked as the current entry"
+                                                    : ": %1, marked as the current entry it is not")
+                                      .arg(highlighted ? "highlighted" : "plain");
         }
     }
     view->setCurrentIndex(current);
@@ -837,6 +860,21 @@ QString fontFault(const QWidget *widget, const std::vector<ShownText> &texts, co
     return QString();
 }
 
+// The screen's picture as the screenshot program takes it, its pop-ups over it.
+QImage picture(const Shot &shot)
+{
+    std::unique_ptr<QWidget> widget = showShot(shot, kGerman);
+    const QImage image = shotPicture(*widget).toImage();
+    widget.reset();
+    settleShot(20);
+    return image;
+}
+
+// Set for the run of everyScreenRendersAsAlone, and for the copy it starts.
+constexpr char kAloneVariable[] = "TESSALY_SCREENS_ALONE";
+constexpr char kReversedIntoVariable[] = "TESSALY_SCREENS_REVERSED_INTO";
+constexpr int kReversedSetMs = 600000;
+
 // Counts the resizes of a widget while it lives.
 class ResizeCount : public QObject {
 public:
@@ -878,6 +916,7 @@ private slots:
     void fittedTextsKeepTheirRoom();
     void everyScreenRendersAlike_data() { addEveryScreenOnce(); }
     void everyScreenRendersAlike();
+    void everyScreenRendersAsAlone();
 };
 
 void TestScreens::initTestCase()
@@ -1030,7 +1069,8 @@ void TestScreens::everyScreenReads()
 }
 
 // Every list a combo opens shows each of its entries whole and readable, in
-// the look of its own list.
+// the look of its own list, and marks its current entry in the one look of
+// every list.
 void TestScreens::everyListReads()
 {
     QFETCH(QString, shot);
@@ -1243,12 +1283,61 @@ void TestScreens::everyScreenRendersAlike()
     QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ between two pictures of %2").arg(differing).arg(shot)));
 }
 
+// Each screen is the same picture whatever screens were shown before it, as
+// in the screenshot program's whole set: a copy of this program, started
+// fresh, takes every screen in the opposite order, so what one screen leaves
+// behind meets other screens there than here. German stands for both
+// languages. Run on its own (tst_screens_alone): it takes every picture twice.
+void TestScreens::everyScreenRendersAsAlone()
+{
+    if (!qEnvironmentVariableIsSet(kAloneVariable))
+        QSKIP("run by tst_screens_alone");
+    QTemporaryDir folder;
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(kAloneVariable);
+    env.insert(kReversedIntoVariable, folder.path());
+    copy.setProcessEnvironment(env);
+    copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copy.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(copy.waitForFinished(kReversedSetMs));
+    QCOMPARE(copy.exitCode(), 0);
+    QStringList differing;
+    for (const Shot &shot : registeredShots()) {
+        const QImage here = picture(shot);
+        const QImage there(folder.filePath(shot.name + ".png"));
+        if (there.isNull() || here.convertToFormat(QImage::Format_RGB32) != there.convertToFormat(QImage::Format_RGB32))
+            differing << shot.name;
+    }
+    QVERIFY2(differing.isEmpty(), qPrintable("differ from the pictures taken in the opposite order: " + differing.join(", ")));
+}
+
+// Takes every screen, in German and in the opposite order of the registry, into
+// `folder`, in the program's look as the tests and the screenshot program do.
+int takeReversedSet(const QString &folder)
+{
+    setProgramLook();
+    const std::vector<Shot> &shots = registeredShots();
+    for (auto shot = shots.rbegin(); shot != shots.rend(); ++shot) {
+        if (!picture(*shot).save(QDir(folder).filePath(shot->name + ".png")))
+            return 1;
+    }
+    return 0;
+}
+
 // The application as the program makes it, so a scale factor of 2 shows what the installer sees there.
 int main(int argc, char *argv[])
 {
     useHighDpi();
+    TestShard shard(TestScreens::staticMetaObject, argc, argv);
+    argc = shard.argc();
+    argv = shard.argv();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (qEnvironmentVariableIsSet(kReversedIntoVariable)) {
+        QLoggingCategory::setFilterRules("*.debug=false");
+        return takeReversedSet(qEnvironmentVariable(kReversedIntoVariable));
+    }
     QTEST_DISABLE_KEYPAD_NAVIGATION
     TestScreens test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -4,7 +4,9 @@
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
 #include "ModelFixture.h"
+#include "common/NoDefaultButtons.h"
 #include "PageTestUtil.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordHelpers.h"
 #include "model/SpeakerTypes.h"
@@ -18,8 +20,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -54,12 +58,36 @@ UIOSCH *row(QWidget *dialog, int ch) { return child<UIOSCH>(dialog, QString("Out
 bool isRowMarked(UIOSCH *r) { return child<QPushButton>(r, "btnCh")->styleSheet().contains("#40A8FF"); }
 int volumeOf(int ch) { return output(ch).volume; }
 
+// Drags `text` from elsewhere onto the middle of `target` and drops it there
+// if the window takes it, as the window system does; true when it was taken.
+bool dropText(QWidget *target, const QString &text)
+{
+    QWindow *window = target->window()->windowHandle();
+    const QPoint at = target->mapTo(target->window(), target->rect().center());
+    QMimeData mime;
+    mime.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    if (!enter.isAccepted() || !move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(window, &leave);
+        return false;
+    }
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
 } // namespace
 
 class TestSpeakerPages : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the program has it: Return in an entry presses no button.
+    void initTestCase() { NoDefaultButtons::install(); }
     void init()
     {
         resetModel();
@@ -515,6 +543,44 @@ private slots:
         sendWheel(row(dialog, 7), -120);
         QCOMPARE(vol.count(), 1);
         QCOMPARE(int(gMac.var.outCh), 7);
+    }
+
+    // Dragged text is input like a key: a locked screen's guard refuses it,
+    // and a number entry takes none at all; leaving the entry then changes nothing.
+    void dropReachesNoEntry_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("onNumber");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("volume entry, locked") << true << true << false;
+        QTest::newRow("volume entry, unlocked") << false << true << false;
+        QTest::newRow("text entry, locked") << true << false << false;
+        // The drop itself reaches a plain entry of an unlocked screen.
+        QTest::newRow("text entry, unlocked") << false << false << true;
+    }
+    void dropReachesNoEntry()
+    {
+        QFETCH(bool, locked);
+        QFETCH(bool, onNumber);
+        QFETCH(bool, taken);
+        editModel([&] {
+            gMac.data.output[0].encryptBytes[0] = locked ? '1' : kDataOpenMark;
+            gMac.data.output[3].volume = 600;
+        });
+        gMac.var.isEncrypted = locked;
+        UIOSCH r;
+        r.setChannel(3);
+        r.updateUI();
+        auto *plain = new QLineEdit(&r);
+        plain->move(r.width() - plain->width(), 0);
+        QVERIFY(showActive(&r));
+        QLineEdit *target = onNumber ? child<QLineEdit>(&r, "leVol") : plain;
+        const QString shown = target->text();
+        target->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(dropText(target, "-60"), taken);
+        (onNumber ? plain : child<QLineEdit>(&r, "leVol"))->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(target->text(), taken ? "-60" + shown : shown);
+        QCOMPARE(volumeOf(3), 600);
     }
 
     // --- phase and volume widget

@@ -2,12 +2,15 @@
 // one, in English and German, committed by Return and by leaving the entry. A
 // decimal comma is a decimal point, a leading "+", spaces and the unit are
 // taken, the value lands rounded to the entry's step and bounded to its range;
-// a text that is no number changes nothing and the entry shows the stored
-// value again. The main window's entries are typed into the real window on
+// in an entry of whole units a separator before three digits groups
+// thousands; a pasted number keeps no tab or line break around it; a text
+// that is no number changes nothing and the entry shows the stored value
+// again. The main window's entries are typed into the real window on
 // the simulated amplifier and checked on the unit's bytes; every other screen
 // is built on its own and checked on the model.
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
+#include "TestShard.h"
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
 #include "WindowHarness.h"
@@ -58,6 +61,10 @@ struct Typed {
     QString text;
     bool isNumber;
     double value;
+    // What it means in an entry of whole units, where that differs.
+    double wholeValue = std::nan("");
+    // Pasted as a whole, as a spreadsheet cell or a line of text carries it, not typed key by key.
+    bool pasted = false;
 };
 
 // Past every entry's ends.
@@ -78,6 +85,14 @@ QList<Typed> typedTexts(const char *unit)
     };
     if (*unit != '\0')
         texts.append({"with its unit", QString("7,5 ") + unit, true, 7.5});
+    // A thousands group where the entry holds whole units; a decimal separator elsewhere.
+    texts.append({"thousands point", "2.500", true, 2.5, 2500});
+    texts.append({"thousands comma", "2,500", true, 2.5, 2500});
+    texts.append({"thousands with its unit", QString("1,000 ") + unit, true, 1, 1000});
+    texts.append({"two decimals", "2,50", true, 2.5});
+    texts.append({"four decimals", "2.5000", true, 2.5});
+    texts.append({"pasted with a tab", "  -4,5\t", true, -4.5, std::nan(""), true});
+    texts.append({"pasted with a line break", QString("-2,5") + unit + "\n", true, -2.5, std::nan(""), true});
     return texts;
 }
 
@@ -135,7 +150,14 @@ struct Entry {
     // The entry's text for a raw value.
     std::function<QString(int)> shown;
     UnitField onUnit;  // area Input with len 0 when the screen is not on the link
+    bool wholeUnits = false;  // takes whole units only (Hz, whole dB, seconds, levels)
 };
+
+Entry whole(Entry e)
+{
+    e.wholeUnits = true;
+    return e;
+}
 
 
 template <class W>
@@ -185,6 +207,7 @@ Entry bandEntry(const char *kind, int band)
     if (QString(kind) == "band frequency") {
         e.field = "leF";
         e.unit = "Hz";
+        e.wholeUnits = true;
         e.stored = [band](const MacData &d) { return int(d.output[kShownOutput].band[band].freq); };
         e.store = [band](MacData &d, int v) {
             d.output[kShownOutput].eqMode = 0;
@@ -245,7 +268,7 @@ Entry crossoverEntry(bool high)
     uint16_t Crossover::*own = high ? &Crossover::hpFreq : &Crossover::lpFreq;
     uint16_t Crossover::*other = high ? &Crossover::lpFreq : &Crossover::hpFreq;
     const int otherStart = high ? kStartLp : kStartHp;
-    return {"main window, crossover", high ? "leFreqH" : "leFreqL", high ? "high-pass frequency" : "low-pass frequency",
+    return whole({"main window, crossover", high ? "leFreqH" : "leFreqL", high ? "high-pass frequency" : "low-pass frequency",
             "Hz", {}, named("OutHLFilterQW", high ? "leFreqH" : "leFreqL"),
             [own](const MacData &d) { return int(d.output[kShownOutput].crossover.*own); },
             [own, other, otherStart](MacData &d, int v) {
@@ -259,7 +282,7 @@ Entry crossoverEntry(bool high)
             },
             [](int raw) { return QString::asprintf("%dHz", raw); },
             outputField(kShownOutput,
-                        crossoverAt(high ? offsetof(Crossover, hpFreq) : offsetof(Crossover, lpFreq)), 2)};
+                        crossoverAt(high ? offsetof(Crossover, hpFreq) : offsetof(Crossover, lpFreq)), 2)});
 }
 
 QList<Entry> mainWindowEntries()
@@ -269,12 +292,12 @@ QList<Entry> mainWindowEntries()
         entries.append(stripEntry("output volume", ch));
         entries.append(stripEntry("output delay", ch));
     }
-    entries.append({"main window, master volume", "leVol", "master volume", "dB", {}, named("mainVOlWG", "leVol"),
+    entries.append(whole({"main window, master volume", "leVol", "master volume", "dB", {}, named("mainVOlWG", "leVol"),
                     [](const MacData &d) { return int(d.masterData.masterVolume); },
                     [](MacData &d, int v) { d.masterData.masterVolume = uint16_t(v); }, 17,
                     [](double v) { return bounded(halfAway(v, 1), -60, 0) + 60; },
                     [](int raw) { return QString::asprintf("%ddb", raw - 60); },
-                    {UnitArea::Block, MASTER_DATA, 0, 2}});
+                    {UnitArea::Block, MASTER_DATA, 0, 2}}));
     entries.append(crossoverEntry(true));
     entries.append(crossoverEntry(false));
     for (int band : {0, kLastBand}) {
@@ -292,7 +315,7 @@ constexpr int kCellEntry = 9;
 QList<Entry> screenEntries()
 {
     QList<Entry> e;
-    e.append({"channel settings row", "leVol", "output volume, whole dB", "dB",
+    e.append(whole({"channel settings row", "leVol", "output volume, whole dB", "dB",
               builds<UIOSCH>([](UIOSCH &w) {
                   w.setChannel(kCh);
                   w.updateUI();
@@ -300,7 +323,7 @@ QList<Entry> screenEntries()
               [](const MacData &d) { return int(d.output[kCh].volume); },
               [](MacData &d, int v) { d.output[kCh].volume = uint16_t(v); }, kZero - 170,
               [](double v) { return bounded(halfAway(v, 1), -60, 0) * 10 + kZero; },
-              [](int raw) { return QString::asprintf("%ddB", (raw - kZero) / 10); }, kOffLink});
+              [](int raw) { return QString::asprintf("%ddB", (raw - kZero) / 10); }, kOffLink}));
     const auto delayItem = builds<UIDelayItemI>([](UIDelayItemI &w) { w.setChannel(kCh); w.updateUI(); });
     const struct {
         const char *field;
@@ -329,7 +352,7 @@ QList<Entry> screenEntries()
     for (const auto &l : limiter) {
         const auto read = l.read;
         const int lo = l.lo, hi = l.hi;
-        e.append({"delay item", l.field, l.kind, "", delayItem, named("", l.field),
+        e.append(whole({"delay item", l.field, l.kind, "", delayItem, named("", l.field),
                   [read](const MacData &m) { return read(m.output[kCh]); },
                   [read](MacData &m, int v) {
                       // Through the page's own store, so the bytes are where the page keeps them.
@@ -341,56 +364,56 @@ QList<Entry> screenEntries()
                           setLimiterRelease(m.output[kCh], v);
                   },
                   l.start, [lo, hi](double v) { return bounded(halfAway(v, 1), lo, hi); },
-                  number, kOffLink});
+                  number, kOffLink}));
     }
-    e.append({"noise-gate dialog", "leNoise", "noise threshold", "dB", builds<DialogNoiseT>([](DialogNoiseT &w) { w.updateUI(); }),
+    e.append(whole({"noise-gate dialog", "leNoise", "noise threshold", "dB", builds<DialogNoiseT>([](DialogNoiseT &w) { w.updateUI(); }),
               named("", "leNoise"), [](const MacData &d) { return int(d.masterData.noiseGate); },
               [](MacData &d, int v) { d.masterData.noiseGate = uint8_t(v); }, 100,
               [](double v) {
                   const int n = bounded(halfAway(v, 1), -145, -30);
                   return n == -145 ? 0 : n + 145;
               },
-              [](int code) { return code == 0 ? QString("OFF") : QString::asprintf("%ddB", code - 145); }, kOffLink});
-    e.append({"system page", "leNoise", "noise threshold", "dB", builds<UIMSYS>([](UIMSYS &w) { w.updateLanguage(); }),
+              [](int code) { return code == 0 ? QString("OFF") : QString::asprintf("%ddB", code - 145); }, kOffLink}));
+    e.append(whole({"system page", "leNoise", "noise threshold", "dB", builds<UIMSYS>([](UIMSYS &w) { w.updateLanguage(); }),
               named("", "leNoise"), [](const MacData &d) { return int(d.masterData.noiseGate); },
               [](MacData &d, int v) { d.masterData.noiseGate = uint8_t(v); }, 100,
               [](double v) { return bounded(halfAway(v, 1), -120, -20) + 145; },
-              [](int code) { return code > 25 ? QString::asprintf("%ddB", code - 145) : QString("OFF"); }, kOffLink});
-    e.append({"shutdown-delay dialog", "leVol", "shutdown delay, seconds", "s",
+              [](int code) { return code > 25 ? QString::asprintf("%ddB", code - 145) : QString("OFF"); }, kOffLink}));
+    e.append(whole({"shutdown-delay dialog", "leVol", "shutdown delay, seconds", "s",
               builds<DialogShutDownDelay>([](DialogShutDownDelay &w) { w.updateUI(); }), named("", "leVol"),
               [](const MacData &d) { return int(d.masterData.shutdownDelay); },
               [](MacData &d, int v) { d.masterData.shutdownDelay = uint8_t(v); }, 44,
               [](double v) { return bounded(halfAway(v, 1), 0, 255); },
-              [](int raw) { return QString::number(raw) + "s"; }, kOffLink});
+              [](int raw) { return QString::number(raw) + "s"; }, kOffLink}));
     // High level: the first row stands for input 0.
     e.append({"input settings dialog", "leDelay_1", "input delay in ms", "ms",
               builds<DialogInputEQ>([](DialogInputEQ &w) { w.updateUI(); }), named("", "leDelay_1"),
               [](const MacData &d) { return int(d.input[0].delay); },
               [](MacData &d, int v) { d.input[0].delay = uint16_t(v); }, 111,
               [](double v) { return samplesAtMost(v, 0, gMac.inDelayMax); }, ms, kOffLink});
-    e.append({"input mix cell", "leVal", "mix level", "", builds<UIMixItemI>([](UIMixItemI &w) {
+    e.append(whole({"input mix cell", "leVal", "mix level", "", builds<UIMixItemI>([](UIMixItemI &w) {
                   w.setChannel(kCh, kCellId);
                   w.updateUI();
               }),
               named("", "leVal"), [](const MacData &d) { return int(d.output[kCh].mixLevel[kCellEntry]); },
               [](MacData &d, int v) { d.output[kCh].mixLevel[kCellEntry] = uint8_t(v); }, 42,
-              [](double v) { return bounded(halfAway(v, 1), 0, 100); }, number, kOffLink});
-    e.append({"mixer cell", "leVal", "mix level", "", builds<UIMixChItem>([](UIMixChItem &w) {
+              [](double v) { return bounded(halfAway(v, 1), 0, 100); }, number, kOffLink}));
+    e.append(whole({"mixer cell", "leVal", "mix level", "", builds<UIMixChItem>([](UIMixChItem &w) {
                   w.setChannel(kCh, kMixId);
                   w.updateUI();
               }),
               named("", "leVal"), [](const MacData &d) { return int(d.output[kCh].mixLevel[kMixId]); },
               [](MacData &d, int v) { d.output[kCh].mixLevel[kMixId] = uint8_t(v); }, 42,
-              [](double v) { return bounded(halfAway(v, 1), 0, 100); }, number, kOffLink});
+              [](double v) { return bounded(halfAway(v, 1), 0, 100); }, number, kOffLink}));
     const auto subwoofer = builds<UIMSKYVEXIL>([](UIMSKYVEXIL &w) { w.updateUI(); });
-    e.append({"surround page", "leSubFreq", "subwoofer frequency", "Hz", subwoofer, named("", "leSubFreq"),
+    e.append(whole({"surround page", "leSubFreq", "subwoofer frequency", "Hz", subwoofer, named("", "leSubFreq"),
               [](const MacData &d) { return unitWord(d.effectBlock + kSubFreqAt); },
               [](MacData &d, int v) {
                   d.effectBlock[kSubFreqAt] = uint8_t(v);
                   d.effectBlock[kSubFreqAt + 1] = uint8_t(v >> 8);
               },
               66, [](double v) { return bounded(halfAway(v, 1), 20, 150); },
-              [](int raw) { return QString::asprintf("%dHz", raw); }, kOffLink});
+              [](int raw) { return QString::asprintf("%dHz", raw); }, kOffLink}));
     for (const auto &sub : {std::make_pair("leSubDepth", kSubDepthAt), std::make_pair("leSubStr", kSubStrengthAt)}) {
         const int at = sub.second;
         e.append({"surround page", sub.first, "subwoofer depth/strength, tenths", "", subwoofer, named("", sub.first),
@@ -403,14 +426,14 @@ QList<Entry> screenEntries()
     static_assert(kMixStrips == 11, "the last strip's name");
     for (const auto &strip : {std::make_pair("leVal_1", 0), std::make_pair("leVal_11", kMixStrips - 1)}) {
         const int index = strip.second;
-        e.append({"surround input mixer", strip.first, "mix level", "",
+        e.append(whole({"surround input mixer", strip.first, "mix level", "",
                   builds<UIInputMixer>([](UIInputMixer &w) {
                       w.setSide(0);
                       w.updateUI();
                   }),
                   named("", strip.first), [index](const MacData &d) { return inputMixLevel(d, 0, index); },
                   [index](MacData &d, int v) { setInputMixLevel(d, 0, index, v); }, 42,
-                  [](double v) { return bounded(halfAway(v, 1), 0, 100); }, number, kOffLink});
+                  [](double v) { return bounded(halfAway(v, 1), 0, 100); }, number, kOffLink}));
     }
     const auto speaker = builds<UIInputMixerItem>([](UIInputMixerItem &w) {
         w.setChannel(kCh);
@@ -438,14 +461,14 @@ QList<Entry> screenEntries()
         w.setId(kBand);
         w.updateValues();
     });
-    e.append({"input EQ band", "leF", "band frequency", "Hz", inputBand, named("", "leF"),
+    e.append(whole({"input EQ band", "leF", "band frequency", "Hz", inputBand, named("", "leF"),
               [](const MacData &d) { return int(d.input[0].band[kBand].freq); },
               [](MacData &d, int v) {
                   d.input[0].eqMode = 0;
                   d.input[0].band[kBand].freq = uint16_t(v);
               },
               1234,
-              [](double v) { return bounded(halfAway(v, 1), 20, 20000); }, number, kOffLink});
+              [](double v) { return bounded(halfAway(v, 1), 20, 20000); }, number, kOffLink}));
     e.append({"input EQ band", "leQ", "band Q", "", inputBand, named("", "leQ"),
               [](const MacData &d) { return int(d.input[0].band[kBand].qIndex); },
               [](MacData &d, int v) {
@@ -516,15 +539,19 @@ void TestTypedNumbers::typedNumberLandsRoundedAndBounded_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isNumber");
     QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("pasted");
     const QList<Entry> entries = allEntries();
     for (int i = 0; i < entries.size(); ++i) {
+        if (!TestShard::takesRows(i))
+            continue;
         const Entry &e = entries[i];
         for (int language : {kEnglish, kGerman}) {
             for (const Typed &t : typedTexts(e.unit)) {
+                const double value = e.wholeUnits && !std::isnan(t.wholeValue) ? t.wholeValue : t.value;
                 for (Commit c : {Commit::Return, Commit::FocusOut}) {
                     QTest::addRow("%s %s (%s) %s %s %s", e.screenName, e.field, e.kind, language == kEnglish ? "en" : "de",
                                   t.name, c == Commit::Return ? "Return" : "focus-out")
-                        << i << language << int(c) << t.text << t.isNumber << t.value;
+                        << i << language << int(c) << t.text << t.isNumber << value << t.pasted;
                 }
             }
         }
@@ -576,6 +603,7 @@ void TestTypedNumbers::typedNumberLandsRoundedAndBounded()
     QFETCH(QString, text);
     QFETCH(bool, isNumber);
     QFETCH(double, value);
+    QFETCH(bool, pasted);
     const Entry e = allEntries()[entry];
     QVERIFY(bringUp(e, language));
     if (harness) {
@@ -589,7 +617,10 @@ void TestTypedNumbers::typedNumberLandsRoundedAndBounded()
         kept->edited(e.onUnit.area, e.onUnit.index, e.onUnit.offset, e.onUnit.len);
     }
 
-    typeInto(field, text);
+    if (pasted)
+        pasteInto(field, text);
+    else
+        typeInto(field, text);
     if (Commit(commit) == Commit::Return)
         QTest::keyClick(field, Qt::Key_Return);
     else

@@ -1,5 +1,6 @@
 // The main window's frame, title bar, top panel and page container, on the
 // simulated amplifier.
+#include "TestShard.h"
 #include "TestWaits.h"
 #include "WindowHarness.h"
 #include "UnitCheck.h"
@@ -391,7 +392,7 @@ void TestWindow::menusPerLanguage_data()
     QTest::newRow("German") << 2 << "English"
                             << QStringList{"PC-Preset laden", "Als PC-Preset speichern", "Alle Presets laden",
                                            "Alle Presets speichern"}
-                            << QStringList{"Sprachen", "Firmware-Update", "Werkseinstellungen", "Info"} << 200
+                            << QStringList{"Sprache", "Firmware-Update", "Werkseinstellungen wiederherstellen", "Info"} << 200
                             << 180;
 }
 
@@ -725,5 +726,5 @@ void TestWindow::closeFadesAndEndsThreads()
     QCOMPARE(receivingEnded.size(), 1);
 }
 
-QTEST_MAIN(TestWindow)
+TESSALY_SHARDED_TEST_MAIN(TestWindow)
 #include "tst_window.moc"

@@ -1,6 +1,9 @@
 // The main window on a real X server of a given size and scale: it opens
-// inside the screen, every control can be scrolled to and clicked, and its
-// title bar stays on the screen however it is dragged. Each screen is its own
+// inside the screen showing its connect state, every control can be scrolled
+// to and clicked, and its title bar stays on the screen however it is
+// dragged. Every dialog the window opens does the same: it opens inside the
+// screen, its controls can be scrolled to and clicked, and a drag keeps it
+// inside. Each screen is its own
 // Xvfb, and the window runs in a copy of this program started on it.
 #include "TestWaits.h"
 
@@ -8,6 +11,7 @@
 #include "app/PageScrollArea.h"
 #include "app/ScreenFit.h"
 #include "app/StartUp.h"
+#include "dialogs/UIDialogTitleBar.h"
 #include "sim/SimControl.h"
 
 #include <QAbstractButton>
@@ -15,8 +19,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -83,6 +90,33 @@ QRect globalRect(const QWidget *w)
     return QRect(w->mapToGlobal(QPoint()), w->size());
 }
 
+// Scrolls the whole of `control` into the view of `scroll` (a line edit alone
+// would be scrolled to its cursor).
+void scrollToWhole(QScrollArea *scroll, QWidget *control)
+{
+    const QPoint middle = control->mapTo(scroll->widget(), control->rect().center());
+    scroll->ensureVisible(middle.x(), middle.y(), control->width() / 2 + 1, control->height() / 2 + 1);
+}
+
+// What is wrong with reaching `control` of its dialog: scrolled into view where a
+// scroll area holds it, it lies inside the screen and takes a click at its middle.
+QString unreachable(QWidget *control, const QRect &screen)
+{
+    for (QWidget *w = control->parentWidget(); w && w != control->window(); w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            scrollToWhole(scroll, control);
+            if (!globalRect(scroll->viewport()).contains(globalRect(control)))
+                return describe(control) + " is not scrolled into view";
+        }
+    }
+    if (!screen.contains(globalRect(control)))
+        return describe(control) + " lies off the screen";
+    QWidget *hit = QApplication::widgetAt(control->mapToGlobal(control->rect().center()));
+    if (!hit || (hit != control && !control->isAncestorOf(hit)))
+        return describe(control) + " under " + (hit ? describe(hit) : QString("nothing"));
+    return QString();
+}
+
 } // namespace
 
 // Runs in the copy on the X server: the window as the program opens it.
@@ -104,7 +138,9 @@ private slots:
     void cleanupTestCase() { window.reset(); }
 
     void opensInsideTheScreen();
+    void opensShowingItsConnectState();
     void everyControlCanBeReached();
+    void everyDialogKeepsInsideTheScreen();
     void titleBarStaysOnScreen_data();
     void titleBarStaysOnScreen();
     void resizeStaysOnScreen();
@@ -138,6 +174,20 @@ void WindowOnScreen::opensInsideTheScreen()
     }
 }
 
+// The top panel's connect state shows as the window opens, nothing scrolled:
+// on a narrow screen the panel keeps to the window's width.
+void WindowOnScreen::opensShowingItsConnectState()
+{
+    QWidget *panel = window->findChild<QWidget *>("UIMMainVol");
+    QVERIFY(panel);
+    auto *state = panel->findChild<QPushButton *>("btnConnect");
+    QVERIFY(state && state->isVisible());
+    QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+    QVERIFY2(available().contains(globalRect(state)), qPrintable(describe(state)));
+    const QPoint middle = state->mapToGlobal(state->rect().center());
+    QVERIFY2(QApplication::widgetAt(middle) == state, qPrintable(describe(state)));
+}
+
 // Every control of the title bar and of the scrolled area, scrolled into view,
 // lies inside the screen and takes a click at its middle.
 void WindowOnScreen::everyControlCanBeReached()
@@ -148,7 +198,7 @@ void WindowOnScreen::everyControlCanBeReached()
         if (!isControl(control) || !control->isVisibleTo(window.get()) || control->window() != window.get())
             continue;
         if (scroll->isAncestorOf(control)) {
-            scroll->ensureWidgetVisible(control, 0, 0);
+            scrollToWhole(scroll, control);
             QVERIFY2(globalRect(scroll->viewport()).contains(globalRect(control)), qPrintable(describe(control)));
         }
         QVERIFY2(screen.contains(globalRect(control)), qPrintable(describe(control)));
@@ -165,6 +215,54 @@ void WindowOnScreen::everyControlCanBeReached()
         return a->mapTo(a->window(), QPoint(0, a->height())).y() < b->mapTo(b->window(), QPoint(0, b->height())).y();
     });
     QVERIFY2(strips->isAncestorOf(lowest), qPrintable(describe(lowest)));
+}
+
+// Every dialog the window opens (those it builds on first use opened by their
+// buttons) opens inside the screen, every control of it can be scrolled to
+// and clicked, and a drag of its title bar keeps it inside the screen.
+void WindowOnScreen::everyDialogKeepsInsideTheScreen()
+{
+    for (const char *opens : {"btnMixer", "btnInput"}) {
+        auto *button = window->findChild<QPushButton *>(opens);
+        QVERIFY2(button, opens);
+        button->click();
+    }
+    // One at a time, none over another.
+    for (QDialog *dialog : window->findChildren<QDialog *>())
+        dialog->hide();
+    const QRect area = available();
+    const QRect screen = window->screen()->geometry();
+    QStringList faults;
+    QStringList seen;
+    for (QDialog *dialog : window->findChildren<QDialog *>()) {
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog)) {
+            faults << describe(dialog) + " is not shown";
+            continue;
+        }
+        seen << dialog->metaObject()->className();
+        if (!area.contains(dialog->frameGeometry()))
+            faults << describe(dialog) + " opens outside the screen";
+        for (QWidget *control : dialog->findChildren<QWidget *>()) {
+            if (!isControl(control) || !control->isVisibleTo(dialog) || control->window() != dialog)
+                continue;
+            const QString fault = unreachable(control, screen);
+            if (!fault.isEmpty())
+                faults << QString("%1: %2").arg(dialog->metaObject()->className(), fault);
+        }
+        if (auto *bar = dialog->findChild<UIDialogTitleBar *>()) {
+            for (const QPoint by : {QPoint(5000, 5000), QPoint(-5000, -5000)}) {
+                // On the bar left of its buttons.
+                drag(bar, bar->mapToGlobal(QPoint(bar->height(), bar->height() / 2)), by);
+                if (!area.contains(dialog->frameGeometry()))
+                    faults << describe(dialog) + " dragged out of the screen";
+            }
+        }
+        dialog->hide();
+    }
+    for (const char *name : {"DialogMixI", "DialogInputEQ", "DialogACK", "DialogUpgrade", "DialogEffCall"})
+        QVERIFY2(seen.contains(name), name);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void WindowOnScreen::titleBarStaysOnScreen_data()
@@ -283,6 +381,7 @@ void TestWindowFit::fitsTheScreen_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("scale");
+    QTest::newRow("1024 x 768") << "1024x768x24" << "1";
     QTest::newRow("1280 x 720") << "1280x720x24" << "1";
     QTest::newRow("1920 x 1080 at 150 %") << "1920x1080x24" << "1.5";
     QTest::newRow("1920 x 1080") << "1920x1080x24" << "1";

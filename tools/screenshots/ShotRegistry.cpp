@@ -7,11 +7,21 @@
 #include <QElapsedTimer>
 #include <QPainter>
 
-#include <mutex>
-
 namespace {
 
 constexpr int kSettleMs = 150;
+constexpr int kActivationBoundMs = 2000;
+
+// A shown window turns active, and its first entry takes the focus, some
+// events later: on a busy machine later than the settling pause.
+void waitUntilActive(QWidget &widget)
+{
+    widget.activateWindow();
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::activeWindow() != widget.window() && clock.elapsed() < kActivationBoundMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 } // namespace
 
@@ -33,13 +43,13 @@ std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language)
 {
     // A picture shows the caret steadily, not in whatever phase of its blink it was taken.
     QApplication::setCursorFlashTime(0);
-    {
-        MutexLock lock(gMac.modelMutex);
-        initGlobalData();
-    }
+    // All of the model, preset names and the live state too: a screen shows
+    // the same whichever screens were shown before it.
+    resetModelToStart();
     gMac.var.language = language;
     std::unique_ptr<QWidget> widget = shot.build();
     widget->show();
+    waitUntilActive(*widget);
     settleShot(kSettleMs);
     if (shot.act) {
         shot.act(*widget);

@@ -11,8 +11,8 @@
 #include <vector>
 
 // One screen of the screenshot program: a file name and how to build the
-// widget with the model in the state to show. The model is reset to its
-// defaults and the language set before each build. Screens are built in the
+// widget with the model in the state to show. The model is reset to the
+// program's start (resetModelToStart) and the language set before each build. Screens are built in the
 // program's look (setProgramLook); the main window as the program builds it
 // (buildMainWindow).
 struct Shot {

@@ -58,9 +58,11 @@ std::unique_ptr<QWidget> firmwareNeededWindow()
     sim::setTiming(sim::Timing::ideal());
     sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
     std::unique_ptr<MainWindow> window = buildMainWindow();
+    // Until the window has said so, not only the link found it.
+    const QWidget *overlay = window->findChild<QWidget *>("mOverlay");
     QElapsedTimer clock;
     clock.start();
-    while (!gMac.var.isFirmwareNeeded && clock.elapsed() < kConnectMs)
+    while (!(gMac.var.isFirmwareNeeded && overlay->isVisibleTo(window.get())) && clock.elapsed() < kConnectMs)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return window;
 }
