@@ -21,36 +21,25 @@
 #include "dialogs/DialogNoiseT.h"
 #include "dialogs/DialogShutDownDelay.h"
 #include "dialogs/DialogUpgrade.h"
-#include "dialogs/CommandRefusal.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
-#include "link/CommandSequences.h"
-#include "link/FactoryResetBound.h"
-#include "link/USBThread.h"
-#include "link/UsbDevTable.h"
 #include "model/DataLock.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
-#include "model/WireIds.h"
 #include "scene/SceneFormat.h"
-#include "link/ChangeSync.h"
-#include "link/Frame.h"
-#include "link/WholeDeviceRead.h"
 #include "model/RecordHelpers.h"
 #include "outputs/DialogOutLink.h"
 #include "ui_MainWindow.h"
 #include "model/LogCategories.h"
 
 #include <QGraphicsBlurEffect>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -62,11 +51,7 @@ constexpr int kStatusBarHeight = 2;
 constexpr int kLayoutMargin = 5;
 constexpr int kLayoutSpacing = 2;
 constexpr int kHousekeepingMs = 100;
-constexpr uint8_t kThreadStartTick = 10;
-constexpr uint8_t kReconnectTicks = 30;
 constexpr int kPageNumberEq = 2;
-constexpr int kBandWidth = 3;     // pixels of each edge that resize
-constexpr int kCursorInset = 20;  // the cursor is reset this deep inside the window
 constexpr int kBlurRadius = 5;
 constexpr int kOverlayPointSize = 50;
 constexpr int kOverlayMargin = 2;
@@ -76,7 +61,6 @@ constexpr int kOverlayEncrypted = 1;
 constexpr int kOverlayFirmware = 2;
 constexpr int kProgressDx = 11;
 constexpr int kProgressDy = 56;
-constexpr int kItemLen = 8;
 
 constexpr char kTopPanelStyleSheet[] =
     "background-color:#26282b;color:#ffffff;border-color:#0012171B;border-radius:0px;border-width:0px;"
@@ -84,93 +68,13 @@ constexpr char kTopPanelStyleSheet[] =
 constexpr char kPageStyleSheet[] = "background-color:#000000;color:#ffffff;";
 constexpr char kOverlayStyleSheet[] = "background-color:#88222D37;color:#FF0000;";
 
-// What the overlay says over locked data, and a command the lock refuses.
-constexpr char kDataLockedText[] = "数据已加密!";
-constexpr char kSettingRefusedText[] = "放大器拒绝了该设置！";
-// An acknowledged factory reset whose unit was not back within its bound.
-constexpr char kNotRestartedText[] = "恢复出厂设置后功放没有重新启动！";
-
-bool outputZeroLocked()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return isDataLocked(gMac.data);
-}
-
-int queuedFrames()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    return gMac.sendQueue.size();
-}
-
-// The source the amplifier reports replaces data's, unless the user chose one
-// the amplifier has not yet acknowledged: the report may be older than that choice.
-// The mirror takes it too: the amplifier plays it already, so nothing is sent
-// back that could undo a later front-panel choice.
-bool takeReportedSource()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    uint8_t &source = gMac.data.inputSourceData.inputSource;
-    const uint8_t reported = uint8_t(gMac.var.deviceSource & 0xFF);
-    if (source == reported || isSystemBlockPending(INPUT_SOURCE_DATA))
-        return false;
-    source = reported;
-    gMac.dataSent.inputSourceData.inputSource = reported;
-    return true;
-}
-
-// The caller holds gMac.modelMutex for these three.
-// The unit may refuse the lock item or a read may come first: the mirror
-// takes it only from the unit's answer, like a name.
-void queueLockItem()
-{
-    queueDataLockChange();
-    gMac.var.isEncrypted = isDataLocked(gMac.data);
-}
-
-void queueDeviceLockCode()
-{
-    queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
-}
-
-// Queued in the same hold as the lock dialog's change, so the change sync
-// sends none of its items: the lock item goes out once, after the pairs.
-void queueLockChange(int result)
+// The lock dialogs' results that change a lock, queued in the hold of their change.
+void queueLockChange(int result) REQUIRES(gMac.modelMutex)
 {
     if (result == DialogEncryption::kDataLockSet || result == DialogDeciphering::kDataUnlocked)
-        queueLockItem();
+        DeviceControl::queueLockChange(DeviceControl::LockChange::DataLock);
     else if (result == DialogEncryption::kDeviceLockSet || result == DialogDeciphering::kDeviceUnlocked)
-        queueDeviceLockCode();
-}
-
-void queueConnectRead()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    queueConnectSync();
-}
-
-// What the window says when the unit answers a command of its own: the reset
-// it takes or refuses, a code it does not take (the link gave the field back).
-struct CommandReply {
-    ushort channelId;
-    ushort frameType;
-    const char *text;
-};
-constexpr CommandReply kCommandReplies[] = {
-    {RESTORE_FACTORY_DEVICE, FT_ACK, "恢复出厂设置成功！等待重启，重新连接！"},
-    {RESTORE_FACTORY_DEVICE, FT_ERROR, "放大器拒绝了恢复出厂设置！"},
-    {SYSTEM_SUPER_PASSWORD, FT_ERROR, "放大器没有接受该密码！"},
-    {SOFTWARE_PASSWORD, FT_ERROR, "放大器没有接受该密码！"},
-};
-
-const CommandReply *commandReply(ushort frameType, ushort dataType, ushort channelId)
-{
-    if (dataType != DT_SYSTEM)
-        return nullptr;
-    for (const CommandReply &reply : kCommandReplies) {
-        if (reply.channelId == channelId && reply.frameType == frameType)
-            return &reply;
-    }
-    return nullptr;
+        DeviceControl::queueLockChange(DeviceControl::LockChange::DeviceLock);
 }
 
 } // namespace
@@ -178,7 +82,7 @@ const CommandReply *commandReply(ushort frameType, ushort dataType, ushort chann
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         initGlobalData();
     }
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -204,7 +108,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     connect(&mTimer, SIGNAL(timeout()), this, SLOT(timeoutSlot()));
     mTimer.start(kHousekeepingMs);
-    threadStartTicks = 1;
     mBlurEffect = new QGraphicsBlurEffect(this);
     new PageInputGuard(mPageStack, [this] { return !mProgress->isHidden() || pageEditsLocked(); }, this);
     curPageNo = kPageNumberEq;
@@ -216,9 +119,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 MainWindow::~MainWindow()
 {
     mTimer.stop();
-    mComThread->stop();
-    mComThread->wait();
-    mComThread->usb()->wait();
+    // The link threads end before the widgets they report to.
+    delete mControl;
     delete ui;
 }
 
@@ -286,11 +188,6 @@ void MainWindow::createDialogs()
     mDialogAboutUs = new DialogAboutUs(this);
     msg = std::make_unique<MsgCountdown>(this);
     mDialogShowMsg = msg->box();
-    scenes = std::make_unique<SceneCommands>(
-        [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); },
-        [this](FileChoice choice, const char *caption, const char *suffix) {
-            return chooseSceneFile(choice, caption, suffix);
-        });
     mDialogACK = new DialogACK(this);
     mDialogShutDownDelay = new DialogShutDownDelay(this);
     mDialogUSBDevSelect = new UIUSBDevSelect(this);
@@ -305,14 +202,31 @@ void MainWindow::createDialogs()
 
 void MainWindow::createLink()
 {
-    mComThread = new COMThread(this);
-    connect(mComThread, SIGNAL(update(ushort,ushort,ushort,ushort,ushort,ushort)), this,
-            SLOT(updateUI(ushort,ushort,ushort,ushort,ushort,ushort)));
-    connect(mComThread, SIGNAL(usb_connect(QString)), this, SLOT(usbconnect(QString)));
-    connect(mComThread, SIGNAL(usb_disconnect()), this, SLOT(usbdisconnect()));
-    connect(mComThread, SIGNAL(usb_send_error()), this, SLOT(usbsenderror()));
-    resetBound = new FactoryResetBound(this);
-    connect(resetBound, &FactoryResetBound::notRestarted, this, &MainWindow::factoryResetNotRestarted);
+    mControl = new DeviceControl(this);
+    grip = std::make_unique<FrameGrip>(this, mTitleBar);
+    const auto say = [this](DeviceControl::Command, int type, const QString &text) {
+        showMsg(type, langText("提示"), text);
+    };
+    connect(mControl, &DeviceControl::refused, this, say);
+    connect(mControl, &DeviceControl::failed, this,
+            [this](DeviceControl::Command, int type, const QString &title, const QString &text) {
+                showMsg(type, title, text);
+            });
+    connect(mControl, &DeviceControl::done, this, &MainWindow::showDone);
+    connect(mControl, &DeviceControl::cut, this, &MainWindow::showCut);
+    connect(mControl, &DeviceControl::linkLost, this, &MainWindow::showLinkLost);
+    connect(mControl, &DeviceControl::synced, this, &MainWindow::showSynced);
+    connect(mControl, &DeviceControl::connectionChanged, this, &MainWindow::setConnectState);
+    connect(mControl, &DeviceControl::batchStarted, this, &MainWindow::showProgress);
+    connect(mControl, &DeviceControl::progress, this, &MainWindow::showProgressValue);
+    connect(mControl, &DeviceControl::batchEnded, this, &MainWindow::endProgress);
+    connect(mControl, &DeviceControl::modelChanged, this, &MainWindow::refreshAll);
+    connect(mControl, &DeviceControl::playingPresetChanged, this, &MainWindow::showPlayingPreset);
+    connect(mControl, &DeviceControl::sourceChanged, mMainVol, &UIMMainVol::updateMainSourceNow);
+    connect(mControl, &DeviceControl::firmwareNeeded, this, &MainWindow::showFirmwareNeeded);
+    connect(mControl, &DeviceControl::upgradeReply, this, &MainWindow::showUpgradeStatus);
+    connect(mControl, &DeviceControl::upgradeFailed, this, &MainWindow::reportUpgradeFailure);
+    mControl->openLink();
 }
 
 void MainWindow::createOverlay()
@@ -332,10 +246,7 @@ void MainWindow::createOverlay()
 void MainWindow::timeoutSlot()
 {
     msg->tick();
-    if (threadStartTicks != 0 && ++threadStartTicks > kThreadStartTick) {
-        threadStartTicks = 0;
-        mComThread->start();
-    }
+    mControl->tick();
     if (!mOverlay->isHidden() && (width() != overlayWidth || height() != overlayHeight)) {
         overlayWidth = width();
         overlayHeight = height();
@@ -343,31 +254,18 @@ void MainWindow::timeoutSlot()
     }
     bool sourceChanged;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         sourceChanged = gMac.var.isSourceChanged;
         gMac.var.isSourceChanged = false;
     }
     if (sourceChanged)
         mMainVol->updateMainSourceNow();
-    if (!gMac.var.isConnected && gMac.var.isLinkLost && gMac.var.isSyncNotify && ++reconnectTicks > kReconnectTicks) {
-        mComThread->openUsb();
-        reconnectTicks = 0;
-    }
-    updateCursor();
-    scenes->reportWholeSave();
+    grip->updateCursor();
 }
 
 void MainWindow::placeOverlay()
 {
     mOverlay->setGeometry(QRect(kOverlayTopLeft, QPoint(overlayWidth - kOverlayInset, overlayHeight - kOverlayInset)));
-}
-
-void MainWindow::updateCursor()
-{
-    const QRect deep = geometry().adjusted(kCursorInset, kCursorInset, -kCursorInset, -kCursorInset);
-    const QPoint at = QCursor::pos();
-    if (at.x() > deep.left() && at.x() < deep.right() && at.y() > deep.top() && at.y() < deep.bottom())
-        setCursor(Qt::ArrowCursor);
 }
 
 void MainWindow::showMsg(int type, const QString &title, const QString &text)
@@ -437,157 +335,47 @@ void MainWindow::showOverlay(bool on, int type)
 
 // --- moving and resizing
 
-MainWindow::Region MainWindow::regionAt(const QRect &frame, const QPoint &global)
-{
-    const int x = global.x();
-    const int y = global.y();
-    const bool left = x >= frame.left() && x <= frame.left() + kBandWidth - 1;
-    const bool right = x >= frame.right() - (kBandWidth - 1) && x <= frame.right();
-    const bool top = y >= frame.top() && y <= frame.top() + kBandWidth - 1;
-    const bool bottom = y >= frame.bottom() - (kBandWidth - 1) && y <= frame.bottom();
-    if (left && top)
-        return kTopLeft;
-    if (left && !right && bottom)
-        return kBottomLeft;
-    if (left && !right)
-        return kLeft;
-    if (right && bottom)
-        return kBottomRight;
-    if (right && top)
-        return kTopRight;
-    if (right)
-        return left ? kLeft : kRight;
-    if (top)
-        return kTop;
-    if (bottom)
-        return kBottom;
-    return kInside;
-}
-
-QRect MainWindow::resizedFrame(const QRect &frame, Region region, const QPoint &global, const QSize &minimum)
-{
-    QRect out = frame;
-    const int x = global.x();
-    const int y = global.y();
-    if (region == kTop || region == kTopLeft || region == kTopRight) {
-        if (frame.bottom() - y > minimum.height())
-            out.setTop(y);
-    }
-    if (region == kBottom || region == kBottomLeft || region == kBottomRight)
-        out.setBottom(y - 1);
-    if (region == kLeft || region == kTopLeft || region == kBottomLeft) {
-        if (frame.right() - x > minimum.width())
-            out.setLeft(x);
-    }
-    if (region == kRight || region == kBottomRight || region == kTopRight)
-        out.setRight(x - 1);
-    return out;
-}
-
-Qt::CursorShape MainWindow::cursorFor(Region region)
-{
-    switch (region) {
-    case kTopLeft:
-    case kBottomRight:
-        return Qt::SizeFDiagCursor;
-    case kBottomLeft:
-    case kTopRight:
-        return Qt::SizeBDiagCursor;
-    case kLeft:
-    case kRight:
-        return Qt::SizeHorCursor;
-    case kTop:
-    case kBottom:
-        return Qt::SizeVerCursor;
-    case kInside:
-        break;
-    }
-    return Qt::ArrowCursor;
-}
-
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    isMousePressed = true;
-    if (resizeRegion == kInside)
-        dragOffset = event->screenPos().toPoint() - frameGeometry().topLeft();
+    grip->press(event);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    isMousePressed = false;
-    releaseMouse();
-    setCursor(Qt::ArrowCursor);
+    grip->release(event);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint global = event->globalPos();
-    if (!isMousePressed) {
-        const Region region = regionAt(geometry(), global);
-        resizeRegion = region;
-        setCursor(cursorFor(region));
+    grip->move(event);
+}
+
+// --- what the controller tells
+
+void MainWindow::setConnectState(bool connected)
+{
+    mTitleBar->setConnectState(connected);
+    mMainVol->setConnectState(connected);
+    if (connected)
         return;
-    }
-    const QRect available = availableAreaAt(this, global);
-    if (resizeRegion == kInside) {
-        move(keptOnScreen(global - dragOffset, titleBand(mTitleBar), available));
-        event->accept();
-        return;
-    }
-    setGeometry(resizedFrame(geometry(), Region(resizeRegion), boundedToArea(global, available), minimumSize()));
-}
-
-// Says a message in the window's own box; what the command rules are given.
-SceneCommands::ShowMsg MainWindow::messenger()
-{
-    return [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); };
-}
-
-// --- link events
-
-void MainWindow::setConnectedState()
-{
-    gMac.var.isConnected = true;
-    gMac.var.isLinkLost = false;
-    mTitleBar->setConnectState(true);
-    mMainVol->setConnectState(true);
-}
-
-void MainWindow::setDisconnectedState()
-{
-    mComThread->pauseReading();
-    gMac.isProgressShown = false;
-    gMac.var.isConnected = false;
-    gMac.var.isSyncDone = false;
-    mTitleBar->setConnectState(false);
-    mMainVol->setConnectState(false);
     if (!mProgress->isHidden())
         mProgress->hide();
     if (gMac.var.isFirmwareNeeded)
         flashCurPage();
 }
 
-// The unit answers as its boot loader: connected for the upgrade alone.
+// Every panel shows what was last read from the unit: the edits it could not take went back.
 void MainWindow::showFirmwareNeeded()
 {
-    qCDebug(lcWindow).noquote() << "设备需要重新加载固件";
-    endProgress();
-    setConnectedState();
-    // Every panel shows what was last read from the unit: the edits it could not take went back.
     refreshAll();
     // An open upgrade dialog has said so already, and stays usable for the next try.
     if (!mDialogUpgrade->isVisible())
         showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
 }
 
+// The progress overlay for the frames now queued.
 void MainWindow::showProgress()
 {
-    if (gMac.var.isConnected)
-        gMac.isProgressShown = true;
     if (!mDialogShowMsg->isHidden())
         mDialogShowMsg->close();
     if (!mDialogACK->isHidden())
@@ -601,23 +389,18 @@ void MainWindow::showProgress()
         lastLanguage = gMac.var.language;
         mProgress->setText(langText("数据传输......"));
     }
-    bool drained;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.var.cmdTotal = gMac.sendQueue.size();
-        drained = gMac.sendQueue.isEmpty();
-    }
     mProgress->setValue(0);
-    // A batch sent before the overlay came up reports no progress: it is done.
-    if (drained)
-        endProgress();
+}
+
+void MainWindow::showProgressValue(int percent)
+{
+    mProgress->setValue(percent);
 }
 
 void MainWindow::endProgress()
 {
     mProgress->setValue(100);
     mProgress->hide();
-    gMac.isProgressShown = false;
 }
 
 void MainWindow::showLinkLost()
@@ -625,22 +408,26 @@ void MainWindow::showLinkLost()
     showMsg(kMsgConnection, langText("提示"), langText("USB连接已断开!"));
 }
 
-// A read of every preset cut by the link's loss writes no file and says so.
-void MainWindow::linkLost()
+void MainWindow::showCut(DeviceControl::Command, const QString &text)
 {
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        if (gMac.isReadAllGroups)
-            failWholeDeviceRead("连接已断开", WholeDeviceSave::LinkLost);
-    }
-    reportCutBatch();
+    if (!text.isEmpty())
+        showMsg(kMsgConnection, langText("提示"), text);
 }
 
-// A recall cut by the link did not run: the recall dialog shows the preset the unit plays.
-void MainWindow::reportCutBatch()
+void MainWindow::showDone(DeviceControl::Command command, const QString &text)
 {
-    if (batch.reportCut() == BatchWatch::Kind::Recall)
-        showPlayingPreset();
+    if (!text.isEmpty())
+        showMsg(kMsgResult, langText("提示"), text);
+    if (command == DeviceControl::Command::DataLock)
+        refreshAll();
+    else if (command == DeviceControl::Command::DeviceLock)
+        flashCurPage();
+}
+
+void MainWindow::showSynced()
+{
+    refreshAll();
+    showPlayingPreset();
 }
 
 // The recall dialog shows the preset the unit plays, also after a recall that did not run.
@@ -649,166 +436,11 @@ void MainWindow::showPlayingPreset()
     mMainVol->showPlayingPreset();
 }
 
-// The upgrade dialog reports the failure and the window leaves the upgrading state.
-void MainWindow::upgradeFailed()
-{
-    qCDebug(lcWindow).noquote() << "本次升级失败！";
-    reportUpgradeFailure();
-    gMac.var.isUpgrading = false;
-}
-
-void MainWindow::usbconnect(QString dev_str)
-{
-    qCDebug(lcWindow).noquote() << "MainWindow USB连接成功：" << dev_str;
-    setConnectedState();
-    if (gMac.var.isUpgrading)
-        return;
-    queueConnectRead();
-    showProgress();
-}
-
-void MainWindow::usbsenderror()
-{
-    qCDebug(lcWindow).noquote() << "4：写入USB设备数据失败";
-    if (gMac.var.isConnected)
-        showLinkLost();
-    setDisconnectedState();
-    gMac.var.isLinkPaused = false;
-    linkLost();
-    qCDebug(lcWindow).noquote() << "USB发送失败";
-}
-
-void MainWindow::usbdisconnect()
-{
-    qCDebug(lcWindow).noquote() << "3：读取USB设备数据失败";
-    if (gMac.var.isConnected)
-        showLinkLost();
-    setDisconnectedState();
-    gMac.var.isLinkPaused = false;
-    linkLost();
-}
-
-void MainWindow::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort DataType, ushort ChannelID,
-                          ushort DataID)
-{
-    switch (Type) {
-    case UPDATE_COMM_FAILED:
-        qCDebug(lcWindow).noquote() << "2：通信失败";
-        // A failed upgrade is reported on its own (UPDATE_UPGRADE_FAILED); the failure
-        // of a frame of an earlier batch must not end one.
-        if (gMac.var.isUpgrading)
-            return;
-        if (gMac.var.isConnected)
-            showLinkLost();
-        gMac.var.isLinkPaused = true;
-        setDisconnectedState();
-        linkLost();
-        break;
-    case UPDATE_CONNECTED:
-        setConnectedState();
-        break;
-    case UPDATE_SYNC_DONE:
-        qCDebug(lcWindow).noquote() << "数据同步完成!";
-        gMac.isProgressShown = false;
-        if (batch.kind() == BatchWatch::Kind::Recall)
-            batch.end();
-        gMac.var.isEncrypted = outputZeroLocked();
-        refreshAll();
-        showPlayingPreset();
-        break;
-    case UPDATE_REPLY:
-        // The receiving thread clears isUpgrading on the end reply, possibly before
-        // the step replies queued ahead of it reach here: forward those by their id.
-        if (gMac.var.isUpgrading || (DataType == DT_SYSTEM && ChannelID >= IAP_ENTER && ChannelID <= DSP_END))
-            showUpgradeStatus(Type, FrameType, UserID, DataType, ChannelID, DataID);
-        batch.noteReply(FrameType, UserID, DataType, ChannelID, DataID);
-        if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == RESTORE_FACTORY_DEVICE)
-            resetBound->acknowledged();
-        if (const CommandReply *reply = commandReply(FrameType, DataType, ChannelID)) {
-            showMsg(kMsgResult, langText("提示"), langText(reply->text));
-            // A field the unit did not take was given back: show it as the unit holds it.
-            if (FrameType == FT_ERROR)
-                refreshAll();
-        }
-        // A unit given its program again is no longer shown as needing it.
-        if (DataType == DT_SYSTEM && FrameType == FT_ACK && ChannelID == IAP_END)
-            refreshAll();
-        break;
-    case UPDATE_PROGRESS:
-        if (FrameType == 0) {
-            endProgress();
-        } else if (gMac.var.cmdTotal != 0) {
-            const double done = double(gMac.var.cmdTotal - queuedFrames()) / gMac.var.cmdTotal * 100.0;
-            mProgress->setValue(qBound(0, int(done), 100));
-        }
-        break;
-    case UPDATE_SOURCE_CHANGED:
-        if (takeReportedSource())
-            mMainVol->updateMainSourceNow();
-        break;
-    case UPDATE_FIRMWARE_MISMATCH:
-        qCDebug(lcWindow).noquote() << "5：固件版本不对通信失败";
-        // A running upgrade does not depend on the version check.
-        if (gMac.var.isUpgrading)
-            return;
-        gMac.var.isLinkPaused = true;
-        setDisconnectedState();
-        showLinkLost();
-        linkLost();
-        break;
-    case UPDATE_UPGRADE_FAILED:
-        upgradeFailed();
-        break;
-    case UPDATE_FIRMWARE_NEEDED:
-        showFirmwareNeeded();
-        break;
-    case UPDATE_COMMAND_REFUSED:
-        // The refusal ends its batch; an undone edit is shown as it is again.
-        endProgress();
-        batch.end();
-        showMsg(kMsgResult, langText("提示"), langText(kFirmwareNeededText));
-        refreshAll();
-        showPlayingPreset();
-        break;
-    case UPDATE_WRITE_REFUSED:
-        // The setting went back to what the unit holds.
-        showMsg(kMsgResult, langText("提示"), langText(kSettingRefusedText));
-        refreshAll();
-        break;
-    default:
-        break;
-    }
-}
-
 void MainWindow::recUITitleBar_Signals_Connect()
 {
-    if (msg->isCounting() || refuseWhileUpgrading())
+    if (msg->isCounting())
         return;
-    if (gMac.var.isConnected) {
-        gMac.var.isLinkPaused = true;
-        setDisconnectedState();
-        showLinkLost();
-        reportCutBatch();
-        return;
-    }
-    if (gMac.var.isLinkPaused) {
-        mComThread->resumeReading();
-        gMac.var.isLinkPaused = false;
-        setConnectedState();
-        queueConnectRead();
-        showProgress();
-        return;
-    }
-    int found;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        found = usbDevCount;
-    }
-    if (found == 0)
-        showMsg(kMsgConnection, langText("提示"), langText("未连接设备!"));
-    else if (found == 1)
-        mComThread->openUsb();
-    else
+    if (mControl->pressConnect() == DeviceControl::ConnectStep::ChooseDevice)
         showUsbDevSelectDialog();
 }
 
@@ -822,15 +454,7 @@ void MainWindow::showUsbDevSelectDialog()
 void MainWindow::recUsbDevSelected()
 {
     qCDebug(lcWindow).noquote() << "mDialogUSBDevSelect Accepted";
-    QString path;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        if (usbDevIndex < 0 || usbDevIndex >= usbDevCount)
-            return;
-        path = QString::fromLocal8Bit(usbDevTable[usbDevIndex].path);
-    }
-    qCDebug(lcWindow).noquote() << "USB选择连接 curPath：" << path;
-    mComThread->openUsb();
+    mControl->openChosenDevice();
 }
 
 // --- commands
@@ -885,54 +509,16 @@ void MainWindow::recUITitleBar_Signals_MenuOpt(int opt)
     }
 }
 
-bool MainWindow::refuseWhenDisconnected()
-{
-    return scenes->refuseWhenDisconnected();
-}
-
-bool MainWindow::refuseWhileUpgrading()
-{
-    return scenes->refuseWhileUpgrading();
-}
-
-// A command that sends to the unit: refused while upgrading, disconnected,
-// while the unit needs its firmware or while another batch runs.
-bool MainWindow::refuseCommand()
-{
-    return scenes->refuseCommand();
-}
-
-// A reset would open the data lock and drop the tuning it keeps; the rule is
-// asked again when the question returns, as the unit may have come back locked.
+// A reset would open the data lock and drop the tuning it keeps; the controller
+// asks the rule again when the question returns.
 void MainWindow::factoryResetMenu()
 {
-    const auto ask = [this](const CommandConfirm &confirm) {
+    mControl->factoryReset([this](const CommandConfirm &confirm) {
         mDialogACK->setModal(true);
         mDialogACK->show();
         mDialogACK->setMsg(kMsgQuestion, langText("提示"), langText("是否恢复出厂设置? 所有数据会丢失！"));
         return mDialogACK->exec() == QDialog::Accepted && confirm();
-    };
-    if (!askCommandWith(messenger(), ask, true, kDataLockedText))
-        return;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    sendFactoryReset();
-}
-
-// --- the factory reset's wait
-
-// The unit acknowledged the reset and was not back within the bound: said,
-// and the commands it held back are taken again (at once, or once the unit
-// still linked has been read).
-void MainWindow::factoryResetNotRestarted()
-{
-    bool reading;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        reading = FactoryResetBound::endWait();
-    }
-    if (reading)
-        showProgress();
-    showMsg(kMsgResult, langText("提示"), langText(kNotRestartedText));
+    });
 }
 
 void MainWindow::setLanguage(uint16_t language)
@@ -957,50 +543,23 @@ void MainWindow::setLanguageDe()
     setLanguage(2);
 }
 
-void MainWindow::queueEncryptionItem()
-{
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
-    queueLockItem();
-}
-
 void MainWindow::recCallEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
-    if (refuseCommand()) {
-        showPlayingPreset();
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        recallPreset(group);
-        batch.start(BatchWatch::Kind::Recall);
-    }
-    showProgress();
+    mControl->recall(group);
 }
 
 void MainWindow::recSaveEff(int group)
 {
     qCDebug(lcWindow).noquote() << "音效调用:" << group;
-    if (refuseCommand()) {
-        // The store dialog has named the preset in the model already; other
-        // commands' names and codes still on their way stay.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        giveBackPresetName(group);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        storePreset(group);
-        batch.start(BatchWatch::Kind::Store);
-    }
-    showProgress();
+    mControl->store(group);
 }
 
 void MainWindow::showChannelLinkDialog()
 {
     bool linked;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         linked = gMac.var.isChannelLinked;
     }
     if (linked)
@@ -1012,7 +571,7 @@ void MainWindow::showChannelLinkDialog()
 void MainWindow::setLinkState(bool on)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.isChannelLinked = on;
         gMac.var.isOutputLocked = on;
         if (!on) {
@@ -1028,7 +587,7 @@ void MainWindow::recDialogOutLinkRes()
 {
     setLinkState(true);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const bool leftToRight = gMac.var.linkDirection == 0;
         for (int pair = 0; pair < gMac.outputCount / 2; ++pair) {
             const int left = 2 * pair;
@@ -1054,54 +613,38 @@ QString MainWindow::chooseSceneFile(FileChoice choice, const char *caption, cons
     return path;
 }
 
-// Offline the load ends with the model; a unit says it is done by answering its writes.
+DeviceControl::ChooseFile MainWindow::sceneChooser()
+{
+    return [this](FileChoice choice, const char *caption, const char *suffix) {
+        return chooseSceneFile(choice, caption, suffix);
+    };
+}
+
 void MainWindow::loadSingleScene()
 {
-    const auto watch = [this] {
-        if (gMac.var.isConnected)
-            batch.start(BatchWatch::Kind::SingleLoad);
-    };
-    if (scenes->refuseScene(false) || !scenes->load(SceneKind::Single, watch))
-        return;
-    refreshAll();
-    if (batch.kind() != BatchWatch::Kind::SingleLoad)
-        showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
+    mControl->loadScene(SceneKind::Single, sceneChooser());
 }
 
 void MainWindow::saveSingleScene()
 {
-    if (!scenes->refuseScene(false))
-        scenes->saveSingle();
+    mControl->saveSingleScene(sceneChooser());
 }
 
 void MainWindow::loadCompleteScene()
 {
-    if (scenes->refuseScene(true)
-        || !scenes->load(SceneKind::Complete, [this] { batch.start(BatchWatch::Kind::WholeLoad); }))
-        return;
-    refreshAll();
-    showProgress();
+    mControl->loadScene(SceneKind::Complete, sceneChooser());
 }
 
 void MainWindow::saveCompleteScene()
 {
-    if (!scenes->refuseScene(true) && scenes->startWholeSave())
-        showProgress();
+    mControl->saveWholeScene(sceneChooser());
 }
 
 // --- slots that nothing in the window reaches
 
 void MainWindow::recEncryptionCleanMsg()
 {
-    qCDebug(lcWindow).noquote() << "清除加密数据，配置默认";
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        for (int ch = 0; ch < gMac.outputCount && ch < kChannelSlots; ++ch)
-            gMac.data.output[ch] = gMac.dataDefault.output[ch];
-    }
-    gMac.var.isEncrypted = false;
-    refreshAll();
-    recSaveEff(0);
+    mControl->clearLockedTuning();
 }
 
 void MainWindow::recUITopFunSignalsUpdateCh()
@@ -1202,9 +745,9 @@ int runLockDialog(Dialog *dialog, int mode, const char *title, const char *promp
 
 void MainWindow::encryptionMenu()
 {
-    const auto ask = [this](const CommandConfirm &confirm) { return openEncryptionDialog(outputZeroLocked(), confirm); };
-    if (askCommandWith(messenger(), ask))
-        refreshAll();
+    mControl->changeDataLock([this](const CommandConfirm &confirm) {
+        return openEncryptionDialog(DeviceControl::isDataLocked(), confirm);
+    });
 }
 
 bool MainWindow::openEncryptionDialog(bool locked, const CommandConfirm &confirm)
@@ -1215,33 +758,22 @@ bool MainWindow::openEncryptionDialog(bool locked, const CommandConfirm &confirm
     return result == (locked ? DialogDeciphering::kDataUnlocked : DialogEncryption::kDataLockSet);
 }
 
-// The device lock is the code of SYSTEM_SUPER_PASSWORD; set while any of its
-// bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
 void MainWindow::deviceLockMenu()
 {
-    const auto ask = [this](const CommandConfirm &confirm) {
-        bool locked;
-        {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
-            const uint8_t *code = gMac.data.deviceLockCode;
-            locked = std::any_of(code, code + kLockPasswordLen, [](uint8_t b) { return b != 0; });
-        }
+    mControl->changeDeviceLock([this](const CommandConfirm &confirm) {
+        const bool locked = DeviceControl::isDeviceLocked();
         const int result = locked
                                ? runLockDialog(mDialogDeciphering, 1, "输入解锁密码", "请输入6位数字密码！", confirm)
                                : runLockDialog(mDialogEncryption, 1, "输入锁定密码", "请输入6位数字密码！", confirm);
         return result == (locked ? DialogDeciphering::kDeviceUnlocked : DialogEncryption::kDeviceLockSet);
-    };
-    // The code goes to the unit at once: without one it would be dropped at the next connection.
-    if (askCommandWith(messenger(), ask))
-        flashCurPage();
+    });
 }
 
-// The upgrade is a command: the dialog opens only when one could start, or to show the one running.
+// The dialog opens only when an upgrade could start, or to show the one running.
 void MainWindow::showUpgradeDialog()
 {
-    if (!gMac.var.isUpgrading && refuseCommandWith(messenger(), true, CommandKind::Upgrade))
-        return;
-    showModal(mDialogUpgrade, &DialogUpgrade::updateLanguage);
+    if (!mControl->refuseUpgrade())
+        showModal(mDialogUpgrade, &DialogUpgrade::updateLanguage);
 }
 
 void MainWindow::showAboutDialog()
@@ -1251,7 +783,7 @@ void MainWindow::showAboutDialog()
 
 void MainWindow::showShutDownDelayDialog()
 {
-    if (refuseWhenDisconnected() || scenes->refuseWithoutFirmware())
+    if (mControl->refuseUnitSetting())
         return;
     showModal(mDialogShutDownDelay, &DialogShutDownDelay::updateUI);
 }

@@ -1,22 +1,17 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPoint>
-#include <QRect>
 #include <QTimer>
 
 #include <cstdint>
 #include <memory>
 
+#include "FrameGrip.h"
 #include "common/FileChooser.h"
-#include "dialogs/CommandRefusal.h"
-#include "dialogs/BatchReport.h"
-#include "dialogs/SceneCommands.h"
+#include "control/DeviceControl.h"
 #include "dialogs/MsgCountdown.h"
 
-class COMThread;
 class DialogACK;
-class FactoryResetBound;
 class DialogAboutUs;
 class DialogDeciphering;
 class DialogEncryption;
@@ -40,18 +35,13 @@ class MainWindow;
 }
 
 // The program's one window: title bar, top panel and the page area, the
-// long-lived dialogs, the link to the amplifier and the overlay that marks
-// locked data. It has no system frame, so it moves and resizes itself.
+// long-lived dialogs and the overlay that marks locked data. Its controller
+// acts on the amplifier; the window asks, shows and tells. It has no system
+// frame, so its grip moves and resizes it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Where a global mouse position lies on the frameless window.
-    enum Region : int {
-        kTop = 0, kBottom = 1, kLeft = 2, kRight = 3,
-        kTopLeft = 4, kBottomLeft = 5, kBottomRight = 6, kTopRight = 7, kInside = 8,
-    };
-
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -63,10 +53,8 @@ public:
     void flashCurPage();
     void showOverlay(bool on, int type);
     void retranslate();
-    void updateCursor();
-    // Shows and resets the progress overlay for the frames now queued.
-    void showProgress();
     void showUsbDevSelectDialog();
+    DeviceControl *control() const { return mControl; }
 
     // Commands of the menus and the top panel.
     void encryptionMenu();
@@ -85,13 +73,6 @@ public:
     void saveSingleScene();
     void loadCompleteScene();
     void saveCompleteScene();
-    void queueEncryptionItem();
-
-    // The region of `global` on a window whose frame is `frame`, and the frame
-    // a drag of that region to `global` gives, never narrower or lower than `minimum`.
-    static Region regionAt(const QRect &frame, const QPoint &global);
-    static QRect resizedFrame(const QRect &frame, Region region, const QPoint &global, const QSize &minimum);
-    static Qt::CursorShape cursorFor(Region region);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -99,10 +80,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private slots:
-    void usbconnect(QString dev_str);
-    void usbdisconnect();
-    void usbsenderror();
-    void updateUI(ushort Type, ushort FrameType, ushort UserID, ushort DataType, ushort ChannelID, ushort DataID);
     void recUsbDevSelected();
     void recCallEff(int group);
     void recSaveEff(int group);
@@ -119,32 +96,31 @@ private slots:
     void recUIMSYS_Signals_Fun_MenuOPT(int funId);
     void recDialogOutLinkRes();
     void RecSignals_ShowMsg(int type, QString title, QString msg);
-    void factoryResetNotRestarted();
 
 private:
-    void setConnectedState();
-    void setDisconnectedState();
-    void showLinkLost();
+    // What the controller tells, shown here.
+    void setConnectState(bool connected);
+    void showProgress();
     void endProgress();
-    void linkLost();
-    void reportCutBatch();
+    void showProgressValue(int percent);
+    void showLinkLost();
+    void showCut(DeviceControl::Command command, const QString &text);
+    void showDone(DeviceControl::Command command, const QString &text);
+    void showSynced();
     void showPlayingPreset();
-    void setLanguage(uint16_t language);
-    bool refuseWhenDisconnected();
-    bool refuseWhileUpgrading();
-    bool refuseCommand();
-    SceneCommands::ShowMsg messenger();
     void showFirmwareNeeded();
+    void showUpgradeStatus(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
+                           ushort dataId);
+    void reportUpgradeFailure();
+
+    void setLanguage(uint16_t language);
     QString overlayText() const;
     QString chooseSceneFile(FileChoice choice, const char *caption, const char *suffix);
-    void upgradeFailed();
+    DeviceControl::ChooseFile sceneChooser();
 
     // The dialogs of other areas, opened or told here.
     bool openEncryptionDialog(bool locked, const CommandConfirm &confirm);
     void openChannelLinkDialog();
-    void reportUpgradeFailure();
-    void showUpgradeStatus(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
-                           ushort dataId);
     void placeOverlay();
     void buildLayout();
     void connectPanels();
@@ -153,8 +129,7 @@ private:
     void createOverlay();
 
     Ui::MainWindow *ui;
-    COMThread *mComThread = nullptr;
-    FactoryResetBound *resetBound = nullptr;
+    DeviceControl *mControl = nullptr;
     QGraphicsBlurEffect *mBlurEffect = nullptr;
     RateOfProgressQW *mProgress = nullptr;
     DialogEncryption *mDialogEncryption = nullptr;
@@ -179,11 +154,5 @@ private:
     QTimer mTimer;
     int32_t lastLanguage = 255;
     std::unique_ptr<MsgCountdown> msg;
-    std::unique_ptr<SceneCommands> scenes;
-    uint8_t reconnectTicks = 0;
-    uint8_t threadStartTicks = 0;
-    bool isMousePressed = false;
-    BatchReport batch{messenger()};
-    QPoint dragOffset;
-    int32_t resizeRegion = kInside;
+    std::unique_ptr<FrameGrip> grip;
 };

@@ -78,7 +78,7 @@ void UIMEQ::recUIOutCh_Signals_Fun_UpdateChannelUI()
     // Clicking the current channel's strip again costs nothing.
     int32_t selected;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         selected = gMac.var.outCh;
     }
     if (selected == lastOutCh)

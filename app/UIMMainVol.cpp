@@ -4,7 +4,7 @@
 #include "WindowLook.h"
 #include "common/AppFont.h"
 #include "base/LangTable.h"
-#include "dialogs/CommandRefusal.h"
+#include "control/CommandRefusal.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
 #include "dialogs/DialogLook.h"
@@ -144,7 +144,7 @@ void UIMMainVol::updateMainSource()
 {
     int source;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         source = gMac.data.inputSourceData.inputSource;
     }
     if (source > kLastShownSource)
@@ -166,7 +166,7 @@ void UIMMainVol::updateBtPriorityIcon()
 {
     bool on;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         on = gMac.data.masterData.btPriority != 0;
     }
     ui->btnBTF->setIcon(on ? btOnIcon : btOffIcon);
@@ -207,7 +207,7 @@ void UIMMainVol::on_btnMainVolTitle_clicked() {}
 void UIMMainVol::on_cbInputSource_currentIndexChanged(int index)
 {
     if (index >= 0 && index < kSourceItems) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.inputSourceData.inputSource = uint8_t(index);
     }
     emit send_Signals_InputSourceChange();
@@ -252,7 +252,7 @@ void UIMMainVol::on_btnEncrypt_clicked()
 void UIMMainVol::on_btnBTF_clicked()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &priority = gMac.data.masterData.btPriority;
         priority = priority == 0 ? 1 : 0;
     }

@@ -35,7 +35,7 @@ void UIUSBDevSelect::updateDevList()
     ui->btnCanncel->setText(langText("取消"));
     int count;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         count = usbDevCount;
     }
     ui->cbCon->clear();
@@ -47,7 +47,7 @@ void UIUSBDevSelect::on_btnOK_clicked()
 {
     close();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         usbDevIndex = ui->cbCon->currentIndex();
     }
     emit usbDevSelected();

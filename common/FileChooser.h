@@ -4,11 +4,12 @@
 
 #include <functional>
 
+#include "control/FileChoice.h"
+
 class QWidget;
 
 // Every scene and firmware file chooser of the window goes through here, so a
 // test can answer with a path instead of a dialog.
-enum class FileChoice { Open, Save };
 
 // An empty result means the user cancelled. `filter` is a file dialog filter
 // such as "Program file(*.bin *.BIN)"; `suffix` is added to a name saved without one.

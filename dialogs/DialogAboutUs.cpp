@@ -32,7 +32,7 @@ void DialogAboutUs::updateUI()
 {
     QString version;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         version = gMac.mcuVersionText;
     }
     ui->lbHDV->setText(version.right(kFirmwareVersionChars));

@@ -45,7 +45,7 @@ void DialogDeciphering::setMode(int m, const QString &title, const QString &prom
 // Changes the model for a matching entry; the log never sees either password.
 bool DialogDeciphering::unlock(const QString &entry)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     if (mode == 0) {
         if (gMac.encryptPasswordText.isEmpty() || entry != gMac.encryptPasswordText)
             return false;

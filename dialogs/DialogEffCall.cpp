@@ -27,7 +27,7 @@ DialogEffCall::~DialogEffCall()
 void DialogEffCall::updateUI()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int i = 1; i <= gMac.groupCount && i < kGroupSlots; ++i)
             qCDebug(lcDialogs).noquote() << i << "->组名：" << gMac.data.groupName[i];
     }

@@ -50,7 +50,7 @@ void DialogEffSave::editPresetName(int n)
     namedPreset = n;
     QString name;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         name = gMac.data.groupName[n];
     }
     nameInput->show();
@@ -64,7 +64,7 @@ void DialogEffSave::recInputStr(QString Str)
     if (!Str.isEmpty()) {
         int encodedLen = 0;
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gMac.data.groupName[p] = Str;
             encodePresetName(Str, gMac.data.groupNameBytes[p]);
             encodedLen = int(qstrnlen(reinterpret_cast<const char *>(gMac.data.groupNameBytes[p]), kGroupNameLen));

@@ -58,7 +58,7 @@ void DialogEncryption::on_BtnOK_clicked()
         return;
     int result = QDialog::Rejected;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (mode == 0 && lockData(first))
             result = kDataLockSet;
         else if (mode == 1 && setDeviceLockCode(first))

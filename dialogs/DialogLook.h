@@ -2,6 +2,8 @@
 
 #include <Qt>
 
+#include "control/MessageKind.h"
+
 class QDialog;
 class UIDialogTitleBar;
 
@@ -29,11 +31,7 @@ constexpr char buttonStyleSheet[] =
 constexpr Qt::WindowFlags kDialogWindowFlags = Qt::Window | Qt::FramelessWindowHint
     | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
 
-// Message types of the message and question boxes.
-constexpr int kMsgResult = 0;
-constexpr int kMsgQuestion = 1;
-constexpr int kMsgConnection = 2;
-
+// The icon of a message or question box of that type.
 constexpr const char *msgIconPath(int type)
 {
     return type == kMsgResult ? ":/images/alert.png"

@@ -34,13 +34,13 @@ constexpr int kNoisePage = 8;
 
 uint8_t noiseGate()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.noiseGate;
 }
 
 void setNoiseGate(uint8_t code)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.masterData.noiseGate = code;
 }
 
@@ -109,7 +109,7 @@ void DialogNoiseT::updateText()
 {
     uint8_t code;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &stored = gMac.data.masterData.noiseGate;
         stored = qMin(stored, kMaxShownCode);
         code = stored;
@@ -127,7 +127,7 @@ void DialogNoiseT::leNoise_textChanged(QString edit)
 {
     qCDebug(lcDialogs).noquote() << "leNoise_textChanged:" << edit;
     isEdited = true;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.curPage = kNoisePage;
 }
 

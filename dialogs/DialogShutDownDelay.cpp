@@ -28,7 +28,7 @@ constexpr char kSliderStyleSheet[] =
 
 int shutdownDelay()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.shutdownDelay;
 }
 
@@ -74,7 +74,7 @@ void DialogShutDownDelay::step(int by)
 {
     int value;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &delay = gMac.data.masterData.shutdownDelay;
         delay = uint8_t(qBound(0, delay + by, kMaxDelay));
         value = delay;
@@ -88,7 +88,7 @@ void DialogShutDownDelay::commitTyped()
     long seconds = 0;
     if (typedSteps(ui->leVol->text(), TypedEntry::ShutdownDelay, seconds)) {
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gMac.data.masterData.shutdownDelay = uint8_t(seconds);
         }
         const QSignalBlocker block(ui->hsVol);
@@ -110,7 +110,7 @@ void DialogShutDownDelay::on_btnVolInc_clicked()
 void DialogShutDownDelay::on_hsVol_valueChanged(int value)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.masterData.shutdownDelay = uint8_t(qBound(0, value, kMaxDelay));
     }
     updateText();

@@ -1,6 +1,6 @@
 #include "DialogUpgrade.h"
 
-#include "CommandRefusal.h"
+#include "control/CommandRefusal.h"
 #include "DialogLook.h"
 #include "DialogShowMsg.h"
 #include "FirmwareFile.h"
@@ -115,7 +115,7 @@ void DialogUpgrade::updateProgress()
     int total;
     int queued;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         total = gMac.var.upgradeTotal;
         queued = gMac.sendQueue.size();
     }
@@ -130,7 +130,7 @@ void DialogUpgrade::updateProgress()
 void DialogUpgrade::forgetFirmware()
 {
     firmwareLoaded = false;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.firmwareData.clear();
 }
 
@@ -166,7 +166,7 @@ void DialogUpgrade::loadFirmwareFile(const QString &path)
         return;
     }
     if (file.result == FirmwareFileResult::Loaded) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = file.image;
         firmwareLoaded = true;
     }
@@ -190,7 +190,7 @@ void DialogUpgrade::on_BtnMCU_clicked()
     }
     bool started;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         started = syncProgramPackage(IAP_PACKAGE);
     }
     // An edit queued since the rule was asked goes first.

@@ -1,6 +1,6 @@
 #include "PresetDialog.h"
 
-#include "CommandRefusal.h"
+#include "control/CommandRefusal.h"
 #include "DialogACK.h"
 #include "DialogLook.h"
 #include "base/LangTable.h"
@@ -55,7 +55,7 @@ void PresetDialog::showNames()
 {
     QString names[kPresetButtonCount + 1];
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int n = 1; n <= kPresetButtonCount; ++n)
             names[n] = gMac.data.groupName[n];
     }
@@ -68,7 +68,7 @@ void PresetDialog::highlightPlaying()
 {
     int current;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         current = gMac.var.curGroup;
     }
     highlightPreset(current);
@@ -132,7 +132,7 @@ void PresetDialog::mouseReleaseEvent(QMouseEvent *event)
     if (!askCommandWith(show, ask))
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(k);
     }
     updateUI();

@@ -123,7 +123,7 @@ void EQBandEditor::leF_returnPress()
     takeKeys();
     const bool graphic = read().graphic || pageEditsLocked();
     if (!graphic) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band().freq = uint16_t(typedFreq(leF->text(), band().freq));
     }
     showFreq();
@@ -145,7 +145,7 @@ void EQBandEditor::leQ_returnPress()
     }
     const int type = qType();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band().qIndex = uint16_t(typedQIndex(leQ->text(), type, band().qIndex));
     }
     showQText(type);
@@ -162,7 +162,7 @@ void EQBandEditor::leG_returnPress()
     }
     const View v = read();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band().gain = uint16_t(typedGain(leG->text(), band().gain, v.gainMin, v.gainMax, gainEntry()));
     }
     showGain();
@@ -202,7 +202,7 @@ void EQBandEditor::on_sbG_valueChanged(int value)
     }
     const View v = read();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band().gain = uint16_t(gainAtSlider(value, v.gainMin, v.gainSpan, v.gainRange));
     }
     showGainText();
@@ -220,7 +220,7 @@ void EQBandEditor::stepFreq(bool up)
     if (pageEditsLocked())
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band().freq = uint16_t(steppedFreq(band().freq, up));
     }
     showFreq();
@@ -233,7 +233,7 @@ void EQBandEditor::stepQ(bool higherIndex)
     if (pageEditsLocked())
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band().qIndex = uint16_t(steppedQIndex(std::min<int>(band().qIndex, kMaxQIndex), higherIndex));
     }
     showQText(qType());
@@ -246,7 +246,7 @@ void EQBandEditor::stepGain(bool up)
         return;
     const View v = read();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band().gain = uint16_t(steppedGain(band().gain, up, v.gainMin, v.gainSpan));
     }
     showGain();

@@ -52,7 +52,7 @@ UIEQ::UIEQ(QWidget *parent) : QWidget(parent), ui(new Ui::UIEQ), timer(new QTime
     int gainRange;
     int fontPx;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         std::fill(&gMac.savedOutGains[0][0], &gMac.savedOutGains[0][0] + kChannelSlots * kBandSlots, kZeroGain);
         outputs = gMac.outputCount;
         gainRange = gMac.gainRange;
@@ -124,7 +124,7 @@ void UIEQ::updateUI()
 {
     uint16_t language;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         language = gMac.var.language;
     }
     if (language != lastLanguage) {
@@ -140,7 +140,7 @@ void UIEQ::updateUI()
     updateBands();
     int16_t band;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band = gMac.var.curOutBand;
     }
     selectBand(band);
@@ -180,7 +180,7 @@ void UIEQ::setItemsChannel()
 {
     int ch;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         ch = currentOutput();
     }
     for (UIEQItem *item : items)
@@ -191,7 +191,7 @@ void UIEQ::applyLink(int ch)
 {
     if (pageEditsLocked())
         return;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     applyOutputLink(ch);
 }
 
@@ -200,7 +200,7 @@ void UIEQ::applyLink(int ch)
 void UIEQ::RecEQItem_singals_Update(int type, int eqCh)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.curOutBand = int16_t(eqCh);
     }
     if (type == 0)
@@ -221,7 +221,7 @@ void UIEQ::recEQGraphChChangeFun()
 {
     int16_t band;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band = gMac.var.curOutBand;
     }
     selectBand(band);
@@ -271,7 +271,7 @@ void UIEQ::checkBypassButton()
 {
     bool anySet = false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const OutputChannel &o = gMac.data.output[currentOutput()];
         const int bands = std::min<int>(gMac.outputBandCount, kBandSlots);
         anySet = std::any_of(o.band, o.band + bands, [](const EqBand &b) { return b.gain != kZeroGain; });
@@ -288,7 +288,7 @@ void UIEQ::on_BtnResetGain_clicked()
         return;
     const bool bypass = gainsSet;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int ch = currentOutput();
         OutputChannel &o = gMac.data.output[ch];
         for (int b = 0; b < kBandSlots; ++b) {
@@ -321,7 +321,7 @@ void UIEQ::updateModeIcons()
 {
     bool graphic;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         graphic = gMac.data.output[currentOutput()].eqMode != 0;
     }
     showModeIcons(graphic);
@@ -335,7 +335,7 @@ bool UIEQ::confirm(const char *question)
 
 void UIEQ::loadDefaultBands()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const int ch = currentOutput();
     std::copy(std::begin(gMac.dataDefault.output[ch].band), std::end(gMac.dataDefault.output[ch].band),
               std::begin(gMac.data.output[ch].band));
@@ -346,7 +346,7 @@ void UIEQ::switchMode(bool graphic)
 {
     showModeIcons(graphic);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[currentOutput()].eqMode = graphic ? 1 : 0;
     }
     loadDefaultBands();
@@ -362,7 +362,7 @@ void UIEQ::on_RBGEQ_clicked()
         return;
     bool graphic;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         graphic = gMac.data.output[currentOutput()].eqMode == 1;
     }
     if (graphic || !confirm("是否由参量均衡切换到图示均衡？（所有设置将会丢失）"))
@@ -376,7 +376,7 @@ void UIEQ::on_RBPEQ_clicked()
         return;
     bool parametric;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         parametric = gMac.data.output[currentOutput()].eqMode == 0;
     }
     if (parametric || !confirm("是否由图示均衡切换到参量均衡？（所有设置将会丢失）"))

@@ -31,7 +31,7 @@ UIEQGraph::UIEQGraph(QWidget *parent) : EQGraphBase(parent), ui(new Ui::UIEQGrap
     bindLabels();
     uint16_t deviceId;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         deviceId = gMac.deviceId;
     }
     if (deviceId == kShortDeviceId) {
@@ -48,7 +48,7 @@ UIEQGraph::~UIEQGraph()
 GraphView UIEQGraph::readView() const
 {
     GraphView v;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     v.ch = currentOutput();
     v.band = gMac.var.curOutBand;
     const OutputChannel &o = gMac.data.output[v.ch];
@@ -66,7 +66,7 @@ GraphView UIEQGraph::readView() const
 
 void UIEQGraph::storeBand(int band, int freq, int gain)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     EqBand &b = gMac.data.output[currentOutput()].band[band];
     b.freq = uint16_t(freq);
     b.gain = uint16_t(gain);
@@ -75,14 +75,14 @@ void UIEQGraph::storeBand(int band, int freq, int gain)
 
 void UIEQGraph::storeQIndex(int band, int qIndex)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.output[currentOutput()].band[band].qIndex = uint16_t(qIndex);
     applyOutputLink(currentOutput());
 }
 
 void UIEQGraph::storeCrossover(bool highPass, int freq)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     Crossover &x = gMac.data.output[currentOutput()].crossover;
     // The two never cross.
     if (highPass)
@@ -94,7 +94,7 @@ void UIEQGraph::storeCrossover(bool highPass, int freq)
 
 void UIEQGraph::storeCurrentBand(int band)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.curOutBand = int16_t(band);
 }
 
@@ -103,7 +103,7 @@ void UIEQGraph::refreshCurves(const std::vector<int> &channels)
     OutputChannel records[kChannelSlots];
     uint8_t triggers[kBandSlots];
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int ch : channels)
             records[ch] = gMac.data.output[ch];
         uint8_t *row = gMac.var.isAPTrigger[currentOutput()];

@@ -40,7 +40,7 @@ UIEQGraphIn::~UIEQGraphIn()
 GraphView UIEQGraphIn::readView() const
 {
     GraphView v;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     v.ch = currentInput();
     v.band = std::min<int>(gMac.var.curInBand, kInputWireBands - 1);
     const InputChannel &in = gMac.data.input[v.ch];
@@ -59,7 +59,7 @@ GraphView UIEQGraphIn::readView() const
 // An input edit never touches an output record, so no output link here.
 void UIEQGraphIn::storeBand(int band, int freq, int gain)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     EqBand &b = gMac.data.input[currentInput()].band[band];
     b.freq = uint16_t(freq);
     b.gain = uint16_t(gain);
@@ -67,13 +67,13 @@ void UIEQGraphIn::storeBand(int band, int freq, int gain)
 
 void UIEQGraphIn::storeQIndex(int band, int qIndex)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.input[currentInput()].band[band].qIndex = uint16_t(qIndex);
 }
 
 void UIEQGraphIn::storeCurrentBand(int band)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.curInBand = uint16_t(band);
 }
 
@@ -81,7 +81,7 @@ void UIEQGraphIn::refreshCurves(const std::vector<int> &channels)
 {
     InputChannel records[kChannelSlots];
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int ch : channels)
             records[ch] = gMac.data.input[ch];
     }

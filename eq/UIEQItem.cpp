@@ -46,7 +46,7 @@ void UIEQItem::setChannel(int ch)
 
 UIEQItem::View UIEQItem::read() const
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const OutputChannel &o = gMac.data.output[channel];
     return View{o.band[id], o.eqMode != 0, gMac.gainMin, gMac.gainSpan, gMac.gainMax, gMac.gainRange,
                 gMac.var.curOutBand, gMac.keyOwner, gMac.outBandField, gMac.outputBandCount};
@@ -64,7 +64,7 @@ int UIEQItem::qType() const
 
 void UIEQItem::takeKeys()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.keyOwner = kOwnerBandEditor;
 }
 
@@ -134,7 +134,7 @@ void UIEQItem::on_btnRG_clicked()
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         int32_t &saved = gMac.savedOutGains[channel][id];
         if (band().gain == kZeroGain) {
             band().gain = uint16_t(saved);
@@ -162,7 +162,7 @@ void UIEQItem::on_cbType_currentIndexChanged(int index)
         ui->cbType->setCurrentIndex(index);
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         EqBand &b = band();
         b.type = uint8_t(index);
         // The same Q over the other table.
@@ -207,7 +207,7 @@ void UIEQItem::handleKey(QObject *watched, int key)
     if (v.keyOwner != kOwnerBandEditor) {
         uint16_t page;
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             page = gMac.var.curPage;
         }
         qCDebug(lcEq).noquote() << "Not in PAGE_FUN_OUTPUT!->" << page;
@@ -229,7 +229,7 @@ void UIEQItem::handleKey(QObject *watched, int key)
         field = field >= 1 && field <= 3 ? kOn[field] : field;
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.outBandField = field;
     }
     clearSelections(this);
@@ -254,7 +254,7 @@ void UIEQItem::handlePress(QObject *watched)
     if (!field)
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.outBandField = fieldCode;
         gMac.keyOwner = kOwnerBandEditor;
     }
@@ -284,7 +284,7 @@ void UIEQItem::setSelected(bool selected)
         setStyleIfChanged(leG, selected ? kStyleActive : kStyleNormal);
         if (selected) {
             {
-                std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                MutexLock lock(gMac.modelMutex);
                 gMac.outBandField = kFieldGain;
             }
             if (owner)
@@ -331,7 +331,7 @@ void UIEQItem::setSelected(bool selected)
         focus = owner ? leG : nullptr;
     }
     if (field != v.field) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.outBandField = field;
     }
     setStyleIfChanged(leF, styleF);

@@ -36,7 +36,7 @@ UIEQItemIN::~UIEQItemIN()
 
 UIEQItemIN::View UIEQItemIN::read() const
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const InputChannel &in = gMac.data.input[currentInput()];
     return View{in.band[id], in.eqMode != 0, gMac.inGainMin, gMac.inGainSpan, gMac.gainMax, gMac.inGainRange,
                 gMac.var.curInBand, gMac.keyOwner, gMac.inBandField, gMac.inputBandCount};
@@ -71,7 +71,7 @@ void UIEQItemIN::on_btnRG_clicked()
     if (pageEditsLocked())
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         int32_t &saved = gMac.savedInGains[currentInput()][id];
         if (band().gain == kZeroGain) {
             band().gain = uint16_t(saved);
@@ -114,7 +114,7 @@ void UIEQItemIN::handleKey(QObject *watched, int key)
     const int cur = std::min(v.curBand, count - 1);
     const int target = key == Qt::Key_Left ? (cur == 0 ? count - 1 : cur - 1) : (cur + 1 >= count ? 0 : cur + 1);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.curInBand = uint16_t(target);
     }
     emit sendEQItem_singals_Update(0, target);
@@ -138,7 +138,7 @@ void UIEQItemIN::handlePress(QObject *watched)
     if (!field)
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.inBandField = fieldCode;
     }
     focusAndSelectAll(field);
@@ -154,7 +154,7 @@ void UIEQItemIN::setSelected(bool selected)
         setStyleIfChanged(leG, selected ? kStyleActive : kStyleNormal);
         if (selected) {
             {
-                std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                MutexLock lock(gMac.modelMutex);
                 gMac.inBandField = kFieldGain;
             }
             leG->setFocus();
@@ -170,7 +170,7 @@ void UIEQItemIN::setSelected(bool selected)
     int field = v.field;
     if (field != kFieldFreq && field != kFieldQ && field != kFieldGain) {
         field = kFieldGain;
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.inBandField = field;
     }
     QLineEdit *active = field == kFieldFreq ? leF : field == kFieldQ ? leQ : leG;

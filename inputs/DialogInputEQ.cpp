@@ -41,13 +41,13 @@ void setFittingText(QLabel *label, const QString &text, int pixelSize)
 
 int inputSource()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.inputSourceData.inputSource;
 }
 
 void setCurrentInput(int input)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.curInCh = uint16_t(input);
 }
 
@@ -114,7 +114,7 @@ void DialogInputEQ::updateUI()
     int source = 0;
     int language = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         source = gMac.data.inputSourceData.inputSource;
         language = gMac.var.language;
     }
@@ -168,7 +168,7 @@ void DialogInputEQ::updateDelayText(int row, int input)
     int samples = 0;
     int unit = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         samples = gMac.data.input[input].delay;
         unit = gMac.var.delayUnit;
     }
@@ -187,7 +187,7 @@ void DialogInputEQ::stepDelay(int row, bool up)
     // The EQ beside the rows stays on the selected row's input: a delay of
     // another row must not move its next edit there.
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint16_t &delay = gMac.data.input[input].delay;
         delay = up ? std::min<int>(delay + 1, gMac.inDelayMax) : std::max(delay - 1, 0);
     }
@@ -201,12 +201,12 @@ void DialogInputEQ::applyDelayText(int row)
         return;
     int stored = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         stored = gMac.data.input[input].delay;
     }
     int samples = 0;
     if (typedDelay(delayFields[size_t(row)]->text(), stored, gMac.var.delayUnit, gMac.inDelayMax, samples)) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.input[input].delay = uint16_t(samples);
     }
     updateDelayText(row, input);

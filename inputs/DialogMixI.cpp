@@ -90,7 +90,7 @@ void DialogMixI::syncSourceCombo()
 {
     int source = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         source = gMac.data.inputSourceData.inputSource;
     }
     showSourceInCombo(ui->cbInputSource, source);
@@ -102,7 +102,7 @@ void DialogMixI::updateUI()
     int source = 0;
     int language = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.curMixCursor = 0;
         source = gMac.data.inputSourceData.inputSource;
         language = gMac.var.language;

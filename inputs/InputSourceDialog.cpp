@@ -53,7 +53,7 @@ void InputSourceDialog::updateUI()
     ui->BtnOK->setText(langText("确认"));
 
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         chosenSource = gMac.data.inputSourceData.inputSource;
     }
     for (size_t i = 0; i < std::size(kChoices); ++i) {
@@ -78,7 +78,7 @@ void InputSourceDialog::on_radioButton_5_clicked() { chosenSource = kChoices[4].
 void InputSourceDialog::on_BtnOK_clicked()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.inputSourceData.inputSource = uint8_t(chosenSource);
     }
     emit updateSource();

@@ -67,12 +67,12 @@ void storeSourceChoice(int index)
 {
     if (index < 0 || index >= kSourceComboItems)
         return;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.inputSourceData.inputSource = uint8_t(index);
 }
 
 void raiseSourceChanged()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.isSourceChanged = true;
 }

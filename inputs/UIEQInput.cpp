@@ -43,7 +43,7 @@ UIEQInput::UIEQInput(QWidget *parent) : QWidget(parent), ui(new Ui::UIEQInput)
     setAttribute(Qt::WA_StyledBackground, true);
     ui->wgCH->hide();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         std::fill(&gMac.savedInGains[0][0], &gMac.savedInGains[0][0] + kChannelSlots * kBandSlots, kZeroGain);
     }
 
@@ -100,7 +100,7 @@ void UIEQInput::relabel()
 
 void UIEQInput::makeParametric()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     uint8_t &mode = gMac.data.input[currentInput()].eqMode;
     if (mode != 0)
         mode = 0;
@@ -111,7 +111,7 @@ void UIEQInput::updateUI()
     uint16_t language;
     int ch;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         language = gMac.var.language;
         ch = currentInput();
     }
@@ -132,7 +132,7 @@ void UIEQInput::updateUI()
     updateBands();
     uint16_t band;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band = gMac.var.curInBand;
     }
     selectBand(band);
@@ -163,7 +163,7 @@ void UIEQInput::selectBand(int band)
 void UIEQInput::RecEQItem_singals_Update(int type, int eqCh)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.curInBand = uint16_t(eqCh);
     }
     if (type == 0)
@@ -184,7 +184,7 @@ void UIEQInput::recEQGraphChChangeFun()
 {
     uint16_t band;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         band = gMac.var.curInBand;
     }
     selectBand(band);
@@ -235,7 +235,7 @@ void UIEQInput::checkGainBypass()
 {
     bool anySet;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const InputChannel &in = gMac.data.input[currentInput()];
         const int bands = std::min<int>(gMac.inputBandCount, kBandSlots);
         anySet = std::any_of(in.band, in.band + bands, [](const EqBand &b) { return b.gain != kZeroGain; });
@@ -252,7 +252,7 @@ void UIEQInput::on_BtnResetGain_clicked()
         return;
     const bool bypass = gainBypassActive;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int ch = currentInput();
         InputChannel &in = gMac.data.input[ch];
         for (int b = 0; b < kBandSlots; ++b) {
@@ -282,7 +282,7 @@ bool UIEQInput::confirm(const char *question)
 
 void UIEQInput::loadDefaultBands()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const int ch = currentInput();
     std::copy(std::begin(gMac.dataDefault.input[ch].band), std::end(gMac.dataDefault.input[ch].band),
               std::begin(gMac.data.input[ch].band));
@@ -296,7 +296,7 @@ void UIEQInput::on_BtnResetEQ_clicked()
         return;
     loadDefaultBands();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         std::fill(std::begin(gMac.savedInGains[currentInput()]), std::end(gMac.savedInGains[currentInput()]), kZeroGain);
     }
     checkGainBypass();
@@ -314,7 +314,7 @@ void UIEQInput::updateModeButtons()
 {
     bool graphic;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         graphic = gMac.data.input[currentInput()].eqMode != 0;
     }
     showModeButtons(graphic);
@@ -324,13 +324,13 @@ void UIEQInput::switchMode(bool graphic)
 {
     showModeButtons(graphic);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.input[currentInput()].eqMode = graphic ? 1 : 0;
     }
     loadDefaultBands();
     {
         // The bypass memory takes the gains just loaded.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int ch = currentInput();
         for (int b = 0; b < kBandSlots; ++b)
             gMac.savedInGains[ch][b] = gMac.data.input[ch].band[b].gain;
@@ -346,7 +346,7 @@ void UIEQInput::on_RBGEQ_clicked()
         return;
     bool graphic;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         graphic = gMac.data.input[currentInput()].eqMode != 0;
     }
     if (graphic || !confirm("是否由参量均衡切换到图示均衡？（所有设置将会丢失）"))
@@ -360,7 +360,7 @@ void UIEQInput::on_RBPEQ_clicked()
         return;
     bool parametric;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         parametric = gMac.data.input[currentInput()].eqMode == 0;
     }
     if (parametric || !confirm("是否由图示均衡切换到参量均衡？（所有设置将会丢失）"))

@@ -102,7 +102,7 @@ int UIMixItemI::level() const
     const int entry = mixEntryOf(id);
     if (entry < 0 || !isChannelIndex(ch))
         return 0;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch].mixLevel[entry];
 }
 
@@ -112,7 +112,7 @@ void UIMixItemI::setLevel(int value)
         return;
     const int entry = mixEntryOf(id);
     if (entry >= 0 && isChannelIndex(ch)) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[ch].mixLevel[entry] = uint8_t(value);
     }
     showLevelState(value);
@@ -217,7 +217,7 @@ void UIMixItemI::moveCurrentCell(int step)
     int outCh = 0;
     int source = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const SourceRows &rows = sourceRowsOf(gMac.data.inputSourceData.inputSource);
         const int channels = std::max<int>(gMac.outputCount, 1);
         // A cursor left by a mode with more rows, or a channel beyond those
@@ -247,7 +247,7 @@ bool UIMixItemI::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress: {
         bool isCurrent = false;
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             isCurrent = gMac.var.outCh == ch && gMac.var.curMixSource == id;
         }
         if (isCurrent)

@@ -3,17 +3,6 @@
 #include "Frame.h"
 #include "model/MacState.h"
 
-namespace {
-
-// Header bytes of a queued frame, after the sync and start bytes.
-constexpr int kFrameTypeAt = kSyncCount + 1;
-constexpr int kUserIdAt = kFrameTypeAt + 2;
-constexpr int kDataTypeAt = kUserIdAt + 1;
-constexpr int kChannelIdAt = kDataTypeAt + 1;
-constexpr int kDataIdAt = kChannelIdAt + 1;
-
-} // namespace
-
 uint32_t BatchWatch::keyOf(int userId, int dataType, int channelId, int dataId)
 {
     return uint32_t(uint8_t(userId)) << 24 | uint32_t(uint8_t(dataType)) << 16 | uint32_t(uint8_t(channelId)) << 8
@@ -30,13 +19,13 @@ void BatchWatch::start(Kind kind)
     end();
     running = kind;
     for (const QByteArray &frame : qAsConst(gMac.sendQueue)) {
-        if (frame.size() < kPayloadOffset)
+        const FrameHead h = frameHeadOf(frame);
+        if (!h.valid)
             continue;
-        const auto at = [&frame](int i) { return int(uint8_t(frame[i])); };
-        lastFrame = {keyOf(at(kUserIdAt), at(kDataTypeAt), at(kChannelIdAt), at(kDataIdAt)), lastFrame.answered + 1};
+        lastFrame = {keyOf(h.userId, h.dataType, h.channelId, h.dataId), lastFrame.answered + 1};
         // A whole-device load writes the live settings too; a store's change sync is no part of it.
-        if (at(kFrameTypeAt) == FT_WRITE && (at(kUserIdAt) != 0 || kind == Kind::WholeLoad))
-            lastWrite[at(kUserIdAt)] = lastFrame;
+        if (h.isWrite() && (h.userId != 0 || kind == Kind::WholeLoad))
+            lastWrite[h.userId] = lastFrame;
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "model/MacState.h"
+
 // What a command's batch has left undone: which presets still wait for the
 // acknowledgement of their last write, and whether the batch's last frame was
 // answered. A batch cut by a lost link can so say which presets may hold part
@@ -15,7 +17,7 @@ public:
 
     // Takes the frames now queued as the batch's. Call in the hold of
     // gMac.modelMutex that queued them.
-    void start(Kind kind);
+    void start(Kind kind) REQUIRES(gMac.modelMutex);
     // An answered frame, as the link reports it; true when it was the batch's
     // last frame, which ends the watch.
     bool noteReply(int frameType, int userId, int dataType, int channelId, int dataId);

@@ -22,19 +22,20 @@ constexpr int kQuietOpenRetryMs = 200;
 
 bool isEraseFrame(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == IAP_ERASE;
+    return frameHeadOf(f).is(DT_SYSTEM, IAP_ERASE);
 }
 
 bool isStatusPoll(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == LED_DATA;
+    return frameHeadOf(f).is(DT_SYSTEM, LED_DATA);
 }
 
 // The boot loader appends every package it receives and the packages carry no
 // address, so a package sent twice would corrupt the image unseen.
 bool isUpgradePackage(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && (uint8_t(f[8]) == IAP_PACKAGE || uint8_t(f[8]) == DSP_PACKAGE);
+    const FrameHead h = frameHeadOf(f);
+    return h.is(DT_SYSTEM, IAP_PACKAGE) || h.is(DT_SYSTEM, DSP_PACKAGE);
 }
 
 // Reads and writes of records, names and system blocks, and the system reads:
@@ -42,51 +43,53 @@ bool isUpgradePackage(const QByteArray &f)
 // upgrade, the factory reset and the passwords keep their own meaning of it.
 bool isResentOnError(const QByteArray &f)
 {
-    if (f.size() < kPayloadOffset)
+    const FrameHead h = frameHeadOf(f);
+    if (!h.valid)
         return false;
-    const uint8_t dataType = uint8_t(f[7]);
-    if (dataType == DT_INPUT || dataType == DT_OUTPUT)
+    if (h.dataType == DT_INPUT || h.dataType == DT_OUTPUT)
         return true;
-    if (dataType != DT_SYSTEM)
+    if (h.dataType != DT_SYSTEM)
         return false;
-    if (uint8_t(f[4]) == FT_READ)
+    if (h.frameType == FT_READ)
         return true;
-    const SystemCommandInfo *info = systemCommandInfo(uint8_t(f[8]));
+    const SystemCommandInfo *info = systemCommandInfo(uint8_t(h.channelId));
     return info && (info->payload == SystemPayload::Block || info->payload == SystemPayload::GroupName);
 }
 
 bool isUpgradeEnd(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[7]) == DT_SYSTEM && (uint8_t(f[8]) == IAP_END || uint8_t(f[8]) == DSP_END);
+    const FrameHead h = frameHeadOf(f);
+    return h.is(DT_SYSTEM, IAP_END) || h.is(DT_SYSTEM, DSP_END);
 }
 
 bool isVersionRead(const QByteArray &f)
 {
-    return f.size() > 8 && uint8_t(f[4]) == FT_READ && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == SOFTWARE_VERSION;
+    const FrameHead h = frameHeadOf(f);
+    return h.frameType == FT_READ && h.is(DT_SYSTEM, SOFTWARE_VERSION);
 }
 
 int queueLength()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.size();
 }
 
 // The queue may have been emptied and refilled while the frame was out; only
 // the very frame that was sent counts as the head. Queued byte arrays are never
 // modified, so a shared copy identifies its frame. Caller holds gMac.modelMutex.
-bool headIs(const QByteArray &sent)
+bool headIs(const QByteArray &sent) REQUIRES(gMac.modelMutex)
 {
     return !gMac.sendQueue.isEmpty() && gMac.sendQueue.first().constData() == sent.constData();
 }
 
 bool isHead(const QByteArray &sent)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return headIs(sent);
 }
 
 // The head answered: the mirror takes what a write did. Caller holds gMac.modelMutex.
-bool takeAnsweredHead(const QByteArray &sent)
+bool takeAnsweredHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
 {
     if (!headIs(sent))
         return false;
@@ -98,7 +101,7 @@ bool takeAnsweredHead(const QByteArray &sent)
 // The head refused: what a write carried goes back, to what the unit holds
 // without it (a later write of the same field still queued included).
 // Caller holds gMac.modelMutex.
-bool takeRefusedHead(const QByteArray &sent)
+bool takeRefusedHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
 {
     if (!headIs(sent))
         return false;
@@ -152,11 +155,11 @@ void COMThread::sendData(const QByteArray &bytes)
 
 void COMThread::logPacketHeader(const QByteArray &frame)
 {
-    if (frame.size() < kPayloadOffset || isStatusPoll(frame))
+    const FrameHead h = frameHeadOf(frame);
+    if (!h.valid || isStatusPoll(frame))
         return;
-    const auto b = [&](int i) { return uint8_t(frame[i]); };
-    qCDebug(lcLink).noquote() << "#SED GP:" << b(6) << ",dt:" << b(7) << ",ch:" << b(8) << ",id:" << b(9)
-                       << ",len:" << (b(12) | b(13) << 8);
+    qCDebug(lcLink).noquote() << "#SED GP:" << h.userId << ",dt:" << h.dataType << ",ch:" << h.channelId
+                              << ",id:" << h.dataId << ",len:" << h.dataLen;
 }
 
 void COMThread::dumpFrame(const QString &prefix, const QByteArray &frame)
@@ -183,7 +186,7 @@ void COMThread::run()
         QByteArray head;
         bool queued = false;
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             queued = !gMac.sendQueue.isEmpty();
             if (queued)
                 head = gMac.sendQueue.first();
@@ -241,7 +244,7 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
     }
     bool removed;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         // A code the unit did not take goes back; the window says so from the reply.
         removed = refused ? takeRefusedHead(head) : takeAnsweredHead(head);
     }
@@ -275,7 +278,7 @@ void COMThread::refusedOnEverySend(const QByteArray &head)
     }
     bool removed;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         removed = takeRefusedHead(head);
     }
     if (removed) {
@@ -291,7 +294,7 @@ void COMThread::refusedOnEverySend(const QByteArray &head)
 void COMThread::imageRefused(const QByteArray &head)
 {
     gMac.var.isUpgrading = false;
-    if (uint8_t(head[8]) == IAP_END)
+    if (frameHeadOf(head).is(DT_SYSTEM, IAP_END))
         enterFirmwareNeeded();
 }
 
@@ -301,7 +304,7 @@ void COMThread::enterFirmwareNeeded()
 {
     bool editsRefused;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         editsRefused = dropBatch("设备需要重新加载固件");
         gMac.var.isFirmwareNeeded = true;
     }
@@ -317,14 +320,15 @@ void COMThread::enterFirmwareNeeded()
 void COMThread::refuseBatch(const QByteArray &head)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (!headIs(head))
             return;
         dropBatch("设备需要重新加载固件");
     }
     dumpFrame("设备需要重新加载固件，不发送 ", head);
-    const auto b = [&](int i) { return head.size() > i ? ushort(uint8_t(head[i])) : ushort(0); };
-    emit update(UPDATE_COMMAND_REFUSED, b(4), b(6), b(7), b(8), b(9));
+    const FrameHead h = frameHeadOf(head);
+    emit update(UPDATE_COMMAND_REFUSED, ushort(h.frameType), ushort(h.userId), ushort(h.dataType),
+                ushort(h.channelId), ushort(h.dataId));
 }
 
 // Returns whether an edit or a command's change went back. Caller holds gMac.modelMutex.
@@ -417,7 +421,7 @@ void COMThread::afterFrame()
         emit update(UPDATE_PROGRESS, ushort(queueLength()), 0, 0, 0, 0);
     bool drained = false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         // The replies have kept the mirror; what still differs was edited
         // meanwhile and goes out with the next change sync.
         drained = gMac.sendQueue.isEmpty() && !gMac.var.isSyncDone;
@@ -454,7 +458,7 @@ void COMThread::frameFailed(const QByteArray &head)
 // carried given back. Nothing goes out until the window has acted on the loss.
 void COMThread::dropLostBatch()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     failWholeDeviceRead("没有可用的回应");
     dropQueue();
     gMac.var.isSyncDone = false;
@@ -467,7 +471,7 @@ void COMThread::dropLostBatch()
 void COMThread::upgradeFailed()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         dropQueue();
     }
     gMac.var.isUpgrading = false;
@@ -481,7 +485,7 @@ void COMThread::idlePass()
     gMac.var.isCmdQueued = false;
     bool editsRefused = false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         // Queued since the queue was seen empty, an upgrade perhaps: it goes
         // first, and a change queued behind it would reach a restarting unit.
         if (!gMac.sendQueue.isEmpty())
@@ -506,7 +510,7 @@ void COMThread::pollStatus()
 {
     QByteArray poll;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         buildStatusPoll(poll);
     }
     usbThread->expectReply(poll);
@@ -536,7 +540,7 @@ void COMThread::pollStatus()
         } else if (usbThread->hasReply()) {
             bool changed = false;
             {
-                std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                MutexLock lock(gMac.modelMutex);
                 changed = gMac.var.deviceSource != gMac.var.lastSource;
                 if (changed)
                     gMac.var.lastSource = gMac.var.deviceSource;

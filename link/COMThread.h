@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "model/MacState.h"
+
 class USBThread;
 
 enum UpdateType : ushort {
@@ -84,7 +86,7 @@ private:
     void imageRefused(const QByteArray &head);
     void enterFirmwareNeeded();
     void refuseBatch(const QByteArray &head);
-    bool dropBatch(const char *why);
+    bool dropBatch(const char *why) REQUIRES(gMac.modelMutex);
     void afterFrame();
     void frameFailed(const QByteArray &head);
     void dropLostBatch();

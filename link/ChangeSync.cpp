@@ -30,7 +30,7 @@ int sentBytes(int dataType, int ch, int dataId)
 }
 
 // Returns whether the item differed.
-bool syncItem(Difference mode, const uint8_t *held, uint8_t *now, int dataType, int ch, int dataId)
+bool syncItem(Difference mode, const uint8_t *held, uint8_t *now, int dataType, int ch, int dataId) REQUIRES(gMac.modelMutex)
 {
     const int compared = mode == Difference::Send ? sentBytes(dataType, ch, dataId) : kItemSize;
     if (std::memcmp(held, now, size_t(compared)) == 0)
@@ -43,7 +43,7 @@ bool syncItem(Difference mode, const uint8_t *held, uint8_t *now, int dataType, 
 }
 
 // A block is compared in its wire form: a byte that never travels is the program's own.
-bool syncBlock(Difference mode, const MacData &view, int cmd)
+bool syncBlock(Difference mode, const MacData &view, int cmd) REQUIRES(gMac.modelMutex)
 {
     uint8_t held[kSystemBlockLen];
     uint8_t now[kSystemBlockLen];
@@ -66,7 +66,7 @@ bool syncBlock(Difference mode, const MacData &view, int cmd)
     return true;
 }
 
-bool syncBlocks(Difference mode, const MacData &view)
+bool syncBlocks(Difference mode, const MacData &view) REQUIRES(gMac.modelMutex)
 {
     bool differed = false;
     for (int cmd : kSyncedBlocks)
@@ -74,7 +74,7 @@ bool syncBlocks(Difference mode, const MacData &view)
     return differed;
 }
 
-bool syncInputs(Difference mode, const MacData &view)
+bool syncInputs(Difference mode, const MacData &view) REQUIRES(gMac.modelMutex)
 {
     bool differed = false;
     const int inputs = qMin(int(gMac.inputCount), kChannelSlots);
@@ -85,12 +85,12 @@ bool syncInputs(Difference mode, const MacData &view)
     return differed;
 }
 
-bool syncOutputs(Difference mode, const MacData &view)
+bool syncOutputs(Difference mode, const MacData &view) REQUIRES(gMac.modelMutex)
 {
     bool differed = false;
     const int outputs = qMin(int(gMac.outputCount), kChannelSlots);
     const int bands = qMin(int(gMac.outputBandCount), kBandSlots);
-    const auto sync = [mode, &view, &differed](int c, int id) {
+    const auto sync = [mode, &view, &differed](int c, int id) REQUIRES(gMac.modelMutex) {
         differed |= syncItem(mode, outputItem(view.output[c], id), outputItem(gMac.data.output[c], id), DT_OUTPUT, c, id);
     };
     for (int c = 0; c < outputs; ++c) {
@@ -102,7 +102,7 @@ bool syncOutputs(Difference mode, const MacData &view)
     return differed;
 }
 
-bool syncAll(Difference mode, const MacData &view)
+bool syncAll(Difference mode, const MacData &view) REQUIRES(gMac.modelMutex)
 {
     const bool blocks = syncBlocks(mode, view);
     const bool inputs = syncInputs(mode, view);
@@ -118,7 +118,7 @@ bool giveBackBytes(uint8_t *now, const uint8_t *held, size_t len)
     return true;
 }
 
-bool giveBackName(const MacData &view, int group)
+bool giveBackName(const MacData &view, int group) REQUIRES(gMac.modelMutex)
 {
     if (!giveBackBytes(gMac.data.groupNameBytes[group], view.groupNameBytes[group], kGroupNameLen))
         return false;
@@ -127,7 +127,7 @@ bool giveBackName(const MacData &view, int group)
 }
 
 // The fields only commands write: preset names and the two codes.
-bool giveBackCommandFields(const MacData &view)
+bool giveBackCommandFields(const MacData &view) REQUIRES(gMac.modelMutex)
 {
     MacData &d = gMac.data;
     bool changed = giveBackBytes(d.softwarePassword, view.softwarePassword, sizeof d.softwarePassword);

@@ -30,25 +30,25 @@ bool validGroup(int group)
     return false;
 }
 
-void writeSystem(int userId, int cmd, int dataLen) { queueFrame(FT_WRITE, userId, DT_SYSTEM, cmd, 0, dataLen); }
+void writeSystem(int userId, int cmd, int dataLen) REQUIRES(gMac.modelMutex) { queueFrame(FT_WRITE, userId, DT_SYSTEM, cmd, 0, dataLen); }
 
-void readGroupNames(int groups)
+void readGroupNames(int groups) REQUIRES(gMac.modelMutex)
 {
     for (int g = 1; g <= groups; ++g)
         queueFrame(FT_READ, g, DT_SYSTEM, USER_GROUP_NAME, 0, 0);
 }
 
 // Counts of a loaded whole-device file, bounded by what the model and the amplifier have.
-int fileGroups()
+int fileGroups() REQUIRES(gMac.modelMutex)
 {
     return qBound(0, gMac.sceneComplete.fileGroupCount, qMin(int(gMac.groupCount) + 1, kGroupSlots));
 }
 
-int slotOutputs(int group) { return qBound(0, gMac.sceneComplete.presets[group].outputCount, outputs()); }
+int slotOutputs(int group) REQUIRES(gMac.modelMutex) { return qBound(0, gMac.sceneComplete.presets[group].outputCount, outputs()); }
 
 // The live settings of a loaded file (slot 0) into data, every record of it,
 // also those the amplifier is not sent.
-void decodeLiveSlot()
+void decodeLiveSlot() REQUIRES(gMac.modelMutex)
 {
     const SceneGroup &live = gMac.sceneComplete.presets[0];
     const uint8_t *block = gMac.sceneComplete.sysImage;
@@ -66,7 +66,7 @@ QByteArray recordBytes(const void *record, int len) { return QByteArray(static_c
 
 // Each slot's records as the file holds them, then its name, as a store
 // writes them: a load cut before a name leaves that preset's old name.
-void writeFileSlots(int groups)
+void writeFileSlots(int groups) REQUIRES(gMac.modelMutex)
 {
     for (int g = 0; g < groups; ++g) {
         const SceneGroup &slot = gMac.sceneComplete.presets[g];
@@ -83,7 +83,7 @@ void writeFileSlots(int groups)
 }
 
 // The master block as data holds it, muted, in its wire form.
-QByteArray mutedMaster()
+QByteArray mutedMaster() REQUIRES(gMac.modelMutex)
 {
     MasterBlock muted = gMac.data.masterData;
     muted.masterOn = 0;

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include "model/MacState.h"
+
 // The wait for an amplifier to come back from a factory reset it acknowledged.
 // The unit restarts, is found again and read; until it has been read every
 // command is held back, so that none reaches a unit that is about to restart.
@@ -25,11 +27,10 @@ public:
     // A shorter bound, where a test waits for it.
     void setBoundMs(int ms);
 
-    // Ends a wait that passed its bound; the caller holds gMac.modelMutex. A
-    // unit still linked is read again, a read that gives the commands back
-    // once it is done; with the link lost they come back at once. True when
-    // that read was queued.
-    static bool endWait();
+    // Ends a wait that passed its bound. A unit still linked is read again, a
+    // read that gives the commands back once it is done; with the link lost
+    // they come back at once. True when that read was queued.
+    static bool endWait() REQUIRES(gMac.modelMutex);
 
 signals:
     // The bound passed and the reset still holds every command back.

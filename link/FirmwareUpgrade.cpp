@@ -24,10 +24,10 @@ QByteArray wakePacket()
     return wake;
 }
 
-void queueSystemWrite(int cmd, int dataLen) { queueFrame(FT_WRITE, 0, DT_SYSTEM, cmd, 0, dataLen); }
+void queueSystemWrite(int cmd, int dataLen) REQUIRES(gMac.modelMutex) { queueFrame(FT_WRITE, 0, DT_SYSTEM, cmd, 0, dataLen); }
 
 // The last package is padded with zeros to the full length.
-uint8_t queuePackage(int packageCmd, const char *bytes, int n, uint8_t checksum)
+uint8_t queuePackage(int packageCmd, const char *bytes, int n, uint8_t checksum) REQUIRES(gMac.modelMutex)
 {
     const QByteArray package = QByteArray(bytes, n).leftJustified(kPackageLen, '\0');
     for (char b : package)

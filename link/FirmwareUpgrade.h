@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MacState.h"
+
 // Queues a whole firmware upgrade from firmwareData: the wake packet, the
 // boot-loader requests, the image in 48-byte packages (the last padded with
 // zeros) and the end package with the image's XOR checksum. `packageCmd`
@@ -7,4 +9,4 @@
 // Consumes the image. Does nothing (false) without an image, or while another
 // command's frames are queued: they would reach the boot loader, and dropping
 // them would lose them. Caller holds gMac.modelMutex.
-bool syncProgramPackage(int packageCmd);
+bool syncProgramPackage(int packageCmd) REQUIRES(gMac.modelMutex);

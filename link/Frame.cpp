@@ -78,7 +78,7 @@ void appendOutputPayload(QByteArray &f, int ch, int dataId, int dataLen)
         appendBytes(f, outputItem(out, dataId), kItemSize);
 }
 
-void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen)
+void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen) REQUIRES(gMac.modelMutex)
 {
     const SystemCommandInfo *info = systemCommandInfo(cmd);
     if (!info)
@@ -116,7 +116,7 @@ void appendSystemPayload(QByteArray &f, int cmd, int userId, int dataLen)
     }
 }
 
-void appendPayload(QByteArray &f, const int32_t *h)
+void appendPayload(QByteArray &f, const int32_t *h) REQUIRES(gMac.modelMutex)
 {
     const int dataLen = h[HeadDataLen];
     if (h[HeadFrameType] == FT_READ) {
@@ -157,7 +157,7 @@ void huntForStart(uint8_t b)
 bool takeHeader()
 {
     MacVar &v = gMac.var;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     for (int i = HeadFrameType; i < HeadDataLen; ++i)
         v.rxHead[i] = v.rxBuf[i];
     v.rxHead[HeadDataLen] = v.rxBuf[HeadDataLen] + 256 * v.rxBuf[HeadDataLen + 1];
@@ -188,7 +188,7 @@ void finishFrame(int dataLen, const std::function<bool()> &isAwaited)
         return;
     WholeDeviceSnapshot snapshot;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         snapshot = handleReplyFrame();
     }
     v.isRecvReply = true;
@@ -214,6 +214,7 @@ FrameHead frameHeadOf(const QByteArray &frame)
         return h;
     const auto at = [&frame](int field) { return int(uint8_t(frame[kSyncCount + 1 + field])); };
     h.frameType = at(HeadFrameType);
+    h.deviceId = at(HeadDeviceId);
     h.userId = at(HeadUserId);
     h.dataType = at(HeadDataType);
     h.channelId = at(HeadChannelId);
@@ -253,7 +254,7 @@ namespace {
 
 // The sync, start and header bytes of txHead, then `appendPayload`'s bytes, checksum and tail.
 template <class Payload>
-QByteArray assembleFrame(const Payload &appendPayload)
+QByteArray assembleFrame(const Payload &appendPayload) REQUIRES(gMac.modelMutex)
 {
     const int32_t *h = gMac.txHead;
     QByteArray f;
@@ -276,9 +277,9 @@ QByteArray assembleFrame(const Payload &appendPayload)
 
 } // namespace
 
-QByteArray &buildFrame(QByteArray &out, bool returnBytes)
+QByteArray &buildFrame(QByteArray &out, bool returnBytes) REQUIRES(gMac.modelMutex)
 {
-    const QByteArray f = assembleFrame([](QByteArray &frame) { appendPayload(frame, gMac.txHead); });
+    const QByteArray f = assembleFrame([](QByteArray &frame) REQUIRES(gMac.modelMutex) { appendPayload(frame, gMac.txHead); });
     if (returnBytes) {
         out = f;
     } else {

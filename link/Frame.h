@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "model/WireIds.h"
+#include "model/MacState.h"
 
 // Frames between the program and the amplifier:
 //   80 80 80 EE | FrameType DeviceID UserID DataType ChannelID DataID 0 0 DataLen(le16) | payload | XOR | AA
@@ -107,6 +108,7 @@ const char *dataTypeWord(int dataType);
 struct FrameHead {
     bool valid = false;
     int frameType = 0;
+    int deviceId = 0;
     int userId = 0;
     int dataType = 0;
     int channelId = 0;
@@ -125,24 +127,24 @@ inline const uint8_t *framePayload(const QByteArray &frame)
 }
 
 // Fills all nine txHead fields: DeviceID from deviceId, the reserved bytes 0.
-void setTxHead(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen);
+void setTxHead(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen) REQUIRES(gMac.modelMutex);
 
 // Builds one frame from txHead and data. With returnBytes the frame is left
 // in `out`; otherwise it is appended to sendQueue and `out` is emptied.
 // The caller holds gMac.modelMutex from its first write to txHead until this returns.
-QByteArray &buildFrame(QByteArray &out, bool returnBytes);
+QByteArray &buildFrame(QByteArray &out, bool returnBytes) REQUIRES(gMac.modelMutex);
 
 // Appends a frame to sendQueue, sets isCmdQueued and wakes the sending thread. The caller holds gMac.modelMutex.
-void enqueueFrame(const QByteArray &frame);
+void enqueueFrame(const QByteArray &frame) REQUIRES(gMac.modelMutex);
 
 // The sending thread's idle pause: up to `ms`, ended early by a queued frame or `quit`.
 void waitForQueuedFrame(int ms, const std::atomic<bool> &quit);
 
 // setTxHead, then queues the frame and sets isCmdQueued. The caller holds gMac.modelMutex.
-void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen);
+void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen) REQUIRES(gMac.modelMutex);
 
 // Queues a write that carries `payload` as it is. The caller holds gMac.modelMutex.
-void queueWrite(int userId, int dataType, int channelId, int dataId, const QByteArray &payload);
+void queueWrite(int userId, int dataType, int channelId, int dataId, const QByteArray &payload) REQUIRES(gMac.modelMutex);
 
 // Feeds one received byte to the frame parser. Runs on the receiving thread
 // without gMac.modelMutex held: it takes the lock itself to publish a complete

@@ -57,11 +57,11 @@ QStringList frameDumpLines(const QString &prefix, const QByteArray &frame)
     if (!looksLikeFrame(frame))
         return {hexTextOfArray(prefix + QString::fromUtf8("："), frame)};
     const auto at = [&frame](int i) { return uint8_t(frame[i]); };
-    const int headAt = kSyncCount + 1;
-    const int dataType = at(headAt + HeadDataType);
-    const int channelId = at(headAt + HeadChannelId);
-    const int dataId = at(headAt + HeadDataId);
-    const int dataLen = at(kPayloadOffset - 2) + 256 * at(kPayloadOffset - 1);
+    const FrameHead h = frameHeadOf(frame);
+    const int dataType = h.dataType;
+    const int channelId = h.channelId;
+    const int dataId = h.dataId;
+    const int dataLen = h.dataLen;
     // The checksum is masked with the payload, since it is computed from it.
     const int checksumAt = kPayloadOffset + dataLen;
     const bool secret = payloadIsSecret(dataType, channelId, dataId, dataLen);
@@ -72,9 +72,9 @@ QStringList frameDumpLines(const QString &prefix, const QByteArray &frame)
 
     return {
         hex,
-        prefix + typeText(frameTypeWord(at(headAt + HeadFrameType)), "->未知操作字：", at(headAt + HeadFrameType)),
-        prefix + QString::fromUtf8("->设备id:") + QString::number(at(headAt + HeadDeviceId)),
-        prefix + QString::fromUtf8("->用户组:") + QString::number(at(headAt + HeadUserId)),
+        prefix + typeText(frameTypeWord(h.frameType), "->未知操作字：", h.frameType),
+        prefix + QString::fromUtf8("->设备id:") + QString::number(h.deviceId),
+        prefix + QString::fromUtf8("->用户组:") + QString::number(h.userId),
         prefix + typeText(dataTypeWord(dataType), "->未知数据类型：", dataType),
         prefix + QString::fromUtf8("->通道id:") + QString::number(channelId),
         prefix + QString::fromUtf8("->数据id") + QString::asprintf("0x%.2x", dataId),

@@ -30,7 +30,7 @@ constexpr AckLog kUpgradeAcks[] = {
 
 const int32_t *head() { return gMac.var.rxHead; }
 
-void handleStatusReply()
+void handleStatusReply() REQUIRES(gMac.modelMutex)
 {
     if (head()[HeadFrameType] == FT_DATA)
         decodeRecord(DT_SYSTEM, LED_DATA, gMac.var.rxData, head()[HeadDataLen]);
@@ -76,7 +76,7 @@ bool copyIntoSceneSlot(int dataType, int group, int ch)
     return true;
 }
 
-bool storeRecordReply(int dataType)
+bool storeRecordReply(int dataType) REQUIRES(gMac.modelMutex)
 {
     const int32_t *h = head();
     if (!hasRecordLength(dataType, h[HeadDataLen]))
@@ -90,7 +90,7 @@ bool storeRecordReply(int dataType)
 }
 
 // Stores a data reply; false when nothing of it could be kept.
-bool storeDataReply()
+bool storeDataReply() REQUIRES(gMac.modelMutex)
 {
     const int32_t *h = head();
     switch (h[HeadDataType]) {
@@ -104,7 +104,7 @@ bool storeDataReply()
     }
 }
 
-void handleAck()
+void handleAck() REQUIRES(gMac.modelMutex)
 {
     if (head()[HeadDataType] != DT_SYSTEM)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WholeDeviceRead.h"
+#include "model/MacState.h"
 
 // Acts on the good frame whose header is in rxHead and whose payload is in
 // rxData: decodes data replies into data (or, for the whole-device read, into
@@ -9,4 +10,4 @@
 // anything is decoded. Caller holds gMac.modelMutex; when the frame completed
 // the whole-device read, the returned snapshot is to be written after the lock
 // is released (writeWholeDeviceSnapshot).
-WholeDeviceSnapshot handleReplyFrame();
+WholeDeviceSnapshot handleReplyFrame() REQUIRES(gMac.modelMutex);

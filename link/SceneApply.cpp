@@ -18,7 +18,7 @@ void setLockBytes(SceneGroup &group, const OutputChannel *from)
         copyLockBytes(group.output[c], from[c], c);
 }
 
-void keepUnitLock(SceneGroup &live) { setLockBytes(live, unitView().output); }
+void keepUnitLock(SceneGroup &live) REQUIRES(gMac.modelMutex) { setLockBytes(live, unitView().output); }
 
 void giveFactoryLock(SceneGroup &preset)
 {

@@ -72,7 +72,7 @@ USBThread::USBThread(QObject *parent) : QThread(parent)
     const bool initialised = hid_init() == 0;
     qCDebug(lcLink).noquote() << (initialised ? "USBThread hid_init success!" : "USBThread hid_init fail!");
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         usbDevCount = 0;
         usbDevIndex = 0;
     }
@@ -211,7 +211,7 @@ void USBThread::searchPass()
         return;
     if (check_usb()) {
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             usbDevIndex = 0;
         }
         open_usb();
@@ -232,7 +232,7 @@ int USBThread::check_usb()
     }
     hid_free_enumeration(list);
 
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     std::copy(std::begin(found), std::end(found), std::begin(usbDevTable));
     usbDevCount = count;
     if (count <= 1)
@@ -244,7 +244,7 @@ bool USBThread::openEntry(const char *logPrefix, char (&path)[kUsbTextLen])
 {
     path[0] = '\0';
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (usbDevIndex < 0 || usbDevIndex >= usbDevCount) {
             qCDebug(lcLink).noquote() << logPrefix << "设备序号超出范围:" << usbDevIndex << usbDevCount;
             return false;
@@ -356,7 +356,7 @@ void USBThread::sendStatusPoll()
         return;
     QByteArray poll;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         buildStatusPoll(poll);
     }
     sendDataWithSignals(poll.leftJustified(kReportBytes, '\0'));
@@ -424,8 +424,10 @@ void USBThread::finishQuietOpen(bool ok)
 void USBThread::expectReply(const QByteArray &frame)
 {
     std::lock_guard<std::mutex> lock(replyMutex);
+    const FrameHead h = frameHeadOf(frame);
+    const int32_t ids[4] = {h.userId, h.dataType, h.channelId, h.dataId};
     for (int i = 0; i < 4; ++i)
-        expectedHead[i] = frame.size() >= kPayloadOffset ? uint8_t(frame[kSyncCount + 1 + HeadUserId + i]) : -1;
+        expectedHead[i] = h.valid ? ids[i] : -1;
     isReplyHeld = false;
     gMac.var.isRecvReply = false;
 }

@@ -13,7 +13,8 @@ constexpr int kInputItem7Wire = kInputWireBands * kItemSize;
 
 
 // Offsets are the same in every MacData; the global serves as the layout.
-int offsetOf(const void *p) { return int(static_cast<const uint8_t *>(p) - bytesOf(&gMac.data)); }
+// Takes the address of a field inside gMac.data; reads and writes no value, so it needs no lock.
+int offsetOf(const void *p) NO_THREAD_SAFETY_ANALYSIS { return int(static_cast<const uint8_t *>(p) - bytesOf(&gMac.data)); }
 
 void addItem(CarriedFields &out, int at, const ItemFields &fields, const uint8_t *value)
 {
@@ -25,7 +26,7 @@ void addItem(CarriedFields &out, int at, const ItemFields &fields, const uint8_t
     }
 }
 
-void addInput(CarriedFields &out, int ch, int dataId, const uint8_t *bytes, int len)
+void addInput(CarriedFields &out, int ch, int dataId, const uint8_t *bytes, int len) NO_THREAD_SAFETY_ANALYSIS  // field addresses in gMac.data only, no value
 {
     InputChannel &in = gMac.data.input[ch];
     if (len == DT_INPUT_LEN_Q7M2) {
@@ -38,7 +39,7 @@ void addInput(CarriedFields &out, int ch, int dataId, const uint8_t *bytes, int 
     }
 }
 
-void addOutput(CarriedFields &out, int ch, int dataId, const uint8_t *bytes, int len)
+void addOutput(CarriedFields &out, int ch, int dataId, const uint8_t *bytes, int len) NO_THREAD_SAFETY_ANALYSIS  // field addresses in gMac.data only, no value
 {
     OutputChannel &o = gMac.data.output[ch];
     if (len == DT_OUTPUT_LEN) {
@@ -55,7 +56,7 @@ const uint8_t *wireOrderOf(int cmd)
 }
 
 // Only the fields whose every byte a wire position names: the others never travel.
-void addBlock(CarriedFields &out, int cmd, const uint8_t *wire)
+void addBlock(CarriedFields &out, int cmd, const uint8_t *wire) NO_THREAD_SAFETY_ANALYSIS  // field addresses in gMac.data only, no value
 {
     const uint8_t *order = wireOrderOf(cmd);
     uint8_t block[kSystemBlockLen] = {};
@@ -88,7 +89,7 @@ void addBytes(CarriedFields &out, const void *field, int size, const uint8_t *by
     out.append(f);
 }
 
-void addSystem(CarriedFields &out, const FrameHead &h, const uint8_t *bytes, int len)
+void addSystem(CarriedFields &out, const FrameHead &h, const uint8_t *bytes, int len) NO_THREAD_SAFETY_ANALYSIS  // field addresses in gMac.data only, no value
 {
     MacData &d = gMac.data;
     const int cmd = h.channelId;

@@ -8,6 +8,7 @@
 
 #include "Frame.h"
 #include "model/MacData.h"
+#include "model/MacState.h"
 
 // What the amplifier holds, as the program knows it:
 //   unit view = acknowledged mirror (gMac.dataSent) + the writes still queued, in order.
@@ -35,15 +36,15 @@ CarriedFields carriedFields(const FrameHead &head, const uint8_t *bytes, int len
 void applyWrite(MacData &unit, const QByteArray &frame);
 
 // The mirror with every queued write laid over it. Caller holds gMac.modelMutex.
-MacData unitView();
+MacData unitView() REQUIRES(gMac.modelMutex);
 
 // Writes that will not land (refused, dropped, cut), already out of the queue:
 // each field of data that still holds what one of them carried goes back to
 // the unit view. Returns whether any did. Caller holds gMac.modelMutex.
-bool giveBack(const QList<QByteArray> &dropped);
+bool giveBack(const QList<QByteArray> &dropped) REQUIRES(gMac.modelMutex);
 
 // Empties the queue, giving back what its writes carried. Caller holds gMac.modelMutex.
-bool dropQueue();
+bool dropQueue() REQUIRES(gMac.modelMutex);
 
 // Names are kept as text beside their bytes.
 void refreshNameText(MacData &d, int group);

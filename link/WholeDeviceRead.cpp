@@ -17,7 +17,7 @@ bool &receiptOf(WholeDeviceReceipt &r, int dataType, int group, int ch)
 
 int expectedReplies(const WholeDeviceReceipt &r) { return r.groups * (1 + r.inputs + r.outputs); }
 
-WholeDeviceSnapshot takeSnapshot()
+WholeDeviceSnapshot takeSnapshot() REQUIRES(gMac.modelMutex)
 {
     gMac.isReadAllGroups = false;
     qCDebug(lcLink).noquote() << "读取整机文件同步完成！";
@@ -29,7 +29,7 @@ WholeDeviceSnapshot takeSnapshot()
 }
 
 // Whether a frame of this UserID, DataType, ChannelID and DataID belongs to a running read.
-bool isWholeDeviceFrame(int group, int dataType, int ch, int dataId)
+bool isWholeDeviceFrame(int group, int dataType, int ch, int dataId) REQUIRES(gMac.modelMutex)
 {
     if (!gMac.isReadAllGroups)
         return false;

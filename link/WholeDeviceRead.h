@@ -18,19 +18,19 @@ struct WholeDeviceSnapshot {
 };
 
 // Sets isReadAllGroups and starts counting the replies. Caller holds gMac.modelMutex.
-void startWholeDeviceRead();
+void startWholeDeviceRead() REQUIRES(gMac.modelMutex);
 
 // Whether the reply in rxHead answers one of the read's frames. Caller holds the mutex.
-bool isWholeDeviceReply();
+bool isWholeDeviceReply() REQUIRES(gMac.modelMutex);
 
 // Notes the reply in rxHead (which must answer one of the read's frames), `stored`
 // telling whether its payload was kept. Returns the scene to write when this
 // reply completed the read. Caller holds the mutex.
-WholeDeviceSnapshot noteWholeDeviceReply(bool stored);
+WholeDeviceSnapshot noteWholeDeviceReply(bool stored) REQUIRES(gMac.modelMutex);
 
 // Ends a running read as failed (its frames were dropped or answered with an
 // error, or the link was lost: `outcome`); nothing is written. Caller holds the mutex.
-void failWholeDeviceRead(const char *why, WholeDeviceSave outcome = WholeDeviceSave::ReadFailed);
+void failWholeDeviceRead(const char *why, WholeDeviceSave outcome = WholeDeviceSave::ReadFailed) REQUIRES(gMac.modelMutex);
 
 // Writes the file from a snapshot (nothing when it is empty) and records the
 // outcome. Runs without the mutex.

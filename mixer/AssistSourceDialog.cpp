@@ -66,7 +66,7 @@ void AssistSourceDialog::updateUI()
 {
     int language = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         language = gMac.var.language;
         auxSource = gMac.data.auxSourceData.auxSource;
         attenuation = gMac.data.auxSourceData.mainAttenuation;
@@ -105,7 +105,7 @@ void AssistSourceDialog::on_radioButton_5_clicked() { auxSource = kChoices[4].so
 void AssistSourceDialog::on_BtnOK_clicked()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.auxSourceData.auxSource = uint8_t(auxSource);
         gMac.data.auxSourceData.mainAttenuation = uint8_t(attenuation);
     }

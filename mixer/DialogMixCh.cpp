@@ -103,7 +103,7 @@ void DialogMixCh::updateUI()
     }
     int language = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         language = gMac.var.language;
     }
     if (language == lastLanguage)
@@ -119,7 +119,7 @@ void DialogMixCh::updateUI()
 void DialogMixCh::setModeLevels(int level)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (const ModeLevels &m : kModeLevels) {
             for (int i = 0; i < m.count; ++i)
                 gMac.data.output[m.outputs[size_t(i)]].mixLevel[m.source] = uint8_t(level);

@@ -86,7 +86,7 @@ void UIMMIX::recOpt(int cch, int cid)
     uint16_t outCh = 0;
     uint16_t source = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.outCh = uint16_t(cch);
         gMac.var.curMixSource = uint16_t(cid);
         outCh = gMac.var.outCh;
@@ -116,7 +116,7 @@ void UIMMIX::updateHeader()
     int outCh = 0;
     int source = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         outCh = gMac.var.outCh;
         source = gMac.var.curMixSource;
     }
@@ -137,7 +137,7 @@ void UIMMIX::updateOCSelect()
 {
     bool isCoaxial = false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         isCoaxial = gMac.data.masterData.shutdownDelay == 0;
     }
     ui->btnOCSelect->setIcon(QIcon(isCoaxial ? ":/images/switchL.png" : ":/images/switchR.png"));
@@ -148,7 +148,7 @@ void UIMMIX::on_btnOCSelect_clicked()
 {
     qCDebug(lcMixer).noquote() << "on_btnSW_clicked";
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &choice = gMac.data.masterData.shutdownDelay;
         choice = choice == 0 ? 1 : 0;
     }
@@ -164,7 +164,7 @@ void UIMMIX::updateUI()
     }
     int language = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         language = gMac.var.language;
     }
     if (language == lastLanguage)

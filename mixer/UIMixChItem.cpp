@@ -70,7 +70,7 @@ int UIMixChItem::level() const
 {
     if (!isChannelIndex(ch) || id < 0 || id >= kEntries)
         return 0;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch].mixLevel[id];
 }
 
@@ -78,7 +78,7 @@ void UIMixChItem::setLevel(int level)
 {
     if (!isChannelIndex(ch) || id < 0 || id >= kEntries)
         return;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.output[ch].mixLevel[id] = uint8_t(level);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "MacState.h"
+
 struct MacData;
 struct OutputChannel;
 
@@ -35,11 +37,11 @@ bool pageEditsLocked();
 // (false, nothing changed) what isLockPassword refuses.
 // Marks the data locked, puts the password's pairs into item 35 of outputs 0-2
 // and the password where the unit then reports it.
-bool lockData(const QString &password);
-void unlockData();
-bool setDeviceLockCode(const QString &code);
+bool lockData(const QString &password) REQUIRES(gMac.modelMutex);
+void unlockData() REQUIRES(gMac.modelMutex);
+bool setDeviceLockCode(const QString &code) REQUIRES(gMac.modelMutex);
 // The entry opens the device lock: its first six bytes equal the stored code.
-bool deviceLockCodeMatches(const QString &entry);
+bool deviceLockCodeMatches(const QString &entry) REQUIRES(gMac.modelMutex);
 
 // The lock's bytes of output `ch`: the password pair in bytes 4-5 of item 35
 // (outputs 0-2) and output 0's lock item with the password it reports. Copies

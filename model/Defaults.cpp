@@ -152,7 +152,7 @@ void loadChannelDefaults()
 
 void resetModelToStart()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     // The live flags are atomics: the whole of var is built anew.
     gMac.var.~MacVar();
     new (&gMac.var) MacVar();

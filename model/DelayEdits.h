@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "MacState.h"
+
 // Delay edits shared by the delay pages; the caller holds gMac.modelMutex
 // where a function reads the model.
 
@@ -19,7 +21,7 @@ int delayStepUp(int samples);
 int delayStepDown(int samples);
 
 // Moves every other output of ch's delay group by -delta samples, each within 0..delayMax.
-void moveDelayGroup(int ch, int delta);
+void moveDelayGroup(int ch, int delta) REQUIRES(gMac.modelMutex);
 
 // One step of a bounded value: up stops at `max`; down stops at `min` and pulls
 // a value above max + 1 back to max.

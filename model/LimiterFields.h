@@ -5,6 +5,7 @@
 
 #include "DataLock.h"
 #include "MacData.h"
+#include "MacState.h"
 
 // The delay item's limiter values live in item 35 of an output, over bytes
 // that also carry other meanings: the attack in level bytes 2-3, the release
@@ -38,4 +39,4 @@ bool isReleaseLocked(const MacData &d, int ch);
 
 // The status indicator of output ch; outputs the status reply does not cover read as off.
 // The caller holds gMac.modelMutex.
-bool ledFlagOf(int ch);
+bool ledFlagOf(int ch) REQUIRES(gMac.modelMutex);

@@ -5,10 +5,10 @@
 #include <QString>
 
 #include <atomic>
-#include <mutex>
 #include <cstdint>
 
 #include "MacData.h"
+#include "Mutex.h"
 
 using Flag = std::atomic<bool>;
 
@@ -138,6 +138,10 @@ struct WholeDeviceReceipt {
     int received = 0;
 };
 
+// Declared first, so that the members name the one lock they are guarded by.
+struct MacState;
+extern MacState gMac;
+
 struct MacState {
     MacState();
 
@@ -166,17 +170,17 @@ struct MacState {
     uint16_t gainMin = 0;
     QString version;
 
-    MacData data{};
+    MacData data GUARDED_BY(gMac.modelMutex){};
     // What the amplifier acknowledged, and nothing else (link/UnitView.h).
-    MacData dataSent{};
+    MacData dataSent GUARDED_BY(gMac.modelMutex){};
     MacData dataDefault{};
     MacData dataSpare{};
 
     MacVar var;
     SceneHeader sceneHeaderDefaults;
 
-    SceneSingle sceneSingle;
-    SceneComplete sceneComplete;
+    SceneSingle sceneSingle GUARDED_BY(gMac.modelMutex);
+    SceneComplete sceneComplete GUARDED_BY(gMac.modelMutex);
 
     Flag isReadAllGroups{false};
     QString completeFilePath;
@@ -200,12 +204,12 @@ struct MacState {
     int32_t savedInGains[kChannelSlots][kBandSlots] = {};
     int32_t statusBytes[2] = {};
     uint8_t statusFlags[8] = {};
-    int32_t txHead[9] = {};
-    QList<QByteArray> sendQueue;
+    int32_t txHead[9] GUARDED_BY(gMac.modelMutex) = {};
+    QList<QByteArray> sendQueue GUARDED_BY(gMac.modelMutex);
 
     // Whole-device read: the replies stored so far (under modelMutex) and the
     // outcome, which the main window polls without the lock.
-    WholeDeviceReceipt wholeDeviceReceipt;
+    WholeDeviceReceipt wholeDeviceReceipt GUARDED_BY(gMac.modelMutex);
     std::atomic<WholeDeviceSave> wholeDeviceSave{WholeDeviceSave::None};
     // Why the file was not written, set before wholeDeviceSave becomes Failed.
     std::atomic<FileWriteError> wholeDeviceSaveError{FileWriteError::None};
@@ -214,9 +218,10 @@ struct MacState {
     // txHead, sendQueue and the device table. Not recursive: the model helpers
     // and codec never lock it themselves; whoever calls them holds it, once.
     // Never held while sleeping, waiting for the amplifier or showing a dialog.
-    // A std::mutex, so that ThreadSanitizer sees every hand-over. Take it with
-    // std::lock_guard / std::unique_lock.
-    std::mutex modelMutex;
+    // A std::mutex inside, so that ThreadSanitizer sees every hand-over; its
+    // annotations let the compiler check each function that needs it. Take it
+    // with MutexLock; a function whose caller holds it says REQUIRES(gMac.modelMutex).
+    Mutex modelMutex;
 };
 
 extern MacState gMac;

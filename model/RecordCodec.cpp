@@ -78,7 +78,7 @@ bool decodeBlock(MacData &d, int cmd, const uint8_t *bytes, int len)
     return longEnough(len, kSystemBlockLen, "system block") && systemBlockFromWire(d, cmd, bytes);
 }
 
-bool decodeGroupName(const uint8_t *bytes, int len)
+bool decodeGroupName(const uint8_t *bytes, int len) REQUIRES(gMac.modelMutex)
 {
     const int g = gMac.var.rxHead[2];
     if (g < 0 || g >= kGroupSlots) {
@@ -119,7 +119,7 @@ void decodeStatus(const uint8_t *bytes)
         gMac.statusFlags[i] = (bytes[kStatusByte] >> i) & 1;
 }
 
-bool decodeSystem(int cmd, const uint8_t *bytes, int len)
+bool decodeSystem(int cmd, const uint8_t *bytes, int len) REQUIRES(gMac.modelMutex)
 {
     switch (cmd) {
     case USER_GROUP_NAME:

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "MacData.h"
+#include "MacState.h"
 
 // Wire forms of the channel records and system blocks, and the codec between
 // them and the model. Callers hold gMac.modelMutex.
@@ -27,7 +28,7 @@ uint8_t *systemBlockBytes(MacData &d, int cmd);
 
 // Wire form of data's record: 72 bytes of input `ch`, 296 of output `ch`, or the
 // 40-byte system image for DT_SYSTEM. `out` is left empty for anything else.
-QByteArray &encodeRecord(int dataType, int ch, QByteArray &out);
+QByteArray &encodeRecord(int dataType, int ch, QByteArray &out) REQUIRES(gMac.modelMutex);
 // The same of any copy of the parameters (the mirror, a unit view).
 QByteArray &encodeRecordOf(const MacData &d, int dataType, int ch, QByteArray &out);
 
@@ -35,7 +36,7 @@ QByteArray &encodeRecordOf(const MacData &d, int dataType, int ch, QByteArray &o
 // name takes its group from the UserID of the last received header. Returns
 // false, changing nothing, when the channel or group is outside the model or
 // the bytes are too short for what they claim to be.
-bool decodeRecord(int dataType, int ch, const uint8_t *bytes, int len);
+bool decodeRecord(int dataType, int ch, const uint8_t *bytes, int len) REQUIRES(gMac.modelMutex);
 
 // isEncrypted and the password copy from output 0's lock item in data, as
 // decoding output record 0 sets them.

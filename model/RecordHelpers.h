@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "MacState.h"
+
 constexpr int kQCount = 296;
 
 // Q of a bandwidth of 0.05 + i/100 octaves, three decimals, descending (28.852 .. 0.404).
@@ -13,9 +15,9 @@ extern const std::array<double, kQCount> qTableAsc;
 double qOfBand(int type, int qIndex);
 
 // Helpers over gMac.data; the caller holds gMac.modelMutex.
-void copyOutputEq(int from, int to);
+void copyOutputEq(int from, int to) REQUIRES(gMac.modelMutex);
 // Copies the EQ of output `from` over the other outputs of its link group.
-void applyOutputLink(int from);
+void applyOutputLink(int from) REQUIRES(gMac.modelMutex);
 
 double samplesToMs(int samples);
 int samplesToCm(int samples);

@@ -78,7 +78,7 @@ constexpr ClassId kClassOfType[kSpeakerTypeCount] = {
 bool validType(int type) { return type >= 0 && type < kSpeakerTypeCount; }
 int outputsInUse() { return qMin<int>(gMac.outputCount, kChannelSlots); }
 
-int firstOutputOfType(int type)
+int firstOutputOfType(int type) REQUIRES(gMac.modelMutex)
 {
     for (int i = 0; i < kChannelSlots; ++i) {
         if (gMac.data.speakerType[i] == type)

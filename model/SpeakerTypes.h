@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "MacState.h"
+
 constexpr int kSpeakerTypeCount = 36;
 
 // Chinese and English name of each speaker type.
@@ -20,13 +22,13 @@ struct CrossoverClass {
 const CrossoverClass &crossoverClassOf(int type);
 
 // Operations over gMac.data; the caller holds gMac.modelMutex.
-int outputTypeOf(int ch);
-void setOutputType(int ch, int type);
-void resetCrossoverForType(int ch, int type);
-bool hasLeftRightPair();
-bool findPairedOutput(int ch, uint8_t &partner, uint8_t leftRight[2]);
-int delayOfSpeakerType(int type);
-void setDelayOfSpeakerType(int type, int samples);
-int outputIndexOfType(int type);
+int outputTypeOf(int ch) REQUIRES(gMac.modelMutex);
+void setOutputType(int ch, int type) REQUIRES(gMac.modelMutex);
+void resetCrossoverForType(int ch, int type) REQUIRES(gMac.modelMutex);
+bool hasLeftRightPair() REQUIRES(gMac.modelMutex);
+bool findPairedOutput(int ch, uint8_t &partner, uint8_t leftRight[2]) REQUIRES(gMac.modelMutex);
+int delayOfSpeakerType(int type) REQUIRES(gMac.modelMutex);
+void setDelayOfSpeakerType(int type, int samples) REQUIRES(gMac.modelMutex);
+int outputIndexOfType(int type) REQUIRES(gMac.modelMutex);
 QString speakerTypeName(int type);
 void setDefaultSpeakerTypes();

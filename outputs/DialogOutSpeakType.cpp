@@ -18,7 +18,7 @@ constexpr uint16_t kResetLpFreq = 20000;
 // the even code into a Linkwitz-Riley slope when it shows the channel.
 void clearOutputConfiguration()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), 0);
     const int count = qMin<int>(gMac.outputCount, kChannelSlots);
     for (int i = 0; i < count; ++i)

@@ -36,13 +36,13 @@ bool isEditBlocked()
 
 int masterVolume()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.masterVolume;
 }
 
 void setMasterVolume(int raw)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.masterData.masterVolume = uint16_t(qBound(0, raw, int(gMac.masterVolMax)));
 }
 
@@ -117,7 +117,7 @@ void UIMainVol::updateMuteButton()
 {
     bool on;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         on = gMac.data.masterData.masterOn != 0;
     }
     ui->btnMute->setIcon(on ? iconMutePress : iconMuteNormal);
@@ -145,7 +145,7 @@ void UIMainVol::on_btnMute_clicked()
     if (isEditBlocked())
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &on = gMac.data.masterData.masterOn;
         on = on == 0 ? 1 : 0;
     }

@@ -73,7 +73,7 @@ bool parseVolume(const QString &text, int &raw)
 
 OutputChannel outputRecord(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch];
 }
 
@@ -212,7 +212,7 @@ void UIOutChItem::setSelected(bool on)
 {
     bool marked = on;
     if (!on) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int g = gMac.data.output[ch].linkGroup;
         const int cur = gMac.var.outCh;
         marked = g != 0 && isChannelIndex(cur) && g == gMac.data.output[cur].linkGroup;
@@ -283,7 +283,7 @@ void UIOutChItem::actionsSlot()
     qCDebug(lcOutputs).noquote() << (action ? action->text() : QString()) + "triggerred!";
     for (int k = 0; k < kSpeakerTypeCount; ++k) {
         if (typeActions[k] == action) {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             setOutputType(ch, k);
         }
     }
@@ -298,7 +298,7 @@ void UIOutChItem::on_btnCH_clicked()
 
 bool UIOutChItem::toggleFlag(uint8_t OutputChannel::*flag)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     uint8_t &value = gMac.data.output[ch].*flag;
     value = value == 0 ? 1 : 0;
     return value != 0;
@@ -350,7 +350,7 @@ void UIOutChItem::leDelayVal_returnPress()
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[ch].delay = uint16_t(samples);
     }
     updateDelayText();
@@ -366,7 +366,7 @@ void UIOutChItem::leOutVol_returnPress()
     }
     int old;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         old = int16_t(gMac.data.output[ch].volume);
         gMac.data.output[ch].volume = uint16_t(raw);
     }
@@ -405,7 +405,7 @@ void UIOutChItem::on_btnIncVol_clicked()
     if (pageEditsLocked())
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[ch].volume;
         volume = uint16_t(qMin(int16_t(volume) + kVolumeButtonStep, int(gMac.outVolMax)));
     }
@@ -419,7 +419,7 @@ void UIOutChItem::on_btnSubVol_clicked()
     if (pageEditsLocked())
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[ch].volume;
         volume = uint16_t(qMax(int16_t(volume) - kVolumeButtonStep, 0));
     }
@@ -433,7 +433,7 @@ void UIOutChItem::stepVolume(bool up)
     if (pageEditsLocked())
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[ch].volume;
         volume = uint16_t(up ? qMin(int16_t(volume) + 1, int(gMac.outVolMax)) : qMax(int16_t(volume) - 1, 0));
     }
@@ -447,7 +447,7 @@ void UIOutChItem::stepDelay(bool up)
     if (pageEditsLocked())
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint16_t &delay = gMac.data.output[ch].delay;
         delay = uint16_t(up ? qMin(delay + 1, int(gMac.delayMax)) : qMax(delay - 1, 0));
     }
@@ -459,7 +459,7 @@ void UIOutChItem::applyVolumeToGroup(int delta)
     const bool wasCurrent = gMac.var.outCh == ch;
     bool moved = false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int g = gMac.data.output[ch].linkGroup;
         const int count = qMin<int>(gMac.outputCount, kChannelSlots);
         for (int i = 0; g != 0 && i < count; ++i) {
@@ -505,7 +505,7 @@ void UIOutChItem::recSignals_Update(int group)
         return;
     groupPopup->hide();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[ch].linkGroup = uint8_t(group);
         // Joining takes the EQ of the group's lowest other member.
         const int count = qMin<int>(gMac.outputCount, kChannelSlots);

@@ -69,7 +69,7 @@ uint16_t Crossover::*freqOf(bool highPass) { return highPass ? &Crossover::hpFre
 
 Crossover crossoverOf(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch].crossover;
 }
 
@@ -78,7 +78,7 @@ void applyLink(int ch)
 {
     if (pageEditsLocked())
         return;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     applyOutputLink(ch);
 }
 
@@ -93,7 +93,7 @@ int linkwitzEntry(int code)
 
 bool hasTypedOutput()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const int count = qMin<int>(gMac.outputCount, kChannelSlots);
     for (int i = 0; i < count; ++i) {
         if (gMac.data.speakerType[i] != 0)
@@ -246,7 +246,7 @@ void UIOutHLFilter::updateSlopes(bool highPass)
     int type;
     int slope;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         Crossover &x = gMac.data.output[shownCh].crossover;
         type = x.*typeOf(highPass);
         uint8_t &code = x.*slopeOf(highPass);
@@ -298,7 +298,7 @@ void UIOutHLFilter::setType(bool highPass, int index)
     if (index < 0 || index >= kTypeCount)
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[shownCh].crossover.*typeOf(highPass) = uint8_t(index);
     }
     updateSlopes(highPass);
@@ -326,7 +326,7 @@ void UIOutHLFilter::setSlope(bool highPass, int index)
     if (unsigned(index) >= unsigned(kSlopeCount))
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         Crossover &x = gMac.data.output[shownCh].crossover;
         if (x.*typeOf(highPass) != kLinkwitzRiley)
             x.*slopeOf(highPass) = uint8_t(index);
@@ -356,7 +356,7 @@ void UIOutHLFilter::storeFreq(bool highPass, int freq)
     }
     uint16_t stored;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         Crossover &x = gMac.data.output[shownCh].crossover;
         if (highPass)
             x.hpFreq = uint16_t(qMin(freq, int(x.lpFreq)));
@@ -580,7 +580,7 @@ void UIOutHLFilter::on_btnLink_clicked()
     }
     bool pairs;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         pairs = hasLeftRightPair();
     }
     if (pairs) {
@@ -599,7 +599,7 @@ void UIOutHLFilter::recDialogOutLinkRes()
     setLink(true);
     bool copied = false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int count = qMin<int>(gMac.outputCount, kChannelSlots);
         for (int i = 0; i < count; ++i) {
             const int t = outputTypeOf(i);

@@ -28,12 +28,12 @@ ParsedScene parseScene(SceneKind kind, const QByteArray &plain);
 // The scene buffers of the file's type, their header, the notes and (whole
 // device) the preset-name texts take the parsed file; nothing for an empty
 // one. Caller holds gMac.modelMutex.
-void commitScene(const ParsedScene &scene);
+void commitScene(const ParsedScene &scene) REQUIRES(gMac.modelMutex);
 
 // Both in one, for a caller that holds gMac.modelMutex. True: the model holds
 // the file. False: nothing in the model changed.
-bool readSingleScene(const QByteArray &plain);
-bool readCompleteScene(const QByteArray &plain);
+bool readSingleScene(const QByteArray &plain) REQUIRES(gMac.modelMutex);
+bool readCompleteScene(const QByteArray &plain) REQUIRES(gMac.modelMutex);
 
 enum class SceneLoad {
     Loaded,

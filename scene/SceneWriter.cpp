@@ -157,7 +157,7 @@ void copyNotes(SceneHeader &h)
     h.noteCar = gMac.var.noteCar;
 }
 
-void encodeInto(int dataType, int ch, void *dst)
+void encodeInto(int dataType, int ch, void *dst) REQUIRES(gMac.modelMutex)
 {
     QByteArray wire;
     encodeRecord(dataType, ch, wire);

@@ -38,7 +38,7 @@ UIDelayItemI *DelayItemSet::item(int ch) const
 QVector<int> DelayItemSet::otherGroupMembers() const
 {
     QVector<int> members;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const int current = gMac.var.outCh;
     const uint16_t group = gMac.var.delayGroup[current];
     for (int i = 0; i < gMac.outputCount; ++i) {
@@ -72,7 +72,7 @@ void DelayItemSet::updateSelection()
 {
     int current;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         current = gMac.var.outCh;
     }
     selectChannel(current);
@@ -82,7 +82,7 @@ void DelayItemSet::updateSelection()
 void DelayItemSet::followChannel(int ch)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.outCh = uint16_t(ch);
     }
     selectChannel(ch);
@@ -93,7 +93,7 @@ void DelayItemSet::followData(int ch)
 {
     bool moved;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         moved = gMac.var.outCh != ch;
         gMac.var.outCh = uint16_t(ch);
     }
@@ -117,7 +117,7 @@ QString delayMsText(int ch)
 {
     int delay = 0;
     if (isChannelIndex(ch)) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         delay = gMac.data.output[ch].delay;
     }
     return QString::asprintf("%.3f", samplesToMs(delay));

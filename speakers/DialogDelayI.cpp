@@ -120,7 +120,7 @@ void DialogDelayI::speakClicked()
     if (type == 0 || !isMapDrawn)
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         // Only a speaker an output in use carries; no carrier would name output 0.
         const int pos = outputIndexOfType(type);
         if (pos >= gMac.outputCount || outputTypeOf(pos) != type)

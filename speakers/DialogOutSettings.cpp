@@ -154,7 +154,7 @@ QString DialogOutSettings::delayText(int ch) const
 {
     int delay;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         delay = gMac.data.output[isChannelIndex(ch) ? ch : 0].delay;
     }
     return ::delayText(delay, ui->cbDelayUnit->currentIndex());
@@ -164,7 +164,7 @@ void DialogOutSettings::setChannelDelayText(int ch, const QString &text)
 {
     int type;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         type = outputTypeOf(ch);
     }
     setSpeakerDelayText(type, text);
@@ -180,7 +180,7 @@ void DialogOutSettings::showSpeakerDelay(int type)
 {
     int carrier;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         carrier = outputIndexOfType(type);
     }
     setSpeakerDelayText(type, delayText(carrier));
@@ -226,7 +226,7 @@ void DialogOutSettings::updateDelayReadout(int unit)
         return;
     int delay;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         delay = gMac.data.output[gMac.var.outCh].delay;
     }
     const QString ms = ::delayText(delay, 0);
@@ -247,7 +247,7 @@ void DialogOutSettings::showChannelReadout()
 {
     QString name;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         name = speakerTypeName(outputTypeOf(gMac.var.outCh));
     }
     ui->lbChannelSpeakType->setText(name);
@@ -269,7 +269,7 @@ void DialogOutSettings::updateLanguage()
     int current;
     int outputs;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         current = gMac.var.outCh;
         outputs = gMac.outputCount;
     }
@@ -323,7 +323,7 @@ void DialogOutSettings::applyDelayText(int type)
     int samples = 0;
     bool taken;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         taken = typedDelay(delayEdit(type)->text(), delayOfSpeakerType(type), ui->cbDelayUnit->currentIndex(),
                            gMac.delayMax, samples);
         if (taken)
@@ -343,7 +343,7 @@ void DialogOutSettings::applyDelayGroup(int type, uint16_t samples)
 {
     QVector<int> moved;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const uint64_t group = speakerDelayGroup(gMac.outSettingsGroup, type);
         for (int i = 0; i < gMac.outputCount; ++i) {
             const int d = outputTypeOf(i);
@@ -384,7 +384,7 @@ void DialogOutSettings::wheelEvent(QWheelEvent *event)
     int samples;
     int carrier;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int d = delayOfSpeakerType(selectedSpeaker);
         samples = event->angleDelta().y() > 0 ? delayStepUp(d) : std::max(d - 1, 0);
         setDelayOfSpeakerType(selectedSpeaker, samples);
@@ -418,7 +418,7 @@ void DialogOutSettings::speakClicked()
         return;
     int current;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &soundOn = gMac.data.output[outputIndexOfType(type)].soundOn;
         soundOn = soundOn == 0 ? 1 : 0;
         current = gMac.var.outCh;
@@ -435,7 +435,7 @@ void DialogOutSettings::btnGroupClicked()
     const int mode = it == std::end(buttons) ? kFrontStage : int(it - std::begin(buttons));
     int current;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.outSettingsGroup = mode;
         current = gMac.var.outCh;
     }
@@ -449,7 +449,7 @@ void DialogOutSettings::on_cbDelayUnit_currentIndexChanged(int index)
     updateDelayReadout(index);
     int outputs;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         outputs = gMac.outputCount;
     }
     for (int i = 0; i < outputs; ++i)
@@ -459,7 +459,7 @@ void DialogOutSettings::on_cbDelayUnit_currentIndexChanged(int index)
 void DialogOutSettings::followRow(int ch)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.outCh = uint16_t(ch);
     }
     updateSpeakerButtons();

@@ -116,7 +116,7 @@ void SpeakerButtons::pressGroup(const SpeakerState &state)
 SpeakerState readSpeakerState()
 {
     SpeakerState s;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     s.outputs = std::min<int>(gMac.outputCount, kChannelSlots);
     s.groupMode = gMac.outSettingsGroup;
     s.current = isChannelIndex(gMac.var.outCh) ? gMac.var.outCh : 0;
@@ -129,7 +129,7 @@ SpeakerState readSpeakerState()
 
 int selectOutputOfType(int type)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const int ch = outputIndexOfType(type);
     gMac.var.outCh = uint16_t(ch);
     return ch;

@@ -104,7 +104,7 @@ int shownLimiter(int f, int stored)
 }
 
 // Stores a limiter value unless it would change the data lock's password.
-bool storeLimiter(int ch, int f, int value)
+bool storeLimiter(int ch, int f, int value) REQUIRES(gMac.modelMutex)
 {
     if (writesRelease(f) && isReleaseLocked(gMac.data, ch))
         return false;
@@ -221,7 +221,7 @@ UIDelayItemI::~UIDelayItemI()
 UIDelayItemI::View UIDelayItemI::readView() const
 {
     View v;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const OutputChannel &o = gMac.data.output[channel];
     v.delay = o.delay;
     v.phase = o.phase;
@@ -277,7 +277,7 @@ void UIDelayItemI::setSelected(bool selected)
         return;
     int field;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         field = gMac.delayItemField;
     }
     edits[field >= 0 && field < kFieldCount ? field : kMs]->setFocus(Qt::OtherFocusReason);
@@ -287,7 +287,7 @@ void UIDelayItemI::updateDelay()
 {
     int delay;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         delay = gMac.data.output[channel].delay;
     }
     showDelay(delay);
@@ -299,7 +299,7 @@ void UIDelayItemI::updateIndicator()
 {
     bool on;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         on = ledFlagOf(channel);
     }
     ui->btnLED->setIcon(QIcon(on ? kLedOn : kLedOff));
@@ -312,7 +312,7 @@ void UIDelayItemI::setLimiterShown(bool shown)
 
 bool UIDelayItemI::isCurrentChannel() const
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.var.outCh == channel;
 }
 
@@ -374,7 +374,7 @@ void UIDelayItemI::showLimiter(Field f)
 {
     int stored;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         stored = storedLimiter(gMac.data.output[channel], f);
     }
     showLimiter(f, stored);
@@ -386,7 +386,7 @@ void UIDelayItemI::toggleGroup(int group)
 {
     int now;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint16_t &g = gMac.var.delayGroup[channel];
         g = g == group ? 0 : group;
         now = g;
@@ -399,7 +399,7 @@ void UIDelayItemI::setDelay(DelayEdit how, int value, bool fromSlider)
 {
     int now;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint16_t &d = gMac.data.output[channel].delay;
         const int old = d;
         int delta;
@@ -433,7 +433,7 @@ void UIDelayItemI::commitDelay(Field f)
 {
     int stored;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         stored = gMac.data.output[channel].delay;
     }
     int samples = 0;
@@ -447,7 +447,7 @@ void UIDelayItemI::commitDelay(Field f)
 void UIDelayItemI::stepLimiter(Field f, bool up)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int old = storedLimiter(gMac.data.output[channel], f);
         storeLimiter(channel, f, stepWithin(old, up, limiterMin(f), limiterMax(f)));
     }
@@ -460,7 +460,7 @@ void UIDelayItemI::slideLimiter(Field f, int value)
 {
     bool stored;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         stored = storeLimiter(channel, f, std::max(value, limiterMin(f)));
     }
     if (!stored) {
@@ -476,7 +476,7 @@ void UIDelayItemI::commitLimiter(Field f)
     long v = 0;
     bool stored = false;
     if (typedSteps(edits[f]->text(), kFieldEntries[f], v)) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         stored = storeLimiter(channel, f, int(v));
     }
     showLimiter(f);
@@ -517,7 +517,7 @@ bool UIDelayItemI::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gMac.delayItemField = f;
         }
         QTimer::singleShot(0, edit, &QLineEdit::selectAll);
@@ -530,7 +530,7 @@ bool UIDelayItemI::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Left || key == Qt::Key_Right) {
             int ch;
             {
-                std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                MutexLock lock(gMac.modelMutex);
                 uint16_t &out = gMac.var.outCh;
                 out = key == Qt::Key_Left ? std::max(out - 1, 0) : std::min(out + 1, gMac.outputCount - 1);
                 ch = out;
@@ -561,7 +561,7 @@ void UIDelayItemI::wheelEvent(QWheelEvent *event)
         return;
     int field;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         field = gMac.delayItemField;
     }
     // A limiter value nobody can see must not move.
@@ -604,7 +604,7 @@ void UIDelayItemI::on_btnPhase_clicked()
 {
     int phase;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &p = gMac.data.output[channel].phase;
         p = p == 0 ? 1 : 0;
         phase = p;
@@ -617,7 +617,7 @@ void UIDelayItemI::on_btnMute_clicked()
 {
     int soundOn;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &s = gMac.data.output[channel].soundOn;
         s = s != 0 ? 0 : 1;
         soundOn = s;
@@ -636,6 +636,6 @@ void UIDelayItemI::lePressVal_3_textChanged(const QString &edit) { markEdited(kA
 void UIDelayItemI::lePhase_textChanged(const QString &edit)
 {
     markEdited(kPhaseTune, "lePhase_textChanged:", edit);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.curPage = PAGE_FUN_OUTPUT;
 }

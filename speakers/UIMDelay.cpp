@@ -94,7 +94,7 @@ void UIMDelay::updateUI()
     items->updateAll();
     int language;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         language = gMac.var.language;
     }
     if (language != lastLanguage) {
@@ -148,7 +148,7 @@ void UIMDelay::speakClicked() {}
 void UIMDelay::on_btnResetDelayGroup_clicked()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         std::fill(std::begin(gMac.var.delayGroup), std::end(gMac.var.delayGroup), 0);
     }
     updateUI();

@@ -70,7 +70,7 @@ void UIOSCH::updatePhase()
 {
     bool inverted;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         inverted = gMac.data.output[channel].phase != 0;
     }
     ui->btnPhase->setText(langText(inverted ? "反相" : "正相"));
@@ -81,7 +81,7 @@ void UIOSCH::updateVolume()
 {
     int volume;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         volume = int16_t(gMac.data.output[channel].volume);
     }
     const QSignalBlocker block(ui->leVol);
@@ -97,7 +97,7 @@ void UIOSCH::on_btnCh_clicked()
 void UIOSCH::on_btnPhase_clicked()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &phase = gMac.data.output[channel].phase;
         phase = phase == 0 ? 1 : 0;
     }
@@ -113,7 +113,7 @@ void UIOSCH::on_leVol_returnPress()
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int db = int(std::clamp<long>(typed, kVolumeMinDb, (int(gMac.outVolMax) - kVolumeZeroDb) / 10));
         gMac.data.output[channel].volume = uint16_t(db * 10 + kVolumeZeroDb);
     }
@@ -127,7 +127,7 @@ void UIOSCH::wheelEvent(QWheelEvent *event)
     if (event->modifiers() & Qt::ControlModifier)
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint16_t &volume = gMac.data.output[channel].volume;
         const int max = gMac.outVolMax;
         volume = uint16_t(event->angleDelta().y() > 0 ? std::min(volume + kWheelStep, max)

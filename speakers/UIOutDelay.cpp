@@ -34,7 +34,7 @@ UIOutDelay::UIOutDelay(QWidget *parent) : QWidget(parent), ui(new Ui::UIOutDelay
     ui->lbUnitInch->setText(langText("英寸"));
     int delay;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         delay = gMac.data.output[gMac.var.outCh].delay;
     }
     showDelay(delay);
@@ -57,7 +57,7 @@ void UIOutDelay::showDelay(int delay)
 void UIOutDelay::on_vsDelay_valueChanged(int index)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[gMac.var.outCh].delay = uint16_t(index);
     }
     showDelay(index);

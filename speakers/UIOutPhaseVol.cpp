@@ -34,7 +34,7 @@ UIOutPhaseVol::~UIOutPhaseVol()
 
 int UIOutPhaseVol::volumeNow() const
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return int16_t(gMac.data.output[gMac.var.outCh].volume);
 }
 
@@ -52,7 +52,7 @@ void UIOutPhaseVol::updatePhase()
 {
     bool inverted;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         inverted = gMac.data.output[gMac.var.outCh].phase != 0;
     }
     ui->btnPhase->setIcon(QIcon(inverted ? ":/images/phase_press.png" : ":/images/phase_normal.png"));
@@ -68,7 +68,7 @@ void UIOutPhaseVol::updateKnob()
 void UIOutPhaseVol::on_btnPhaseB_clicked()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &phase = gMac.data.output[gMac.var.outCh].phase;
         phase = phase == 0 ? 1 : 0;
     }
@@ -82,7 +82,7 @@ void UIOutPhaseVol::stepVolume(bool up)
 {
     int volume;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint16_t &v = gMac.data.output[gMac.var.outCh].volume;
         const int max = gMac.outVolMax;
         const int now = int16_t(v);
@@ -101,7 +101,7 @@ void UIOutPhaseVol::on_btnOutVolInc_clicked() { stepVolume(true); }
 void UIOutPhaseVol::on_vsVol_valueChanged(int value)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[gMac.var.outCh].volume = uint16_t(value * kVolumeStep);
     }
     updateKnob();

@@ -81,7 +81,7 @@ void UIOutSpeakerDelay::speakClicked()
 
 void UIOutSpeakerDelay::setCurrent(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.outCh = uint16_t(ch);
 }
 

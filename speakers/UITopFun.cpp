@@ -85,7 +85,7 @@ void UITopFun::updateUI()
     bool soundOn;
     bool locked;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         volume = gMac.data.masterData.masterVolume;
         soundOn = gMac.data.masterData.masterOn != 0;
         locked = gMac.var.isOutputLocked;
@@ -113,7 +113,7 @@ void UITopFun::updateUI()
 void UITopFun::on_hsMainVol_valueChanged(int value)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         MasterBlock &master = gMac.data.masterData;
         master.masterVolume = uint16_t(value);
         // Moving the volume always unmutes.
@@ -127,7 +127,7 @@ void UITopFun::on_btnMainVol_clicked()
 {
     bool soundOn;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &on = gMac.data.masterData.masterOn;
         on = on != 0 ? 0 : 1;
         soundOn = on != 0;
@@ -143,7 +143,7 @@ bool UITopFun::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     bool soundOn;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         soundOn = gMac.data.masterData.masterOn != 0;
     }
     if (soundOn)
@@ -179,7 +179,7 @@ void UITopFun::showLock(bool locked)
 void UITopFun::setLockState(bool on)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.isOutputLocked = on;
     }
     showLock(on);
@@ -189,12 +189,12 @@ void UITopFun::setLockState(bool on)
 void UITopFun::setLinkState(bool on)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.isChannelLinked = on;
     }
     setLockState(on);
     if (!on) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int i = 0; i < gMac.outputCount; ++i)
             gMac.var.linkPairs[i].partner = 0;
     }
@@ -214,7 +214,7 @@ void UITopFun::on_btnLink_clicked()
     bool linked;
     bool pairFound;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         linked = gMac.var.isChannelLinked;
         pairFound = hasLeftRightPair();
     }
@@ -233,7 +233,7 @@ void UITopFun::on_btnLock_clicked()
     bool locked;
     bool anyType = false;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         locked = gMac.var.isOutputLocked;
         for (int ch = 0; ch < gMac.outputCount; ++ch)
             anyType = anyType || outputTypeOf(ch) != 0;

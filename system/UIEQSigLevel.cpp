@@ -62,7 +62,7 @@ void UIEQSigLevel::showLevel(Bar &bar, int level)
 void UIEQSigLevel::setLevel(Bar &bar, int level)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         setLoudnessLevel(gMac.data, sourceIndex, bar.band, level);
     }
     showLevel(bar, level);
@@ -82,7 +82,7 @@ void UIEQSigLevel::updateUI()
 {
     int bassLevel, trebleLevel, language;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         bassLevel = loudnessLevel(gMac.data, sourceIndex, LoudnessBand::Bass);
         trebleLevel = loudnessLevel(gMac.data, sourceIndex, LoudnessBand::Treble);
         language = gMac.var.language;

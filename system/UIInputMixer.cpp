@@ -120,13 +120,13 @@ void UIInputMixer::setSide(int value)
 
 int UIInputMixer::level(int index) const
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return inputMixLevel(gMac.data, side, index);
 }
 
 void UIInputMixer::setLevel(int index, int value)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     setInputMixLevel(gMac.data, side, index, value);
 }
 
@@ -163,7 +163,7 @@ void UIInputMixer::updateUI()
     int levels[kMixStrips];
     int language;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int i = 0; i < kMixStrips; ++i)
             levels[i] = inputMixLevel(gMac.data, side, i);
         language = gMac.var.language;

@@ -89,19 +89,19 @@ void UIInputMixerItem::setChannel(int channel)
 
 SurroundSpeaker UIInputMixerItem::speaker() const
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return surroundSpeaker(gMac.data, ch);
 }
 
 void UIInputMixerItem::storeSpeaker(const SurroundSpeaker &value)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     setSurroundSpeaker(gMac.data, ch, value);
 }
 
 void UIInputMixerItem::selectPage()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.curPage = kPageSurround;
 }
 
@@ -109,7 +109,7 @@ void UIInputMixerItem::notifyUnlessSelected()
 {
     int selected;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         selected = gMac.var.curSurroundCh;
     }
     if (ch != selected)
@@ -121,7 +121,7 @@ void UIInputMixerItem::updateUI()
     SurroundSpeaker value;
     int selected;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         value = surroundSpeaker(gMac.data, ch);
         selected = gMac.var.curSurroundCh;
     }
@@ -157,7 +157,7 @@ void UIInputMixerItem::showDelay()
 {
     int unit;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         unit = gMac.var.delayUnit;
     }
     if (unit < 0 || unit >= kDelayUnitCount)
@@ -218,7 +218,7 @@ void UIInputMixerItem::on_sbOutVol_valueChanged(int value)
 void UIInputMixerItem::on_btnDelayType_clicked()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.curPage = kPageSurround;
         gMac.var.delayUnit = gMac.var.delayUnit + 1 > 2 ? 0 : gMac.var.delayUnit + 1;
     }
@@ -246,7 +246,7 @@ void UIInputMixerItem::leDelayVal_returnPress()
     qCDebug(lcSystem).noquote() << "UIInputMixerItem::leDelayVal_returnPress()";
     int unit;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         unit = gMac.var.delayUnit;
     }
     SurroundSpeaker value = speaker();
@@ -317,7 +317,7 @@ void UIInputMixerItem::moveSelection(int by)
 {
     int selected;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         const int moved = gMac.var.curSurroundCh + by;
         gMac.var.curSurroundCh = uint16_t(moved < 0 ? 0 : moved > kSurroundChannels - 1 ? kSurroundChannels - 1 : moved);
         selected = gMac.var.curSurroundCh;
@@ -336,7 +336,7 @@ bool UIInputMixerItem::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         int page;
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             page = gMac.var.curPage;
         }
         if (page != kPageSurround) {

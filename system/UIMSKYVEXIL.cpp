@@ -116,13 +116,13 @@ UIMSKYVEXIL::~UIMSKYVEXIL()
 
 SurroundSettings UIMSKYVEXIL::settings() const
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return surroundSettings(gMac.data);
 }
 
 void UIMSKYVEXIL::editSettings(const std::function<void(SurroundSettings &)> &edit)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     SurroundSettings s = surroundSettings(gMac.data);
     edit(s);
     setSurroundSettings(gMac.data, s);
@@ -142,7 +142,7 @@ void UIMSKYVEXIL::updateSelection()
         item->setSelected(false);
     int selected;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         selected = gMac.var.curSurroundCh;
     }
     selectItem(selected);
@@ -158,7 +158,7 @@ void UIMSKYVEXIL::updateItems()
 void UIMSKYVEXIL::RecOutItem_singals_Update(int signalsType, int ch)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.curSurroundCh = uint16_t(ch);
     }
     if (signalsType == 1)
@@ -214,7 +214,7 @@ void UIMSKYVEXIL::updateUI()
     }
     int language;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         language = gMac.var.language;
     }
     if (language != lastLanguage) {

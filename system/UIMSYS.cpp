@@ -12,7 +12,6 @@
 #include "common/TypedNumber.h"
 #include "common/WheelStep.h"
 #include "base/LangTable.h"
-#include "dialogs/SceneCommands.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/DialogLook.h"
@@ -20,8 +19,6 @@
 #include "dialogs/FirmwareFile.h"
 #include "dialogs/MsgCountdown.h"
 #include "dialogs/PresetName.h"
-#include "link/CommandSequences.h"
-#include "link/FirmwareUpgrade.h"
 #include "model/MacState.h"
 #include "model/PageIds.h"
 #include "ui_UIMSYS.h"
@@ -113,19 +110,15 @@ QString defaultChooser(QWidget *parent, bool save, const QString &caption, const
 std::function<QString()> UIMSYS::systemLocaleName = [] { return QLocale::system().name(); };
 UIMSYS::FileChooser UIMSYS::chooseFile = defaultChooser;
 
-UIMSYS::UIMSYS(QWidget *parent) : QWidget(parent), ui(new Ui::UIMSYS)
+UIMSYS::UIMSYS(QWidget *parent, DeviceControl *control)
+    : QWidget(parent), ui(new Ui::UIMSYS), control(control ? control : new DeviceControl(this)), ownsControl(!control)
 {
     ui->setupUi(this);
     // The page offers the data lock: that button opens it again.
     PageInputGuard::whileLocked(this)->letThrough(ui->btnAdvFun_3);
     ackDialog = new DialogACK(this);
     messages = std::make_unique<MsgCountdown>(this);
-    // The page's dialogs start at the root folder and remember nothing.
-    scenes = std::make_unique<SceneCommands>(
-        [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); },
-        [this](FileChoice choice, const char *caption, const char *suffix) {
-            return chooseFile(this, choice == FileChoice::Save, langText(caption), sceneFilter(suffix));
-        });
+    listenTo(this->control);
     inputDialog = new DialogInputStr(this);
     connect(inputDialog, &DialogInputStr::sendOKMsg, this, &UIMSYS::recInputStr);
 
@@ -201,7 +194,7 @@ UIMSYS::~UIMSYS()
 
 bool UIMSYS::isIdle() const
 {
-    if (gMac.var.isUpgrading || gMac.isProgressShown)
+    if (control->isBusy())
         return false;
     return !inputDialog->isVisible() && !messages->box()->isVisible() && !ackDialog->isVisible();
 }
@@ -211,50 +204,43 @@ void UIMSYS::showMsg(int type, const QString &title, const QString &text)
     messages->showMsg(type, title, text);
 }
 
+void UIMSYS::showOutcome(int type, const QString &text)
+{
+    if (!text.isEmpty())
+        showMsg(type, langText("提示"), text);
+}
+
+// The page says what became of a command and follows a batch on its bar.
+void UIMSYS::listenTo(DeviceControl *control)
+{
+    using Command = DeviceControl::Command;
+    connect(control, &DeviceControl::refused, this,
+            [this](Command, int type, const QString &text) { showOutcome(type, text); });
+    connect(control, &DeviceControl::done, this, [this](Command, const QString &text) { showOutcome(kMsgResult, text); });
+    connect(control, &DeviceControl::failed, this,
+            [this](Command, int type, const QString &title, const QString &text) { showMsg(type, title, text); });
+    connect(control, &DeviceControl::cut, this, [this](Command, const QString &text) {
+        ui->hsProgress->setValue(0);
+        showOutcome(kMsgConnection, text);
+    });
+    connect(control, &DeviceControl::batchStarted, this, [this] { setProgress(0); });
+    connect(control, &DeviceControl::progress, this, &UIMSYS::setProgress);
+    connect(control, &DeviceControl::batchEnded, this, [this] { setProgress(kPercentDone); });
+}
+
 void UIMSYS::timeoutSlot()
 {
     // A message shown during an upgrade stays until the upgrade has ended.
     if (!gMac.var.isUpgrading)
         messages->tick();
-    scenes->reportWholeSave();
-}
-
-void UIMSYS::startProgress()
-{
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        markTransfer();
-    }
-    ui->hsProgress->setValue(0);
-}
-
-// Called in the same hold of the lock that queued the frames: the sending
-// thread takes none before the transfer is marked, so even a transfer that
-// ends at once reports its progress and frees the page.
-void UIMSYS::markTransfer()
-{
-    if (gMac.var.isConnected)
-        gMac.isProgressShown = true;
-    gMac.var.cmdTotal = gMac.sendQueue.size();
+    // A shared controller is ticked by its owner.
+    if (ownsControl)
+        control->tick();
 }
 
 void UIMSYS::setProgress(int percent)
 {
     ui->hsProgress->setValue(percent);
-    if (percent == kPercentDone)
-        gMac.isProgressShown = false;
-}
-
-void UIMSYS::resetProgress()
-{
-    gMac.isProgressShown = false;
-    ui->hsProgress->setValue(0);
-    batch.reportCut();
-}
-
-void UIMSYS::noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId)
-{
-    batch.noteReply(frameType, userId, dataType, channelId, dataId);
 }
 
 void UIMSYS::updateLanguage()
@@ -299,7 +285,7 @@ void UIMSYS::relabel()
 void UIMSYS::setLanguage(int language, int automatic)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (language >= 0)
             gMac.var.language = uint16_t(language);
         gMac.var.languageAuto = uint16_t(automatic);
@@ -352,7 +338,7 @@ void UIMSYS::updatePresetNames()
 {
     QString names[kPagePresets + 1];
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int n = 1; n <= kPagePresets; ++n)
             names[n] = gMac.data.groupName[n];
     }
@@ -408,38 +394,32 @@ void UIMSYS::effOptWithId(int group)
         return;
     curPreset = group;
     qCDebug(lcSystem).noquote() << "effOptWithId:" << group << ",OPT:" << presetMode << ",group:" << group;
-    if (scenes->refuseCommand())
+    using Command = DeviceControl::Command;
+    const Command command = presetMode == kRecall ? Command::Recall : presetMode == kStore ? Command::Store : Command::Delete;
+    if (control->refuse(command))
         return;
     markPreset(group);
     if (presetMode == kRecall) {
-        {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
-            recallPreset(group);
-            markTransfer();
-            batch.start(BatchWatch::Kind::Recall);
-        }
-        ui->hsProgress->setValue(0);
+        control->recall(group);
     } else if (presetMode == kStore) {
         askPresetName(group);
     } else {
-        ackDialog->setMsg(kMsgQuestion, langText("提示"), langText("是否删除此组场景！"));
-        if (ackDialog->exec() != 1)
-            return;
-        {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
-            clearPreset(group);
-        }
-        updatePresetNames();
+        const auto ask = [this](const CommandConfirm &confirm) {
+            ackDialog->setMsg(kMsgQuestion, langText("提示"), langText("是否删除此组场景！"));
+            return ackDialog->exec() == 1 && confirm();
+        };
+        if (control->deletePreset(group, ask))
+            updatePresetNames();
     }
 }
 
 void UIMSYS::askPresetName(int group)
 {
-    if (scenes->refuseCommand())
+    if (control->refuse(DeviceControl::Command::Store))
         return;
     QString name;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         name = gMac.data.groupName[group];
     }
     inputDialog->show();
@@ -447,23 +427,17 @@ void UIMSYS::askPresetName(int group)
     inputDialog->setText(name);
 }
 
+// The unit may have gone, or begun an upgrade, while the name was typed: the
+// controller asks again, and a refused store takes the name back.
 void UIMSYS::recInputStr(QString Str)
 {
-    // The unit may have gone, or begun an upgrade, while the name was typed.
-    if (scenes->refuseCommand())
-        return;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        if (!Str.isEmpty()) {
-            gMac.data.groupName[curPreset] = Str;
-            encodePresetName(Str, gMac.data.groupNameBytes[curPreset]);
-        }
-        storePreset(curPreset);
-        markTransfer();
-        batch.start(BatchWatch::Kind::Store);
+    if (!Str.isEmpty()) {
+        MutexLock lock(gMac.modelMutex);
+        gMac.data.groupName[curPreset] = Str;
+        encodePresetName(Str, gMac.data.groupNameBytes[curPreset]);
     }
-    ui->hsProgress->setValue(0);
-    updatePresetNames();
+    if (control->store(curPreset))
+        updatePresetNames();
 }
 
 // ---- scene files
@@ -481,28 +455,23 @@ void UIMSYS::sceneFileOpt(int funId)
     }
 }
 
-// Offline the load ends with the model; a unit says it is done by answering its writes.
+// The page's dialogs start at the root folder and remember nothing.
+DeviceControl::ChooseFile UIMSYS::sceneChooser()
+{
+    return [this](FileChoice choice, const char *caption, const char *suffix) {
+        return chooseFile(this, choice == FileChoice::Save, langText(caption), sceneFilter(suffix));
+    };
+}
+
 void UIMSYS::loadSingleScene()
 {
-    const bool loaded = !scenes->refuseScene(false) && scenes->load(SceneKind::Single, [this] {
-        if (gMac.var.isConnected) {
-            markTransfer();
-            batch.start(BatchWatch::Kind::SingleLoad);
-        }
-    });
-    if (!loaded)
-        return;
-    updateLanguage();
-    if (batch.kind() != BatchWatch::Kind::SingleLoad)
-        showMsg(kMsgResult, langText("提示"), langText("加载成功！"));
+    if (control->loadScene(SceneKind::Single, sceneChooser(), true))
+        updateLanguage();
 }
 
 void UIMSYS::loadCompleteScene()
 {
-    if (scenes->refuseScene(true) || !scenes->load(SceneKind::Complete, [this] {
-            markTransfer();
-            batch.start(BatchWatch::Kind::WholeLoad);
-        }))
+    if (!control->loadScene(SceneKind::Complete, sceneChooser()))
         return;
     updateLanguage();
     emit sendUIMSYS_Signals_Fun_UpdateLanguage();
@@ -510,16 +479,13 @@ void UIMSYS::loadCompleteScene()
 
 void UIMSYS::saveSingleScene()
 {
-    if (!scenes->refuseScene(false))
-        scenes->saveSingle();
+    control->saveSingleScene(sceneChooser());
 }
 
 void UIMSYS::saveCompleteScene()
 {
-    if (scenes->refuseScene(true) || !scenes->startWholeSave([this] { markTransfer(); }))
-        return;
-    ui->hsProgress->setValue(0);
-    emit sendUIMSYS_Signals_Fun_UpdateLanguage();
+    if (control->saveWholeScene(sceneChooser()))
+        emit sendUIMSYS_Signals_Fun_UpdateLanguage();
 }
 
 // ---- firmware
@@ -548,7 +514,7 @@ void UIMSYS::on_BtnLoad_clicked()
     firmwareImage.clear();
     isFirmwareLoaded = false;
     if (file.result == FirmwareFileResult::CannotOpen) {
-        scenes->showOpenFailure();
+        showMsg(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
         return;
     }
     appendProgramInfo(true, QString());
@@ -583,25 +549,13 @@ void UIMSYS::on_BtnMCU_clicked()
         ui->hsProgress->setValue(0);
         return;
     }
-    bool started;
-    {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
-        gMac.var.firmwareData = firmwareImage;
-        started = syncProgramPackage(IAP_PACKAGE);
-        if (started)
-            markTransfer();
-    }
-    if (!started) {
-        showMsg(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
-        return;
-    }
-    showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
-    ui->hsProgress->setValue(0);
+    if (control->startUpgrade(firmwareImage))
+        ui->hsProgress->setValue(0);
 }
 
 void UIMSYS::upgradeFinished()
 {
-    gMac.isProgressShown = false;
+    control->endProgress();
     showMsg(kMsgResult, langText("提示"), langText("升级完成！"));
     appendProgramInfo(false, langText("升级完成！"));
 }
@@ -612,7 +566,7 @@ void UIMSYS::updateNoise()
 {
     int code;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         code = gMac.data.masterData.noiseGate;
     }
     const QSignalBlocker block(ui->leNoise);
@@ -622,7 +576,7 @@ void UIMSYS::updateNoise()
 void UIMSYS::leNoise_textChanged(QString edit)
 {
     qCDebug(lcSystem).noquote() << "leNoise_textChanged:" << edit;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.curPage = kPageSystem;
 }
 
@@ -633,7 +587,7 @@ void UIMSYS::leNoise_returnPress()
     qCDebug(lcSystem).noquote() << "UIMSYS::leNoise_returnPress()";
     long db = 0;
     if (typedSteps(ui->leNoise->text(), TypedEntry::PageNoise, db)) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.masterData.noiseGate = uint8_t(db + kNoiseOffset);
     }
     updateNoise();
@@ -642,7 +596,7 @@ void UIMSYS::leNoise_returnPress()
 void UIMSYS::stepNoise(bool up)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         uint8_t &code = gMac.data.masterData.noiseGate;
         code = up ? uint8_t(qMin(int(uint8_t(code + 1)), kNoiseMax)) : uint8_t(qMax(code - 1, kNoiseOff));
     }
@@ -670,7 +624,7 @@ void UIMSYS::on_btnAdvFun_4_clicked()
 void UIMSYS::wheelEvent(QWheelEvent *event)
 {
     const int step = wheelStep(event);
-    if (step == 0 || gMac.var.isUpgrading || gMac.isProgressShown)
+    if (step == 0 || control->isBusy())
         return;
     stepNoise(step > 0);
 }
@@ -683,7 +637,7 @@ bool UIMSYS::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->leNoise) {
         if (press) {
             ui->leNoise->setFocus(Qt::MouseFocusReason);
-        } else if (type == QEvent::KeyPress && !gMac.var.isUpgrading && !gMac.isProgressShown) {
+        } else if (type == QEvent::KeyPress && !control->isBusy()) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Left || key == Qt::Key_Down)
                 stepNoise(false);
@@ -702,3 +656,6 @@ bool UIMSYS::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+// Its meta-object here, not in the pages' shared moc file: a program that shows no system page needs no link.
+#include "moc_UIMSYS.cpp"

@@ -7,12 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "dialogs/BatchReport.h"
+#include "control/DeviceControl.h"
 
 class DialogACK;
 class DialogInputStr;
 class MsgCountdown;
-class SceneCommands;
 
 namespace Ui {
 class UIMSYS;
@@ -20,9 +19,9 @@ class UIMSYS;
 
 // The system page: versions, six presets to recall, store or delete, the four
 // scene-file commands, the firmware upgrade, the language and the noise-gate
-// threshold, with its own message box and progress bar. Its owner calls
-// updateLanguage when it shows the page, forwards the transfer progress and
-// the unit's replies, and resets the page's busy state when the amplifier is lost.
+// threshold, with its own message box and progress bar. Its commands go to
+// the controller it is given (a page made without one has its own); its owner
+// calls updateLanguage when it shows the page.
 class UIMSYS : public QWidget {
     Q_OBJECT
 
@@ -34,19 +33,14 @@ public:
                                               const QString &filter)>;
     static FileChooser chooseFile;
 
-    explicit UIMSYS(QWidget *parent);
+    explicit UIMSYS(QWidget *parent, DeviceControl *control = nullptr);
     ~UIMSYS() override;
 
     void updateLanguage();
     bool isIdle() const;
     void showMsg(int type, const QString &title, const QString &text);
-    void startProgress();
+    // The bar that follows a batch.
     void setProgress(int percent);
-    // Ends a transfer that will report no more progress (the link was lost),
-    // saying what a cut store or load left.
-    void resetProgress();
-    // An answered frame, as the link reports it.
-    void noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
     void updateLanguageButtons();
     void upgradeFinished();
     void appendProgramInfo(bool clear, const QString &text);
@@ -84,7 +78,9 @@ private slots:
 private:
     enum PresetMode { kRecall = 0, kStore = 1, kDelete = 2 };
 
-    void markTransfer();
+    void listenTo(DeviceControl *control);
+    void showOutcome(int type, const QString &text);
+    DeviceControl::ChooseFile sceneChooser();
     void setLanguage(int language, int automatic);
     void relabel();
     void effOptWithId(int group);
@@ -100,8 +96,8 @@ private:
     Ui::UIMSYS *ui;
     DialogACK *ackDialog;
     std::unique_ptr<MsgCountdown> messages;
-    std::unique_ptr<SceneCommands> scenes;
-    BatchReport batch{[this](int type, const QString &title, const QString &text) { showMsg(type, title, text); }};
+    DeviceControl *control;
+    bool ownsControl = false;
     DialogInputStr *inputDialog;
     QTimer *timer;
     QByteArray firmwareImage;

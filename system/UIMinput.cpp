@@ -38,7 +38,7 @@ const SourceChannels *channelsOf(int source)
 
 int inputSource()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.inputSourceData.inputSource;
 }
 
@@ -71,7 +71,7 @@ void UIMinput::selectChannel(int index)
     curButton = index;
     updateButtons();
     if (const SourceChannels *channels = channelsOf(inputSource())) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.curInCh = uint16_t(channels->firstChannel + index);
     }
     ui->OutEQQW->updateUI();
@@ -81,7 +81,7 @@ void UIMinput::updateUI()
 {
     curButton = 0;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.curInCh = 0;
     }
     if (const SourceChannels *channels = channelsOf(inputSource())) {

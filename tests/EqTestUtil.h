@@ -18,19 +18,19 @@
 // Runs `edit` on the model under its lock.
 inline void withModel(const std::function<void()> &edit)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     edit();
 }
 
 inline EqBand outBand(int ch, int b)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch].band[b];
 }
 
 inline EqBand inBand(int ch, int b)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.input[ch].band[b];
 }
 

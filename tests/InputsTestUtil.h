@@ -81,31 +81,31 @@ inline void typeAndReturn(QLineEdit *field, const QString &text)
 // Byte `offset` of output record `ch` in data.
 inline int outputByte(int ch, int offset)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return reinterpret_cast<const uint8_t *>(&gMac.data.output[ch])[offset];
 }
 
 inline void setOutputByte(int ch, int offset, int value)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     reinterpret_cast<uint8_t *>(&gMac.data.output[ch])[offset] = uint8_t(value);
 }
 
 inline void setInputSource(int source)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.inputSourceData.inputSource = uint8_t(source);
 }
 
 inline int inputSource()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.inputSourceData.inputSource;
 }
 
 // Every output record of data, to show that an edit touched one byte only.
 inline QByteArray outputRecords()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return QByteArray(reinterpret_cast<const char *>(gMac.data.output), int(sizeof gMac.data.output));
 }

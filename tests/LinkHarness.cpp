@@ -8,7 +8,7 @@
 
 bool sendQueueDrained()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.isEmpty();
 }
 
@@ -62,7 +62,7 @@ void LinkHarness::showProgress()
 {
     if (gMac.var.isConnected)
         gMac.isProgressShown = true;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.cmdTotal = gMac.sendQueue.size();
 }
 
@@ -73,7 +73,7 @@ void LinkHarness::usbconnect(QString)
     if (gMac.var.isUpgrading)
         return;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueConnectSync();
     }
     showProgress();
@@ -96,7 +96,7 @@ void LinkHarness::pressConnect()
         gMac.var.isLinkPaused = false;
         setConnectedState();
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             queueConnectSync();
         }
         showProgress();
@@ -119,7 +119,7 @@ void LinkHarness::updateUI(ushort Type, ushort FrameType, ushort UserID, ushort 
     case UPDATE_SYNC_DONE:
         gMac.isProgressShown = false;
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gMac.var.isEncrypted = gMac.data.output[0].encryptBytes[0] != 0x20;
         }
         emit syncDone();

@@ -21,20 +21,20 @@ inline void resetModel()
 // table row can name the last output or input before the model is set up.
 inline int outputAt(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return ch < 0 ? gMac.outputCount + ch : ch;
 }
 
 inline int inputAt(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return ch < 0 ? gMac.inputCount + ch : ch;
 }
 
 // Every byte of the working copy, the preset names included.
 inline QByteArray workingCopyBytes()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const char *base = reinterpret_cast<const char *>(&gMac.data);
     QByteArray bytes(base, int(offsetof(MacData, groupName)));
     bytes.append(base + offsetof(MacData, softwarePassword), int(sizeof(MacData) - offsetof(MacData, softwarePassword)));

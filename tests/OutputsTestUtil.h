@@ -47,13 +47,13 @@ inline void turnWheel(QWidget *target, int delta, Qt::KeyboardModifiers modifier
 
 inline OutputChannel outputOf(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch];
 }
 
 template <typename Edit>
 void editOutput(int ch, Edit edit)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     edit(gMac.data.output[ch]);
 }

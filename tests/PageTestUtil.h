@@ -26,13 +26,13 @@
 
 inline void editModel(const std::function<void()> &edit)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     edit();
 }
 
 inline OutputChannel output(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch];
 }
 
@@ -42,7 +42,7 @@ inline int delayOf(int ch) { return output(ch).delay; }
 // block, the channel records and the system blocks.
 inline QByteArray recordBytes()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const MacData &d = gMac.data;
     QByteArray out(reinterpret_cast<const char *>(&d.effectBlock), sizeof d.effectBlock);
     out.append(reinterpret_cast<const char *>(&d.input), sizeof d.input);

@@ -68,7 +68,7 @@ QString parametersDifference(const MacData &d, const sim::UnitState &s)
 QString unitDifference(int unit)
 {
     const sim::UnitState s = sim::state(unit);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QString found = parametersDifference(gMac.data, s);
     if (found.isEmpty() && gMac.var.curGroup != s.currentPreset)
         found = QStringLiteral("current preset, model %1, unit %2").arg(gMac.var.curGroup).arg(s.currentPreset);
@@ -78,6 +78,6 @@ QString unitDifference(int unit)
 QString mirrorDifference(int unit)
 {
     const sim::UnitState s = sim::state(unit);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return parametersDifference(gMac.dataSent, s);
 }

@@ -50,6 +50,16 @@ COMThread *WindowHarness::link() const
     return mainWindow->findChild<COMThread *>();
 }
 
+DeviceControl *WindowHarness::control() const
+{
+    return mainWindow->control();
+}
+
+QObject *WindowHarness::controlObject() const
+{
+    return mainWindow->control();
+}
+
 DialogShowMsg *WindowHarness::messageBox() const
 {
     for (DialogShowMsg *box : mainWindow->findChildren<DialogShowMsg *>()) {
@@ -86,7 +96,7 @@ bool WindowHarness::waitForSync(int seen)
 bool WindowHarness::waitForIdle()
 {
     const bool idle = waitFor([] {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         return gMac.sendQueue.isEmpty() && !gMac.isProgressShown;
     });
     return idle && deliverPostedEvents();

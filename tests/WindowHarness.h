@@ -11,6 +11,7 @@
 #include <memory>
 
 class COMThread;
+class DeviceControl;
 class DialogShowMsg;
 class MainWindow;
 
@@ -27,6 +28,7 @@ public:
 
     MainWindow *window() const { return mainWindow.get(); }
     COMThread *link() const;
+    DeviceControl *control() const;
     DialogShowMsg *messageBox() const;
 
     // One tick of the window's 100 ms housekeeping timer, without waiting for it.
@@ -65,12 +67,20 @@ public:
         QMetaObject::invokeMethod(windowWidget(), member, args...);
     }
 
+    // Calls a slot of the window's controller by name, e.g. callControl("linkEvent", ...).
+    template <class... Args>
+    void callControl(const char *member, Args... args) const
+    {
+        QMetaObject::invokeMethod(controlObject(), member, args...);
+    }
+
     // The first widget of that object name in the window.
     template <class T>
     T *find(const char *name) const { return windowWidget()->findChild<T *>(QString::fromLatin1(name)); }
 
 private:
     QWidget *windowWidget() const;
+    QObject *controlObject() const;
 
     std::unique_ptr<MainWindow> mainWindow;
     // The Type of every link event, recorded in this thread as the window receives them:

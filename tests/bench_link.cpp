@@ -61,7 +61,7 @@ void measure(const char *name, const std::function<void()> &start, const std::fu
 
 bool queueEmpty()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.isEmpty();
 }
 
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     timing.reportInUs = kReportUs;
     sim::setTiming(timing);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         initGlobalData();
     }
     LinkHarness harness;
@@ -90,18 +90,18 @@ int main(int argc, char **argv)
     // The same 45 frames a connection reads, timed from the queueing on.
     synced = false;
     measure("connect-time read", [] {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueConnectSync();
     }, [&] { return synced; });
 
     measure("preset store", [] {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         storePreset(4);
     }, queueEmpty);
 
     const QString path = QDir::temp().filePath("tessaly-bench.qfxa");
     measure("whole-device read", [&] {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.completeFilePath = path;
         readAllGroups();
     }, [] { return gMac.wholeDeviceSave != WholeDeviceSave::Pending && queueEmpty(); });
@@ -112,7 +112,7 @@ int main(int argc, char **argv)
     // The pause before the erase (the boot loader starts within it) and the erase are fixed waits.
     const double upgradeWaitsMs = 2000 + timing.eraseMs;
     measure("64 KiB firmware upgrade", [] {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = QByteArray(64 * 1024, '\x5a');
         syncProgramPackage(IAP_PACKAGE);
     }, [&] { return upgraded; }, upgradeWaitsMs);

@@ -15,14 +15,14 @@ namespace {
 
 void setAux(int source, int attenuation)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.auxSourceData.auxSource = uint8_t(source);
     gMac.data.auxSourceData.mainAttenuation = uint8_t(attenuation);
 }
 
 QPair<int, int> aux()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return {gMac.data.auxSourceData.auxSource, gMac.data.auxSourceData.mainAttenuation};
 }
 
@@ -107,7 +107,7 @@ private slots:
         dialog.show();
         click(dialog, "radioButton_3");
         click(dialog, "BtnOK");
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.isConnected = true;
         syncChangedParams();
         QVERIFY(gMac.sendQueue.isEmpty());

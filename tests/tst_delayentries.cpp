@@ -29,7 +29,7 @@ struct Entry {
 template <class F>
 auto locked(F f)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return f();
 }
 

@@ -452,7 +452,7 @@ private slots:
             QCOMPARE(iconImage(child<QPushButton>(item(&dialog, ch), "btnLED")->icon()),
                      fileImage(":/images/eq_reset_normal.png"));
         }
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QVERIFY(!ledFlagOf(-1) && !ledFlagOf(8) && !ledFlagOf(15) && ledFlagOf(7));
     }
 

@@ -30,19 +30,19 @@ int shownRowCount(QWidget &dialog)
 
 void setDelay(int input, int samples)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.input[input].delay = uint16_t(samples);
 }
 
 int delayOf(int input)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.input[input].delay;
 }
 
 QByteArray inputRecords()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return QByteArray(reinterpret_cast<const char *>(gMac.data.input), int(sizeof gMac.data.input));
 }
 
@@ -327,7 +327,7 @@ private slots:
         setInputSource(3);
         DialogInputEQ dialog(nullptr);
         const auto eqMode = [](int input) {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             return int(gMac.data.input[input].eqMode);
         };
         QCOMPARE(eqMode(6), 1);
@@ -368,7 +368,7 @@ private slots:
             QTest::mouseClick(gain, Qt::LeftButton);
         }
         typeAndReturn(gain, "-2.5");
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.input[0].band[2].gain), 575);
         QCOMPARE(int(gMac.data.input[2].band[2].gain), 600);
     }

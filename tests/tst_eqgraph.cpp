@@ -28,7 +28,7 @@ QPoint centre(QLabel *h) { return h->pos() + QPoint(h->width() / 2, h->height() 
 
 OutputChannel outputRecord(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch];
 }
 

@@ -18,7 +18,7 @@ QByteArray raw(const Bytes &b) { return QByteArray(reinterpret_cast<const char *
 QByteArray programWire(int dataType, int ch)
 {
     QByteArray out;
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return encodeRecord(dataType, ch, out);
 }
 

@@ -19,7 +19,7 @@ bool highlighted(QPushButton *b) { return b->styleSheet().contains("#CBAF87"); }
 
 void setSource(int source)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.inputSourceData.inputSource = uint8_t(source);
 }
 
@@ -122,7 +122,7 @@ private slots:
         QTest::keyClicks(gain, "-2.5");
         QTest::mouseClick(button(&page, 2), Qt::LeftButton);
         QCOMPARE(int(gMac.var.curInCh), 1);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.input[0].band[2].gain), 575);
         QCOMPARE(int(gMac.data.input[1].band[2].gain), 600);
     }

@@ -43,7 +43,7 @@ int writesTo(int dataType, int ch, int id)
 void setMixLevelEverywhere(int output, int source, int level)
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[output].mixLevel[source] = uint8_t(level);
         gMac.dataSent.output[output].mixLevel[source] = uint8_t(level);
     }

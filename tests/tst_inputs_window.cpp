@@ -86,7 +86,7 @@ void chooseBluetoothIn()
 
 bool sourceQueued()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(), [](const QByteArray &f) {
         return f.size() > 8 && uint8_t(f[4]) == FT_WRITE && uint8_t(f[7]) == DT_SYSTEM && uint8_t(f[8]) == INPUT_SOURCE_DATA;
     });
@@ -105,7 +105,7 @@ int ampInputDelay(int input)
 
 int inputGain(int input, int band)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.input[input].band[band].gain;
 }
 
@@ -148,7 +148,7 @@ int mixWrites(int output)
 
 int inputDelay(int input)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.input[input].delay;
 }
 
@@ -369,7 +369,7 @@ void TestInputsWindow::olderReportKeepsTheChoice()
         QTRY_COMPARE_WITH_TIMEOUT(sourceWrites(), 1, kLinkWaitMs);
     if (stage == Stage::Acknowledged)
         QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).inputSource[0] == 2 && !sourceQueued(), kLinkWaitMs);
-    harness.call("updateUI", Q_ARG(ushort, UPDATE_SOURCE_CHANGED), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+    harness.callControl("linkEvent", Q_ARG(ushort, UPDATE_SOURCE_CHANGED), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
                  Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     QCOMPARE(inputSource(), 2);
     QCOMPARE(combo->currentIndex(), 2);

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QtTest>
 
 #include "SourceScan.h"
@@ -7,10 +8,13 @@
 // The folders from the bottom up: each may include itself and the folders
 // before it, never one after it. Tests and tools sit above them all.
 static const QStringList kLayers = {
-    "model", "base", "scene", "link", "sim",
+    "model", "base", "scene", "link", "sim", "control",
     "common", "resources", "dialogs", "eq", "inputs", "outputs",
     "mixer", "speakers", "system", "app",
 };
+
+// The folders of the core library, QtCore only: the controller among them acts without a window.
+static const QStringList kCoreLayers = {"model", "base", "scene", "link", "control"};
 
 // The folder whose sources a form is compiled into: where its class's header is.
 static QString formOwner(const QString &formPath)
@@ -50,6 +54,23 @@ private slots:
             if (folder != "tests" && folder != "tools")
                 QVERIFY2(kLayers.contains(m.text), qPrintable(m.file + " includes unknown folder " + m.text));
         }
+    }
+
+    // A Qt header the core includes is a QtCore one: found under QtCore, not under QtGui or QtWidgets.
+    void coreIncludesNoWidget()
+    {
+        const QString headers = QLibraryInfo::location(QLibraryInfo::HeadersPath);
+        QVERIFY(QFileInfo::exists(headers + "/QtWidgets/QWidget"));
+        QStringList widgets;
+        for (const SourceMatch &m : scanSources(QRegularExpression("#include\\s+<((?:Qt\\w+/)?Q\\w+)>"), {"*.cpp", "*.h"})) {
+            if (!kCoreLayers.contains(m.file.section('/', 0, 0)))
+                continue;
+            const QString name = m.text.section('/', -1);
+            if (m.text.startsWith("QtWidgets/") || m.text.startsWith("QtGui/")
+                || QFileInfo::exists(headers + "/QtWidgets/" + name) || QFileInfo::exists(headers + "/QtGui/" + name))
+                widgets << m.file + " includes " + m.text;
+        }
+        QVERIFY2(widgets.isEmpty(), qPrintable(widgets.join('\n')));
     }
 
     // The modal guard fails a case that opens a modal run it did not expect; it

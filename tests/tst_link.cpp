@@ -53,7 +53,7 @@ std::vector<int64_t> gaps(const std::vector<int64_t> &at)
 
 bool hasUpgradeFrameQueued()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     // The wake packet, or a system write from IAP_ENTER to DSP_END.
     return std::any_of(gMac.sendQueue.begin(), gMac.sendQueue.end(), [](const QByteArray &f) {
         return (!f.isEmpty() && f[0] == 'C')
@@ -69,20 +69,20 @@ QByteArray raw(const void *p, int n) { return QByteArray(static_cast<const char 
 // False when another command's frames are queued: the upgrade waits for them.
 bool queueUpgrade(const QByteArray &image)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.var.firmwareData = image;
     return syncProgramPackage(IAP_PACKAGE);
 }
 
 int queueLength()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.size();
 }
 
 QByteArray modelRecord(int type, int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QByteArray out;
     return encodeRecord(type, ch, out);
 }
@@ -228,7 +228,7 @@ void TestLink::init()
     sim::reset(1);
     sim::setTiming(sim::Timing::ideal());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.sendQueue.clear();
         initGlobalData();
     }
@@ -265,7 +265,7 @@ void TestLink::connectReadsTheAmplifier()
     QCOMPARE(harness->count(UPDATE_SYNC_DONE), 1);
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString("Rock"));
     QVERIFY(gMac.var.isVersionOk);
 }
@@ -287,7 +287,7 @@ void TestLink::refilledQueueLosesNoFrame()
     QTRY_VERIFY_WITH_TIMEOUT(harness->count(UPDATE_REPLY) >= 5, kLinkWaitMs);
     {
         // A second connect-time read replaces the queue while a frame is out.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueConnectSync();
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -336,7 +336,7 @@ void TestLink::oneEditGivesOneWrite()
 {
     startConnected();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].band[5].gain = 555;
     }
     QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[2][5 * 8 + 2] == (555 & 0xff), kLinkWaitMs);
@@ -372,7 +372,7 @@ void TestLink::recallLoadsThePreset()
     kept.expectRecall(3);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         recallPreset(3);
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -380,7 +380,7 @@ void TestLink::recallLoadsThePreset()
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[1].volume & 0xff), 0x11);
 }
 
@@ -390,7 +390,7 @@ void TestLink::storeWritesLatestEdits()
     QSignalSpy progress(harness, &LinkHarness::progressDone);
     {
         // The overlay is up before the link can take the batch, or the batch may end unreported.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.isProgressShown = true;
         gMac.data.output[6].delay = 321;
         storePreset(7);
@@ -411,7 +411,7 @@ void TestLink::wholeDeviceReadReportsEachAnswer()
     const int eventsBefore = harness->events.size();
     const size_t framesBefore = sim::stats(0).frames.size();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.completeFilePath = dir.filePath("whole.qfxa");
         readAllGroups();
     }
@@ -419,7 +419,7 @@ void TestLink::wholeDeviceReadReportsEachAnswer()
     QCOMPARE(gMac.wholeDeviceSave.load(), WholeDeviceSave::Written);
     QVERIFY(QFileInfo(gMac.completeFilePath).size() > 0);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(gMac.sceneComplete.presets[4].name), 4), QByteArray("Rock"));
     }
     // Every answered frame is reported with its own header, in the order sent.
@@ -474,7 +474,7 @@ void TestLink::wholeDeviceReadWithRefusals()
     // The connect-time read asked for the names too.
     const int sentBefore = sim::framesReceived(0, f.target);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.completeFilePath = dir.filePath("whole.qfxa");
         readAllGroups();
     }
@@ -513,14 +513,14 @@ void TestLink::threeLostAnswersFailOnce()
     sim::setFaults(0, f);
     QSignalSpy failed(harness, &LinkHarness::failed);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(2);
     }
     QVERIFY(failed.wait(kLinkWaitMs));
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
     QVERIFY(gMac.var.isLinkLost);
     // The failed frame is dropped with its batch, not kept for the next unit.
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(gMac.sendQueue.size(), 0);
 }
 
@@ -567,7 +567,7 @@ void TestLink::unansweredSendsAreCountedAndSpaced()
     taken = false;
     sim::setFaults(0, f);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(2);
     }
     QVERIFY(failed.wait(kLinkWaitMs));
@@ -648,7 +648,7 @@ void TestLink::unusableAnswersFail()
     if (afterConnect) {
         startConnected();
         sim::setFaults(0, f);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gain = gMac.data.output[2].band[5].gain;
         gMac.data.output[2].band[5].gain = 555;
     } else {
@@ -661,7 +661,7 @@ void TestLink::unusableAnswersFail()
         QCOMPARE(sim::framesReceived(0, target), 3);
         QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
         QVERIFY(gMac.var.isConnected);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.output[2].band[5].gain, gain);
         return;
     }
@@ -687,7 +687,7 @@ void TestLink::recallWithErrorAnswersLoadsThePreset()
     sim::setFaults(0, f);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         recallPreset(3);
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -724,17 +724,17 @@ void TestLink::unitInBootLoaderTakesOnlyAnUpgrade()
     const auto refusals = [this] { return harness->count(UPDATE_COMMAND_REFUSED); };
     uint16_t gainBefore;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gainBefore = gMac.data.output[2].band[5].gain;
         gMac.data.output[2].band[5].gain = 555;
     }
     QTRY_COMPARE_WITH_TIMEOUT(refusals(), 1, kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.output[2].band[5].gain, gainBefore);
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         recallPreset(3);
     }
     QTRY_COMPARE_WITH_TIMEOUT(refusals(), 2, kLinkWaitMs);
@@ -807,7 +807,7 @@ void TestLink::refusedBatchChangesNothing()
     QFETCH(HeldCommand, command);
     QFETCH(bool, wholeDeviceRead);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int g = 1; g <= gMac.groupCount; ++g) {
             std::memset(gMac.data.groupNameBytes[g], 0, kGroupNameLen);
             std::memcpy(gMac.data.groupNameBytes[g], "Unit", 4);
@@ -832,7 +832,7 @@ void TestLink::refusedBatchChangesNothing()
     const sim::FrameFilter polls = systemFrame(FT_READ, LED_DATA);
     const int refusals = harness->count(UPDATE_COMMAND_REFUSED);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         if (wholeDeviceRead)
             gMac.completeFilePath = QDir::temp().filePath("tessaly-refused.qfxa");
         command();
@@ -1001,7 +1001,7 @@ void TestLink::readKeepsTheUnitsOtherFields()
         sim::reattach(0);
     QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, held) > readsBefore, kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         edit();
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -1051,7 +1051,7 @@ void TestLink::commandDroppedByReconnectIsUndone()
         QVERIFY(!gMac.var.isConnected);
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         command();
         if (lostBy == LostBy::FailedWrites) {
             sim::Faults f;
@@ -1137,7 +1137,7 @@ void TestLink::refusedCodeIsGivenBack()
     f.refusedFrames = 1;
     sim::setFaults(0, f);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueCode(field, "135790");
         if (secondWrite)
             queueCode(field, second.constData());
@@ -1147,7 +1147,7 @@ void TestLink::refusedCodeIsGivenBack()
     const QByteArray held = secondWrite ? second : QByteArray("246802");
     QCOMPARE(unitCode(field), held);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(codeIn(gMac.data, field)), 6), held);
     }
     const auto refusal = std::find_if(harness->events.begin(), harness->events.end(), [field](const LinkHarness::Event &e) {
@@ -1224,14 +1224,14 @@ void TestLink::lostLinkDropsTheRestOfItsBatch()
     sim::setFaults(0, f);
     const sim::FrameFilter batch{FT_WRITE, group, -1, -1, -1};
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         command();
     }
     QTRY_VERIFY_WITH_TIMEOUT(queuedAtLoss.load() != -1, kLinkWaitMs);
     QCOMPARE(queuedAtLoss.load(), 0);
     const int sentOfBatch = sim::framesReceived(0, batch);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.groupName[group], gMac.dataSent.groupName[group]);
         QVERIFY(std::all_of(std::begin(gMac.data.deviceLockCode), std::end(gMac.data.deviceLockCode),
                             [](uint8_t b) { return b == 0; }));
@@ -1279,7 +1279,7 @@ void TestLink::lateDuplicateAnswersNoOtherFrame()
     if (afterConnect) {
         startConnected();
         sim::setFaults(0, f);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].band[5].gain = 555;
         gMac.data.output[2].band[6].gain = 556;
     } else {
@@ -1292,7 +1292,7 @@ void TestLink::lateDuplicateAnswersNoOtherFrame()
     QTRY_VERIFY_WITH_TIMEOUT(unitDifference().isEmpty(), kLinkWaitMs);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     if (resent.channelId == USER_GROUP_NAME) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.groupName[4], QString("Rock"));
     }
 }
@@ -1312,7 +1312,7 @@ void TestLink::strayAnswerWritesNothing()
     startConnected();
     constexpr uint16_t kEdited = 0x1234;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[last].volume = kEdited;
     }
     const auto unitVolume = [last] {
@@ -1329,7 +1329,7 @@ void TestLink::strayAnswerWritesNothing()
     };
     QTRY_VERIFY_WITH_TIMEOUT(pollAfterWrite(), kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.output[last].volume, kEdited);
     }
     QCOMPARE(sim::framesReceived(0, write), 1);
@@ -1348,7 +1348,7 @@ void TestLink::cutFrameDoesNotSwallowLaterAnswers()
     sim::setFaults(0, f);
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         recallPreset(3);
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -1389,7 +1389,7 @@ void TestLink::deviceTableHoldsTen()
     harness = new LinkHarness;
     startConnected();
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(usbDevCount, listed);
         QCOMPARE(QByteArray(usbDevTable[0].path), QByteArray(sim::path(0).c_str()));
         QCOMPARE(QByteArray(usbDevTable[1].path), QByteArray(sim::path(1).c_str()));
@@ -1415,7 +1415,7 @@ void TestLink::chosenUnitGoneIsLogged()
     startConnected();
     ThreadLog log;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         usbDevIndex = 1;
     }
     sim::detach(1);
@@ -1435,7 +1435,7 @@ void TestLink::factoryResetReconnects()
     kept.expect([](sim::UnitState &s) { s = sim::factoryState(); });
     QSignalSpy sync(harness, &LinkHarness::syncDone);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         sendFactoryReset();
     }
     QVERIFY(sync.wait(kLinkWaitMs));
@@ -1470,7 +1470,7 @@ void TestLink::upgradeEnds()
         image[i] = char(i * 13);
     QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = image;
         syncProgramPackage(IAP_PACKAGE);
         // Spoil the image checksum but keep the frame itself well formed.
@@ -1495,12 +1495,12 @@ void TestLink::upgradeEnds()
         QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_FIRMWARE_NEEDED), 1, kLinkWaitMs);
         uint16_t gainBefore;
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gainBefore = gMac.data.output[2].band[5].gain;
             gMac.data.output[2].band[5].gain = 555;
         }
         QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_COMMAND_REFUSED), 1, kLinkWaitMs);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.output[2].band[5].gain, gainBefore);
     }
     // No poll and no change sync while the upgrade runs: none in the frame log
@@ -1558,7 +1558,7 @@ void TestLink::upgradeSendsNothingElse()
     queueUpgrade(image);
     QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, systemFrame(FT_WRITE, IAP_ENTER)), 1, kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].band[5].gain = uint16_t(gMac.data.output[2].band[5].gain ^ 0x55);
     }
     QVERIFY(ended.wait(kLinkWaitMs));
@@ -1622,7 +1622,7 @@ void TestLink::upgradeThatLosesItsAmplifierEnds()
         connectsAtEnd = harness->connects();
     });
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = QByteArray(480, 'u');
         syncProgramPackage(IAP_PACKAGE);
     }
@@ -1659,7 +1659,7 @@ void TestLink::lostPackageAcknowledgementFailsTheUpgrade()
     sim::setFaults(0, f);
     QSignalSpy ended(harness, &LinkHarness::upgradeEnded);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = QByteArray(480, 'p');
         syncProgramPackage(IAP_PACKAGE);
     }
@@ -1689,7 +1689,7 @@ void TestLink::upgradeWaitsForAnUnansweredBatch()
     f.dropReplies = 1000;
     sim::setFaults(0, f);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(2);
     }
     QTRY_COMPARE_WITH_TIMEOUT(sim::framesReceived(0, f.target), 1, kLinkWaitMs);
@@ -1751,7 +1751,7 @@ void TestLink::settingRefusedOnEverySendIsGivenBack()
     f.refusedFrames = 1000;
     sim::setFaults(0, f);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.masterData.masterVolume = 20;
     }
     QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_WRITE_REFUSED), 1, kLinkWaitMs);
@@ -1762,7 +1762,7 @@ void TestLink::settingRefusedOnEverySendIsGivenBack()
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(int(sim::state(0).master[0]), 60);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.masterData.masterVolume), 60);
     }
     QVERIFY_MODEL_MATCHES_UNIT();
@@ -1777,7 +1777,7 @@ void TestLink::settingRefusedOnEverySendIsGivenBack()
     sim::reattach(0);
     QVERIFY(needed.wait(kLinkWaitMs));
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.masterData.masterVolume), 60);
     }
     QVERIFY_MODEL_MATCHES_UNIT();
@@ -1799,7 +1799,7 @@ void TestLink::editCutByAnUnplugIsGivenBack()
     const int reads = sim::framesReceived(0, slow.target);
     sim::setFaults(0, slow);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueFrame(FT_READ, 0, DT_OUTPUT, 0, DATA_ID_ALL, 0);
         gMac.data.output[4].volume = 307;
         syncChangedParams();
@@ -1814,7 +1814,7 @@ void TestLink::editCutByAnUnplugIsGivenBack()
     QVERIFY(needed.wait(kLinkWaitMs));
     QCOMPARE(writesTo(0, DT_OUTPUT, 4, 31), 0);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.output[4].volume), 600);
     }
     QVERIFY_MODEL_MATCHES_UNIT();
@@ -1831,7 +1831,7 @@ void TestLink::readKeepsATypedLimiterTimeWhole()
     UnitKeptCheck kept;
     kept.edited(UnitArea::Output, 6, 284, 2);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueFrame(FT_READ, 0, DT_OUTPUT, 6, DATA_ID_ALL, 0);
         setLimiterRelease(gMac.data.output[6], 20);
         sim::editState(0, [](sim::UnitState &s) { s.live.output[6][285] = 1; });
@@ -1853,7 +1853,7 @@ void TestLink::bytesNoWireCarriesStayTheProgramsOwn()
     const UnitKeptCheck kept;
     uint8_t gate;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gate = gMac.dataSent.masterData.noiseGate;
         gMac.data.masterData.noiseGate = uint8_t(gate + 9);
         gMac.data.auxSourceData.auxSource = 2;
@@ -1863,7 +1863,7 @@ void TestLink::bytesNoWireCarriesStayTheProgramsOwn()
     QVERIFY(waitForLinkIdle());
     QCOMPARE(writesTo(0, DT_SYSTEM, MASTER_DATA, -1) + writesTo(0, DT_SYSTEM, AUX_SOURCE_DATA, -1), 0);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.dataSent.masterData.noiseGate, gate);
         QCOMPARE(int(gMac.data.masterData.noiseGate), gate + 9);
         QCOMPARE(int(gMac.data.auxSourceData.auxSource), 2);
@@ -1883,7 +1883,7 @@ void TestLink::upgradeWaitsForQueuedCommands()
     kept.edited(UnitArea::Name, 3, 0, kGroupNameLen);
     bool started;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].volume = 444;
         syncChangedParams();
         std::memcpy(gMac.data.groupNameBytes[3], "Club", 5);
@@ -1918,7 +1918,7 @@ void TestLink::wholeDeviceLoadGivesPresetsTheFactoryLock()
     startConnected();
     UnitKeptCheck kept;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         SceneComplete &file = gMac.sceneComplete;
         file.fileGroupCount = 11;
         QByteArray image;
@@ -1999,7 +1999,7 @@ void TestLink::unplugDuringStoreRecovers()
     for (int preset : {0, 5})
         kept.edited(UnitArea::Output, 1, offsetof(OutputChannel, volume), 2, preset);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[1].volume = 432;
         storePreset(5);
     }
@@ -2039,11 +2039,11 @@ void TestLink::shutdownNeverHangs()
         sim::Faults f;
         f.dropReplies = 1000;
         sim::setFaults(0, f);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         clearPreset(1);
     }
     if (stage == 4) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = QByteArray(96, 'x');
         syncProgramPackage(IAP_PACKAGE);
     }

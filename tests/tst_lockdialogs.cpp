@@ -45,7 +45,7 @@ Run runWith(D &dialog, const QStringList &entries, int mode)
 
 QByteArray item(int output, int id)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return raw(outputItem(gMac.data.output[output], id), kItemSize);
 }
 
@@ -59,7 +59,7 @@ QByteArray passwordPairs()
 
 void setDataLock(const QString &password)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.output[0].encryptBytes[0] = 0;
     gMac.encryptPasswordText = password;
     gMac.var.isEncrypted = true;
@@ -67,7 +67,7 @@ void setDataLock(const QString &password)
 
 void setStoredLockCode(const char *code)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     std::memset(gMac.data.deviceLockCode, 0, sizeof gMac.data.deviceLockCode);
     std::memcpy(gMac.data.deviceLockCode, code, std::strlen(code));
 }

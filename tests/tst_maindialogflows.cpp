@@ -283,7 +283,7 @@ void TestMainDialogFlows::recallLoadsThePreset()
 
     QCOMPARE(int(sim::state(0).currentPreset), 3);
     QCOMPARE(gMac.var.curGroup, 3);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[1].volume), 0x0244);
     QCOMPARE(int(gMac.data.masterData.masterOn), int(sim::state(0).master[6]));
     QVERIFY(recall->isVisible());
@@ -305,7 +305,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
         kept.edited(UnitArea::Output, 2, offsetof(OutputChannel, delay), 2, preset);
     kept.editedWhole(UnitArea::Name, 4);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].delay = 123;
     }
     QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
@@ -332,7 +332,7 @@ void TestMainDialogFlows::storeWritesNameAndSettings()
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(gMac.data.groupName[4], QString::fromUtf8("低音Bass"));
 }
 
@@ -472,7 +472,7 @@ void TestMainDialogFlows::storeRefusedAfterReplugKeepsTheUnitsName()
     QCOMPARE(sim::framesReceived(0, {FT_WRITE, -1, -1, -1, -1}), 0);
     QCOMPARE(textOf(store, "btnEFF_4"), QString("Club"));
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.groupName[4], QString("Club"));
     }
     QVERIFY_MODEL_MATCHES_UNIT();
@@ -540,7 +540,7 @@ void TestMainDialogFlows::refusedStoreKeepsOtherCommandsChanges()
         kept.editedWhole(UnitArea::DeviceLockCode);
         QVERIFY(w.replug({FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1}));
         // As the lock dialog sets it: the code in the model, its write queued behind the read.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QVERIFY(setDeviceLockCode("135790"));
         queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemSize);
     }
@@ -590,7 +590,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
              (QList<QPair<int, int>>{{0, kPasswordPairItem}, {1, kPasswordPairItem}, {2, kPasswordPairItem}, {0, kLockItem}}));
 
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.encryptPasswordText.clear();
     }
     reconnect(w);
@@ -667,7 +667,7 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
     QCOMPARE(bool(gMac.var.isEncrypted), lockedAtTheEnd);
     QCOMPARE(w.find<QPushButton>("mOverlay")->isVisible(), lockedAtTheEnd || bootLoader);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(isDataLocked(gMac.data), lockedAtTheEnd);
         if (lockedAtTheEnd)
             QCOMPARE(gMac.encryptPasswordText, password);
@@ -824,7 +824,7 @@ void TestMainDialogFlows::questionAnsweredAfterTheLinkWentIsRefused()
     else
         QVERIFY2(WindowMessages::contains("Note " + reason), qPrintable(WindowMessages::all().join(" | ")));
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QVERIFY(!std::any_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(),
                              [](const QByteArray &f) { return uint8_t(f[4]) == FT_WRITE; }));
     }
@@ -1023,7 +1023,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         QCOMPARE(seen, QStringList{"Update time is longer, do not cut the power off! "});
         if (corrupt) {
             // Spoil the end package's checksum while the link waits for the boot loader.
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             QByteArray &end = gMac.sendQueue.last();
             end[kPayloadOffset] = char(end[kPayloadOffset] ^ 0xff);
             end[kPayloadOffset + 1] = char(end[kPayloadOffset + 1] ^ 0xff);
@@ -1125,7 +1125,7 @@ void TestMainDialogFlows::stepRepliesAfterTheEndStillShow()
     MessageCloser closer(upgrade);
     gMac.var.isUpgrading = false;
     for (const ushort step : {ushort(IAP_ENTER), ushort(IAP_ERASE), ushort(IAP_END)})
-        w.call("updateUI", Q_ARG(ushort, UPDATE_REPLY), Q_ARG(ushort, FT_ACK), Q_ARG(ushort, 0),
+        w.callControl("linkEvent", Q_ARG(ushort, UPDATE_REPLY), Q_ARG(ushort, FT_ACK), Q_ARG(ushort, 0),
                Q_ARG(ushort, DT_SYSTEM), Q_ARG(ushort, step), Q_ARG(ushort, 0));
     const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
     QVERIFY2(info.contains("Start Updates... ") && info.contains("Updating... ") && info.contains("Update success! "),
@@ -1169,7 +1169,7 @@ void TestMainDialogFlows::unitInBootLoaderOffersOnlyTheUpgrade()
     QCOMPARE(w.messageText(), needed);
     QTRY_COMPARE_WITH_TIMEOUT(source->currentIndex(), sourceBefore, kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.inputSourceData.inputSource), sourceBefore);
     }
     QVERIFY(w.dismissMessage());

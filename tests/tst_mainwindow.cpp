@@ -13,6 +13,7 @@
 #include "ModelFixture.h"
 #include "common/FileChooser.h"
 #include "app/MainWindow.h"
+#include "control/DeviceControl.h"
 #include "base/Setting.h"
 #include "app/StartUp.h"
 #include "link/FactoryResetBound.h"
@@ -105,25 +106,25 @@ int versionReads(int unit = 0)
 
 int foundUnits()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return usbDevCount;
 }
 
 int queued()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.size();
 }
 
 uint16_t gainOf(int ch, int band)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch].band[band].gain;
 }
 
 void setGain(int ch, int band, uint16_t gain)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.output[ch].band[band].gain = gain;
 }
 
@@ -142,7 +143,7 @@ bool setGainSent(int ch, int band, uint16_t gain)
 
 QByteArray recordBytes()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return QByteArray(reinterpret_cast<const char *>(&gMac.data.input), int(sizeof gMac.data.input))
         + QByteArray(reinterpret_cast<const char *>(&gMac.data.output), int(sizeof gMac.data.output));
 }
@@ -575,14 +576,14 @@ void TestMainWindow::progressPercent()
     WindowHarness h(0);
     gMac.var.isConnected = true;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueConnectSync();
         while (gMac.sendQueue.size() > queuedFrames)
             gMac.sendQueue.removeLast();
     }
-    h.window()->showProgress();
+    h.control()->beginProgress();
     gMac.var.cmdTotal = total;
-    h.call("updateUI", Q_ARG(ushort, UPDATE_PROGRESS), Q_ARG(ushort, ushort(reported)), Q_ARG(ushort, 0),
+    h.callControl("linkEvent", Q_ARG(ushort, UPDATE_PROGRESS), Q_ARG(ushort, ushort(reported)), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     auto *progress = h.find<QWidget>("RateOfProgressQW");
     QCOMPARE(progress->findChild<QLabel *>("lbProgress")->text(), shown);
@@ -687,7 +688,7 @@ void TestMainWindow::chooserListsAndCancels()
     WindowHarness h(0);
     auto *chooser = h.find<QWidget>("UIUSBDevSelect");
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         usbDevCount = 0;
         usbDevIndex = 0;
     }
@@ -698,12 +699,12 @@ void TestMainWindow::chooserListsAndCancels()
     QTest::mouseClick(chooser->findChild<QPushButton *>("btnCanncel"), Qt::LeftButton);
     QVERIFY(chooser->isHidden());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(usbDevIndex, 0);
     }
     h.window()->showUsbDevSelectDialog();
     QTest::mouseClick(chooser->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(usbDevIndex, -1);  // nothing to open
 }
 
@@ -764,7 +765,7 @@ void TestMainWindow::firmwareMismatchDisconnects()
     QCOMPARE(h.messageText(), QString(kLinkLost));
     // Reported again while already disconnected, the message still shows.
     QVERIFY(h.dismissMessage());
-    h.call("updateUI", Q_ARG(ushort, UPDATE_FIRMWARE_MISMATCH), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+    h.callControl("linkEvent", Q_ARG(ushort, UPDATE_FIRMWARE_MISMATCH), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     QVERIFY(h.isMessageShown());
 }
@@ -943,7 +944,7 @@ void TestMainWindow::refusedLockCodeIsSaid()
     QVERIFY(h.waitForIdle());
     QCOMPARE(sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1}), 1);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(gMac.data.deviceLockCode), 6), QByteArray(6, '\0'));
     }
     QVERIFY(waitForLinkIdle());
@@ -1436,7 +1437,7 @@ QVector<SceneGroup> groupsOfFile(const QString &path, bool whole)
     QByteArray plain;
     if (loadSceneFile(path, whole ? SceneKind::Complete : SceneKind::Single, plain) != SceneLoad::Loaded)
         return {};
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     if (!whole)
         return readSingleScene(plain) ? QVector<SceneGroup>{gMac.sceneSingle.preset} : QVector<SceneGroup>{};
     if (!readCompleteScene(plain))
@@ -1678,7 +1679,7 @@ void TestMainWindow::linkGroupEditKeepsThePasswordReport()
     }
     UnitKeptCheck kept;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[ch].linkGroup = 5;
     }
     kept.edited(UnitArea::Output, ch, 287, 1);
@@ -2148,11 +2149,11 @@ void TestMainWindow::readFailureOutlastsTheLostLink()
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 203));
     gMac.var.isLinkLost = true;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         failWholeDeviceRead("refused");
     }
     h.call("timeoutSlot");
-    h.call("updateUI", Q_ARG(ushort, UPDATE_COMM_FAILED), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+    h.callControl("linkEvent", Q_ARG(ushort, UPDATE_COMM_FAILED), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString(kSaveUnread), kLinkWaitMs);
     QVERIFY(!QFile::exists(chooser.path));
@@ -2205,7 +2206,7 @@ void TestMainWindow::failedUpgradeIsLeft()
     gMac.var.isConnected = true;
     auto *upgrade = h.find<QDialog>("DialogUpgrade");
     MessageCloser closer(upgrade);
-    h.call("updateUI", Q_ARG(ushort, ushort(type)), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
+    h.callControl("linkEvent", Q_ARG(ushort, ushort(type)), Q_ARG(ushort, 0), Q_ARG(ushort, 0), Q_ARG(ushort, 0),
            Q_ARG(ushort, 0), Q_ARG(ushort, 0));
     closer.take();
     QCOMPARE(bool(gMac.var.isUpgrading), !ends);
@@ -2233,7 +2234,7 @@ void TestMainWindow::channelLinkCopiesPairs()
     const int fromOdd = direction == "rbR" ? 1 : 0;
     WindowHarness h(0);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int ch = 0; ch < gMac.outputCount; ++ch)
             gMac.data.output[ch].band[0].gain = uint16_t(600 + ch);
         gMac.var.linkPairs[3].partner = 2;
@@ -2246,7 +2247,7 @@ void TestMainWindow::channelLinkCopiesPairs()
     QTest::mouseClick(linkDialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
     QVERIFY(linkDialog->isHidden());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QVERIFY(gMac.var.isChannelLinked && gMac.var.isOutputLocked);
         for (int pair = 0; pair < gMac.outputCount / 2; ++pair) {
             QCOMPARE(int(gMac.data.output[2 * pair].band[0].gain), 600 + 2 * pair + fromOdd);
@@ -2254,7 +2255,7 @@ void TestMainWindow::channelLinkCopiesPairs()
         }
     }
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 111));  // a second 111 ends the link
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QVERIFY(!gMac.var.isChannelLinked && !gMac.var.isOutputLocked);
     for (int ch = 0; ch < gMac.outputCount; ++ch)
         QCOMPARE(gMac.var.linkPairs[ch].partner, 0);
@@ -2326,10 +2327,13 @@ void TestMainWindow::encryptionItemAndCleaning()
             s.live.output[c] = factory.live.output[c];
     });
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[0].encryptBytes[0] = '1';
     }
-    h.window()->queueEncryptionItem();
+    {
+        MutexLock lock(gMac.modelMutex);
+        DeviceControl::queueLockChange(DeviceControl::LockChange::DataLock);
+    }
     QVERIFY(gMac.var.isEncrypted);
     QVERIFY(h.waitForIdle());
     QCOMPARE(framesOf(0, FT_WRITE, DT_OUTPUT, 0), 1);
@@ -2494,7 +2498,7 @@ void TestMainWindow::deviceLockThroughDialogs()
     kept.editedWhole(UnitArea::DeviceLockCode);
     uint8_t shutdownDelay;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         shutdownDelay = gMac.data.masterData.shutdownDelay;
     }
     answerLockDialog<DialogEncryption>(h.window(), "654321");
@@ -2505,7 +2509,7 @@ void TestMainWindow::deviceLockThroughDialogs()
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, SYSTEM_SUPER_PASSWORD), 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.masterData.shutdownDelay, shutdownDelay);  // the shutdown delay is no lock flag
         QCOMPARE(int(gMac.data.deviceLockCode[0]), 0);
     }

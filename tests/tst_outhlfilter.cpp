@@ -25,19 +25,19 @@ namespace {
 
 Crossover crossoverOf(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch].crossover;
 }
 
 void editCrossover(int ch, const std::function<void(Crossover &)> &edit)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     edit(gMac.data.output[ch].crossover);
 }
 
 void setSpeakerTypes(std::initializer_list<int> types)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), uint8_t(0));
     int ch = 0;
     for (int t : types)
@@ -465,7 +465,7 @@ void TestOutHLFilter::linkPairsBySpeakerType()
     const int last = outputAt(-1);
     source = outputAt(source);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), uint8_t(0));
         for (int ch = 0; ch < types.size(); ++ch)
             gMac.data.speakerType[ch] = uint8_t(types[ch]);
@@ -551,7 +551,7 @@ void TestOutHLFilter::lockAndUnlockAsk()
     typed = outputAt(typed);
     setSpeakerTypes({});
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.speakerType[typed] = 5;
     }
     gMac.var.isChannelLinked = linked;
@@ -598,7 +598,7 @@ void TestOutHLFilter::lockNeedsTypedOutput()
 {
     setSpeakerTypes({});
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.speakerType[12] = 5;  // beyond the outputs in use
     }
     QString shown;
@@ -636,7 +636,7 @@ void TestOutHLFilter::resetRunsTheResetDialog()
     QCOMPARE(message, QString("Empty the configuration?"));
     QCOMPARE(changed.count(), signalCount);
     const bool cleared = button == "btnClean";
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.speakerType[1]), cleared ? 0 : 6);
     QCOMPARE(int(gMac.data.output[1].crossover.hpFreq), cleared ? 20 : 4000);
 }

@@ -34,19 +34,19 @@ bool looksSelected(UIOutChItem *strip)
 
 int masterVolume()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.masterVolume;
 }
 
 int masterOn()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.masterOn;
 }
 
 QByteArray dataBytes()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     // Everything up to the texts, which are no plain bytes.
     return QByteArray(reinterpret_cast<const char *>(&gMac.data), int(offsetof(MacData, groupName)));
 }
@@ -486,7 +486,7 @@ void TestOutputs::speakerTypeActionResetsCrossover()
     QCOMPARE(actions.size(), 36);
     QCOMPARE(actions[1]->text(), QString("FL Treble"));
     actions[1]->trigger();
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.speakerType[3]), 1);
     QCOMPARE(int(gMac.data.output[3].crossover.hpFreq), 4000);
     QCOMPARE(int(gMac.data.output[3].crossover.lpFreq), 20000);
@@ -497,7 +497,7 @@ void TestOutputs::refreshNeverWritesData()
 {
     editOutput(2, [](OutputChannel &o) { o.volume = 0xFFFF; o.delay = 5000; o.linkGroup = 9; o.soundOn = 7; });
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.masterData.masterVolume = 200;
     }
     gMac.var.outCh = 2;
@@ -596,7 +596,7 @@ void TestOutputs::masterTypedValue()
     QFETCH(int, stored);
     QFETCH(QString, shown);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.masterData.masterVolume = 33;
     }
     panel->updateUI();
@@ -611,7 +611,7 @@ void TestOutputs::masterWheelAndKeys()
 {
     QLineEdit *edit = childOf<QLineEdit>(master(), "leVol");
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.masterData.masterVolume = 60;
     }
     panel->updateUI();
@@ -669,7 +669,7 @@ void TestOutputs::masterIgnoresEditsDuringBatch()
 {
     QFETCH(bool, upgrading);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.masterData.masterVolume = 30;
     }
     panel->updateUI();
@@ -729,7 +729,7 @@ void TestOutputs::resetDialogClearsConfiguration()
 {
     Crossover untouched{};
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), uint8_t(7));
         gMac.data.output[10].crossover.hpFreq = 123;
         gMac.data.output[4].band[0].gain = 444;
@@ -743,7 +743,7 @@ void TestOutputs::resetDialogClearsConfiguration()
     QTest::mouseClick(childOf<QPushButton>(&dialog, "btnClean"), Qt::LeftButton);
     QCOMPARE(changed.count(), 1);
     QVERIFY(dialog.isHidden());
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     for (int i = 0; i < kChannelSlots; ++i)
         QCOMPARE(int(gMac.data.speakerType[i]), 0);
     for (int i = 0; i < gMac.outputCount; ++i) {

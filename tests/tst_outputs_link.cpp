@@ -81,7 +81,7 @@ void editStored(UnitKeptCheck &kept, int ch, Edit edit)
 {
     QByteArray wire;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         edit(gMac.data.output[ch]);
         gMac.dataSent.output[ch] = gMac.data.output[ch];
         encodeRecord(DT_OUTPUT, ch, wire);
@@ -93,7 +93,7 @@ void editStored(UnitKeptCheck &kept, int ch, Edit edit)
 
 bool queueEmpty()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.isEmpty();
 }
 
@@ -404,7 +404,7 @@ void TestOutputsLink::shownLinkwitzRewriteReachesTheAmplifier()
     // Shown, the slope becomes the type's 12 dB code: that goes out, nothing else.
     editedOn({4}, kHighPassSlopeAt, 1);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[4].crossover.hpType = 0;
         gMac.data.output[4].crossover.hpSlope = 0;
         gMac.dataSent.output[4].crossover = gMac.data.output[4].crossover;
@@ -668,7 +668,7 @@ void TestOutputsLink::dialogButtonsOpenAndRefresh()
     }
     // Shown already: the button only refreshes it.
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.inputSourceData.inputSource = uint8_t(refreshed);
     }
     QTest::mouseClick(open, Qt::LeftButton);

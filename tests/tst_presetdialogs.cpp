@@ -35,13 +35,13 @@ QList<int> highlighted(QWidget *dialog)
 
 QByteArray nameField(int group)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return raw(gMac.data.groupNameBytes[group], kGroupNameLen);
 }
 
 void setName(int group, const QString &name)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.groupName[group] = name;
     gMac.dataSent.groupName[group] = name;
     encodePresetName(name, gMac.data.groupNameBytes[group]);
@@ -194,7 +194,7 @@ void TestPresetDialogs::nameThatCannotBeStoredWholeIsNotShown()
     setName(4, "Rock");
     {
         // A name read back that this program could not store again.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.groupName[6] = QString::fromUtf8("😀😀");
     }
     QWidget panel;
@@ -379,7 +379,7 @@ void TestPresetDialogs::confirmedRightClickDeletes()
     QTest::mouseClick(presetButton(dialog, preset), Qt::RightButton);
 
     QCOMPARE(called.count() + saved.count(), 0);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     if (!ok) {
         QVERIFY(gMac.sendQueue.isEmpty());
         QCOMPARE(gMac.data.groupName[preset], QString("Club"));

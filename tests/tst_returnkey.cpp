@@ -44,7 +44,7 @@ struct ModelFields {
 
 ModelFields modelFields()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const auto *data = reinterpret_cast<const uint8_t *>(&gMac.data);
     constexpr size_t kHead = offsetof(MacData, groupName);
     constexpr size_t kTail = sizeof(MacData) - offsetof(MacData, softwarePassword);
@@ -156,7 +156,7 @@ void TestReturnKey::returnCommitsTheEntryAlone()
     std::unique_ptr<QWidget> screen = showShot(*shotNamed(shot), kEnglish);
     QApplication::setActiveWindow(screen.get());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (OutputChannel &output : gMac.data.output)
             output.linkGroup = 0;
     }

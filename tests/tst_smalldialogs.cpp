@@ -1,7 +1,7 @@
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
-#include "dialogs/CommandRefusal.h"
+#include "control/CommandRefusal.h"
 #include "dialogs/DialogAboutUs.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogNoiseT.h"
@@ -18,25 +18,25 @@ namespace {
 
 uint8_t noiseGate()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.noiseGate;
 }
 
 void setNoiseGate(uint8_t code)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.masterData.noiseGate = code;
 }
 
 uint8_t shutdownDelay()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.shutdownDelay;
 }
 
 void setShutdownDelay(uint8_t s)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.masterData.shutdownDelay = s;
 }
 
@@ -197,7 +197,7 @@ void TestSmallDialogs::typedThresholdAppliesOnLeavingTheField()
 void TestSmallDialogs::thresholdIsKeptAndNotSent()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.var.isConnected = true;
         syncChangedParams();
         QVERIFY(gMac.sendQueue.isEmpty());
@@ -211,7 +211,7 @@ void TestSmallDialogs::thresholdIsKeptAndNotSent()
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(int(noiseGate()), 75);
 
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     syncChangedParams();
     QVERIFY(gMac.sendQueue.isEmpty());
     QCOMPARE(gMac.dataSent.masterData.noiseGate, gMac.dataDefault.masterData.noiseGate);
@@ -423,7 +423,7 @@ void TestSmallDialogs::combinedRefusalsSayTheFirstReason()
     gMac.var.isFactoryResetPending = (holds & ResetPending) != 0;
     gMac.var.isEncrypted = (holds & Locked) != 0;
     if (holds & FramesQueued) {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         queueFrame(FT_READ, 0, DT_SYSTEM, MASTER_DATA, 0, 0);
     }
     const Asks a = Asks(asks);

@@ -23,19 +23,19 @@ namespace {
 
 SurroundSpeaker speakerOf(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return surroundSpeaker(gMac.data, ch);
 }
 
 void storeSpeaker(int ch, const SurroundSpeaker &s)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     setSurroundSpeaker(gMac.data, ch, s);
 }
 
 uint8_t effectByte(int offset)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.effectBlock[offset];
 }
 
@@ -100,7 +100,7 @@ private:
 
 void TestSurround::effectFieldsSitAtTheirOffsets()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     MacData &d = gMac.data;
     setSurroundSpeaker(d, 3, SurroundSpeaker{0x1234, 0x0321, 1, 1, {}});
     setInputMixLevel(d, 0, 0, 11);
@@ -147,7 +147,7 @@ void TestSurround::effectFieldsSitAtTheirOffsets()
 
 void TestSurround::outOfRangeAccessTouchesNothing()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     MacData &d = gMac.data;
     setSurroundSpeaker(d, 7, SurroundSpeaker{1, 1, 1, 1, {}});
     setSurroundSpeaker(d, -1, SurroundSpeaker{1, 1, 1, 1, {}});
@@ -355,7 +355,7 @@ void TestSurround::stripToggleCommitAndWrap()
     QTest::mouseClick(sw, Qt::LeftButton);
     QCOMPARE(int(effectByte(base + 4)), 100);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.effectBlock[base + 4] = 37;
     }
     QTest::mouseClick(sw, Qt::LeftButton);
@@ -429,7 +429,7 @@ void TestSurround::stripTypedLevelKeepsItsRange()
     QFETCH(int, level);
     const int at = (side == 0 ? 56 : 81) + 2 * (strip - 1);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.effectBlock[at] = 50;
     }
     UIInputMixer mixer(nullptr);
@@ -458,7 +458,7 @@ void TestSurround::levelBarsLitByLevel()
     QFETCH(int, level);
     QFETCH(int, lit);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         setLoudnessLevel(gMac.data, 1, LoudnessBand::Treble, level);
     }
     UIEQSigLevel bars(nullptr);
@@ -599,13 +599,13 @@ void TestSurround::pageFirstRefresh()
 void TestSurround::pageRefreshWritesNothing()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int i = 0; i < 120; ++i)
             gMac.data.effectBlock[i] = uint8_t(i * 7 + 3);
         setSurroundSettings(gMac.data, SurroundSettings{4, 1, 90, 12, 13, 1});
     }
     const auto recordBytes = [] {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         return QByteArray(reinterpret_cast<const char *>(&gMac.data), int(offsetof(MacData, groupName)));
     };
     const QByteArray before = recordBytes();
@@ -643,7 +643,7 @@ void TestSurround::pageControlsEditTheirOwnBytes()
     QFETCH(int, offset);
     QFETCH(int, on);
     const auto block = [] {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         return QByteArray(reinterpret_cast<const char *>(gMac.data.effectBlock), int(sizeof gMac.data.effectBlock));
     };
     UIMSKYVEXIL page(nullptr);
@@ -658,7 +658,7 @@ void TestSurround::pageControlsEditTheirOwnBytes()
 void TestSurround::outOfRangeEffectIsNotStored()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.effectBlock[104] = 9;
     }
     UIMSKYVEXIL page(nullptr);

@@ -7,7 +7,7 @@
 #include "ModelFixture.h"
 #include "PageTestUtil.h"
 #include "base/LangTable.h"
-#include "dialogs/SceneCommands.h"
+#include "control/DeviceControl.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/PresetName.h"
@@ -29,12 +29,15 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
 
 
 DialogShowMsg *msgBox(UIMSYS &page) { return page.findChild<DialogShowMsg *>(); }
+// The controller a page made without one keeps for itself.
+DeviceControl *controlOf(UIMSYS &page) { return page.findChild<DeviceControl *>(); }
 QString shownMsg(UIMSYS &page) { return child<QLabel>(msgBox(page), "lbMsg")->text(); }
 
 // One tick of the page's 100 ms timer, without waiting for it.
@@ -51,21 +54,24 @@ void waitOutMsg(UIMSYS &page) { tick(page, 20); }
 
 int queued()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.sendQueue.size();
 }
 
 void clearQueue()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.sendQueue.clear();
 }
 
-// Answers the next confirmation box OK or Cancel; closes it in any case so nothing hangs.
-void answerNextQuestion(bool ok)
+// Answers the next confirmation box OK or Cancel, after `meanwhile` ran while it
+// was open; closes it in any case so nothing hangs.
+void answerNextQuestion(bool ok, const std::function<void()> &meanwhile = {})
 {
     expectModalRun<DialogACK>();
-    QTimer::singleShot(0, [ok] {
+    QTimer::singleShot(0, [ok, meanwhile] {
+        if (meanwhile)
+            meanwhile();
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *question = qobject_cast<DialogACK *>(w); question && question->isVisible())
                 QTest::mouseClick(child<QPushButton>(question, ok ? "btnOK" : "btnCancel"), Qt::LeftButton);
@@ -120,6 +126,8 @@ private slots:
     void presetCommandsQueue();
     void presetNeedsConnection();
     void deleteCancelledKeepsName();
+    void deleteConfirmedAfterTheLinkWentDeletesNothing_data();
+    void deleteConfirmedAfterTheLinkWentDeletesNothing();
     void modeChangeClearsMark();
 
     void singleLoadOffline();
@@ -317,7 +325,7 @@ void TestSystem::presetCommandsQueue()
     QFETCH(int, frames);
     {
         // A longer name in the slot than its neighbours have: a store must clear its tail, a delete all of it.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         for (int n = preset - 1; n <= preset + 1; ++n) {
             gMac.data.groupName[n] = n == preset ? "Club night 14" : "Jazz";
             encodePresetName(gMac.data.groupName[n], gMac.data.groupNameBytes[n]);
@@ -347,7 +355,7 @@ void TestSystem::presetCommandsQueue()
     const bool recall = mode == "btnEffCall";
     for (int i = 0; i < heads.size(); ++i)
         QCOMPARE(int(heads.at(i).at(2)), recall && (i == 0 || i == heads.size() - 1) ? 0 : preset);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     for (int n : {preset - 1, preset + 1})
         QCOMPARE(gMac.data.groupName[n], QString("Jazz"));
     if (mode == "btnEffCall") {
@@ -383,7 +391,7 @@ void TestSystem::presetNeedsConnection()
 void TestSystem::deleteCancelledKeepsName()
 {
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.groupName[5] = "Jazz";
     }
     page->updateLanguage();
@@ -396,6 +404,31 @@ void TestSystem::deleteCancelledKeepsName()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_5"), Qt::LeftButton);
     QCOMPARE(queued(), 1);
     QCOMPARE(child<QPushButton>(page.get(), "btnEff_5")->text(), langText("预置5"));
+}
+
+void TestSystem::deleteConfirmedAfterTheLinkWentDeletesNothing_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::newRow("first preset") << 1;
+    QTest::newRow("last preset") << 6;
+}
+
+// The unit goes while the question is open: the rule is asked again as it is
+// confirmed, and the preset stays.
+void TestSystem::deleteConfirmedAfterTheLinkWentDeletesNothing()
+{
+    QFETCH(int, preset);
+    {
+        MutexLock lock(gMac.modelMutex);
+        gMac.data.groupName[preset] = "Jazz";
+    }
+    page->updateLanguage();
+    QTest::mouseClick(child<QPushButton>(page.get(), "btnEffDelete"), Qt::LeftButton);
+    answerNextQuestion(true, [] { gMac.var.isConnected = false; });
+    QTest::mouseClick(child<QPushButton>(page.get(), QString("btnEff_%1").arg(preset)), Qt::LeftButton);
+    QCOMPARE(queued(), 0);
+    QCOMPARE(shownMsg(*page), langText("设备未连接！"));
+    QCOMPARE(child<QPushButton>(page.get(), QString("btnEff_%1").arg(preset))->text(), QString("Jazz"));
 }
 
 void TestSystem::modeChangeClearsMark()
@@ -414,7 +447,7 @@ void TestSystem::singleLoadOffline()
 {
     chosenPath = dir.filePath("scene.qfxs");
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[2].volume = 432;
         gMac.data.input[1].delay = 77;
     }
@@ -426,7 +459,7 @@ void TestSystem::singleLoadOffline()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_7"), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText("加载成功！"));
     QCOMPARE(queued(), 0);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[2].volume), 432);
     QCOMPARE(int(gMac.data.input[1].delay), 77);
     QVERIFY(!gMac.isProgressShown);
@@ -460,18 +493,18 @@ void TestSystem::refusedSceneFiles()
         chosenPath = writeFile(dir.filePath("huge.qfxs"), QByteArray(kMaxSceneFileSize + 1, ' '));
     } else {
         chosenPath = dir.filePath(file + ".qfx");
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QVERIFY(file == "single" ? writeSingleScene(chosenPath) : writeCompleteScene(chosenPath));
     }
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[0].volume = 123;
     }
     QTest::mouseClick(child<QPushButton>(page.get(), button), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText(message));
     QCOMPARE(queued(), 0);
     QVERIFY(!gMac.isProgressShown);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QCOMPARE(int(gMac.data.output[0].volume), 123);
 }
 
@@ -789,11 +822,18 @@ void TestSystem::disconnectionFreesThePage()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEffCall"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_2"), Qt::LeftButton);
     QVERIFY(!page->isIdle());
-    page->setProgress(40);
+    DeviceControl *control = controlOf(*page);
+    {
+        // Two of five frames sent.
+        MutexLock lock(gMac.modelMutex);
+        gMac.sendQueue.erase(gMac.sendQueue.begin() + 3, gMac.sendQueue.end());
+        gMac.var.cmdTotal = 5;
+    }
+    control->linkEvent(UPDATE_PROGRESS, 1, 0, 0, 0, 0);
     QCOMPARE(child<QSlider>(page.get(), "hsProgress")->value(), 40);
-    // The amplifier is lost mid-batch; the host resets the page.
+    // The amplifier is lost mid-batch; the link tells the controller.
     gMac.var.isConnected = false;
-    page->resetProgress();
+    control->batchCut();
     QCOMPARE(child<QSlider>(page.get(), "hsProgress")->value(), 0);
     QCOMPARE(shownMsg(*page), langText("连接已断开，预设调用未完成！"));
     waitOutMsg(*page);
@@ -801,21 +841,20 @@ void TestSystem::disconnectionFreesThePage()
     QTest::mouseClick(child<QPushButton>(page.get(), "btnEff_2"), Qt::LeftButton);
     QCOMPARE(shownMsg(*page), langText("设备未连接！"));
 
-    // setProgress 99 keeps it busy, 100 frees it.
+    // A frame still to send keeps it busy, the drained queue frees it.
     gMac.var.isConnected = true;
-    page->startProgress();
-    page->setProgress(99);
+    control->beginProgress();
+    control->linkEvent(UPDATE_PROGRESS, 1, 0, 0, 0, 0);
     QVERIFY(!page->isIdle() || msgBox(*page)->isVisible());
     QVERIFY(gMac.isProgressShown);
-    page->setProgress(100);
+    control->linkEvent(UPDATE_PROGRESS, 0, 0, 0, 0, 0);
     QVERIFY(!gMac.isProgressShown);
 }
 
 namespace {
 
-// Plays the page's host: a connected link, the page's progress following the
-// frames sent, as the main window does for its own overlay, the unit's replies
-// and the lost link forwarded.
+// Plays the page's host: a connected link whose progress, replies and loss
+// reach the page's controller, as its own link's would.
 struct Host {
     std::unique_ptr<LinkHarness> harness;
     UIMSYS *page;
@@ -826,21 +865,14 @@ struct Host {
         harness = connectedHarness();
         if (!harness)
             return false;
-        UIMSYS *shown = page;
-        QObject::connect(harness->link(), &COMThread::update, shown,
-                         [shown](ushort type, ushort remaining, ushort, ushort, ushort, ushort) {
-                             if (type != UPDATE_PROGRESS)
-                                 return;
-                             const int total = qMax(1, gMac.var.cmdTotal);
-                             shown->setProgress((total - remaining) * 100 / total);
+        DeviceControl *control = controlOf(*page);
+        QObject::connect(harness->link(), &COMThread::update, control,
+                         [control](ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
+                                   ushort dataId) {
+                             if (type == UPDATE_PROGRESS || type == UPDATE_REPLY)
+                                 control->linkEvent(type, frameType, userId, dataType, channelId, dataId);
                          });
-        QObject::connect(harness->link(), &COMThread::update, shown,
-                         [shown](ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
-                                 ushort dataId) {
-                             if (type == UPDATE_REPLY)
-                                 shown->noteReply(frameType, userId, dataType, channelId, dataId);
-                         });
-        QObject::connect(harness.get(), &LinkHarness::failed, shown, [shown] { shown->resetProgress(); });
+        QObject::connect(harness.get(), &LinkHarness::failed, control, [control] { control->batchCut(); });
         return true;
     }
 };
@@ -874,7 +906,7 @@ void TestSystem::presetsOnTheAmplifier()
             kept->edited(UnitArea::Output, ch, offsetof(OutputChannel, delay), 2, preset);
         }
         kept->edited(UnitArea::Name, preset, 0, sim::kNameLen);
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[4].delay = 222;
         gMac.data.output[last].delay = 333;
     } else {
@@ -925,7 +957,7 @@ void TestSystem::singleSceneRoundTrip()
     Host host(page.get());
     QVERIFY(host.connect());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[3].volume = 555;
         gMac.data.output[3].phase = 1;
     }
@@ -935,7 +967,7 @@ void TestSystem::singleSceneRoundTrip()
     waitOutMsg(*page);
     QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == (555 & 0xff), kLinkWaitMs);
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.output[3].volume = 100;
     }
     QTRY_VERIFY_WITH_TIMEOUT(sim::state(0).live.output[3][250] == 100, kLinkWaitMs);
@@ -962,7 +994,7 @@ void TestSystem::singleSceneRoundTrip()
     QCOMPARE(int(s.live.output[3][249]), 1);
     {
         // Released before the stop: the link threads take it on their way out.
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.output[3].volume), 555);
     }
     waitOutMsg(*page);

@@ -54,7 +54,7 @@ void answerNextQuestion(Answer *answer, bool ok)
 
 void setTypes(std::initializer_list<std::pair<int, int>> types)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     std::fill(std::begin(gMac.data.speakerType), std::end(gMac.data.speakerType), 0);
     for (const auto &[ch, type] : types)
         gMac.data.speakerType[ch] = uint8_t(type);

@@ -112,7 +112,7 @@ int samplesAtMost(double v, int unit, int max)
 
 int readModel(const std::function<int(const MacData &)> &field)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return field(gMac.data);
 }
 

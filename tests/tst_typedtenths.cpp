@@ -48,25 +48,25 @@ std::unique_ptr<QWidget> shownWidget(const std::function<void(W &)> &show)
 
 int outputGain(int ch, int band)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.output[ch].band[band].gain;
 }
 
 int inputGain(int ch, int band)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.input[ch].band[band].gain;
 }
 
 int noiseGate()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.noiseGate;
 }
 
 SurroundSettings subwoofer()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return surroundSettings(gMac.data);
 }
 
@@ -76,7 +76,7 @@ Entry entryNamed(const QString &name)
         return {[] { return shownWidget<UIInputMixerItem>([](UIInputMixerItem &w) { w.setChannel(kCh); w.updateUI(); }); },
                 "leOutVol",
                 [] {
-                    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                    MutexLock lock(gMac.modelMutex);
                     return int(surroundSpeaker(gMac.data, kCh).volume);
                 }};
     if (name == "subwoofer depth" || name == "subwoofer strength")
@@ -87,7 +87,7 @@ Entry entryNamed(const QString &name)
         return {[] { return shownWidget<UIInputMixerItem>([](UIInputMixerItem &w) { w.setChannel(kCh); w.updateUI(); }); },
                 "leDelayVal",
                 [] {
-                    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                    MutexLock lock(gMac.modelMutex);
                     return int(surroundSpeaker(gMac.data, kCh).delay);
                 }};
     if (name == "output delay")
@@ -100,7 +100,7 @@ Entry entryNamed(const QString &name)
         // High level: the first row stands for input 0.
         return {[] { return shownWidget<DialogInputEQ>([](DialogInputEQ &w) { w.updateUI(); }); }, "leDelay_1",
                 [] {
-                    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                    MutexLock lock(gMac.modelMutex);
                     return int(gMac.data.input[0].delay);
                 }};
     if (name == "channel settings volume")
@@ -112,7 +112,7 @@ Entry entryNamed(const QString &name)
     if (name == "master volume")
         return {[] { return shownWidget<UIMainVol>([](UIMainVol &w) { w.updateUI(); }); }, "leVol",
                 [] {
-                    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+                    MutexLock lock(gMac.modelMutex);
                     return int(gMac.data.masterData.masterVolume);
                 }};
     if (name == "system page noise threshold")

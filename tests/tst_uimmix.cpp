@@ -51,7 +51,7 @@ void select(UIMMIX &page, int ch, int id)
 
 int masterByte7()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.data.masterData.shutdownDelay;
 }
 
@@ -324,7 +324,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gMac.data.masterData.shutdownDelay = uint8_t(start);
         }
         UIMMIX &page = *shared;

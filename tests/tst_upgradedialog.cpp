@@ -71,7 +71,7 @@ void loadThroughChooser(QWidget *dialog, const QString &path)
 
 QByteArray loadedImage()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return gMac.var.firmwareData;
 }
 

@@ -10,6 +10,7 @@
 
 #include "ModelFixture.h"
 #include "common/AppFont.h"
+#include "app/FrameGrip.h"
 #include "app/MainWindow.h"
 #include "base/Setting.h"
 #include "common/FileChooser.h"
@@ -255,11 +256,11 @@ void TestWindow::regionOfPosition()
     QFETCH(int, region);
     QFETCH(int, cursor);
     const QRect frame(QPoint(100, 200), QPoint(1099, 899));
-    const MainWindow::Region found = MainWindow::regionAt(frame, at);
+    const FrameGrip::Region found = FrameGrip::regionAt(frame, at);
     QCOMPARE(int(found), region);
-    QCOMPARE(int(MainWindow::cursorFor(found)), cursor);
+    QCOMPARE(int(FrameGrip::cursorFor(found)), cursor);
     // Left and right bands of a frame narrower than both bands: left wins.
-    QCOMPARE(int(MainWindow::regionAt(QRect(0, 0, 4, 100), QPoint(2, 50))), 2);
+    QCOMPARE(int(FrameGrip::regionAt(QRect(0, 0, 4, 100), QPoint(2, 50))), 2);
 }
 
 void TestWindow::resizeKeepsMinimumWidth()
@@ -267,12 +268,12 @@ void TestWindow::resizeKeepsMinimumWidth()
     const QRect frame(QPoint(100, 200), QPoint(1399, 999));
     const QSize minimum(1270, 738);
     // R - x = 1299 - ... : the left edge may move right only while the rest stays wider than the minimum.
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kLeft, QPoint(120, 500), minimum).left(), 120);
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kLeft, QPoint(129, 500), minimum).left(), 100);
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kLeft, QPoint(50, 500), minimum).left(), 50);
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kTop, QPoint(500, 260), minimum).top(), 260);
-    QCOMPARE(MainWindow::resizedFrame(frame, MainWindow::kTop, QPoint(500, 261), minimum).top(), 200);
-    const QRect corner = MainWindow::resizedFrame(frame, MainWindow::kBottomRight, QPoint(1500, 1100), minimum);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kLeft, QPoint(120, 500), minimum).left(), 120);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kLeft, QPoint(129, 500), minimum).left(), 100);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kLeft, QPoint(50, 500), minimum).left(), 50);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kTop, QPoint(500, 260), minimum).top(), 260);
+    QCOMPARE(FrameGrip::resizedFrame(frame, FrameGrip::kTop, QPoint(500, 261), minimum).top(), 200);
+    const QRect corner = FrameGrip::resizedFrame(frame, FrameGrip::kBottomRight, QPoint(1500, 1100), minimum);
     QCOMPARE(corner, QRect(QPoint(100, 200), QPoint(1499, 1099)));
 }
 
@@ -494,7 +495,7 @@ void TestWindow::sourceComboShowsAndSends()
     h.window()->refreshAll();
     QVERIFY(waitForLinkIdle());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         QCOMPARE(int(gMac.data.inputSourceData.inputSource), unitSource);
     }
     QCOMPARE(sourceWrites(), 0);
@@ -556,7 +557,7 @@ void TestWindow::hiddenSourceDialogReselectsCombo()
     const int before = combo->currentIndex();
     const int chosen = before == 2 ? 1 : 2;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.inputSourceData.inputSource = uint8_t(chosen);
     }
     emit chooser[0]->updateSource();
@@ -574,7 +575,7 @@ void TestWindow::refreshNeverWritesData()
     WindowHarness h;
     QVERIFY(h.connectAndSync());
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.data.inputSourceData.inputSource = 5;
         gMac.data.masterData.btPriority = 1;
         gMac.data.output[0].encryptBytes[0] = '1';
@@ -587,7 +588,7 @@ void TestWindow::refreshNeverWritesData()
     h.window()->refreshAll();
     h.window()->refreshAll();
     QCOMPARE(workingCopyBytes(), before);
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     QVERIFY(std::memcmp(&gMac.data.output, &gMac.dataSent.output, sizeof gMac.data.output) == 0);
 }
 
@@ -610,14 +611,14 @@ ShownChannel shownChannel(const WindowHarness &h)
 
 ShownChannel storedChannel(int ch)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return {QString::asprintf("%dHz", gMac.data.output[ch].crossover.hpFreq), gainText(gMac.data.output[ch].band[4].gain)};
 }
 
 // Changes the stored values of one output without telling any editor.
 void changeBehindPage(int ch, uint16_t hpFreq, int16_t gain)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.output[ch].crossover.hpFreq = hpFreq;
     gMac.data.output[ch].band[4].gain = gain;
 }
@@ -632,7 +633,7 @@ void TestWindow::containerRefreshesOncePerChannel()
     auto *eq = h.find<UIEQ>("OutEQQW");
     const auto selectStrip = [strips](int ch) {
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gMac.var.outCh = uint16_t(ch);
         }
         QMetaObject::invokeMethod(strips, "sendUIOutCh_Signals_Fun_UpdateChannelUI");

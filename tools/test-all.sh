@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a plain build,
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# threaded tests under ThreadSanitizer, and every fuzzer for a bounded time.
+# threaded tests under ThreadSanitizer, a build under clang's thread-safety
+# analysis, and every fuzzer for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
@@ -46,7 +47,7 @@ run_suite build all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 run_suite build-asan tessaly_tests -DTESSALY_SANITIZE=address,undefined "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
 # The tests whose threads share the model and the device.
-threaded_tests=(tst_link tst_sim)
+threaded_tests=(tst_link tst_sim tst_control)
 cmake -S . -B build-tsan -DTESSALY_SANITIZE=thread "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
 timed "build build-tsan" cmake --build build-tsan -j"$jobs" --target "${threaded_tests[@]}"
 # A long test runs as shares NAME_KofN (tests/CMakeLists.txt).
@@ -54,6 +55,15 @@ threaded_pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))(_[0-9]+of[0-9]+)?\$
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan-qt.supp" QT_QPA_PLATFORM=offscreen \
   timed "tests build-tsan" ctest --test-dir build-tsan --output-on-failure -j"$test_jobs" -R "$threaded_pattern"
 count_tests build-tsan -R "$threaded_pattern"
+
+# The model lock checked by clang's thread-safety analysis: the program's
+# code builds with -Wthread-safety -Werror=thread-safety. Needs clang; skipped
+# where it is not installed.
+if command -v clang++ >/dev/null 2>&1; then
+  cmake -S . -B build-thread-safety -DTESSALY_THREAD_SAFETY=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g0 -DNDEBUG" >/dev/null
+  cmake --build build-thread-safety -j"$jobs" --target tessaly tessaly-sim tessaly_pages
+fi
 
 # Every libFuzzer target, for a bounded time each, from its seeds in
 # tests/fuzz/corpus-NAME/ (new inputs go to a scratch corpus in the build).

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > size_t(kMaxSceneFileSize))
         return 0;
     const QByteArray plain = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     readSingleScene(plain);
     readCompleteScene(plain);
     maskedScenePlain(plain);

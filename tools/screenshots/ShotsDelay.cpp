@@ -17,7 +17,7 @@ namespace {
 // Some delays, a group, a muted output and limiter values, so the screens show more than zeros.
 void tuneModel()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     for (int ch = 0; ch < kChannelSlots; ++ch) {
         OutputChannel &o = gMac.data.output[ch];
         o.delay = uint16_t(ch * 53);

@@ -15,7 +15,7 @@ namespace {
 // Bands of every type, a crossover on output 0 and curves on outputs 1 to 3.
 void tuneOutputs()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     OutputChannel &o = gMac.data.output[0];
     o.band[2] = EqBand{45, 650, 60, 0, 2};
     o.band[9] = EqBand{170, 560, 30, 0, 0};
@@ -63,7 +63,7 @@ const ShotRegistration eqShots({
     {"UIEQInput",
      [] {
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              InputChannel &in = gMac.data.input[0];
              in.band[1] = EqBand{158, 640, 80, 0, 0};
              in.band[4] = EqBand{1261, 560, 30, 0, 0};

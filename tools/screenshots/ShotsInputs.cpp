@@ -12,7 +12,7 @@ namespace {
 
 void setSource(int source)
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.inputSourceData.inputSource = uint8_t(source);
 }
 

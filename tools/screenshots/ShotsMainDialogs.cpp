@@ -24,7 +24,7 @@ std::unique_ptr<QWidget> widget(std::unique_ptr<D> d)
 
 void namePresets()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     const QString names[] = {"", "Bass", QString::fromUtf8("低音炮"), "Club night 14", "", QString::fromUtf8("爵士乐ABCD")};
     for (int g = 0; g < kGroupSlots; ++g) {
         gMac.data.groupName[g] = g < 6 ? names[g] : QString();
@@ -84,7 +84,7 @@ const ShotRegistration mainDialogShots({
          d->appendInfo(false, langText("开始更新程序......"));
          d->appendInfo(false, langText("程序更新中......"));
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.var.upgradeTotal = 200;
              gMac.sendQueue = QList<QByteArray>();
              for (int i = 0; i < 50; ++i)
@@ -92,7 +92,7 @@ const ShotRegistration mainDialogShots({
          }
          d->updateProgress();
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.sendQueue.clear();
              gMac.var.upgradeTotal = 0;
          }
@@ -108,7 +108,7 @@ const ShotRegistration mainDialogShots({
     {"DialogShutDownDelay",
      [] {
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.data.masterData.shutdownDelay = 30;
          }
          auto d = std::make_unique<DialogShutDownDelay>(nullptr);
@@ -118,7 +118,7 @@ const ShotRegistration mainDialogShots({
     {"DialogNoiseT",
      [] {
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.data.masterData.noiseGate = 85;
          }
          auto d = std::make_unique<DialogNoiseT>(nullptr);

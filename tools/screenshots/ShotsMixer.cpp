@@ -41,7 +41,7 @@ const ShotRegistration mixerShots({
     {"AssistSourceDialog",
      [] {
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.data.auxSourceData.auxSource = 2;
              gMac.data.auxSourceData.mainAttenuation = 50;
          }

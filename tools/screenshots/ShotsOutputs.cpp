@@ -21,7 +21,7 @@ namespace {
 // A few channels off their defaults, so every look of a strip shows once.
 void varyOutputs()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     gMac.data.output[1].soundOn = 0;
     gMac.data.output[2].phase = 1;
     gMac.data.output[3].linkPaired = 1;
@@ -64,7 +64,7 @@ const ShotRegistration outputShots({
     {"UIOutHLFilter",
      [] {
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.data.output[0].crossover = Crossover{80, 0, 3, 3150, 2, 2};
          }
          auto editor = std::make_unique<UIOutHLFilter>(nullptr);

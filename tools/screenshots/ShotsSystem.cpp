@@ -20,7 +20,7 @@ namespace {
 // mix levels and loudness boosts, the subwoofer on.
 void fillSurround()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     MacData &d = gMac.data;
     std::memset(d.effectBlock, 0, sizeof d.effectBlock);
     for (int ch = 0; ch < kSurroundChannels; ++ch)
@@ -42,7 +42,7 @@ const ShotRegistration systemShots({
     {"UIMSYS",
      [] {
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.data.groupName[1] = "Jazz";
              gMac.data.groupName[4] = "流行音乐";
              gMac.data.masterData.noiseGate = 85;
@@ -64,7 +64,7 @@ const ShotRegistration systemShots({
     {"UIMinput",
      [] {
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.data.inputSourceData.inputSource = 3;
          }
          auto page = std::make_unique<UIMinput>(nullptr);
@@ -81,7 +81,7 @@ const ShotRegistration systemShots({
     {"UITopFun",
      [] {
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.data.masterData.masterVolume = 42;
              gMac.data.masterData.masterOn = 1;
          }

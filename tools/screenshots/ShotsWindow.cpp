@@ -29,7 +29,7 @@ std::unique_ptr<QWidget> mainWindow(bool locked)
     std::unique_ptr<MainWindow> window = buildMainWindow();
     if (locked) {
         {
-            std::lock_guard<std::mutex> lock(gMac.modelMutex);
+            MutexLock lock(gMac.modelMutex);
             gMac.data.output[0].encryptBytes[0] = '1';
         }
         gMac.var.isEncrypted = true;
@@ -79,15 +79,15 @@ const ShotRegistration windowShots({
      [] {
          auto window = mainWindow(false);
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.sendQueue = QList<QByteArray>();
              for (int i = 0; i < kQueuedFrames; ++i)
                  gMac.sendQueue.append(QByteArray());
          }
          auto *main = static_cast<MainWindow *>(window.get());
-         main->showProgress();
+         main->control()->beginProgress();
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              gMac.sendQueue.clear();
          }
          main->findChild<RateOfProgressQW *>()->setValue(42);
@@ -96,7 +96,7 @@ const ShotRegistration windowShots({
     {"UIUSBDevSelect",
      [] {
          {
-             std::lock_guard<std::mutex> lock(gMac.modelMutex);
+             MutexLock lock(gMac.modelMutex);
              usbDevCount = 3;
          }
          auto chooser = std::make_unique<UIUSBDevSelect>(nullptr);

@@ -1,8 +1,6 @@
 #include "CommandRefusal.h"
 
-#include <mutex>
-
-#include "DialogLook.h"
+#include "MessageKind.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
 
@@ -10,7 +8,7 @@ namespace {
 
 bool framesQueued()
 {
-    std::lock_guard<std::mutex> lock(gMac.modelMutex);
+    MutexLock lock(gMac.modelMutex);
     return !gMac.sendQueue.isEmpty();
 }
 

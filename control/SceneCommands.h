@@ -4,23 +4,29 @@
 
 #include <functional>
 
-#include "common/FileChooser.h"
-#include "dialogs/CommandRefusal.h"
+#include "control/CommandRefusal.h"
+#include "control/FileChoice.h"
 #include "scene/SceneReader.h"
 
-// The scene-file commands the main window and the system page share: the
-// refusals, choosing, reading, parsing and applying a file, the single save
-// and the start and outcome of a whole-device save. The host shows the
-// messages, picks the file dialog and runs its own progress.
+// The scene-file commands of the controller: the refusals, reading, parsing
+// and applying a file, the single save and the start and outcome of a
+// whole-device save. The screen that asked picks the file; what happened is
+// told through `Report`.
 class SceneCommands {
 public:
     using ShowMsg = std::function<void(int type, const QString &title, const QString &text)>;
+    // Where a refusal, a success and a failure are said.
+    struct Report {
+        ShowMsg refused;
+        ShowMsg done;
+        ShowMsg failed;
+    };
     // A path, or empty when the user cancelled; `caption` is untranslated.
     using ChooseFile = std::function<QString(FileChoice choice, const char *caption, const char *suffix)>;
     // Runs in the hold of gMac.modelMutex that queued the frames.
     using Queued = std::function<void()>;
 
-    SceneCommands(ShowMsg show, ChooseFile choose);
+    explicit SceneCommands(Report report);
 
     // Each says why the command cannot run now, or returns false.
     bool refuseWhenDisconnected() const;
@@ -32,25 +38,27 @@ public:
     bool refuseCommand() const { return refuseScene(true); }
     // A command that would replace the tuning the data lock hides: also
     // refused while the data are locked, with `lockedText`.
-    bool refuseUnlessOpen(const char *lockedText) const { return refuseCommandWith(show, true, CommandKind::Ordinary, lockedText); }
+    bool refuseUnlessOpen(const char *lockedText) const
+    {
+        return refuseCommandWith(report.refused, true, CommandKind::Ordinary, lockedText);
+    }
     void showOpenFailure() const;
     void showSaveFailure(FileWriteError why) const;
 
     // Chooses, reads, parses and applies a scene file; false, with the
     // message said, when the data are locked, cancelled, unreadable or no
     // scene of that kind. The saves are refused while the data are locked.
-    bool load(SceneKind kind, const Queued &queued = {});
-    void saveSingle();
+    bool load(SceneKind kind, const ChooseFile &choose, const Queued &queued = {});
+    void saveSingle(const ChooseFile &choose);
     // False when cancelled; the outcome is said by reportWholeSave.
-    bool startWholeSave(const Queued &queued = {});
-    // Call from the host's timer: says once what became of the whole-device save.
+    bool startWholeSave(const ChooseFile &choose, const Queued &queued = {});
+    // Call from the housekeeping tick: says once what became of the whole-device save.
     void reportWholeSave();
 
 private:
     // Says `lockedText` (or an earlier reason of the rule) while the data are locked.
     bool refuseWhileLocked(const char *lockedText) const;
 
-    ShowMsg show;
-    ChooseFile choose;
+    Report report;
     bool isWholeSaveWatched = false;
 };

@@ -1,7 +1,6 @@
 #include "BatchReport.h"
 
 #include "base/LangTable.h"
-#include "dialogs/DialogLook.h"
 
 #include <QStringList>
 
@@ -26,47 +25,45 @@ QString wholeLoadCutLive(const QList<int> &presets)
 
 } // namespace
 
-// Only a single-preset load waits for its last acknowledgement to say it is done.
-void BatchReport::noteReply(int frameType, int userId, int dataType, int channelId, int dataId)
+BatchWatch::Kind BatchReport::noteReply(int frameType, int userId, int dataType, int channelId, int dataId)
 {
     const BatchWatch::Kind running = watch.kind();
-    if (watch.noteReply(frameType, userId, dataType, channelId, dataId) && running == BatchWatch::Kind::SingleLoad)
-        show(kMsgResult, langText("提示"), langText("加载成功！"));
+    return watch.noteReply(frameType, userId, dataType, channelId, dataId) ? running : BatchWatch::Kind::None;
 }
 
 // A recall cut by the link leaves the amplifier muted (it mutes first); a cut
 // store or whole-device load leaves the presets not yet written whole part old.
-BatchWatch::Kind BatchReport::reportCut()
+BatchReport::Cut BatchReport::reportCut()
 {
     const BatchWatch::Kind kind = watch.kind();
     const QList<int> presets = watch.unfinishedPresets();
     watch.end();
-    QString text;
+    Cut cut{kind, QString()};
     switch (kind) {
     case BatchWatch::Kind::None:
-        return kind;
+        return cut;
     case BatchWatch::Kind::Recall:
-        text = langText("连接已断开，预设调用未完成！");
+        cut.text = langText("连接已断开，预设调用未完成！");
         break;
     case BatchWatch::Kind::Store:
     case BatchWatch::Kind::WholeLoad:
         if (kind == BatchWatch::Kind::WholeLoad && presets.value(0, -1) == 0) {
-            text = wholeLoadCutLive(presets.mid(1));
+            cut.text = wholeLoadCutLive(presets.mid(1));
             break;
         }
         if (!presets.isEmpty()) {
-            text = langText(kind == BatchWatch::Kind::Store ? "连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！"
-                                                            : "连接已断开，整机场景未加载完成，预设 %1 可能仍保留部分旧设置！")
-                       .arg(presetList(presets));
+            cut.text = langText(kind == BatchWatch::Kind::Store
+                                    ? "连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！"
+                                    : "连接已断开，整机场景未加载完成，预设 %1 可能仍保留部分旧设置！")
+                           .arg(presetList(presets));
             break;
         }
         if (kind == BatchWatch::Kind::Store)
-            return kind;
+            return cut;
         Q_FALLTHROUGH();
     case BatchWatch::Kind::SingleLoad:
-        text = langText("连接已断开，场景文件未加载完成！");
+        cut.text = langText("连接已断开，场景文件未加载完成！");
         break;
     }
-    show(kMsgConnection, langText("提示"), text);
-    return kind;
+    return cut;
 }

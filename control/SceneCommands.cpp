@@ -1,7 +1,7 @@
 #include "SceneCommands.h"
 
 #include "base/LangTable.h"
-#include "dialogs/DialogLook.h"
+#include "control/MessageKind.h"
 #include "link/CommandSequences.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
@@ -10,14 +10,11 @@
 #include "scene/SceneWriter.h"
 #include "model/LogCategories.h"
 
-
 #include <mutex>
 
-SceneCommands::SceneCommands(ShowMsg show, ChooseFile choose) : show(std::move(show)), choose(std::move(choose))
-{
-}
+SceneCommands::SceneCommands(Report report) : report(std::move(report)) {}
 
-// Each refusal is one reason of the shared rule, said in this host's message box.
+// Each refusal is one reason of the shared rule.
 bool SceneCommands::refuseWhenDisconnected() const
 {
     if (gMac.var.isConnected)
@@ -37,7 +34,7 @@ bool SceneCommands::refuseWithoutFirmware() const
 
 bool SceneCommands::refuseScene(bool needsConnection) const
 {
-    return refuseCommandWith(show, needsConnection);
+    return refuseCommandWith(report.refused, needsConnection);
 }
 
 namespace {
@@ -48,17 +45,17 @@ constexpr char kSaveLockedText[] = "数据已加密，请先解密再保存场�
 
 bool SceneCommands::refuseWhileLocked(const char *lockedText) const
 {
-    return pageEditsLocked() && refuseCommandWith(show, false, CommandKind::Ordinary, lockedText);
+    return pageEditsLocked() && refuseCommandWith(report.refused, false, CommandKind::Ordinary, lockedText);
 }
 
 void SceneCommands::showOpenFailure() const
 {
-    show(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
+    report.failed(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
 }
 
 // Before a file is asked for; the apply checks the lock once more, as it may
 // have come with a connection while the file dialog was open.
-bool SceneCommands::load(SceneKind kind, const Queued &queued)
+bool SceneCommands::load(SceneKind kind, const ChooseFile &choose, const Queued &queued)
 {
     if (refuseWhileLocked(kLoadLockedText))
         return false;
@@ -78,7 +75,7 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
     case SceneLoad::Loaded:
         break;
     case SceneLoad::TooLarge:
-        show(kMsgResult, langText("提示"), langText("加载失败！"));
+        report.failed(kMsgResult, langText("提示"), langText("加载失败！"));
         return false;
     case SceneLoad::CannotOpen:
         showOpenFailure();
@@ -88,7 +85,7 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
     const ParsedScene scene = parseScene(kind, plain);
     SceneApplied applied;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         applied = applyParsedScene(scene);
         if (applied == SceneApplied::Applied && queued)
             queued();
@@ -97,18 +94,18 @@ bool SceneCommands::load(SceneKind kind, const Queued &queued)
     case SceneApplied::Applied:
         return true;
     case SceneApplied::DataLocked:
-        show(kMsgResult, langText("提示"), langText(kLoadLockedText));
+        report.refused(kMsgResult, langText("提示"), langText(kLoadLockedText));
         return false;
     case SceneApplied::NotAScene:
         break;
     }
-    show(kMsgResult, langText("提示"), langText("加载失败！"));
+    report.failed(kMsgResult, langText("提示"), langText("加载失败！"));
     return false;
 }
 
 // Asked before the file and again after it: a connection made while the file
 // dialog was open may have read a locked unit.
-void SceneCommands::saveSingle()
+void SceneCommands::saveSingle(const ChooseFile &choose)
 {
     if (refuseWhileLocked(kSaveLockedText))
         return;
@@ -118,12 +115,12 @@ void SceneCommands::saveSingle()
     qCDebug(lcDialogs).noquote() << "保存本地场景:" << path;
     SceneSingle scene;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         scene = takeSingleScene();
     }
     FileWriteError why = FileWriteError::None;
     if (writeSingleSceneCopy(scene, path, &why))
-        show(kMsgResult, langText("提示"), langText("保存成功！"));
+        report.done(kMsgResult, langText("提示"), langText("保存成功！"));
     else
         showSaveFailure(why);
 }
@@ -148,14 +145,14 @@ void SceneCommands::showSaveFailure(FileWriteError why) const
 {
     for (const WriteErrorText &entry : kWriteErrorTexts) {
         if (entry.why == why) {
-            show(kMsgResult, langText("提示"), langText(entry.text));
+            report.failed(kMsgResult, langText("提示"), langText(entry.text));
             return;
         }
     }
     showOpenFailure();
 }
 
-bool SceneCommands::startWholeSave(const Queued &queued)
+bool SceneCommands::startWholeSave(const ChooseFile &choose, const Queued &queued)
 {
     if (refuseWhileLocked(kSaveLockedText))
         return false;
@@ -166,7 +163,7 @@ bool SceneCommands::startWholeSave(const Queued &queued)
         return false;
     qCDebug(lcDialogs).noquote() << "保存整机场景:" << path;
     {
-        std::lock_guard<std::mutex> lock(gMac.modelMutex);
+        MutexLock lock(gMac.modelMutex);
         gMac.completeFilePath = path;
         readAllGroups();
         if (queued)
@@ -189,16 +186,16 @@ void SceneCommands::reportWholeSave()
     case WholeDeviceSave::Pending:
         return;
     case WholeDeviceSave::Written:
-        show(kMsgResult, langText("提示"), langText("保存成功！"));
+        report.done(kMsgResult, langText("提示"), langText("保存成功！"));
         break;
     case WholeDeviceSave::Failed:
         showSaveFailure(gMac.wholeDeviceSaveError);
         break;
     case WholeDeviceSave::ReadFailed:
-        show(kMsgConnection, langText("提示"), langText("读取功放数据失败，未生成文件！"));
+        report.failed(kMsgConnection, langText("提示"), langText("读取功放数据失败，未生成文件！"));
         break;
     case WholeDeviceSave::LinkLost:
-        show(kMsgConnection, langText("提示"), langText("连接已断开，未生成文件！"));
+        report.failed(kMsgConnection, langText("提示"), langText("连接已断开，未生成文件！"));
         break;
     case WholeDeviceSave::None:
         break;

@@ -1,0 +1,671 @@
+#include "DeviceControl.h"
+
+#include "base/LangTable.h"
+#include "control/MessageKind.h"
+#include "link/COMThread.h"
+#include "link/ChangeSync.h"
+#include "link/CommandSequences.h"
+#include "link/FactoryResetBound.h"
+#include "link/FirmwareUpgrade.h"
+#include "link/Frame.h"
+#include "link/USBThread.h"
+#include "link/UsbDevTable.h"
+#include "link/WholeDeviceRead.h"
+#include "model/DataLock.h"
+#include "model/LogCategories.h"
+#include "model/MacState.h"
+#include "model/RecordHelpers.h"
+#include "model/WireIds.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr uint8_t kThreadStartTick = 10;
+constexpr uint8_t kReconnectTicks = 30;
+constexpr int kItemLen = 8;
+constexpr char kSettingRefusedText[] = "放大器拒绝了该设置！";
+// An acknowledged factory reset whose unit was not back within its bound.
+constexpr char kNotRestartedText[] = "恢复出厂设置后功放没有重新启动！";
+
+int queuedFrames()
+{
+    MutexLock lock(gMac.modelMutex);
+    return gMac.sendQueue.size();
+}
+
+// The source the amplifier reports replaces data's, unless the user chose one
+// the amplifier has not yet acknowledged: the report may be older than that choice.
+// The mirror takes it too: the amplifier plays it already, so nothing is sent
+// back that could undo a later front-panel choice.
+bool takeReportedSource()
+{
+    MutexLock lock(gMac.modelMutex);
+    uint8_t &source = gMac.data.inputSourceData.inputSource;
+    const uint8_t reported = uint8_t(gMac.var.deviceSource & 0xFF);
+    if (source == reported || isSystemBlockPending(INPUT_SOURCE_DATA))
+        return false;
+    source = reported;
+    gMac.dataSent.inputSourceData.inputSource = reported;
+    return true;
+}
+
+// The caller holds gMac.modelMutex for these two.
+// The unit may refuse the lock item or a read may come first: the mirror
+// takes it only from the unit's answer, like a name.
+void queueLockItem() REQUIRES(gMac.modelMutex)
+{
+    queueDataLockChange();
+    gMac.var.isEncrypted = isDataLocked(gMac.data);
+}
+
+void queueDeviceLockCode() REQUIRES(gMac.modelMutex)
+{
+    queueFrame(FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, 0, kItemLen);
+}
+
+void queueConnectRead()
+{
+    MutexLock lock(gMac.modelMutex);
+    queueConnectSync();
+}
+
+// What the unit answers to a command of its own: the reset it takes or
+// refuses, a code it does not take (the link gave the field back).
+struct CommandReply {
+    ushort channelId;
+    ushort frameType;
+    DeviceControl::Command command;
+    const char *text;
+};
+constexpr CommandReply kCommandReplies[] = {
+    {RESTORE_FACTORY_DEVICE, FT_ACK, DeviceControl::Command::FactoryReset, "恢复出厂设置成功！等待重启，重新连接！"},
+    {RESTORE_FACTORY_DEVICE, FT_ERROR, DeviceControl::Command::FactoryReset, "放大器拒绝了恢复出厂设置！"},
+    {SYSTEM_SUPER_PASSWORD, FT_ERROR, DeviceControl::Command::DeviceLock, "放大器没有接受该密码！"},
+    {SOFTWARE_PASSWORD, FT_ERROR, DeviceControl::Command::DataLock, "放大器没有接受该密码！"},
+};
+
+const CommandReply *commandReply(ushort frameType, ushort dataType, ushort channelId)
+{
+    if (dataType != DT_SYSTEM)
+        return nullptr;
+    for (const CommandReply &reply : kCommandReplies) {
+        if (reply.channelId == channelId && reply.frameType == frameType)
+            return &reply;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+DeviceControl::DeviceControl(QObject *parent)
+    : QObject(parent),
+      scenes({[this](int type, const QString &, const QString &text) { emit refused(sceneCommand, type, text); },
+              [this](int, const QString &, const QString &text) { emit done(sceneCommand, text); },
+              [this](int type, const QString &title, const QString &text) {
+                  emit failed(sceneCommand, type, title, text);
+              }}),
+      resetBound(new FactoryResetBound(this))
+{
+    connect(resetBound, &FactoryResetBound::notRestarted, this, &DeviceControl::factoryResetNotRestarted);
+}
+
+DeviceControl::~DeviceControl()
+{
+    if (!comThread)
+        return;
+    comThread->stop();
+    comThread->wait();
+    comThread->usb()->wait();
+}
+
+void DeviceControl::openLink()
+{
+    comThread = new COMThread(this);
+    connect(comThread, &COMThread::update, this, &DeviceControl::linkEvent);
+    connect(comThread, &COMThread::usb_connect, this, &DeviceControl::usbConnected);
+    connect(comThread, &COMThread::usb_disconnect, this, &DeviceControl::usbDisconnected);
+    connect(comThread, &COMThread::usb_send_error, this, &DeviceControl::usbSendError);
+    threadStartTicks = 1;
+}
+
+void DeviceControl::tick()
+{
+    if (threadStartTicks != 0 && ++threadStartTicks > kThreadStartTick) {
+        threadStartTicks = 0;
+        comThread->start();
+    }
+    if (comThread && !gMac.var.isConnected && gMac.var.isLinkLost && gMac.var.isSyncNotify
+        && ++reconnectTicks > kReconnectTicks) {
+        comThread->openUsb();
+        reconnectTicks = 0;
+    }
+    // A tick may come while a file chooser of another scene command is open.
+    const Command asked = sceneCommand;
+    sceneCommand = Command::WholeSave;
+    scenes.reportWholeSave();
+    sceneCommand = asked;
+}
+
+bool DeviceControl::isBusy() const
+{
+    return gMac.var.isUpgrading || gMac.isProgressShown;
+}
+
+SceneCommands::ShowMsg DeviceControl::refusedAs(Command command)
+{
+    return [this, command](int type, const QString &, const QString &text) { emit refused(command, type, text); };
+}
+
+// A command that sends to the unit: refused while upgrading, disconnected,
+// while the unit needs its firmware or while another batch runs.
+bool DeviceControl::refuse(Command command)
+{
+    return refuseCommandWith(refusedAs(command));
+}
+
+bool DeviceControl::askWith(Command command, const Ask &ask, const char *lockedText)
+{
+    return askCommandWith(refusedAs(command), ask, true, lockedText);
+}
+
+DeviceControl::Command DeviceControl::commandOf(BatchWatch::Kind kind)
+{
+    switch (kind) {
+    case BatchWatch::Kind::Store:
+        return Command::Store;
+    case BatchWatch::Kind::SingleLoad:
+        return Command::SingleLoad;
+    case BatchWatch::Kind::WholeLoad:
+        return Command::WholeLoad;
+    case BatchWatch::Kind::Recall:
+        return Command::Recall;
+    case BatchWatch::Kind::None:
+        break;
+    }
+    return Command::Sync;
+}
+
+// --- progress of a batch
+
+// Called in the same hold of the lock that queued the frames: the sending
+// thread takes none before the transfer is marked, so even a transfer that
+// ends at once reports its progress and frees the screens.
+void DeviceControl::markBatch()
+{
+    if (gMac.var.isConnected)
+        gMac.isProgressShown = true;
+    gMac.var.cmdTotal = gMac.sendQueue.size();
+}
+
+void DeviceControl::beginProgress()
+{
+    bool drained;
+    {
+        MutexLock lock(gMac.modelMutex);
+        markBatch();
+        drained = gMac.sendQueue.isEmpty();
+    }
+    emit batchStarted();
+    // A batch sent before the screens heard of it reports no progress: it is done.
+    if (drained)
+        endProgress();
+}
+
+void DeviceControl::endProgress()
+{
+    gMac.isProgressShown = false;
+    emit batchEnded();
+}
+
+// In the hold of gMac.modelMutex that queued the batch.
+void DeviceControl::startBatch(BatchWatch::Kind kind)
+{
+    batch.start(kind);
+    markBatch();
+}
+
+// --- the link
+
+void DeviceControl::setConnected()
+{
+    gMac.var.isConnected = true;
+    gMac.var.isLinkLost = false;
+    emit connectionChanged(true);
+}
+
+void DeviceControl::setDisconnected()
+{
+    if (comThread)
+        comThread->pauseReading();
+    gMac.isProgressShown = false;
+    gMac.var.isConnected = false;
+    gMac.var.isSyncDone = false;
+    emit connectionChanged(false);
+}
+
+// A read of every preset cut by the link's loss writes no file and says so.
+void DeviceControl::linkLostWithCut()
+{
+    {
+        MutexLock lock(gMac.modelMutex);
+        if (gMac.isReadAllGroups)
+            failWholeDeviceRead("连接已断开", WholeDeviceSave::LinkLost);
+    }
+    const BatchReport::Cut left = batch.reportCut();
+    if (left.kind != BatchWatch::Kind::None)
+        emit cut(commandOf(left.kind), left.text);
+    // A recall cut by the link did not run: the recall dialog shows the preset the unit plays.
+    if (left.kind == BatchWatch::Kind::Recall)
+        emit playingPresetChanged();
+}
+
+void DeviceControl::batchCut()
+{
+    gMac.isProgressShown = false;
+    linkLostWithCut();
+}
+
+void DeviceControl::usbConnected(QString dev_str)
+{
+    qCDebug(lcWindow).noquote() << "MainWindow USB连接成功：" << dev_str;
+    setConnected();
+    if (gMac.var.isUpgrading)
+        return;
+    queueConnectRead();
+    beginProgress();
+}
+
+void DeviceControl::usbSendError()
+{
+    qCDebug(lcWindow).noquote() << "4：写入USB设备数据失败";
+    if (gMac.var.isConnected)
+        emit linkLost();
+    setDisconnected();
+    gMac.var.isLinkPaused = false;
+    linkLostWithCut();
+    qCDebug(lcWindow).noquote() << "USB发送失败";
+}
+
+void DeviceControl::usbDisconnected()
+{
+    qCDebug(lcWindow).noquote() << "3：读取USB设备数据失败";
+    if (gMac.var.isConnected)
+        emit linkLost();
+    setDisconnected();
+    gMac.var.isLinkPaused = false;
+    linkLostWithCut();
+}
+
+// The unit acknowledged the reset and was not back within the bound: said,
+// and the commands it held back are taken again (at once, or once the unit
+// still linked has been read).
+void DeviceControl::factoryResetNotRestarted()
+{
+    bool reading;
+    {
+        MutexLock lock(gMac.modelMutex);
+        reading = FactoryResetBound::endWait();
+    }
+    if (reading)
+        beginProgress();
+    emit failed(Command::FactoryReset, kMsgResult, langText("提示"), langText(kNotRestartedText));
+}
+
+void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId)
+{
+    // Only a single-scene load is said to be done: the others end with the overlay.
+    const BatchWatch::Kind ended = batch.noteReply(frameType, userId, dataType, channelId, dataId);
+    if (ended != BatchWatch::Kind::None)
+        emit done(commandOf(ended), ended == BatchWatch::Kind::SingleLoad ? langText("加载成功！") : QString());
+    if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == RESTORE_FACTORY_DEVICE)
+        resetBound->acknowledged();
+    if (const CommandReply *reply = commandReply(frameType, dataType, channelId)) {
+        if (frameType == FT_ERROR) {
+            emit refused(reply->command, kMsgResult, langText(reply->text));
+            // A field the unit did not take was given back: show it as the unit holds it.
+            emit modelChanged();
+        } else {
+            emit done(reply->command, langText(reply->text));
+        }
+    }
+    // A unit given its program again is no longer shown as needing it.
+    if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == IAP_END)
+        emit modelChanged();
+}
+
+void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
+                              ushort dataId)
+{
+    switch (type) {
+    case UPDATE_COMM_FAILED:
+        qCDebug(lcWindow).noquote() << "2：通信失败";
+        // A failed upgrade is reported on its own (UPDATE_UPGRADE_FAILED); the failure
+        // of a frame of an earlier batch must not end one.
+        if (gMac.var.isUpgrading)
+            return;
+        if (gMac.var.isConnected)
+            emit linkLost();
+        gMac.var.isLinkPaused = true;
+        setDisconnected();
+        linkLostWithCut();
+        break;
+    case UPDATE_CONNECTED:
+        setConnected();
+        break;
+    case UPDATE_SYNC_DONE:
+        qCDebug(lcWindow).noquote() << "数据同步完成!";
+        gMac.isProgressShown = false;
+        // A recall ends with the read of what it played.
+        if (batch.kind() == BatchWatch::Kind::Recall) {
+            batch.end();
+            emit done(Command::Recall, QString());
+        }
+        gMac.var.isEncrypted = isDataLocked();
+        emit synced();
+        break;
+    case UPDATE_REPLY:
+        // The receiving thread clears isUpgrading on the end reply, possibly before
+        // the step replies queued ahead of it reach here: forward those by their id.
+        if (gMac.var.isUpgrading || (dataType == DT_SYSTEM && channelId >= IAP_ENTER && channelId <= DSP_END))
+            emit upgradeReply(type, frameType, userId, dataType, channelId, dataId);
+        noteReply(frameType, userId, dataType, channelId, dataId);
+        break;
+    case UPDATE_PROGRESS:
+        if (frameType == 0) {
+            endProgress();
+        } else if (gMac.var.cmdTotal != 0) {
+            const double sent = double(gMac.var.cmdTotal - queuedFrames()) / gMac.var.cmdTotal * 100.0;
+            emit progress(qBound(0, int(sent), 100));
+        }
+        break;
+    case UPDATE_SOURCE_CHANGED:
+        if (takeReportedSource())
+            emit sourceChanged();
+        break;
+    case UPDATE_FIRMWARE_MISMATCH:
+        qCDebug(lcWindow).noquote() << "5：固件版本不对通信失败";
+        // A running upgrade does not depend on the version check.
+        if (gMac.var.isUpgrading)
+            return;
+        gMac.var.isLinkPaused = true;
+        setDisconnected();
+        emit linkLost();
+        linkLostWithCut();
+        break;
+    case UPDATE_UPGRADE_FAILED:
+        qCDebug(lcWindow).noquote() << "本次升级失败！";
+        emit upgradeFailed();
+        gMac.var.isUpgrading = false;
+        break;
+    case UPDATE_FIRMWARE_NEEDED:
+        qCDebug(lcWindow).noquote() << "设备需要重新加载固件";
+        endProgress();
+        setConnected();
+        emit firmwareNeeded();
+        break;
+    case UPDATE_COMMAND_REFUSED:
+        // The refusal ends its batch; an undone edit is shown as it is again.
+        endProgress();
+        {
+            const Command running = commandOf(batch.kind());
+            batch.end();
+            emit refused(running, kMsgResult, langText(kFirmwareNeededText));
+        }
+        emit modelChanged();
+        emit playingPresetChanged();
+        break;
+    case UPDATE_WRITE_REFUSED:
+        // The setting went back to what the unit holds.
+        emit refused(Command::Sync, kMsgResult, langText(kSettingRefusedText));
+        emit modelChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- commands
+
+DeviceControl::ConnectStep DeviceControl::pressConnect()
+{
+    if (gMac.var.isUpgrading && refuseCommandWith(refusedAs(Command::Connect), false))
+        return ConnectStep::Refused;
+    if (gMac.var.isConnected) {
+        gMac.var.isLinkPaused = true;
+        setDisconnected();
+        emit linkLost();
+        const BatchReport::Cut left = batch.reportCut();
+        if (left.kind != BatchWatch::Kind::None)
+            emit cut(commandOf(left.kind), left.text);
+        if (left.kind == BatchWatch::Kind::Recall)
+            emit playingPresetChanged();
+        return ConnectStep::Paused;
+    }
+    if (gMac.var.isLinkPaused) {
+        comThread->resumeReading();
+        gMac.var.isLinkPaused = false;
+        setConnected();
+        queueConnectRead();
+        beginProgress();
+        return ConnectStep::Resumed;
+    }
+    int found;
+    {
+        MutexLock lock(gMac.modelMutex);
+        found = usbDevCount;
+    }
+    if (found == 0) {
+        emit refused(Command::Connect, kMsgConnection, langText("未连接设备!"));
+        return ConnectStep::Refused;
+    }
+    if (found > 1)
+        return ConnectStep::ChooseDevice;
+    comThread->openUsb();
+    return ConnectStep::Opening;
+}
+
+void DeviceControl::openChosenDevice()
+{
+    QString path;
+    {
+        MutexLock lock(gMac.modelMutex);
+        if (usbDevIndex < 0 || usbDevIndex >= usbDevCount)
+            return;
+        path = QString::fromLocal8Bit(usbDevTable[usbDevIndex].path);
+    }
+    qCDebug(lcWindow).noquote() << "USB选择连接 curPath：" << path;
+    comThread->openUsb();
+}
+
+bool DeviceControl::recall(int preset)
+{
+    if (refuse(Command::Recall)) {
+        emit playingPresetChanged();
+        return false;
+    }
+    {
+        MutexLock lock(gMac.modelMutex);
+        recallPreset(preset);
+        startBatch(BatchWatch::Kind::Recall);
+    }
+    beginProgress();
+    return true;
+}
+
+bool DeviceControl::store(int preset)
+{
+    if (refuse(Command::Store)) {
+        // The screen has named the preset in the model already; other
+        // commands' names and codes still on their way stay.
+        MutexLock lock(gMac.modelMutex);
+        giveBackPresetName(preset);
+        return false;
+    }
+    {
+        MutexLock lock(gMac.modelMutex);
+        storePreset(preset);
+        startBatch(BatchWatch::Kind::Store);
+    }
+    beginProgress();
+    return true;
+}
+
+bool DeviceControl::deletePreset(int preset, const Ask &ask)
+{
+    if (!askWith(Command::Delete, ask))
+        return false;
+    {
+        MutexLock lock(gMac.modelMutex);
+        clearPreset(preset);
+    }
+    emit done(Command::Delete, QString());
+    return true;
+}
+
+// A reset would open the data lock and drop the tuning it keeps; the rule is
+// asked again when the question returns, as the unit may have come back locked.
+bool DeviceControl::factoryReset(const Ask &ask)
+{
+    if (!askWith(Command::FactoryReset, ask, kDataLockedText))
+        return false;
+    MutexLock lock(gMac.modelMutex);
+    sendFactoryReset();
+    return true;
+}
+
+bool DeviceControl::changeDataLock(const Ask &ask)
+{
+    if (!askWith(Command::DataLock, ask))
+        return false;
+    emit done(Command::DataLock, QString());
+    return true;
+}
+
+// The code goes to the unit at once: without one it would be dropped at the next connection.
+bool DeviceControl::changeDeviceLock(const Ask &ask)
+{
+    if (!askWith(Command::DeviceLock, ask))
+        return false;
+    emit done(Command::DeviceLock, QString());
+    return true;
+}
+
+// Queued in the same hold as the lock dialog's change, so the change sync
+// sends none of its items: the lock item goes out once, after the pairs.
+void DeviceControl::queueLockChange(LockChange change)
+{
+    if (change == LockChange::DataLock)
+        queueLockItem();
+    else
+        queueDeviceLockCode();
+}
+
+bool DeviceControl::isDataLocked()
+{
+    MutexLock lock(gMac.modelMutex);
+    return ::isDataLocked(gMac.data);
+}
+
+// The device lock is the code of SYSTEM_SUPER_PASSWORD; set while any of its
+// bytes is. (Byte 7 of the master block holds the shutdown delay, so no flag goes there.)
+bool DeviceControl::isDeviceLocked()
+{
+    MutexLock lock(gMac.modelMutex);
+    const uint8_t *code = gMac.data.deviceLockCode;
+    return std::any_of(code, code + kLockPasswordLen, [](uint8_t b) { return b != 0; });
+}
+
+// Offline a single load ends with the model; a unit says it is done by answering its writes.
+bool DeviceControl::loadScene(SceneKind kind, const ChooseFile &choose, bool watchProgress)
+{
+    const bool single = kind == SceneKind::Single;
+    sceneCommand = single ? Command::SingleLoad : Command::WholeLoad;
+    const auto watch = [this, single, watchProgress]() REQUIRES(gMac.modelMutex) {
+        if (!single) {
+            startBatch(BatchWatch::Kind::WholeLoad);
+        } else if (gMac.var.isConnected) {
+            batch.start(BatchWatch::Kind::SingleLoad);
+            if (watchProgress)
+                markBatch();
+        }
+    };
+    if (scenes.refuseScene(!single) || !scenes.load(kind, choose, watch))
+        return false;
+    emit modelChanged();
+    if (!single)
+        beginProgress();
+    if (single && batch.kind() != BatchWatch::Kind::SingleLoad)
+        emit done(Command::SingleLoad, langText("加载成功！"));
+    return true;
+}
+
+bool DeviceControl::saveSingleScene(const ChooseFile &choose)
+{
+    sceneCommand = Command::SingleSave;
+    if (scenes.refuseScene(false))
+        return false;
+    scenes.saveSingle(choose);
+    return true;
+}
+
+bool DeviceControl::saveWholeScene(const ChooseFile &choose)
+{
+    sceneCommand = Command::WholeSave;
+    if (scenes.refuseScene(true) || !scenes.startWholeSave(choose, []() REQUIRES(gMac.modelMutex) { markBatch(); }))
+        return false;
+    beginProgress();
+    return true;
+}
+
+bool DeviceControl::refuseUpgrade()
+{
+    return !gMac.var.isUpgrading && refuseCommandWith(refusedAs(Command::Upgrade), true, CommandKind::Upgrade);
+}
+
+// The upgrade replaces the queue: refused like any command while another
+// (a second upgrade among them) runs.
+bool DeviceControl::startUpgrade(const QByteArray &image)
+{
+    if (refuseCommandWith(refusedAs(Command::Upgrade), true, CommandKind::Upgrade))
+        return false;
+    bool started;
+    {
+        MutexLock lock(gMac.modelMutex);
+        gMac.var.firmwareData = image;
+        started = syncProgramPackage(IAP_PACKAGE);
+        if (started)
+            markBatch();
+    }
+    // An edit queued since the rule was asked goes first.
+    if (!started) {
+        emit refused(Command::Upgrade, kMsgResult, langText("数据传输中，请稍后再试！"));
+        return false;
+    }
+    emit done(Command::Upgrade, langText("升级时间较长，请勿断电！"));
+    return true;
+}
+
+bool DeviceControl::refuseUnitSetting()
+{
+    if (!gMac.var.isConnected && refuseCommandWith(refusedAs(Command::UnitSetting)))
+        return true;
+    return gMac.var.isFirmwareNeeded && refuseCommandWith(refusedAs(Command::UnitSetting), false);
+}
+
+void DeviceControl::clearLockedTuning()
+{
+    qCDebug(lcWindow).noquote() << "清除加密数据，配置默认";
+    {
+        MutexLock lock(gMac.modelMutex);
+        for (int ch = 0; ch < gMac.outputCount && ch < kChannelSlots; ++ch)
+            gMac.data.output[ch] = gMac.dataDefault.output[ch];
+    }
+    gMac.var.isEncrypted = false;
+    emit modelChanged();
+    store(0);
+}
+
+// Its meta-object here, not in the core's shared moc file: a program that links no link threads needs none.
+#include "moc_DeviceControl.cpp"
