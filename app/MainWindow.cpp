@@ -134,7 +134,7 @@ void MainWindow::buildLayout()
     // The title bar and the top panel stay put, the panel's controls drawn
     // together within the window's width, so its connect state shows on a
     // narrow screen too; the pages below them scroll on a small screen.
-    mMainVol = new UIMMainVol(ui->centralWidget);
+    mMainVol = new UIMMainVol(ui->centralWidget, mControl);
     mPageScroll = new PageScrollArea(ui->centralWidget);
     mPageStack = new QStackedWidget;
     mPageScroll->setWidget(mPageStack);
@@ -184,7 +184,7 @@ void MainWindow::createDialogs()
     mDialogDeciphering->setCommitted(queueLockChange);
     connect(mDialogDeciphering, SIGNAL(sendSignals_ShowMsg(int,QString,QString)), this,
             SLOT(RecSignals_ShowMsg(int,QString,QString)));
-    mDialogUpgrade = new DialogUpgrade(this);
+    mDialogUpgrade = new DialogUpgrade(this, mControl);
     mDialogAboutUs = new DialogAboutUs(this);
     msg = std::make_unique<MsgCountdown>(this);
     mDialogShowMsg = msg->box();
@@ -202,7 +202,6 @@ void MainWindow::createDialogs()
 
 void MainWindow::createLink()
 {
-    mControl = new DeviceControl(this);
     grip = std::make_unique<FrameGrip>(this, mTitleBar);
     const auto say = [this](DeviceControl::Command, int type, const QString &text) {
         showMsg(type, langText("提示"), text);

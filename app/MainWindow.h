@@ -129,7 +129,7 @@ private:
     void createOverlay();
 
     Ui::MainWindow *ui;
-    DeviceControl *mControl = nullptr;
+    DeviceControl *mControl = new DeviceControl(this);
     QGraphicsBlurEffect *mBlurEffect = nullptr;
     RateOfProgressQW *mProgress = nullptr;
     DialogEncryption *mDialogEncryption = nullptr;

@@ -4,7 +4,7 @@
 #include "WindowLook.h"
 #include "common/AppFont.h"
 #include "base/LangTable.h"
-#include "control/CommandRefusal.h"
+#include "control/DeviceControl.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
 #include "dialogs/DialogLook.h"
@@ -57,8 +57,8 @@ constexpr int kLastShownSource = 5;
 
 } // namespace
 
-UIMMainVol::UIMMainVol(QWidget *parent)
-    : QWidget(parent), ui(new Ui::UIMMainVol), timer(nullptr), msg(this),
+UIMMainVol::UIMMainVol(QWidget *parent, DeviceControl *control)
+    : QWidget(parent), ui(new Ui::UIMMainVol), control(control), timer(nullptr), msg(this),
       connectedStyleSheet(kConnectedStyleSheet), disconnectedStyleSheet(kDisconnectedStyleSheet)
 {
     ui->setupUi(this);
@@ -70,6 +70,8 @@ UIMMainVol::UIMMainVol(QWidget *parent)
         button->setStyleSheet(kGreyButtonStyleSheet);
     presetRecall = new DialogEffCall(this);
     presetStore = new DialogEffSave(this);
+    presetRecall->setControl(control);
+    presetStore->setControl(control);
     connect(presetRecall, SIGNAL(callGroup(int)), this, SLOT(recCallEff(int)));
     connect(presetStore, SIGNAL(saveGroup(int)), this, SLOT(recSaveEff(int)));
     for (QWidget *hidden : {static_cast<QWidget *>(ui->lbMainVol), static_cast<QWidget *>(ui->sbMainVol),
@@ -220,7 +222,7 @@ void UIMMainVol::on_btnConnect_clicked()
 
 void UIMMainVol::on_btnEffectCall_clicked()
 {
-    if (refuseCommand())
+    if (refuseCommand(DeviceControl::Command::Recall))
         return;
     presetStore->hide();
     presetRecall->setModal(true);
@@ -230,7 +232,7 @@ void UIMMainVol::on_btnEffectCall_clicked()
 
 void UIMMainVol::on_btnEffectSave_clicked()
 {
-    if (refuseCommand())
+    if (refuseCommand(DeviceControl::Command::Store))
         return;
     presetRecall->hide();
     presetStore->setModal(true);
@@ -238,10 +240,11 @@ void UIMMainVol::on_btnEffectSave_clicked()
     presetStore->updateUI();
 }
 
-// The preset dialogs recall, store and delete presets: commands like any other.
-bool UIMMainVol::refuseCommand()
+// The preset dialogs recall, store and delete presets: commands like any other,
+// refused over the panel before their dialog opens.
+bool UIMMainVol::refuseCommand(DeviceControl::Command command)
 {
-    return refuseCommandWith([this](int type, const QString &title, const QString &text) { showMsg(type, title, text); });
+    return control->refuse(command, [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); });
 }
 
 void UIMMainVol::on_btnEncrypt_clicked()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "control/DeviceControl.h"
 #include "dialogs/MsgCountdown.h"
 
 class DialogEffCall;
@@ -22,7 +23,8 @@ class UIMMainVol : public QWidget {
     Q_OBJECT
 
 public:
-    explicit UIMMainVol(QWidget *parent);
+    // The preset dialogs it opens recall, store and delete through `control`.
+    UIMMainVol(QWidget *parent, DeviceControl *control);
     ~UIMMainVol() override;
 
     void updateUI();
@@ -62,9 +64,10 @@ private slots:
 private:
     void relabel();
     void showMsg(int type, const QString &title, const QString &msg);
-    bool refuseCommand();
+    bool refuseCommand(DeviceControl::Command command);
 
     Ui::UIMMainVol *ui;
+    DeviceControl *control;
     QTimer *timer;
     MsgCountdown msg;
     DialogEffCall *presetRecall = nullptr;

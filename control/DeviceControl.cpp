@@ -153,21 +153,23 @@ bool DeviceControl::isBusy() const
     return gMac.var.isUpgrading || gMac.isProgressShown;
 }
 
-SceneCommands::ShowMsg DeviceControl::refusedAs(Command command)
+DeviceControl::Say DeviceControl::refusedAs(Command command, const Say &say)
 {
+    if (say)
+        return say;
     return [this, command](int type, const QString &, const QString &text) { emit refused(command, type, text); };
 }
 
 // A command that sends to the unit: refused while upgrading, disconnected,
 // while the unit needs its firmware or while another batch runs.
-bool DeviceControl::refuse(Command command)
+bool DeviceControl::refuse(Command command, const Say &say)
 {
-    return refuseCommandWith(refusedAs(command));
+    return refuseCommandWith(refusedAs(command, say));
 }
 
-bool DeviceControl::askWith(Command command, const Ask &ask, const char *lockedText)
+bool DeviceControl::askWith(Command command, const Ask &ask, const char *lockedText, const Say &say)
 {
-    return askCommandWith(refusedAs(command), ask, true, lockedText);
+    return askCommandWith(refusedAs(command, say), ask, true, lockedText);
 }
 
 DeviceControl::Command DeviceControl::commandOf(BatchWatch::Kind kind)
@@ -512,9 +514,9 @@ bool DeviceControl::store(int preset)
     return true;
 }
 
-bool DeviceControl::deletePreset(int preset, const Ask &ask)
+bool DeviceControl::deletePreset(int preset, const Ask &ask, const Say &say)
 {
-    if (!askWith(Command::Delete, ask))
+    if (!askWith(Command::Delete, ask, nullptr, say))
         return false;
     {
         MutexLock lock(gMac.modelMutex);
@@ -626,24 +628,28 @@ bool DeviceControl::refuseUpgrade()
 
 // The upgrade replaces the queue: refused like any command while another
 // (a second upgrade among them) runs.
-bool DeviceControl::startUpgrade(const QByteArray &image)
+bool DeviceControl::startUpgrade(const QByteArray &image, bool watchProgress, const Say &say)
 {
-    if (refuseCommandWith(refusedAs(Command::Upgrade), true, CommandKind::Upgrade))
+    const Say tell = refusedAs(Command::Upgrade, say);
+    if (refuseCommandWith(tell, true, CommandKind::Upgrade))
         return false;
     bool started;
     {
         MutexLock lock(gMac.modelMutex);
         gMac.var.firmwareData = image;
         started = syncProgramPackage(IAP_PACKAGE);
-        if (started)
+        if (started && watchProgress)
             markBatch();
     }
     // An edit queued since the rule was asked goes first.
     if (!started) {
-        emit refused(Command::Upgrade, kMsgResult, langText("数据传输中，请稍后再试！"));
+        tell(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
         return false;
     }
-    emit done(Command::Upgrade, langText("升级时间较长，请勿断电！"));
+    const QString text = langText("升级时间较长，请勿断电！");
+    if (say)
+        say(kMsgResult, langText("提示"), text);
+    emit done(Command::Upgrade, say ? QString() : text);
     return true;
 }
 

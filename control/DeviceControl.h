@@ -41,6 +41,9 @@ public:
     // was confirmed, calling `confirm()` at that moment, before anything changes.
     using Ask = std::function<bool(const CommandConfirm &confirm)>;
     using ChooseFile = SceneCommands::ChooseFile;
+    // A dialog that asks a command over the window shows its refusal and outcome
+    // itself; without one they go out as the signals.
+    using Say = SceneCommands::ShowMsg;
 
     explicit DeviceControl(QObject *parent = nullptr);
     ~DeviceControl() override;
@@ -56,7 +59,7 @@ public:
     // An upgrade or a batch runs: a screen takes no command meanwhile.
     bool isBusy() const;
     // Asks the rule for `command` and says a refusal; true when refused.
-    bool refuse(Command command);
+    bool refuse(Command command, const Say &say = {});
 
     ConnectStep pressConnect();
     // The user picked a unit in the device chooser.
@@ -64,7 +67,7 @@ public:
     bool recall(int preset);
     // A name the screen gave the preset in the model goes back when the store is refused.
     bool store(int preset);
-    bool deletePreset(int preset, const Ask &ask);
+    bool deletePreset(int preset, const Ask &ask, const Say &say = {});
     bool factoryReset(const Ask &ask);
     // `ask` runs the lock dialog, whose change is queued by queueLockChange.
     bool changeDataLock(const Ask &ask);
@@ -75,7 +78,8 @@ public:
     bool saveWholeScene(const ChooseFile &choose);
     // The upgrade dialog opens only when one could start, or to show the one running.
     bool refuseUpgrade();
-    bool startUpgrade(const QByteArray &image);
+    // `watchProgress`: the screen follows the upgrade on the batch's progress.
+    bool startUpgrade(const QByteArray &image, bool watchProgress = false, const Say &say = {});
     // The shutdown delay is the unit's: it needs a unit that runs its program.
     bool refuseUnitSetting();
     // Puts the outputs back to their defaults, sends them and stores them as preset 0.
@@ -137,8 +141,8 @@ private:
     // Marks the batch in the hold of gMac.modelMutex that queued it.
     static void markBatch() REQUIRES(gMac.modelMutex);
     void startBatch(BatchWatch::Kind kind) REQUIRES(gMac.modelMutex);
-    bool askWith(Command command, const Ask &ask, const char *lockedText = nullptr);
-    SceneCommands::ShowMsg refusedAs(Command command);
+    bool askWith(Command command, const Ask &ask, const char *lockedText = nullptr, const Say &say = {});
+    Say refusedAs(Command command, const Say &say = {});
     static Command commandOf(BatchWatch::Kind kind);
 
     COMThread *comThread = nullptr;

@@ -1,6 +1,6 @@
 #include "DialogUpgrade.h"
 
-#include "control/CommandRefusal.h"
+#include "control/DeviceControl.h"
 #include "DialogLook.h"
 #include "DialogShowMsg.h"
 #include "FirmwareFile.h"
@@ -45,8 +45,8 @@ constexpr StepReport kStepReports[] = {
 
 } // namespace
 
-DialogUpgrade::DialogUpgrade(QWidget *parent)
-    : QDialog(parent), ui(new Ui::DialogUpgrade), messages(this)
+DialogUpgrade::DialogUpgrade(QWidget *parent, DeviceControl *control)
+    : QDialog(parent), ui(new Ui::DialogUpgrade), control(control), messages(this)
 {
     ui->setupUi(this);
     setDialogFrame(this, ui->titleBar);
@@ -178,29 +178,24 @@ void DialogUpgrade::on_BtnMCU_clicked()
         showMsg(kMsgResult, langText("提示"), langText("未加载程序！"));
         return;
     }
-    // The upgrade replaces the queue: refused like any command while another
-    // (a second upgrade among them) runs; the connection is checked below.
-    if (refuseCommandWith([this](int type, const QString &title, const QString &text) { showMsg(type, title, text); },
-                          false, CommandKind::Upgrade))
-        return;
-    if (!gMac.var.isConnected) {
+    // Unplugged: the bar starts again; a running upgrade is still said by the controller.
+    if (!gMac.var.isConnected && !gMac.var.isUpgrading) {
         ui->hsProgress->setMaximum(kPercent);
         ui->hsProgress->setValue(0);
         return;
     }
-    bool started;
+    QByteArray image;
     {
         MutexLock lock(gMac.modelMutex);
-        started = syncProgramPackage(IAP_PACKAGE);
+        image = gMac.var.firmwareData;
     }
-    // An edit queued since the rule was asked goes first.
-    if (!started) {
-        showMsg(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
+    const DeviceControl::Say say = [this](int type, const QString &title, const QString &text) {
+        showMsg(type, title, text);
+    };
+    if (!control->startUpgrade(image, false, say))
         return;
-    }
     // The image has been queued and consumed; another upgrade needs the file again.
     firmwareLoaded = false;
-    showMsg(kMsgResult, langText("提示"), langText("升级时间较长，请勿断电！"));
     updateProgress();
 }
 

@@ -7,19 +7,20 @@
 
 #include "MsgCountdown.h"
 
+class DeviceControl;
 
 namespace Ui {
 class DialogUpgrade;
 }
 
-// Loads a firmware file, starts the MCU upgrade and shows its progress and
+// Loads a firmware file, has the controller start the MCU upgrade and shows its progress and
 // outcome from the replies the main window passes to showUpgradeStatus.
 // Hiding the dialog neither stops nor undoes a running upgrade.
 class DialogUpgrade : public QDialog {
     Q_OBJECT
 
 public:
-    explicit DialogUpgrade(QWidget *parent);
+    DialogUpgrade(QWidget *parent, DeviceControl *control);
     ~DialogUpgrade() override;
 
     void updateLanguage();
@@ -43,6 +44,7 @@ private:
     void forgetFirmware();
 
     Ui::DialogUpgrade *ui;
+    DeviceControl *control;
     QTimer timer;
     MsgCountdown messages;
     bool firmwareLoaded = false;

@@ -1,10 +1,9 @@
 #include "PresetDialog.h"
 
-#include "control/CommandRefusal.h"
+#include "control/DeviceControl.h"
 #include "DialogACK.h"
 #include "DialogLook.h"
 #include "base/LangTable.h"
-#include "link/CommandSequences.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
 
@@ -107,8 +106,12 @@ void PresetDialog::timeoutSlot()
 
 void PresetDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    const auto show = [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); };
-    if (refuseCommandWith(show))
+    if (!control)
+        return;
+    const DeviceControl::Say say = [this](int type, const QString &title, const QString &text) {
+        showMsg(type, title, text);
+    };
+    if (control->refuse(DeviceControl::Command::Delete, say))
         return;
     event->accept();
     lastX = qRound(event->localPos().x());
@@ -129,11 +132,6 @@ void PresetDialog::mouseReleaseEvent(QMouseEvent *event)
         question->setMsg(kMsgQuestion, langText("提示"), langText("是否删除此组场景！"));
         return question->exec() == QDialog::Accepted && confirm();
     };
-    if (!askCommandWith(show, ask))
-        return;
-    {
-        MutexLock lock(gMac.modelMutex);
-        clearPreset(k);
-    }
-    updateUI();
+    if (control->deletePreset(k, ask, say))
+        updateUI();
 }

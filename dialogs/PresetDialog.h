@@ -7,6 +7,7 @@
 
 #include "MsgCountdown.h"
 
+class DeviceControl;
 class DialogACK;
 class QGroupBox;
 class QPushButton;
@@ -15,14 +16,17 @@ constexpr int kPresetButtonCount = 10;
 
 // What the recall and the store dialog share: ten preset buttons named from
 // the model with the current preset highlighted, the hit test of a mouse
-// release, the right-click deletion with its confirmation, and a message box
-// hidden 2 s after its last message. A click on button n reaches presetClicked(n).
+// release, the right-click deletion with its confirmation (run by the
+// controller it is given), and a message box hidden 2 s after its last
+// message. A click on button n reaches presetClicked(n).
 class PresetDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit PresetDialog(QWidget *parent);
 
+    // The controller that deletes a preset; a dialog without one deletes nothing.
+    void setControl(DeviceControl *deviceControl) { control = deviceControl; }
     virtual void updateUI() = 0;
     void showMsg(int type, const QString &title, const QString &msg);
     void highlightPreset(int n);
@@ -54,6 +58,7 @@ private:
     std::array<QPushButton *, kPresetButtonCount> buttons{};
     MsgCountdown messages;
     DialogACK *question;
+    DeviceControl *control = nullptr;
     QTimer timer;
     int lastX = 0;
     int lastY = 0;

@@ -549,7 +549,7 @@ void UIMSYS::on_BtnMCU_clicked()
         ui->hsProgress->setValue(0);
         return;
     }
-    if (control->startUpgrade(firmwareImage))
+    if (control->startUpgrade(firmwareImage, true))
         ui->hsProgress->setValue(0);
 }
 

@@ -1,6 +1,7 @@
 #include "DialogTestUtil.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
+#include "control/DeviceControl.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogEffCall.h"
 #include "dialogs/DialogEffSave.h"
@@ -62,7 +63,11 @@ class TestPresetDialogs : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules("*.debug=false"); }
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules("*.debug=false");
+        qRegisterMetaType<DeviceControl::Command>();
+    }
     void init()
     {
         resetModel();
@@ -368,17 +373,25 @@ void TestPresetDialogs::confirmedRightClickDeletes()
     // Only this preset has a name: a delete of another one shows.
     setName(preset, "Club");
     QWidget panel;
+    DeviceControl control;
     DialogEffCall recall(&panel);
     DialogEffSave save(&panel);
+    recall.setControl(&control);
+    save.setControl(&control);
     QDialog *dialog = store ? static_cast<QDialog *>(&save) : static_cast<QDialog *>(&recall);
     dialog->show();
     store ? save.updateUI() : recall.updateUI();
     QSignalSpy called(&recall, &DialogEffCall::callGroup);
     QSignalSpy saved(&save, &DialogEffSave::saveGroup);
+    QSignalSpy done(&control, &DeviceControl::done);
     answerDelete(ok);
     QTest::mouseClick(presetButton(dialog, preset), Qt::RightButton);
 
     QCOMPARE(called.count() + saved.count(), 0);
+    // The controller deleted it: the window hears that it is done.
+    QCOMPARE(done.count(), ok ? 1 : 0);
+    if (ok)
+        QCOMPARE(done.first().first().value<DeviceControl::Command>(), DeviceControl::Command::Delete);
     MutexLock lock(gMac.modelMutex);
     if (!ok) {
         QVERIFY(gMac.sendQueue.isEmpty());
@@ -423,11 +436,16 @@ void TestPresetDialogs::refusedDeleteOnlyWarns()
         gMac.var.isUpgrading = false;
     });
     QWidget panel;
+    DeviceControl control;
     DialogEffCall recall(&panel);
+    recall.setControl(&control);
     recall.show();
     recall.updateUI();
+    QSignalSpy refused(&control, &DeviceControl::refused);
     QTest::mouseClick(presetButton(&recall, 7), Qt::RightButton);
     QCOMPARE(shownMsg(&recall), message);
+    // Said once, over the dialog the user is in: not again by the window.
+    QCOMPARE(refused.count(), 0);
     QVERIFY(visibleWindow<DialogACK>() == nullptr);
     QVERIFY(gMac.sendQueue.isEmpty());
     QCOMPARE(gMac.data.groupName[7], QString("Club"));

@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "common/FileChooser.h"
 #include "base/Setting.h"
+#include "control/DeviceControl.h"
 #include "dialogs/DialogUpgrade.h"
 #include "dialogs/FirmwareFile.h"
 #include "link/COMThread.h"
@@ -146,7 +147,8 @@ void TestUpgradeDialog::loadedFileIsShownAndRemembered()
     QTemporaryDir dir;
     const QString path = writeFile(dir, "fw.bin", kHeader + image(24568));
     QWidget window;
-    DialogUpgrade upgrade(&window);
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
     upgrade.show();
     QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, path); }), QStringList());
     QCOMPARE(infoLines(&upgrade), (QStringList{"File path: " + path, "File size: 24576Byte"}));
@@ -172,7 +174,8 @@ void TestUpgradeDialog::chooserOffersProgramFiles()
         return answer;
     });
     QWidget window;
-    DialogUpgrade upgrade(&window);
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
     upgrade.show();
     QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
     const QStringList expected{QString::number(int(FileChoice::Open)), "Read the file", dir.filePath("old") + "/",
@@ -211,7 +214,8 @@ void TestUpgradeDialog::refusedFileDropsTheEarlierImage()
         QVERIFY(f.resize(size));
     }
     QWidget window;
-    DialogUpgrade upgrade(&window);
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
     upgrade.show();
     messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, good); });
     QCOMPARE(loadedImage(), image(96));
@@ -233,7 +237,8 @@ void TestUpgradeDialog::unreadableFileIsStillRemembered()
     const QString good = writeFile(dir, "good.bin", kHeader + image(96));
     const QString missing = dir.filePath("gone.bin");
     QWidget window;
-    DialogUpgrade upgrade(&window);
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
     upgrade.show();
     messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, good); });
     QCOMPARE(loadedImage(), image(96));
@@ -254,7 +259,8 @@ void TestUpgradeDialog::headerOnlyFileQueuesNothing()
 {
     QTemporaryDir dir;
     QWidget window;
-    DialogUpgrade upgrade(&window);
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
     upgrade.show();
     QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "h.bin", kHeader)); }),
              QStringList{kHeaderOnly});
@@ -270,7 +276,8 @@ void TestUpgradeDialog::upgradeInProgressIsNotRestarted()
 {
     QTemporaryDir dir;
     QWidget window;
-    DialogUpgrade upgrade(&window);
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
     upgrade.show();
     upgrade.loadFirmwareFile(writeFile(dir, "fw.bin", kHeader + image(96)));
     gMac.var.isConnected = true;
@@ -294,7 +301,8 @@ void TestUpgradeDialog::upgradeWhileDisconnectedResetsTheBar()
 {
     QTemporaryDir dir;
     QWidget window;
-    DialogUpgrade upgrade(&window);
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
     upgrade.show();
     upgrade.loadFirmwareFile(writeFile(dir, "fw.bin", kHeader + image(96)));
     progressBar(&upgrade)->setValue(40);
@@ -323,7 +331,8 @@ void TestUpgradeDialog::progressCountsAnsweredFrames()
     QFETCH(int, queued);
     QFETCH(QString, percent);
     QWidget window;
-    DialogUpgrade upgrade(&window);
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
     gMac.var.upgradeTotal = total;
     for (int i = 0; i < queued; ++i)
         gMac.sendQueue.append(QByteArray(16, 'q'));
@@ -366,7 +375,8 @@ void TestUpgradeDialog::stepRepliesAreReported()
     const bool ends = type == UPDATE_UPGRADE_FAILED || (dataType == DT_SYSTEM && (channel == IAP_END || channel == DSP_END));
     gMac.var.isUpgrading = true;
     QWidget window;
-    DialogUpgrade upgrade(&window);
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
     upgrade.show();
     const QStringList seen = messagesDuring(&upgrade, [&] {
         upgrade.showUpgradeStatus(ushort(type), ushort(frameType), 0, ushort(dataType), ushort(channel), 0);

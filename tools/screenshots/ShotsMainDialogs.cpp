@@ -78,7 +78,7 @@ const ShotRegistration mainDialogShots({
      }},
     {"DialogUpgrade",
      [] {
-         auto d = std::make_unique<DialogUpgrade>(nullptr);
+         auto d = std::make_unique<DialogUpgrade>(nullptr, nullptr);
          d->appendInfo(false, langText("文件路径：") + "C:/Tessaly/firmware/TSL-A10-1.0.bin");
          d->appendInfo(false, langText("文件大小：") + "24576" + langText("字节"));
          d->appendInfo(false, langText("开始更新程序......"));
