@@ -397,7 +397,7 @@ COMThread::Outcome COMThread::awaitAnswer(const QByteArray &frame, int tickLimit
 
 bool COMThread::heldAnswerIsError()
 {
-    int32_t h[9];
+    int32_t h[kHeadFields];
     usbThread->lastReplyHeader(h);
     return h[HeadFrameType] == FT_ERROR;
 }
@@ -554,9 +554,10 @@ void COMThread::pollStatus()
 
 void COMThread::emitWithReplyHeader(ushort type)
 {
-    int32_t h[9];
+    int32_t h[kHeadFields];
     usbThread->lastReplyHeader(h);
-    emit update(type, ushort(h[0]), ushort(h[2]), ushort(h[3]), ushort(h[4]), ushort(h[5]));
+    emit update(type, ushort(h[HeadFrameType]), ushort(h[HeadUserId]), ushort(h[HeadDataType]),
+                ushort(h[HeadChannelId]), ushort(h[HeadDataId]));
 }
 
 // Keeps the meta-object code with the class, so programs that do not use the link need no HID library.

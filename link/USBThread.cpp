@@ -439,7 +439,7 @@ bool USBThread::waitForReply(int ms)
         && hasReply();
 }
 
-void USBThread::lastReplyHeader(int32_t head[9])
+void USBThread::lastReplyHeader(int32_t head[kHeadFields])
 {
     std::lock_guard<std::mutex> lock(replyMutex);
     std::memcpy(head, replyHead, sizeof replyHead);

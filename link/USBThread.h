@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "link/Frame.h"
 #include "link/UsbDevTable.h"
 #include "model/MacState.h"
 
@@ -62,7 +63,7 @@ public:
     // Waits up to `ms` for hasReply.
     bool waitForReply(int ms);
     // Header of the answer that hasReply reports.
-    void lastReplyHeader(int32_t head[9]);
+    void lastReplyHeader(int32_t head[kHeadFields]);
 
 signals:
     void usb_connect(QString dev_str);
@@ -114,7 +115,7 @@ private:
     // sending thread when a good frame arrives or a quiet reopen ends. Held only briefly.
     std::mutex replyMutex;
     std::condition_variable replyCond;
-    int32_t replyHead[9] = {};
+    int32_t replyHead[kHeadFields] = {};
     // UserID, DataType, ChannelID and DataID of the frame awaiting its answer.
     int32_t expectedHead[4] = {};
     std::atomic<bool> isReplyHeld{false};
