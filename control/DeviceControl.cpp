@@ -51,7 +51,6 @@ bool takeReportedSource()
     return true;
 }
 
-// The caller holds gMac.modelMutex for these two.
 // The unit may refuse the lock item or a read may come first: the mirror
 // takes it only from the unit's answer, like a name.
 void queueLockItem() REQUIRES(gMac.modelMutex)
@@ -146,11 +145,6 @@ void DeviceControl::tick()
     sceneCommand = Command::WholeSave;
     scenes.reportWholeSave();
     sceneCommand = asked;
-}
-
-bool DeviceControl::isBusy() const
-{
-    return gMac.var.isUpgrading || gMac.isProgressShown;
 }
 
 DeviceControl::Say DeviceControl::refusedAs(Command command, const Say &say)
@@ -438,11 +432,7 @@ DeviceControl::ConnectStep DeviceControl::pressConnect()
         gMac.var.isLinkPaused = true;
         setDisconnected();
         emit linkLost();
-        const BatchReport::Cut left = batch.reportCut();
-        if (left.kind != BatchWatch::Kind::None)
-            emit cut(commandOf(left.kind), left.text);
-        if (left.kind == BatchWatch::Kind::Recall)
-            emit playingPresetChanged();
+        linkLostWithCut();
         return ConnectStep::Paused;
     }
     if (gMac.var.isLinkPaused) {

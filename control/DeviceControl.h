@@ -56,8 +56,8 @@ public:
     // retries a lost link, says what became of a whole-device save.
     void tick();
 
-    // An upgrade or a batch runs: a screen takes no command meanwhile.
-    bool isBusy() const;
+    // An upgrade or a batch runs: a screen takes no command and no edit meanwhile.
+    static bool isBusy() { return gMac.var.isUpgrading || gMac.isProgressShown; }
     // Asks the rule for `command` and says a refusal; true when refused.
     bool refuse(Command command, const Say &say = {});
 

@@ -14,24 +14,6 @@
 
 SceneCommands::SceneCommands(Report report) : report(std::move(report)) {}
 
-// Each refusal is one reason of the shared rule.
-bool SceneCommands::refuseWhenDisconnected() const
-{
-    if (gMac.var.isConnected)
-        return false;
-    return refuseScene(true);
-}
-
-bool SceneCommands::refuseWhileUpgrading() const
-{
-    return gMac.var.isUpgrading && refuseScene(false);
-}
-
-bool SceneCommands::refuseWithoutFirmware() const
-{
-    return gMac.var.isFirmwareNeeded && refuseScene(false);
-}
-
 bool SceneCommands::refuseScene(bool needsConnection) const
 {
     return refuseCommandWith(report.refused, needsConnection);

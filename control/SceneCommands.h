@@ -28,20 +28,8 @@ public:
 
     explicit SceneCommands(Report report);
 
-    // Each says why the command cannot run now, or returns false.
-    bool refuseWhenDisconnected() const;
-    bool refuseWhileUpgrading() const;
-    // A unit in its boot loader takes nothing but a firmware upgrade.
-    bool refuseWithoutFirmware() const;
-    // The refusals of a command, in the order a user meets them.
+    // Says why the command cannot run now (the shared rule, in the order a user meets it), or returns false.
     bool refuseScene(bool needsConnection) const;
-    bool refuseCommand() const { return refuseScene(true); }
-    // A command that would replace the tuning the data lock hides: also
-    // refused while the data are locked, with `lockedText`.
-    bool refuseUnlessOpen(const char *lockedText) const
-    {
-        return refuseCommandWith(report.refused, true, CommandKind::Ordinary, lockedText);
-    }
     void showOpenFailure() const;
     void showSaveFailure(FileWriteError why) const;
 

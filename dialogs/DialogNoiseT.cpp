@@ -4,6 +4,7 @@
 #include "UIDialogTitleBar.h"
 #include "base/LangTable.h"
 #include "common/TypedNumber.h"
+#include "control/DeviceControl.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
 
@@ -166,7 +167,7 @@ bool DialogNoiseT::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, leNoise, &QLineEdit::selectAll);
         break;
     case QEvent::KeyPress:
-        if (!gMac.var.isUpgrading && !gMac.isProgressShown) {
+        if (!DeviceControl::isBusy()) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Left || key == Qt::Key_Down)
                 step(-1);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include "model/MacState.h"
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -39,8 +41,8 @@ protected:
                       QPushButton *ok);
     // True once per language switch; the fixed texts then need setting again.
     bool languageChanged();
-    // The model changed for `result`; the caller holds gMac.modelMutex.
-    void commit(int result) const;
+    // The model changed for `result`.
+    void commit(int result) const REQUIRES(gMac.modelMutex);
     // False when the run's confirmation refused: the run has then ended.
     bool confirmed();
 

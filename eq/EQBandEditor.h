@@ -5,6 +5,7 @@
 
 #include "BandEditing.h"
 #include "model/MacData.h"
+#include "model/MacState.h"
 
 class QLabel;
 class QLineEdit;
@@ -60,7 +61,7 @@ protected:
     void bindFields(int sliderHandleTop, int sliderHandleBottom = 1);
 
     virtual View read() const = 0;
-    virtual EqBand &band() = 0;     // the caller holds the model mutex
+    virtual EqBand &band() REQUIRES(gMac.modelMutex) = 0;
     // The type whose Q table the band uses.
     virtual int qType() const = 0;
     virtual TypedEntry gainEntry() const = 0;

@@ -31,7 +31,7 @@ private slots:
 
 private:
     View read() const override;
-    EqBand &band() override;
+    EqBand &band() REQUIRES(gMac.modelMutex) override;
     int qType() const override;
     TypedEntry gainEntry() const override { return TypedEntry::OutputBandGain; }
     void takeKeys() override;

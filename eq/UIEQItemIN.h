@@ -27,7 +27,7 @@ private slots:
 
 private:
     View read() const override;
-    EqBand &band() override;
+    EqBand &band() REQUIRES(gMac.modelMutex) override;
     int qType() const override { return 0; }
     TypedEntry gainEntry() const override { return TypedEntry::InputBandGain; }
     bool qStepsUp(bool up) const override { return up; }

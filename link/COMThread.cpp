@@ -76,7 +76,7 @@ int queueLength()
 
 // The queue may have been emptied and refilled while the frame was out; only
 // the very frame that was sent counts as the head. Queued byte arrays are never
-// modified, so a shared copy identifies its frame. Caller holds gMac.modelMutex.
+// modified, so a shared copy identifies its frame.
 bool headIs(const QByteArray &sent) REQUIRES(gMac.modelMutex)
 {
     return !gMac.sendQueue.isEmpty() && gMac.sendQueue.first().constData() == sent.constData();
@@ -88,7 +88,7 @@ bool isHead(const QByteArray &sent)
     return headIs(sent);
 }
 
-// The head answered: the mirror takes what a write did. Caller holds gMac.modelMutex.
+// The head answered: the mirror takes what a write did.
 bool takeAnsweredHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
 {
     if (!headIs(sent))
@@ -100,7 +100,6 @@ bool takeAnsweredHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
 
 // The head refused: what a write carried goes back, to what the unit holds
 // without it (a later write of the same field still queued included).
-// Caller holds gMac.modelMutex.
 bool takeRefusedHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
 {
     if (!headIs(sent))
@@ -331,7 +330,7 @@ void COMThread::refuseBatch(const QByteArray &head)
                 ushort(h.channelId), ushort(h.dataId));
 }
 
-// Returns whether an edit or a command's change went back. Caller holds gMac.modelMutex.
+// Returns whether an edit or a command's change went back.
 bool COMThread::dropBatch(const char *why)
 {
     failWholeDeviceRead(why);

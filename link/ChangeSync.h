@@ -6,7 +6,7 @@
 
 #include "model/MacState.h"
 
-// data against the unit view (link/UnitView.h). Callers hold gMac.modelMutex.
+// data against the unit view (link/UnitView.h).
 
 // Queues one write for every 8-byte item of data that differs from what the
 // unit will hold once the queue has gone out: system blocks first (over the

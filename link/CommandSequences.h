@@ -5,7 +5,6 @@
 #include "model/MacState.h"
 
 // The senders that turn one user action into a series of frames in sendQueue.
-// Callers hold gMac.modelMutex for the whole call.
 
 // The status poll frame, returned in `out` and not queued.
 QByteArray &buildStatusPoll(QByteArray &out) REQUIRES(gMac.modelMutex);

@@ -8,5 +8,5 @@
 // IAP_PACKAGE selects the MCU boot loader, any other value the DSP one.
 // Consumes the image. Does nothing (false) without an image, or while another
 // command's frames are queued: they would reach the boot loader, and dropping
-// them would lose them. Caller holds gMac.modelMutex.
+// them would lose them.
 bool syncProgramPackage(int packageCmd) REQUIRES(gMac.modelMutex);

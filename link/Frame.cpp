@@ -53,7 +53,7 @@ void appendBytes(QByteArray &f, const void *p, int n)
     f.append(static_cast<const char *>(p), n);
 }
 
-void appendInputPayload(QByteArray &f, int ch, int dataId, int dataLen)
+void appendInputPayload(QByteArray &f, int ch, int dataId, int dataLen) REQUIRES(gMac.modelMutex)
 {
     if (!isChannelIndex(ch))
         return;
@@ -67,7 +67,7 @@ void appendInputPayload(QByteArray &f, int ch, int dataId, int dataLen)
     }
 }
 
-void appendOutputPayload(QByteArray &f, int ch, int dataId, int dataLen)
+void appendOutputPayload(QByteArray &f, int ch, int dataId, int dataLen) REQUIRES(gMac.modelMutex)
 {
     if (!isChannelIndex(ch))
         return;

@@ -131,19 +131,19 @@ void setTxHead(int frameType, int userId, int dataType, int channelId, int dataI
 
 // Builds one frame from txHead and data. With returnBytes the frame is left
 // in `out`; otherwise it is appended to sendQueue and `out` is emptied.
-// The caller holds gMac.modelMutex from its first write to txHead until this returns.
+// The lock is held from the first write to txHead until this returns.
 QByteArray &buildFrame(QByteArray &out, bool returnBytes) REQUIRES(gMac.modelMutex);
 
-// Appends a frame to sendQueue, sets isCmdQueued and wakes the sending thread. The caller holds gMac.modelMutex.
+// Appends a frame to sendQueue, sets isCmdQueued and wakes the sending thread.
 void enqueueFrame(const QByteArray &frame) REQUIRES(gMac.modelMutex);
 
 // The sending thread's idle pause: up to `ms`, ended early by a queued frame or `quit`.
 void waitForQueuedFrame(int ms, const std::atomic<bool> &quit);
 
-// setTxHead, then queues the frame and sets isCmdQueued. The caller holds gMac.modelMutex.
+// setTxHead, then queues the frame and sets isCmdQueued.
 void queueFrame(int frameType, int userId, int dataType, int channelId, int dataId, int dataLen) REQUIRES(gMac.modelMutex);
 
-// Queues a write that carries `payload` as it is. The caller holds gMac.modelMutex.
+// Queues a write that carries `payload` as it is.
 void queueWrite(int userId, int dataType, int channelId, int dataId, const QByteArray &payload) REQUIRES(gMac.modelMutex);
 
 // Feeds one received byte to the frame parser. Runs on the receiving thread

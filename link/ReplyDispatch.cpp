@@ -62,7 +62,7 @@ bool hasRecordLength(int dataType, int len)
 }
 
 // A preset record for the whole-device scene buffers, into slot UserID.
-bool copyIntoSceneSlot(int dataType, int group, int ch)
+bool copyIntoSceneSlot(int dataType, int group, int ch) REQUIRES(gMac.modelMutex)
 {
     if (group >= kGroupSlots || !isChannelIndex(ch)) {
         qCDebug(lcLink).noquote() << "整机数据索引超出范围: 组" << group << "通道" << ch;

@@ -6,7 +6,7 @@
 #include "model/MacState.h"
 
 // Bring the scene that a reader has just loaded into the working copy and send
-// it to the amplifier. Callers hold gMac.modelMutex.
+// it to the amplifier.
 
 // The preset of a single-preset file becomes the live settings (UserID 0).
 void applySingleScene() REQUIRES(gMac.modelMutex);

@@ -35,15 +35,15 @@ CarriedFields carriedFields(const FrameHead &head, const uint8_t *bytes, int len
 // nothing for any other frame. Plain data, no lock needed.
 void applyWrite(MacData &unit, const QByteArray &frame);
 
-// The mirror with every queued write laid over it. Caller holds gMac.modelMutex.
+// The mirror with every queued write laid over it.
 MacData unitView() REQUIRES(gMac.modelMutex);
 
 // Writes that will not land (refused, dropped, cut), already out of the queue:
 // each field of data that still holds what one of them carried goes back to
-// the unit view. Returns whether any did. Caller holds gMac.modelMutex.
+// the unit view. Returns whether any did.
 bool giveBack(const QList<QByteArray> &dropped) REQUIRES(gMac.modelMutex);
 
-// Empties the queue, giving back what its writes carried. Caller holds gMac.modelMutex.
+// Empties the queue, giving back what its writes carried.
 bool dropQueue() REQUIRES(gMac.modelMutex);
 
 // Names are kept as text beside their bytes.

@@ -17,19 +17,19 @@ struct WholeDeviceSnapshot {
     QString path;
 };
 
-// Sets isReadAllGroups and starts counting the replies. Caller holds gMac.modelMutex.
+// Sets isReadAllGroups and starts counting the replies.
 void startWholeDeviceRead() REQUIRES(gMac.modelMutex);
 
-// Whether the reply in rxHead answers one of the read's frames. Caller holds the mutex.
+// Whether the reply in rxHead answers one of the read's frames.
 bool isWholeDeviceReply() REQUIRES(gMac.modelMutex);
 
 // Notes the reply in rxHead (which must answer one of the read's frames), `stored`
 // telling whether its payload was kept. Returns the scene to write when this
-// reply completed the read. Caller holds the mutex.
+// reply completed the read.
 WholeDeviceSnapshot noteWholeDeviceReply(bool stored) REQUIRES(gMac.modelMutex);
 
 // Ends a running read as failed (its frames were dropped or answered with an
-// error, or the link was lost: `outcome`); nothing is written. Caller holds the mutex.
+// error, or the link was lost: `outcome`); nothing is written.
 void failWholeDeviceRead(const char *why, WholeDeviceSave outcome = WholeDeviceSave::ReadFailed) REQUIRES(gMac.modelMutex);
 
 // Writes the file from a snapshot (nothing when it is empty) and records the

@@ -33,7 +33,7 @@ bool isDataLocked(const MacData &d);
 // flag that mirrors the lock item (and drives the overlay).
 bool pageEditsLocked();
 
-// The caller holds gMac.modelMutex for these four. The two setters refuse
+// The two setters refuse
 // (false, nothing changed) what isLockPassword refuses.
 // Marks the data locked, puts the password's pairs into item 35 of outputs 0-2
 // and the password where the unit then reports it.

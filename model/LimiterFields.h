@@ -38,5 +38,4 @@ void setLimiterThreshold(OutputChannel &o, int value);
 bool isReleaseLocked(const MacData &d, int ch);
 
 // The status indicator of output ch; outputs the status reply does not cover read as off.
-// The caller holds gMac.modelMutex.
 bool ledFlagOf(int ch) REQUIRES(gMac.modelMutex);

@@ -8,7 +8,7 @@
 #include "MacState.h"
 
 // Wire forms of the channel records and system blocks, and the codec between
-// them and the model. Callers hold gMac.modelMutex.
+// them and the model.
 
 // Wire byte i of MASTER_DATA / AUX_SOURCE_DATA holds this block byte. Some block
 // bytes travel twice and some never; stored files and the amplifier rely on it.
@@ -40,7 +40,7 @@ bool decodeRecord(int dataType, int ch, const uint8_t *bytes, int len) REQUIRES(
 
 // isEncrypted and the password copy from output 0's lock item in data, as
 // decoding output record 0 sets them.
-void noteEncryption();
+void noteEncryption() REQUIRES(gMac.modelMutex);
 
 // Text of a 0-terminated byte field of at most `max` bytes, as UTF-8.
 QString textOfBytes(const uint8_t *bytes, int max);

@@ -14,7 +14,7 @@ extern const std::array<double, kQCount> qTableAsc;
 // Q shown for a band of `type` with `qIndex`, bounded to the table.
 double qOfBand(int type, int qIndex);
 
-// Helpers over gMac.data; the caller holds gMac.modelMutex.
+// Helpers over gMac.data.
 void copyOutputEq(int from, int to) REQUIRES(gMac.modelMutex);
 // Copies the EQ of output `from` over the other outputs of its link group.
 void applyOutputLink(int from) REQUIRES(gMac.modelMutex);

@@ -21,7 +21,7 @@ struct CrossoverClass {
 // The default crossover corners of a speaker type.
 const CrossoverClass &crossoverClassOf(int type);
 
-// Operations over gMac.data; the caller holds gMac.modelMutex.
+// Operations over gMac.data.
 int outputTypeOf(int ch) REQUIRES(gMac.modelMutex);
 void setOutputType(int ch, int type) REQUIRES(gMac.modelMutex);
 void resetCrossoverForType(int ch, int type) REQUIRES(gMac.modelMutex);
@@ -31,4 +31,4 @@ int delayOfSpeakerType(int type) REQUIRES(gMac.modelMutex);
 void setDelayOfSpeakerType(int type, int samples) REQUIRES(gMac.modelMutex);
 int outputIndexOfType(int type) REQUIRES(gMac.modelMutex);
 QString speakerTypeName(int type);
-void setDefaultSpeakerTypes();
+void setDefaultSpeakerTypes() REQUIRES(gMac.modelMutex);

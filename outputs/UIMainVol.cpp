@@ -4,6 +4,7 @@
 #include "ValueEdit.h"
 #include "base/LangTable.h"
 #include "common/TypedNumber.h"
+#include "control/DeviceControl.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
 #include "ui_UIMainVol.h"
@@ -31,7 +32,7 @@ constexpr int kZeroDbRaw = 60;
 // while the data are locked.
 bool isEditBlocked()
 {
-    return gMac.var.isUpgrading || gMac.isProgressShown || pageEditsLocked();
+    return DeviceControl::isBusy() || pageEditsLocked();
 }
 
 int masterVolume()

@@ -27,7 +27,7 @@ struct ParsedScene {
 ParsedScene parseScene(SceneKind kind, const QByteArray &plain);
 // The scene buffers of the file's type, their header, the notes and (whole
 // device) the preset-name texts take the parsed file; nothing for an empty
-// one. Caller holds gMac.modelMutex.
+// one.
 void commitScene(const ParsedScene &scene) REQUIRES(gMac.modelMutex);
 
 // Both in one, for a caller that holds gMac.modelMutex. True: the model holds
