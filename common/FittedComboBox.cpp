@@ -63,6 +63,9 @@ void FittedComboBox::showPopup()
 {
     // The entries, their language and the font may have changed since the last time.
     markCurrentEntry();
+    // The list lays its entries' check and icon column out at the size their
+    // width is asked with; left unset, the list view takes a larger one.
+    view()->setIconSize(iconSize());
     view()->setMinimumWidth(listWidth());
     QComboBox::showPopup();
 }

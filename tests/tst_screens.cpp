@@ -682,9 +682,34 @@ void withListOpen(QComboBox *combo, const std::function<void(QAbstractItemView *
     QApplication::processEvents();
 }
 
+// The item options the view lays its entries out with; Qt 5 keeps them to
+// the view's own classes.
+QStyleOptionViewItem itemOptions(const QAbstractItemView *view)
+{
+    struct Options : QAbstractItemView {
+        static QStyleOptionViewItem of(const QAbstractItemView *view) { return (view->*&Options::viewOptions)(); }
+    };
+    return Options::of(view);
+}
+
+// The width the list's delegate asks for the entry with the view's own item
+// options: its text in the view's font, with the margins, the check and the
+// icon space the delegate lays out around it. A menu-style entry takes its
+// text's size from the rectangle it is offered; a plain one measures it itself.
+int askedWidth(const QAbstractItemView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option = itemOptions(view);
+    const QVariant entryFont = index.data(Qt::FontRole);
+    const QFontMetrics metrics(entryFont.isValid() ? entryFont.value<QFont>().resolve(option.font) : option.font);
+    option.rect = QRect(0, 0, metrics.horizontalAdvance(index.data().toString()), metrics.height());
+    return view->itemDelegate(index)->sizeHint(option, index).width();
+}
+
 // What is wrong with how the list draws the entry's text in the part of the
-// list that shows it: another text (cut to an ellipsis), none, or a text that
-// reaches past the entry or past what the painter lets through.
+// list that shows it: another text (cut to an ellipsis), none, a text that
+// reaches past the entry or past what the painter lets through, or a part
+// narrower than the delegate asks for the entry, which is what the frames of
+// the list and of its popup leave of the popup's width.
 QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const QRect &seenPart)
 {
     PaintRecorder recorder(view->viewport()->size(), 1);
@@ -705,6 +730,12 @@ QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const 
         return ": its text is not drawn";
     if (drawn != text)
         return QString(": drawn as \"%1\"").arg(drawn);
+    const int asked = askedWidth(view, index);
+    if (seenPart.width() < asked) {
+        const int popup = view->window()->width();
+        return QString(": shown %1 wide, its delegate asks %2; the list is %3 wide, %4 of that around its entries")
+            .arg(seenPart.width()).arg(asked).arg(popup).arg(popup - view->viewport()->width());
+    }
     return QString();
 }
 
@@ -720,9 +751,10 @@ bool markedCurrent(QAbstractItemView *view, const QRect &seenPart)
         && at(FittedComboBox::kCurrentMarkWidth + 0.5) == FittedComboBox::currentMarkEdgeColour().rgb();
 }
 
-// What is wrong with each entry of an open list: its text not drawn whole,
-// or drawn in the colour of its ground, highlighted (as under the pointer)
-// and plain; the current entry not marked as such, or another entry marked.
+// What is wrong with each entry of an open list: its text not drawn whole or
+// given less room than it needs with its margins, or drawn in the colour of
+// its ground, highlighted (as under the pointer) and plain; the current entry
+// not marked as such, or another entry marked.
 void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where, QStringList &faults)
 {
     const QModelIndex current = view->currentIndex();
