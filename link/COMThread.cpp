@@ -213,7 +213,7 @@ void COMThread::sendHead(const QByteArray &head)
     if (isEraseFrame(head) && !prepareErase())
         return;
     sendData(head);
-    const bool isWake = !head.isEmpty() && uint8_t(head[0]) == kWakeByte;
+    const bool isWake = isWakePacket(head);
     if (isWake)
         gMac.var.isRecvReply = true;
 
@@ -396,9 +396,7 @@ COMThread::Outcome COMThread::awaitAnswer(const QByteArray &frame, int tickLimit
 
 bool COMThread::heldAnswerIsError()
 {
-    int32_t h[kHeadFields];
-    usbThread->lastReplyHeader(h);
-    return h[HeadFrameType] == FT_ERROR;
+    return usbThread->lastReplyHead().frameType == FT_ERROR;
 }
 
 // An error answer with sends left counts as a lost answer: the frame goes out again at once.
@@ -553,10 +551,8 @@ void COMThread::pollStatus()
 
 void COMThread::emitWithReplyHeader(ushort type)
 {
-    int32_t h[kHeadFields];
-    usbThread->lastReplyHeader(h);
-    emit update(type, ushort(h[HeadFrameType]), ushort(h[HeadUserId]), ushort(h[HeadDataType]),
-                ushort(h[HeadChannelId]), ushort(h[HeadDataId]));
+    const FrameHead h = usbThread->lastReplyHead();
+    emit update(type, ushort(h.frameType), ushort(h.userId), ushort(h.dataType), ushort(h.channelId), ushort(h.dataId));
 }
 
 // Keeps the meta-object code with the class, so programs that do not use the link need no HID library.

@@ -140,14 +140,10 @@ bool giveBackCommandFields(const MacData &view) REQUIRES(gMac.modelMutex)
 
 FrameHead answerHead(int dataType, int ch, int len)
 {
-    const int32_t *rx = gMac.var.rxHead;
-    FrameHead h;
-    h.valid = true;
+    FrameHead h = frameHeadOfFields(gMac.var.rxHead);
     h.frameType = FT_DATA;
-    h.userId = rx[HeadUserId];
     h.dataType = dataType;
     h.channelId = ch;
-    h.dataId = rx[HeadDataId];
     h.dataLen = len;
     return h;
 }

@@ -207,26 +207,42 @@ const SystemCommandInfo *systemCommandInfo(int cmd)
     return nullptr;
 }
 
-FrameHead frameHeadOf(const QByteArray &frame)
+FrameHead frameHeadOfFields(const int32_t fields[kHeadFields])
 {
     FrameHead h;
+    h.valid = true;
+    h.frameType = fields[HeadFrameType];
+    h.deviceId = fields[HeadDeviceId];
+    h.userId = fields[HeadUserId];
+    h.dataType = fields[HeadDataType];
+    h.channelId = fields[HeadChannelId];
+    h.dataId = fields[HeadDataId];
+    h.dataLen = fields[HeadDataLen];
+    return h;
+}
+
+FrameHead frameHeadOf(const QByteArray &frame)
+{
     if (frame.size() < kFrameOverhead || uint8_t(frame[kSyncCount]) != kStartByte)
-        return h;
-    const auto at = [&frame](int field) { return int(uint8_t(frame[kSyncCount + 1 + field])); };
-    h.frameType = at(HeadFrameType);
-    h.deviceId = at(HeadDeviceId);
-    h.userId = at(HeadUserId);
-    h.dataType = at(HeadDataType);
-    h.channelId = at(HeadChannelId);
-    h.dataId = at(HeadDataId);
-    h.dataLen = at(HeadDataLen) | at(HeadDataLen + 1) << 8;
+        return {};
+    int32_t fields[kHeadFields];
+    for (int i = HeadFrameType; i < HeadDataLen; ++i)
+        fields[i] = uint8_t(frame[kSyncCount + 1 + i]);
+    const auto lenByte = [&frame](int k) { return int(uint8_t(frame[kSyncCount + 1 + HeadDataLen + k])); };
+    fields[HeadDataLen] = lenByte(0) | lenByte(1) << 8;
+    FrameHead h = frameHeadOfFields(fields);
     h.valid = frame.size() >= kFrameOverhead + h.dataLen;
     return h;
 }
 
+bool isWakePacket(const QByteArray &frame)
+{
+    return !frame.isEmpty() && uint8_t(frame[0]) == kWakeByte;
+}
+
 bool isUpgradeFrame(const QByteArray &frame)
 {
-    if (!frame.isEmpty() && uint8_t(frame[0]) == kWakeByte)
+    if (isWakePacket(frame))
         return true;
     const FrameHead h = frameHeadOf(frame);
     return h.isWrite() && h.dataType == DT_SYSTEM && h.channelId >= IAP_ENTER && h.channelId <= DSP_END;

@@ -118,6 +118,10 @@ struct FrameHead {
     bool is(int type, int channel) const { return valid && dataType == type && channelId == channel; }
 };
 FrameHead frameHeadOf(const QByteArray &frame);
+// The same of a header the parser has taken apart (rxHead).
+FrameHead frameHeadOfFields(const int32_t fields[kHeadFields]);
+// The packet that wakes a unit's boot loader: no frame, one byte.
+bool isWakePacket(const QByteArray &frame);
 // The steps of a firmware upgrade, the wake packet among them: all a unit in its boot loader takes.
 bool isUpgradeFrame(const QByteArray &frame);
 // The payload bytes of a frame frameHeadOf found valid.

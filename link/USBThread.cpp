@@ -439,10 +439,10 @@ bool USBThread::waitForReply(int ms)
         && hasReply();
 }
 
-void USBThread::lastReplyHeader(int32_t head[kHeadFields])
+FrameHead USBThread::lastReplyHead()
 {
     std::lock_guard<std::mutex> lock(replyMutex);
-    std::memcpy(head, replyHead, sizeof replyHead);
+    return frameHeadOfFields(replyHead);
 }
 
 // Keeps the meta-object code with the class, so programs that do not use the link need no HID library.

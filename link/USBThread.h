@@ -63,7 +63,7 @@ public:
     // Waits up to `ms` for hasReply.
     bool waitForReply(int ms);
     // Header of the answer that hasReply reports.
-    void lastReplyHeader(int32_t head[kHeadFields]);
+    FrameHead lastReplyHead();
 
 signals:
     void usb_connect(QString dev_str);
