@@ -410,9 +410,14 @@ void TestControl::commandsSayTheirOutcome()
     QVERIFY_MODEL_MATCHES_UNIT();
     if (!kCommands[row].fromLocked)
         return;
-    // The unlock opened the unit, and the mirror took what it acknowledged.
+    // The unlock opened the unit (and the pages), and the mirror took what it acknowledged.
     const sim::UnitState unit = sim::state(0);
-    QVERIFY(command == Command::DataLock ? !sim::isLocked(unit) : deviceCodeCleared(unit));
+    if (command == Command::DataLock) {
+        QVERIFY(!sim::isLocked(unit));
+        QVERIFY(!pageEditsLocked());
+    } else {
+        QVERIFY(deviceCodeCleared(unit));
+    }
     QVERIFY_MIRROR_MATCHES_UNIT();
 }
 
@@ -529,7 +534,8 @@ void TestControl::batchCutByTheLinkSaysWhatItLeft()
     QSignalSpy cut(control.get(), &DeviceControl::cut);
     QSignalSpy linkLost(control.get(), &DeviceControl::linkLost);
     QVERIFY(run(row, {}, chooser("all.qfxa")));
-    QVERIFY(cut.wait(kLinkWaitMs));
+    // The cut is said as the loss is.
+    QVERIFY(waitFor([&linkLost] { return !linkLost.isEmpty(); }));
     QStringList presets;
     for (int p = 1; p <= lastPreset; ++p) {
         if (Left(left) == Left::EveryPreset || (Left(left) == Left::LastPreset && p == lastPreset))
@@ -569,12 +575,15 @@ void TestControl::refusalByTheUnitReachesTheScreens()
     QSignalSpy refused(control.get(), &DeviceControl::refused);
     QSignalSpy failed(control.get(), &DeviceControl::failed);
     QVERIFY(run(row, lockDialog(command, false), {}));
-    QVERIFY(waitForOutcome(refused, command));
+    // Idle past the refused write, and its answer handed to the controller.
+    QVERIFY(waitFor([channelId] { return sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, channelId, -1}) > 0; }));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(deliverPostedEvents());
     QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused[0].at(0).value<Command>(), command);
     QCOMPARE(refused[0].at(1).toInt(), kMsgResult);
     QCOMPARE(refused[0].at(2).toString(), langText(text.toUtf8().constData()));
     QVERIFY(failed.isEmpty());
-    QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
 }
