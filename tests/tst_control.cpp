@@ -265,6 +265,11 @@ void TestControl::refusedWhileABatchRuns()
 {
     QFETCH(int, row);
     QVERIFY(startFromRow(row));
+    // Slow answers keep the recall's frames queued while the command is tried,
+    // however long the busy machine keeps this thread from looking.
+    sim::Faults slow;
+    slow.replyDelayMs = 300;
+    sim::setFaults(0, slow);
     QVERIFY(control->recall(2));
     const QList<QByteArray> before = queuedFrames();
     QVERIFY(!before.isEmpty());
@@ -279,6 +284,7 @@ void TestControl::refusedWhileABatchRuns()
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused[0].at(0).value<Command>(), kCommands[row].command);
     QCOMPARE(refused[0].at(2).toString(), langText("数据传输中，请稍后再试！"));
+    sim::setFaults(0, {});
     QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
 }
 
