@@ -69,12 +69,12 @@ constexpr char kPageStyleSheet[] = "background-color:#000000;color:#ffffff;";
 constexpr char kOverlayStyleSheet[] = "background-color:#88222D37;color:#FF0000;";
 
 // The lock dialogs' results that change a lock, queued in the hold of their change.
-void queueLockChange(int result) REQUIRES(gMac.modelMutex)
+void queueLockChange(DeviceControl &control, int result) REQUIRES(gMac.modelMutex)
 {
     if (result == DialogEncryption::kDataLockSet || result == DialogDeciphering::kDataUnlocked)
-        DeviceControl::queueLockChange(DeviceControl::LockChange::DataLock);
+        control.queueLockChange(DeviceControl::LockChange::DataLock);
     else if (result == DialogEncryption::kDeviceLockSet || result == DialogDeciphering::kDeviceUnlocked)
-        DeviceControl::queueLockChange(DeviceControl::LockChange::DeviceLock);
+        control.queueLockChange(DeviceControl::LockChange::DeviceLock);
 }
 
 } // namespace
@@ -180,8 +180,9 @@ void MainWindow::createDialogs()
     connect(mDialogEncryption, SIGNAL(sendSignals_ShowMsg(int,QString,QString)), this,
             SLOT(RecSignals_ShowMsg(int,QString,QString)));
     mDialogDeciphering = new DialogDeciphering(this);
-    mDialogEncryption->setCommitted(queueLockChange);
-    mDialogDeciphering->setCommitted(queueLockChange);
+    const auto committed = [this](int result) REQUIRES(gMac.modelMutex) { queueLockChange(*mControl, result); };
+    mDialogEncryption->setCommitted(committed);
+    mDialogDeciphering->setCommitted(committed);
     connect(mDialogDeciphering, SIGNAL(sendSignals_ShowMsg(int,QString,QString)), this,
             SLOT(RecSignals_ShowMsg(int,QString,QString)));
     mDialogUpgrade = new DialogUpgrade(this, mControl);
@@ -742,11 +743,13 @@ int runLockDialog(Dialog *dialog, int mode, const char *title, const char *promp
 
 } // namespace
 
+// The pages lock (or open) at once; the controller says when the unit took it.
 void MainWindow::encryptionMenu()
 {
-    mControl->changeDataLock([this](const CommandConfirm &confirm) {
-        return openEncryptionDialog(DeviceControl::isDataLocked(), confirm);
-    });
+    if (mControl->changeDataLock([this](const CommandConfirm &confirm) {
+            return openEncryptionDialog(DeviceControl::isDataLocked(), confirm);
+        }))
+        refreshAll();
 }
 
 bool MainWindow::openEncryptionDialog(bool locked, const CommandConfirm &confirm)
@@ -759,13 +762,14 @@ bool MainWindow::openEncryptionDialog(bool locked, const CommandConfirm &confirm
 
 void MainWindow::deviceLockMenu()
 {
-    mControl->changeDeviceLock([this](const CommandConfirm &confirm) {
+    if (mControl->changeDeviceLock([this](const CommandConfirm &confirm) {
         const bool locked = DeviceControl::isDeviceLocked();
         const int result = locked
                                ? runLockDialog(mDialogDeciphering, 1, "输入解锁密码", "请输入6位数字密码！", confirm)
                                : runLockDialog(mDialogEncryption, 1, "输入锁定密码", "请输入6位数字密码！", confirm);
         return result == (locked ? DialogDeciphering::kDeviceUnlocked : DialogEncryption::kDeviceLockSet);
-    });
+    }))
+        flashCurPage();
 }
 
 // The dialog opens only when an upgrade could start, or to show the one running.

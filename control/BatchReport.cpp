@@ -1,10 +1,36 @@
 #include "BatchReport.h"
 
 #include "base/LangTable.h"
+#include "model/WireIds.h"
 
 #include <QStringList>
 
 namespace {
+
+// What a store or a scene load left, in the words of one way of ending.
+struct LeftTexts {
+    const char *storePresets;
+    const char *wholeLivePresets;
+    const char *wholeLive;
+    const char *wholePresets;
+    const char *scene;
+};
+
+constexpr LeftTexts kCutTexts = {
+    "连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！",
+    "连接已断开，整机场景未加载完成，当前设置可能混合了新旧设置，预设 %1 可能仍保留部分旧设置！",
+    "连接已断开，整机场景未加载完成，当前设置可能混合了新旧设置！",
+    "连接已断开，整机场景未加载完成，预设 %1 可能仍保留部分旧设置！",
+    "连接已断开，场景文件未加载完成！",
+};
+
+constexpr LeftTexts kRefusedTexts = {
+    "功放拒绝了部分设置，预设 %1 未保存完成，可能仍保留部分旧设置！",
+    "功放拒绝了部分设置，整机场景未加载完成，当前设置可能混合了新旧设置，预设 %1 可能仍保留部分旧设置！",
+    "功放拒绝了部分设置，整机场景未加载完成，当前设置可能混合了新旧设置！",
+    "功放拒绝了部分设置，整机场景未加载完成，预设 %1 可能仍保留部分旧设置！",
+    "功放拒绝了部分设置，场景文件未加载完成！",
+};
 
 QString presetList(const QList<int> &presets)
 {
@@ -14,13 +40,38 @@ QString presetList(const QList<int> &presets)
     return numbers.join(", ");
 }
 
-// The live settings were not all written: the unit plays a mix of old and new.
-QString wholeLoadCutLive(const QList<int> &presets)
+// A store leaves the presets not yet written whole part old (nothing to say
+// when none is); a whole-device load also the live settings, written first.
+QString leftText(BatchWatch::Kind kind, const QList<int> &presets, const LeftTexts &texts)
 {
-    if (presets.isEmpty())
-        return langText("连接已断开，整机场景未加载完成，当前设置可能混合了新旧设置！");
-    return langText("连接已断开，整机场景未加载完成，当前设置可能混合了新旧设置，预设 %1 可能仍保留部分旧设置！")
-        .arg(presetList(presets));
+    if (kind == BatchWatch::Kind::Store)
+        return presets.isEmpty() ? QString() : langText(texts.storePresets).arg(presetList(presets));
+    if (kind == BatchWatch::Kind::WholeLoad && presets.value(0, -1) == 0) {
+        const QList<int> stored = presets.mid(1);
+        return stored.isEmpty() ? langText(texts.wholeLive) : langText(texts.wholeLivePresets).arg(presetList(stored));
+    }
+    if (kind == BatchWatch::Kind::WholeLoad && !presets.isEmpty())
+        return langText(texts.wholePresets).arg(presetList(presets));
+    return langText(texts.scene);
+}
+
+// A recall mutes, reads the preset's records (each read makes the unit play
+// that record) and unmutes; a refused read still unmutes. A write refused
+// after the reads is the unmute.
+QString recallRefusedText(const FrameHead &refused, bool readsAnswered)
+{
+    if (refused.frameType == FT_READ)
+        return langText("功放拒绝了部分预设调用，当前设置可能混合了该预设和原来的设置！");
+    return langText(readsAnswered ? "预设已调用，但功放拒绝了取消静音，功放仍处于静音状态！"
+                                  : "功放拒绝了预设调用，预设未调用！");
+}
+
+// The pairs and the lock item come first, then the read of what the unit reports.
+QString lockRefusedText(const FrameHead &refused, bool locking)
+{
+    if (refused.frameType == FT_READ)
+        return langText("数据锁已更改，但功放没有回报其状态！");
+    return langText(locking ? "功放拒绝了数据锁，数据未加密！" : "功放拒绝了解除数据锁，数据仍被加密！");
 }
 
 } // namespace
@@ -31,39 +82,38 @@ BatchWatch::Kind BatchReport::noteReply(int frameType, int userId, int dataType,
     return watch.noteReply(frameType, userId, dataType, channelId, dataId) ? running : BatchWatch::Kind::None;
 }
 
-// A recall cut by the link leaves the amplifier muted (it mutes first); a cut
-// store or whole-device load leaves the presets not yet written whole part old.
-BatchReport::Cut BatchReport::reportCut()
+// A recall cut by the link leaves the amplifier muted (it mutes first).
+BatchReport::Ending BatchReport::reportCut()
 {
     const BatchWatch::Kind kind = watch.kind();
     const QList<int> presets = watch.unfinishedPresets();
     watch.end();
-    Cut cut{kind, QString()};
     switch (kind) {
     case BatchWatch::Kind::None:
-        return cut;
+        return {};
     case BatchWatch::Kind::Recall:
-        cut.text = langText("连接已断开，预设调用未完成！");
-        break;
-    case BatchWatch::Kind::Store:
-    case BatchWatch::Kind::WholeLoad:
-        if (kind == BatchWatch::Kind::WholeLoad && presets.value(0, -1) == 0) {
-            cut.text = wholeLoadCutLive(presets.mid(1));
-            break;
-        }
-        if (!presets.isEmpty()) {
-            cut.text = langText(kind == BatchWatch::Kind::Store
-                                    ? "连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！"
-                                    : "连接已断开，整机场景未加载完成，预设 %1 可能仍保留部分旧设置！")
-                           .arg(presetList(presets));
-            break;
-        }
-        if (kind == BatchWatch::Kind::Store)
-            return cut;
-        Q_FALLTHROUGH();
-    case BatchWatch::Kind::SingleLoad:
-        cut.text = langText("连接已断开，场景文件未加载完成！");
-        break;
+        return {kind, langText("连接已断开，预设调用未完成！")};
+    case BatchWatch::Kind::DataLock:
+        return {kind, langText("连接已断开，数据锁可能未更改！")};
+    default:
+        return {kind, leftText(kind, presets, kCutTexts)};
     }
-    return cut;
+}
+
+BatchReport::Ending BatchReport::reportRefusal(const FrameHead &refused)
+{
+    const BatchWatch::Kind kind = watch.kind();
+    const QList<int> presets = watch.unfinishedPresets();
+    const bool readsAnswered = watch.readsAnswered();
+    watch.end();
+    switch (kind) {
+    case BatchWatch::Kind::None:
+        return {};
+    case BatchWatch::Kind::Recall:
+        return {kind, recallRefusedText(refused, readsAnswered)};
+    case BatchWatch::Kind::DataLock:
+        return {kind, lockRefusedText(refused, isLocking)};
+    default:
+        return {kind, leftText(kind, presets, kRefusedTexts)};
+    }
 }

@@ -78,9 +78,11 @@ struct CommandReply {
     DeviceControl::Command command;
     const char *text;
 };
+// A command of one frame is done once the unit took it (no text: nothing to say).
 constexpr CommandReply kCommandReplies[] = {
     {RESTORE_FACTORY_DEVICE, FT_ACK, DeviceControl::Command::FactoryReset, "恢复出厂设置成功！等待重启，重新连接！"},
     {RESTORE_FACTORY_DEVICE, FT_ERROR, DeviceControl::Command::FactoryReset, "放大器拒绝了恢复出厂设置！"},
+    {SYSTEM_SUPER_PASSWORD, FT_ACK, DeviceControl::Command::DeviceLock, nullptr},
     {SYSTEM_SUPER_PASSWORD, FT_ERROR, DeviceControl::Command::DeviceLock, "放大器没有接受该密码！"},
     {SOFTWARE_PASSWORD, FT_ERROR, DeviceControl::Command::DataLock, "放大器没有接受该密码！"},
 };
@@ -177,6 +179,8 @@ DeviceControl::Command DeviceControl::commandOf(BatchWatch::Kind kind)
         return Command::WholeLoad;
     case BatchWatch::Kind::Recall:
         return Command::Recall;
+    case BatchWatch::Kind::DataLock:
+        return Command::DataLock;
     case BatchWatch::Kind::None:
         break;
     }
@@ -249,7 +253,7 @@ void DeviceControl::linkLostWithCut()
         if (gMac.isReadAllGroups)
             failWholeDeviceRead("连接已断开", WholeDeviceSave::LinkLost);
     }
-    const BatchReport::Cut left = batch.reportCut();
+    const BatchReport::Ending left = batch.reportCut();
     if (left.kind != BatchWatch::Kind::None)
         emit cut(commandOf(left.kind), left.text);
     // A recall cut by the link did not run: the recall dialog shows the preset the unit plays.
@@ -323,12 +327,36 @@ void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, 
             // A field the unit did not take was given back: show it as the unit holds it.
             emit modelChanged();
         } else {
-            emit done(reply->command, langText(reply->text));
+            emit done(reply->command, reply->text ? langText(reply->text) : QString());
         }
     }
     // A unit given its program again is no longer shown as needing it.
     if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == IAP_END)
         emit modelChanged();
+}
+
+// The unit refused a frame of the running command: the link dropped the rest
+// of it; said once, for the command as a whole. The upgrade's dialog says its own.
+void DeviceControl::batchRefused(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId)
+{
+    if (dataType == DT_SYSTEM && channelId >= IAP_ENTER && channelId <= DSP_END) {
+        emit upgradeReply(UPDATE_BATCH_REFUSED, frameType, userId, dataType, channelId, dataId);
+        return;
+    }
+    FrameHead refusedFrame;
+    refusedFrame.valid = true;
+    refusedFrame.frameType = frameType;
+    refusedFrame.userId = userId;
+    refusedFrame.dataType = dataType;
+    refusedFrame.channelId = channelId;
+    refusedFrame.dataId = dataId;
+    const BatchReport::Ending ended = batch.reportRefusal(refusedFrame);
+    if (!ended.text.isEmpty())
+        emit refused(commandOf(ended.kind), kMsgResult, ended.text);
+    // What the command changed in the model went back: show it as the unit holds it.
+    emit modelChanged();
+    if (ended.kind == BatchWatch::Kind::Recall)
+        emit playingPresetChanged();
 }
 
 void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
@@ -415,6 +443,12 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
     case UPDATE_WRITE_REFUSED:
         // The setting went back to what the unit holds.
         emit refused(Command::Sync, kMsgResult, langText(kSettingRefusedText));
+        emit modelChanged();
+        break;
+    case UPDATE_BATCH_REFUSED:
+        batchRefused(frameType, userId, dataType, channelId, dataId);
+        break;
+    case UPDATE_READ_BACK:
         emit modelChanged();
         break;
     default:
@@ -527,31 +561,29 @@ bool DeviceControl::factoryReset(const Ask &ask)
     return true;
 }
 
+// Done once the unit took the lock item and reported the lock.
 bool DeviceControl::changeDataLock(const Ask &ask)
 {
-    if (!askWith(Command::DataLock, ask))
-        return false;
-    emit done(Command::DataLock, QString());
-    return true;
+    return askWith(Command::DataLock, ask);
 }
 
-// The code goes to the unit at once: without one it would be dropped at the next connection.
+// The code goes to the unit at once: without one it would be dropped at the
+// next connection. Done once the unit took it.
 bool DeviceControl::changeDeviceLock(const Ask &ask)
 {
-    if (!askWith(Command::DeviceLock, ask))
-        return false;
-    emit done(Command::DeviceLock, QString());
-    return true;
+    return askWith(Command::DeviceLock, ask);
 }
 
 // Queued in the same hold as the lock dialog's change, so the change sync
 // sends none of its items: the lock item goes out once, after the pairs.
 void DeviceControl::queueLockChange(LockChange change)
 {
-    if (change == LockChange::DataLock)
-        queueLockItem();
-    else
+    if (change == LockChange::DeviceLock) {
         queueDeviceLockCode();
+        return;
+    }
+    queueLockItem();
+    batch.start(BatchWatch::Kind::DataLock, ::isDataLocked(gMac.data));
 }
 
 bool DeviceControl::isDataLocked()

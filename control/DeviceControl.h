@@ -87,7 +87,7 @@ public:
 
     // What the lock dialogs commit, in the same hold of gMac.modelMutex as their change.
     enum class LockChange { DataLock, DeviceLock };
-    static void queueLockChange(LockChange change) REQUIRES(gMac.modelMutex);
+    void queueLockChange(LockChange change) REQUIRES(gMac.modelMutex);
     static bool isDataLocked();
     static bool isDeviceLocked();
 
@@ -138,6 +138,7 @@ private:
     void setDisconnected();
     void linkLostWithCut();
     void noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
+    void batchRefused(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
     // Marks the batch in the hold of gMac.modelMutex that queued it.
     static void markBatch() REQUIRES(gMac.modelMutex);
     void startBatch(BatchWatch::Kind kind) REQUIRES(gMac.modelMutex);

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kTimerMs = 100;
+constexpr char kUpgradeFailedText[] = "本次升级失败！";
 constexpr int kPercent = 100;
 const QColor kInfoColour(200, 200, 200);
 
@@ -199,12 +200,13 @@ void DialogUpgrade::on_BtnMCU_clicked()
     updateProgress();
 }
 
-void DialogUpgrade::upgradeEnded(bool ok)
+// The upgrade's state is the link's: it ended the upgrade before any of this is shown.
+void DialogUpgrade::upgradeEnded(bool ok, const char *failure)
 {
-    gMac.var.isUpgrading = false;
     if (!ok) {
-        appendInfo(false, langText("本次升级失败！"));
-        showMsg(kMsgResult, langText("提示"), langText("本次升级失败！"));
+        const QString text = langText(failure ? failure : kUpgradeFailedText);
+        appendInfo(false, text);
+        showMsg(kMsgResult, langText("提示"), text);
         return;
     }
     appendInfo(false, langText("升级成功！"));
@@ -222,17 +224,30 @@ void DialogUpgrade::showUpgradeStatus(ushort Type, ushort FrameType, ushort, ush
     }
     if (DataType != DT_SYSTEM)
         return;
+    if (Type == UPDATE_BATCH_REFUSED) {
+        stepRefused(ChannelID);
+        return;
+    }
     for (const StepReport &step : kStepReports) {
         if (ChannelID == step.channelId) {
-            appendInfo(false, langText(step.text));
+            if (FrameType == FT_ACK)
+                appendInfo(false, langText(step.text));
             return;
         }
     }
     if (ChannelID == IAP_PACKAGE || ChannelID == DSP_PACKAGE) {
         updateProgress();
-    } else if (ChannelID == IAP_END || ChannelID == DSP_END) {
-        gMac.var.isUpgrading = false;
-        if (FrameType == FT_ERROR || FrameType == FT_ACK)
-            upgradeEnded(FrameType == FT_ACK);
+    } else if ((ChannelID == IAP_END || ChannelID == DSP_END) && (FrameType == FT_ERROR || FrameType == FT_ACK)) {
+        upgradeEnded(FrameType == FT_ACK);
     }
+}
+
+// The unit refused a step, and the link sent none after it. A refused end is
+// said with its reply; a refused start left the unit running its program.
+void DialogUpgrade::stepRefused(ushort channelId)
+{
+    if (channelId == IAP_END || channelId == DSP_END)
+        return;
+    const bool started = channelId != IAP_ENTER && channelId != DSP_UPGRADE;
+    upgradeEnded(false, started ? kUpgradeFailedText : "功放拒绝了升级，升级没有开始，功放仍运行原来的程序！");
 }

@@ -25,7 +25,8 @@ public:
 
     void updateLanguage();
     // One link event of an upgrade, in the order of COMThread::update: the
-    // replies of its steps (UPDATE_REPLY) and its abandonment (UPDATE_UPGRADE_FAILED).
+    // replies of its steps (UPDATE_REPLY), the refusal of one (UPDATE_BATCH_REFUSED)
+    // and its abandonment (UPDATE_UPGRADE_FAILED).
     void showUpgradeStatus(ushort Type, ushort FrameType, ushort UserID, ushort DataType, ushort ChannelID,
                            ushort DataID);
     void appendInfo(bool clear, const QString &text);
@@ -40,7 +41,9 @@ private slots:
     void on_BtnMCU_clicked();
 
 private:
-    void upgradeEnded(bool ok);
+    // `failure`: what is said when not ok, the plain failure when none.
+    void upgradeEnded(bool ok, const char *failure = nullptr);
+    void stepRefused(ushort channelId);
     void forgetFirmware();
 
     Ui::DialogUpgrade *ui;

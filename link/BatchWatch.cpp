@@ -30,17 +30,19 @@ void BatchWatch::start(Kind kind)
 }
 
 // Every answered frame counts, an error answer too; only an acknowledgement
-// finishes a write.
+// finishes a write, and only the data a read asked for finishes it.
 bool BatchWatch::noteReply(int frameType, int userId, int dataType, int channelId, int dataId)
 {
     if (running == Kind::None)
         return false;
     ++answered;
-    if (frameType != FT_ACK)
+    if (frameType == FT_DATA)
+        ++dataAnswers;
+    if (frameType != FT_ACK && frameType != FT_DATA)
         return false;
     const uint32_t key = keyOf(userId, dataType, channelId, dataId);
     const auto preset = lastWrite.find(userId);
-    if (preset != lastWrite.end() && reached(preset.value(), key))
+    if (frameType == FT_ACK && preset != lastWrite.end() && reached(preset.value(), key))
         lastWrite.erase(preset);
     if (!reached(lastFrame, key))
         return false;

@@ -13,7 +13,7 @@
 // of their old settings, and a load can say it is done only once it is.
 class BatchWatch {
 public:
-    enum class Kind { None, Recall, Store, SingleLoad, WholeLoad };
+    enum class Kind { None, Recall, Store, SingleLoad, WholeLoad, DataLock };
 
     // Takes the frames now queued as the batch's. Call in the hold of
     // gMac.modelMutex that queued them.
@@ -27,6 +27,8 @@ public:
     // Presets whose last write was not acknowledged, in ascending order; 0 is
     // the live settings, watched in a whole-device load.
     QList<int> unfinishedPresets() const { return lastWrite.keys(); }
+    // Whether a read of the batch has been answered with its data.
+    bool readsAnswered() const { return dataAnswers > 0; }
 
 private:
     // The ids a reply repeats (UserID, DataType, ChannelID, DataID), and how
@@ -40,6 +42,7 @@ private:
 
     Kind running = Kind::None;
     int answered = 0;  // frames of the queue answered since the start
+    int dataAnswers = 0;
     FramePlace lastFrame;
     QMap<int, FramePlace> lastWrite;  // by preset
 };

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "link/BatchRefusal.h"
 #include "link/ChangeSync.h"
 #include "link/CommandSequences.h"
 #include "link/Frame.h"
@@ -56,10 +57,11 @@ bool isResentOnError(const QByteArray &f)
     return info && (info->payload == SystemPayload::Block || info->payload == SystemPayload::GroupName);
 }
 
-bool isUpgradeEnd(const QByteArray &f)
+// Past the request to enter it, the unit is in its boot loader, without a whole image until the end is taken.
+bool isInBootLoaderStep(const QByteArray &f)
 {
     const FrameHead h = frameHeadOf(f);
-    return h.is(DT_SYSTEM, IAP_END) || h.is(DT_SYSTEM, DSP_END);
+    return h.is(DT_SYSTEM, IAP_ERASE) || h.is(DT_SYSTEM, IAP_PACKAGE) || h.is(DT_SYSTEM, IAP_END);
 }
 
 bool isVersionRead(const QByteArray &f)
@@ -95,17 +97,6 @@ bool takeAnsweredHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
         return false;
     acknowledgeWrite(sent);
     gMac.sendQueue.removeFirst();
-    return true;
-}
-
-// The head refused: what a write carried goes back, to what the unit holds
-// without it (a later write of the same field still queued included).
-bool takeRefusedHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
-{
-    if (!headIs(sent))
-        return false;
-    gMac.sendQueue.removeFirst();
-    giveBack({sent});
     return true;
 }
 
@@ -236,65 +227,90 @@ void COMThread::sendHead(const QByteArray &head)
 // nothing: only the head of the queue is removed and reported.
 void COMThread::frameAnswered(const QByteArray &head, bool isWake)
 {
-    const bool refused = !isWake && heldAnswerIsError();
-    if (refused && isResentOnError(head) && isHead(head)) {
-        refusedOnEverySend(head);
+    if (!isWake && heldAnswerIsError()) {
+        frameRefused(head);
         return;
     }
     bool removed;
+    bool readBack;
     {
         MutexLock lock(gMac.modelMutex);
-        // A code the unit did not take goes back; the window says so from the reply.
-        removed = refused ? takeRefusedHead(head) : takeAnsweredHead(head);
+        // Reads outside a batch are asked only after a refusal.
+        const FrameHead h = frameHeadOf(head);
+        readBack = gMac.queuedBatch == QueuedBatch::None && h.valid && h.frameType == FT_READ;
+        removed = takeAnsweredHead(head);
     }
-    if (removed && !isWake) {
-        // Before the reply is reported, so that the window finds the upgrade over.
-        if (refused && isUpgradeEnd(head))
-            imageRefused(head);
+    if (removed && !isWake)
         emitWithReplyHeader(UPDATE_REPLY);
-    }
+    if (removed && readBack)
+        emitWithReplyHeader(UPDATE_READ_BACK);
     // A running upgrade does not depend on the version check.
-    if (!gMac.var.isVersionOk && !gMac.var.isUpgrading)
-        emit update(UPDATE_FIRMWARE_MISMATCH, 0, 0, 0, 0, 0);
+    if (!gMac.var.isVersionOk && !gMac.var.isUpgrading) {
+        versionMismatch();
+        return;
+    }
     afterFrame();
 }
 
-// Error answers to every send (or lost ones and refusals) leave nothing read
-// or written. A unit that answers but will not read its version is in its
-// boot loader; a write it refuses every time is a setting it does not take,
-// given back while the link goes on; a read is a failure like an unanswered frame.
-void COMThread::refusedOnEverySend(const QByteArray &head)
+// An error answer to the last send of a frame (to the only one of a code, a
+// reset or an upgrade step). A unit that will not read its version is in its
+// boot loader; a read at connection that it will not answer is a failure like
+// an unanswered frame. Everything else leaves the link up: what the frame
+// carried goes back, its command ends, and the unit is asked what it holds.
+void COMThread::frameRefused(const QByteArray &head)
 {
-    if (isVersionRead(head)) {
+    if (isVersionRead(head) && isHead(head)) {
         qCDebug(lcLink).noquote() << "读取固件版本失败";
         enterFirmwareNeeded();
         afterFrame();
         return;
     }
-    if (!frameHeadOf(head).isWrite()) {
+    bool replaced;
+    Refusal refusal = Refusal::Setting;
+    {
+        MutexLock lock(gMac.modelMutex);
+        // An answer to a frame of a batch replaced while it was out counts for nothing.
+        replaced = !headIs(head);
+        if (!replaced)
+            refusal = takeRefusal(head);
+    }
+    if (replaced) {
+        afterFrame();
+        return;
+    }
+    if (refusal == Refusal::ConnectRead) {
         frameFailed(head);
         return;
     }
-    bool removed;
-    {
-        MutexLock lock(gMac.modelMutex);
-        removed = takeRefusedHead(head);
-    }
-    if (removed) {
-        dumpFrame("设备拒绝写入，已恢复 ", head);
+    dumpFrame(refusal == Refusal::Batch ? "设备拒绝，命令中止 " : "设备拒绝，已恢复 ", head);
+    if (refusal != Refusal::ReadBack) {
+        // Before the reply is reported, so that the window finds the upgrade over.
+        if (refusal == Refusal::Batch && isUpgradeFrame(head))
+            upgradeRefused(head);
         emitWithReplyHeader(UPDATE_REPLY);
-        emitWithReplyHeader(UPDATE_WRITE_REFUSED);
+        if (refusal == Refusal::Batch)
+            emitWithFrameHeader(UPDATE_BATCH_REFUSED, head);
+        else if (isResentOnError(head))
+            emitWithReplyHeader(UPDATE_WRITE_REFUSED);
     }
     afterFrame();
 }
 
-// The end of the upgrade was refused: the upgrade is over, and a refused MCU
-// image leaves the unit in its boot loader.
-void COMThread::imageRefused(const QByteArray &head)
+// A refused step ends the upgrade; past the request to enter it the unit is
+// left in its boot loader.
+void COMThread::upgradeRefused(const QByteArray &head)
 {
     gMac.var.isUpgrading = false;
-    if (frameHeadOf(head).is(DT_SYSTEM, IAP_END))
+    if (isInBootLoaderStep(head))
         enterFirmwareNeeded();
+}
+
+// A unit with other firmware is said once a connection: the rest of its read
+// is dropped, so no later answer finds the mismatch again.
+void COMThread::versionMismatch()
+{
+    dropLostBatch();
+    emit update(UPDATE_FIRMWARE_MISMATCH, 0, 0, 0, 0, 0);
 }
 
 // From here on only an upgrade is sent. The batch that found the boot loader
@@ -421,6 +437,8 @@ void COMThread::afterFrame()
         MutexLock lock(gMac.modelMutex);
         // The replies have kept the mirror; what still differs was edited
         // meanwhile and goes out with the next change sync.
+        if (gMac.sendQueue.isEmpty())
+            endQueuedBatch();
         drained = gMac.sendQueue.isEmpty() && !gMac.var.isSyncDone;
         if (drained) {
             gMac.var.isSyncDone = true;
@@ -551,7 +569,16 @@ void COMThread::pollStatus()
 
 void COMThread::emitWithReplyHeader(ushort type)
 {
-    const FrameHead h = usbThread->lastReplyHead();
+    emitWithHead(type, usbThread->lastReplyHead());
+}
+
+void COMThread::emitWithFrameHeader(ushort type, const QByteArray &frame)
+{
+    emitWithHead(type, frameHeadOf(frame));
+}
+
+void COMThread::emitWithHead(ushort type, const FrameHead &h)
+{
     emit update(type, ushort(h.frameType), ushort(h.userId), ushort(h.dataType), ushort(h.channelId), ushort(h.dataId));
 }
 

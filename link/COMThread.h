@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "link/Frame.h"
 #include "model/MacState.h"
 
 class USBThread;
@@ -28,8 +29,15 @@ enum UpdateType : ushort {
     // its first frame) or edits were undone (all zero).
     UPDATE_COMMAND_REFUSED = 9,
     // The unit refused a write on every send (the other values are the
-    // header of its answer); what it carried was given back, the link goes on.
+    // header of its answer); what it carried was given back and its record
+    // is read again, the link goes on.
     UPDATE_WRITE_REFUSED = 10,
+    // The unit refused a frame of a command (the other values are the header
+    // of that frame): the rest of the command was dropped unsent, but for its
+    // closing frame, and what the frame held is read again.
+    UPDATE_BATCH_REFUSED = 11,
+    // The answer to a read asked after a refusal: the model holds what the unit does.
+    UPDATE_READ_BACK = 12,
 };
 
 constexpr int kTickMs = 10;
@@ -82,8 +90,9 @@ private:
     bool prepareErase();
     bool pause(int ms);
     void frameAnswered(const QByteArray &head, bool isWake);
-    void refusedOnEverySend(const QByteArray &head);
-    void imageRefused(const QByteArray &head);
+    void frameRefused(const QByteArray &head);
+    void upgradeRefused(const QByteArray &head);
+    void versionMismatch();
     void enterFirmwareNeeded();
     void refuseBatch(const QByteArray &head);
     bool dropBatch(const char *why) REQUIRES(gMac.modelMutex);
@@ -94,6 +103,8 @@ private:
     void idlePass();
     void pollStatus();
     void emitWithReplyHeader(ushort type);
+    void emitWithFrameHeader(ushort type, const QByteArray &frame);
+    void emitWithHead(ushort type, const FrameHead &h);
 
     std::atomic<bool> isQuit{false};
     int32_t tickCount = 0;

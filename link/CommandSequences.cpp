@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "BatchRefusal.h"
 #include "ChangeSync.h"
 #include "Frame.h"
 #include "UnitView.h"
@@ -129,6 +130,8 @@ void recallPreset(int group)
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_READ, group, DT_OUTPUT, c, 0, 0);
     writeSystem(0, MASTER_DATA, kSystemBlockLen);
+    // A refused read still unmutes: the unit must not stay muted for it.
+    markQueuedCommand(gMac.sendQueue.last());
 }
 
 void storePreset(int group)
@@ -138,6 +141,7 @@ void storePreset(int group)
     // The records go as data holds them; the latest edits go to the live settings first.
     syncChangedParams();
     writePresetRecords(group);
+    markQueuedCommand();
 }
 
 void writePresetRecords(int group)
@@ -170,6 +174,7 @@ void readAllGroups()
         for (int c = 0; c < r.outputs; ++c)
             queueFrame(FT_READ, g, DT_OUTPUT, c, DATA_ID_ALL, 0);
     }
+    markQueuedCommand();
 }
 
 void applyCompleteFile()
@@ -186,6 +191,7 @@ void applyCompleteFile()
     writeFileSlots(groups);
     for (int cmd : kSystemImageBlocks)
         writeSystem(0, cmd, kSystemBlockLen);
+    markQueuedCommand();
 }
 
 void queueConnectSync()
@@ -209,6 +215,7 @@ void queueConnectSync()
     readGroupNames(gMac.groupCount);
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_READ, 0, DT_OUTPUT, c, DATA_ID_ALL, 0);
+    markConnectRead();
     qCDebug(lcLink).noquote() << "同步初始化列表命令 OutMaxCh:" << gMac.outputCount << ",Total Cmd:" << gMac.sendQueue.size();
 }
 
@@ -222,6 +229,8 @@ void queueDataLockChange()
     }
     queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemSize);
     queueFrame(FT_READ, 0, DT_OUTPUT, 0, DATA_ID_ALL, 0);
+    // A refused pair stops the lock item: the unit would lock with a password nobody chose.
+    markQueuedCommand();
 }
 
 void sendInputSourceData() { writeSystem(0, INPUT_SOURCE_DATA, kSystemBlockLen); }

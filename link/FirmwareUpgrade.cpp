@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BatchRefusal.h"
 #include "Frame.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
@@ -68,6 +69,8 @@ bool syncProgramPackage(int packageCmd)
     qCDebug(lcLink).noquote() << "计算结束包核验和:" << checksum;
     queueWrite(0, DT_SYSTEM, mcu ? IAP_END : DSP_END, 0, QByteArray(1, char(checksum)));
 
+    // A refused step ends the upgrade: the steps after it are not sent.
+    markQueuedCommand();
     gMac.var.upgradeTotal = gMac.sendQueue.size();
     gMac.var.cmdTotal = gMac.sendQueue.size();
     gMac.var.firmwareData.clear();

@@ -1,5 +1,6 @@
 #include "SceneApply.h"
 
+#include "link/BatchRefusal.h"
 #include "link/CommandSequences.h"
 #include "link/UnitView.h"
 #include "model/DataLock.h"
@@ -40,6 +41,8 @@ void applySingleScene()
         decodeRecord(DT_OUTPUT, c, bytesOf(&preset.output[c]), DT_OUTPUT_LEN);
     // Whole records: the change sync then finds nothing of them left to send.
     writePresetRecords(0);
+    if (gMac.var.isConnected)
+        markQueuedCommand();
 }
 
 void applyCompleteScene()

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "BatchRefusal.h"
 #include "model/DataLock.h"
 #include "model/ItemFields.h"
 #include "model/MacState.h"
@@ -144,6 +145,18 @@ void applyWrite(MacData &unit, const QByteArray &frame)
         reportPasswordPairs(unit);
 }
 
+bool changesUnit(const QByteArray &frame)
+{
+    const FrameHead h = frameHeadOf(frame);
+    if (!h.isWrite())
+        return false;
+    for (const CarriedField &f : carriedFields(h, framePayload(frame), h.dataLen)) {
+        if (std::memcmp(bytesOf(&gMac.dataSent) + f.at, f.value, size_t(f.len)) != 0)
+            return true;
+    }
+    return false;
+}
+
 MacData unitView()
 {
     MacData view = gMac.dataSent;
@@ -181,6 +194,7 @@ bool dropQueue()
 {
     const QList<QByteArray> dropped = gMac.sendQueue;
     gMac.sendQueue.clear();
+    endQueuedBatch();
     return giveBack(dropped);
 }
 

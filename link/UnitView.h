@@ -35,6 +35,9 @@ CarriedFields carriedFields(const FrameHead &head, const uint8_t *bytes, int len
 // nothing for any other frame. Plain data, no lock needed.
 void applyWrite(MacData &unit, const QByteArray &frame);
 
+// Whether a write would change a field of the mirror (what the unit acknowledged).
+bool changesUnit(const QByteArray &frame) REQUIRES(gMac.modelMutex);
+
 // The mirror with every queued write laid over it.
 MacData unitView() REQUIRES(gMac.modelMutex);
 
@@ -43,7 +46,7 @@ MacData unitView() REQUIRES(gMac.modelMutex);
 // the unit view. Returns whether any did.
 bool giveBack(const QList<QByteArray> &dropped) REQUIRES(gMac.modelMutex);
 
-// Empties the queue, giving back what its writes carried.
+// Empties the queue, giving back what its writes carried; what comes next is no batch.
 bool dropQueue() REQUIRES(gMac.modelMutex);
 
 // Names are kept as text beside their bytes.

@@ -157,6 +157,8 @@ void resetModelToStart()
     gMac.var.~MacVar();
     new (&gMac.var) MacVar();
     gMac.sendQueue.clear();
+    gMac.queuedBatch = QueuedBatch::None;
+    gMac.batchClosing = QByteArray();
     std::fill(std::begin(gMac.txHead), std::end(gMac.txHead), 0);
     gMac.isProgressShown = false;
     gMac.isReadAllGroups = false;

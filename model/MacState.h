@@ -138,6 +138,13 @@ struct WholeDeviceReceipt {
     int received = 0;
 };
 
+// What the unit's refusal of a frame now queued ends (link/BatchRefusal.h).
+enum class QueuedBatch : uint8_t {
+    None,         // edits and read-backs: a refused write goes back and its record is read again
+    ConnectRead,  // the read at connection: a unit that will not be read is no link
+    Command,      // a command's frames: a refusal ends them all
+};
+
 // Declared first, so that the members name the one lock they are guarded by.
 struct MacState;
 extern MacState gMac;
@@ -206,6 +213,12 @@ struct MacState {
     uint8_t statusFlags[8] = {};
     int32_t txHead[9] GUARDED_BY(gMac.modelMutex) = {};
     QList<QByteArray> sendQueue GUARDED_BY(gMac.modelMutex);
+    // What the frames queued now are, set in the hold that queued them; None
+    // again once they have drained, were dropped or refused.
+    QueuedBatch queuedBatch GUARDED_BY(gMac.modelMutex) = QueuedBatch::None;
+    // A command's frame sent even when the unit refused one before it, where it
+    // still changes what the unit holds: a recall's closing unmute.
+    QByteArray batchClosing GUARDED_BY(gMac.modelMutex);
 
     // Whole-device read: the replies stored so far (under modelMutex) and the
     // outcome, which the main window polls without the lock.

@@ -200,7 +200,10 @@ Clock::time_point receiveReport(Bus &b, int unitId, const Report &report)
         const FrameHeader request = u.reader.frame().header;
         u.stats.frames.push_back(request);
         u.stats.frameAtMs.push_back(sinceCreated(u, end).count());
-        Answer a = matches(u.faults.target, request) && takeOne(u.faults.refusedFrames)
+        // Like the reply counts, the refusals wait while sequence entries are left.
+        const bool refused = matches(u.faults.target, request) && u.faults.sequence.empty()
+                             && takeOne(u.faults.refusedFrames);
+        Answer a = refused
                        ? refuseFrame(u.reader.frame())
                        : answerFrame(u.state, u.reader.frame());
         const int workUs = processingUs(b.timing, a.work);

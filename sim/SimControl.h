@@ -59,7 +59,7 @@ struct Faults {
     // Only frames matching it are refused, and only replies to them suffer the reply faults and use them up.
     FrameFilter target;
     // Faults of the next replies to target frames, one entry each and in order;
-    // while entries are left they decide instead of the counts above.
+    // while entries are left they decide instead of the counts above, the refusals among them.
     std::vector<ReplyFault> sequence;
     int lateCopyMs = 100;         // how long after the reply its late copy arrives
     int failOpens = 0;            // hid_open_path of this unit returns NULL

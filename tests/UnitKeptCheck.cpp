@@ -41,7 +41,8 @@ std::vector<Span> spans(const sim::UnitState &s)
                                                          {AUX_SOURCE_DATA, &s.auxSource}};
     for (const auto &block : blocks)
         out.push_back(span(UnitArea::Block, block.first, 0, *block.second));
-    for (int preset = 1; preset <= sim::kPresets; ++preset)
+    // Slot 0 is the live settings' name, which a single scene load writes.
+    for (int preset = 0; preset <= sim::kPresets; ++preset)
         out.push_back(span(UnitArea::Name, preset, 0, s.name[preset]));
     out.push_back(span(UnitArea::SoftwarePassword, 0, 0, s.softwarePassword));
     out.push_back(span(UnitArea::DeviceLockCode, 0, 0, s.superPassword));
@@ -117,6 +118,12 @@ bool UnitKeptCheck::isEdited(UnitArea area, int index, int offset, int preset) c
 
 QString UnitKeptCheck::difference() const
 {
+    {
+        // Frames still on their way would change the unit after the check.
+        MutexLock lock(gMac.modelMutex);
+        if (!gMac.sendQueue.isEmpty())
+            return QStringLiteral("%1 frames still queued").arg(gMac.sendQueue.size());
+    }
     const sim::UnitState now = sim::state(unit);
     const std::vector<Span> was = spans(before);
     const std::vector<Span> is = spans(now);

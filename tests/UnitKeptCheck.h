@@ -34,7 +34,8 @@ public:
     void expectRecall(int preset);
     void expectStore(int preset);
 
-    // Empty when every byte nobody edited holds what it should; else names the first that does not.
+    // Empty when every byte nobody edited holds what it should; else names the
+    // first that does not, or that frames are still queued.
     QString difference() const;
 
 private:

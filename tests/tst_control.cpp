@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "TestWaits.h"
 #include "UnitCheck.h"
+#include "UnitKeptCheck.h"
 #include "base/LangTable.h"
 #include "control/DeviceControl.h"
 #include "control/MessageKind.h"
@@ -8,6 +9,8 @@
 #include "link/UsbDevTable.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
+#include "model/RecordCodec.h"
+#include "model/WireIds.h"
 #include "sim/Amplifier.h"
 #include "sim/SimControl.h"
 
@@ -102,9 +105,9 @@ bool deviceCodeCleared(const sim::UnitState &unit)
 
 // The lock dialog a confirmed question runs: what it commits, in one hold
 // with its change. An unlock clears what the deciphering dialog clears.
-Ask lockDialog(Command command, bool unlocking)
+Ask lockDialog(DeviceControl &control, Command command, bool unlocking)
 {
-    return [command, unlocking](const CommandConfirm &confirm) {
+    return [&control, command, unlocking](const CommandConfirm &confirm) {
         if (!confirm())
             return false;
         MutexLock lock(gMac.modelMutex);
@@ -112,17 +115,86 @@ Ask lockDialog(Command command, bool unlocking)
             if (unlocking)
                 unlockData();
             else
-                std::memcpy(gMac.data.output[0].encryptBytes, "123456", 6);
-            DeviceControl::queueLockChange(DeviceControl::LockChange::DataLock);
+                lockData(QStringLiteral("123456"));
+            control.queueLockChange(DeviceControl::LockChange::DataLock);
         } else if (command == Command::DeviceLock) {
             if (unlocking)
                 std::memset(gMac.data.deviceLockCode, 0, kLockPasswordLen);
             else
                 std::memcpy(gMac.data.deviceLockCode, "654321", 6);
-            DeviceControl::queueLockChange(DeviceControl::LockChange::DeviceLock);
+            control.queueLockChange(DeviceControl::LockChange::DeviceLock);
         }
         return true;
     };
+}
+
+// Where in a command's frames the unit refuses one.
+enum class At { First, Middle, Last };
+// The commands a refusal ends, each a kind of batch.
+enum class Batch { Store, Recall, WholeLoad, SingleLoad, WholeSave, DataLock, DataUnlock, Upgrade };
+
+// A record or a name a store or a scene load writes, in the order it writes them.
+struct Written {
+    int slot;  // 0: the live settings
+    UnitArea area;
+    int index;
+};
+
+QVector<Written> recordsOf(int slot, bool named)
+{
+    QVector<Written> order;
+    for (int c = 0; c < gMac.inputCount; ++c)
+        order.append({slot, UnitArea::Input, c});
+    for (int c = 0; c < gMac.outputCount; ++c)
+        order.append({slot, UnitArea::Output, c});
+    if (named)
+        order.append({slot, UnitArea::Name, slot});
+    return order;
+}
+
+QVector<Written> wholeLoadOrder()
+{
+    QVector<Written> order;
+    for (int g = 0; g <= gMac.groupCount; ++g)
+        order += recordsOf(g, g != 0);
+    return order;
+}
+
+sim::FrameFilter writeOf(const Written &w)
+{
+    if (w.area == UnitArea::Name)
+        return {FT_WRITE, w.slot, DT_SYSTEM, USER_GROUP_NAME, -1};
+    return {FT_WRITE, w.slot, w.area == UnitArea::Input ? DT_INPUT : DT_OUTPUT, w.index, -1};
+}
+
+sim::Settings &slotOf(sim::UnitState &s, int slot)
+{
+    return slot == 0 ? s.live : s.preset[size_t(slot)];
+}
+
+// `w` of `to` as `from` holds it at `fromSlot`.
+void copyWritten(sim::UnitState &to, const Written &w, const sim::UnitState &from, int fromSlot)
+{
+    if (w.area == UnitArea::Name)
+        to.name[size_t(w.slot)] = from.name[size_t(w.slot)];
+    else if (w.area == UnitArea::Input)
+        slotOf(to, w.slot).input[size_t(w.index)] = slotOf(const_cast<sim::UnitState &>(from), fromSlot).input[size_t(w.index)];
+    else
+        slotOf(to, w.slot).output[size_t(w.index)] = slotOf(const_cast<sim::UnitState &>(from), fromSlot).output[size_t(w.index)];
+}
+
+// Every record and name a command could write differs from what it writes.
+void markRecords(sim::UnitState &s, uint8_t mark)
+{
+    for (int slot = 0; slot <= sim::kPresets; ++slot) {
+        sim::Settings &set = slotOf(s, slot);
+        for (size_t c = 0; c < size_t(sim::kChannels); ++c) {
+            set.input[c][2] = uint8_t(mark + c);
+            set.output[c][250] = uint8_t(mark + c);
+        }
+        if (slot != 0)
+            s.name[size_t(slot)] = {'M', uint8_t('0' + mark % 10), uint8_t('A' + slot)};
+    }
 }
 
 void addCommandRows(bool unitOnly)
@@ -158,6 +230,10 @@ private slots:
     void batchCutByTheLinkSaysWhatItLeft();
     void refusalByTheUnitReachesTheScreens_data();
     void refusalByTheUnitReachesTheScreens();
+    void refusalEndsItsBatch_data();
+    void refusalEndsItsBatch();
+    void refusedBatchLeavesNothingForALaterCut();
+    void wrongFirmwareIsActedOnOnce();
 
 private:
     // Runs row `row` of kCommands.
@@ -169,6 +245,10 @@ private:
     bool startFromRow(int row);
     // Saves the whole device to `name`, for a load of it.
     bool saveWholeDevice(const QString &name);
+    // Pauses the link and connects again: the model reads the unit anew.
+    bool readAgain();
+    // Every message the controller gives the screens, in order.
+    void recordMessages(QStringList &said);
 
     std::unique_ptr<DeviceControl> control;
     QTemporaryDir dir;
@@ -236,12 +316,30 @@ bool TestControl::startFromRow(int row)
     if (!kCommands[row].fromLocked)
         return true;
     sim::editState(0, lockOnTheUnit);
+    return readAgain() && DeviceControl::isDataLocked() && DeviceControl::isDeviceLocked() && gMac.var.isEncrypted;
+}
+
+bool TestControl::readAgain()
+{
     QSignalSpy synced(control.get(), &DeviceControl::synced);
-    if (control->pressConnect() != DeviceControl::ConnectStep::Paused
-        || control->pressConnect() != DeviceControl::ConnectStep::Resumed || !synced.wait(kLinkWaitMs)
-        || !waitFor([] { return !gMac.isProgressShown; }) || !waitForLinkIdle())
-        return false;
-    return DeviceControl::isDataLocked() && DeviceControl::isDeviceLocked() && gMac.var.isEncrypted;
+    return control->pressConnect() == DeviceControl::ConnectStep::Paused
+        && control->pressConnect() == DeviceControl::ConnectStep::Resumed && synced.wait(kLinkWaitMs)
+        && waitFor([] { return !gMac.isProgressShown; }) && waitForLinkIdle();
+}
+
+void TestControl::recordMessages(QStringList &said)
+{
+    DeviceControl *c = control.get();
+    connect(c, &DeviceControl::refused, c, [&said](Command, int, const QString &text) { said << text; });
+    connect(c, &DeviceControl::done, c, [&said](Command, const QString &text) {
+        if (!text.isEmpty())
+            said << text;
+    });
+    connect(c, &DeviceControl::failed, c, [&said](Command, int, const QString &, const QString &text) { said << text; });
+    connect(c, &DeviceControl::cut, c, [&said](Command, const QString &text) {
+        if (!text.isEmpty())
+            said << text;
+    });
 }
 
 bool TestControl::saveWholeDevice(const QString &name)
@@ -375,7 +473,7 @@ void TestControl::commandsSayTheirOutcome()
         MutexLock lock(gMac.modelMutex);
         gMac.data.output[3].volume = 321;
     }
-    const Ask ask = lockDialog(command, kCommands[row].fromLocked);
+    const Ask ask = lockDialog(*control, command, kCommands[row].fromLocked);
     QSignalSpy done(control.get(), &DeviceControl::done);
     QSignalSpy refused(control.get(), &DeviceControl::refused);
     QSignalSpy failed(control.get(), &DeviceControl::failed);
@@ -580,7 +678,7 @@ void TestControl::refusalByTheUnitReachesTheScreens()
     sim::setFaults(0, refusing);
     QSignalSpy refused(control.get(), &DeviceControl::refused);
     QSignalSpy failed(control.get(), &DeviceControl::failed);
-    QVERIFY(run(row, lockDialog(command, false), {}));
+    QVERIFY(run(row, lockDialog(*control, command, false), {}));
     // Idle past the refused write, and its answer handed to the controller.
     QVERIFY(waitFor([channelId] { return sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, channelId, -1}) > 0; }));
     QVERIFY(waitForLinkIdle());
@@ -592,6 +690,287 @@ void TestControl::refusalByTheUnitReachesTheScreens()
     QVERIFY(failed.isEmpty());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
+}
+
+void TestControl::refusalEndsItsBatch_data()
+{
+    QTest::addColumn<int>("batch");
+    QTest::addColumn<int>("at");
+    const std::pair<const char *, Batch> batches[] = {
+        {"store", Batch::Store}, {"recall", Batch::Recall}, {"whole load", Batch::WholeLoad},
+        {"single load", Batch::SingleLoad}, {"whole save", Batch::WholeSave}, {"data lock", Batch::DataLock},
+        {"data unlock", Batch::DataUnlock}, {"upgrade", Batch::Upgrade},
+    };
+    const std::pair<const char *, At> places[] = {{"first", At::First}, {"middle", At::Middle}, {"last", At::Last}};
+    for (const auto &b : batches) {
+        for (const auto &p : places) {
+            // An unlock sends the lock item and reads it back: no frame between.
+            if (b.second == Batch::DataUnlock && p.second == At::Middle)
+                continue;
+            QTest::newRow(qPrintable(QString("%1, %2 frame").arg(b.first, p.first))) << int(b.second) << int(p.second);
+        }
+    }
+}
+
+// The unit refuses one frame of a command on every send: what depends on it
+// is not sent, the command ends with one message for the whole of it, which
+// stays the last one said, the link stays up, and model, mirror and unit agree
+// on what the unit took.
+void TestControl::refusalEndsItsBatch()
+{
+    QFETCH(int, batch);
+    QFETCH(int, at);
+    const Batch kind = Batch(batch);
+    const At place = At(at);
+    const int groups = gMac.groupCount;
+    const int outputs = gMac.outputCount;
+    sim::UnitState file;  // what a scene file holds, where the command loads one
+    if (kind == Batch::WholeLoad)
+        QVERIFY(saveWholeDevice("all.qfxa"));
+    if (kind == Batch::SingleLoad) {
+        QVERIFY(control->saveSingleScene(chooser("one.qfxs")));
+        QVERIFY(waitForLinkIdle());
+    }
+    file = sim::state(0);
+    if (kind == Batch::DataUnlock)
+        sim::editState(0, lockOnTheUnit);
+    sim::editState(0, [](sim::UnitState &s) { markRecords(s, 0x30); });
+    QVERIFY(readAgain());
+    const sim::UnitState before = sim::state(0);
+    UnitKeptCheck kept;
+
+    // The frame refused, and what the unit holds once the command ended.
+    sim::FrameFilter target;
+    QVector<Written> order;
+    int refusedAt = 0;
+    if (kind == Batch::Store || kind == Batch::WholeLoad || kind == Batch::SingleLoad) {
+        order = kind == Batch::Store ? recordsOf(6, true) : kind == Batch::WholeLoad ? wholeLoadOrder() : recordsOf(0, true);
+        refusedAt = place == At::First ? 0 : place == At::Middle ? order.size() / 2 : order.size() - 1;
+        target = writeOf(order[refusedAt]);
+        // The whole load's last frame is its last system block, after every record.
+        if (kind == Batch::WholeLoad && place == At::Last) {
+            refusedAt = order.size();
+            target = {FT_WRITE, 0, DT_SYSTEM, AUX_SOURCE_DATA, -1};
+        }
+        kept.expect([&](sim::UnitState &s) {
+            for (int i = 0; i < refusedAt; ++i)
+                copyWritten(s, order[i], kind == Batch::Store ? before : file, kind == Batch::Store ? 0 : order[i].slot);
+        });
+    } else if (kind == Batch::Recall) {
+        const sim::FrameFilter master{FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, -1};
+        target = place == At::Middle ? sim::FrameFilter{FT_READ, 6, DT_OUTPUT, 2, -1} : master;
+        if (place != At::First) {
+            kept.expect([&](sim::UnitState &s) {
+                for (int c = 0; c < gMac.inputCount; ++c)
+                    s.live.input[size_t(c)] = s.preset[6].input[size_t(c)];
+                const int played = place == At::Middle ? 2 : outputs;
+                for (int c = 0; c < played; ++c) {
+                    sim::OutputRecord &live = s.live.output[size_t(c)];
+                    const sim::OutputRecord held = live;
+                    live = s.preset[6].output[size_t(c)];
+                    if (c == 0)
+                        std::copy(held.begin() + sim::kLockFlagAt, held.end(), live.begin() + sim::kLockFlagAt);
+                }
+                s.currentPreset = 6;
+            });
+        }
+        // Still muted after a refused unmute: the model shows it, as the unit holds it.
+        if (place == At::Last)
+            kept.editedWhole(UnitArea::Block, MASTER_DATA);
+    } else if (kind == Batch::WholeSave) {
+        target = place == At::First  ? sim::FrameFilter{FT_READ, 1, DT_SYSTEM, USER_GROUP_NAME, -1}
+                 : place == At::Middle ? sim::FrameFilter{FT_READ, groups / 2, DT_INPUT, 1, -1}
+                                       : sim::FrameFilter{FT_READ, groups, DT_OUTPUT, outputs - 1, -1};
+    } else if (kind == Batch::DataLock || kind == Batch::DataUnlock) {
+        const sim::FrameFilter lockItem{FT_WRITE, 0, DT_OUTPUT, 0, kLockItem};
+        target = place == At::Last        ? sim::FrameFilter{FT_READ, 0, DT_OUTPUT, 0, -1}
+                 : kind == Batch::DataUnlock || place == At::Middle ? lockItem
+                                                                    : sim::FrameFilter{FT_WRITE, 0, DT_OUTPUT, 0, kPasswordPairItem};
+        // The pairs the unit took before a refused lock item lock nothing.
+        for (int ch = 0; ch < kPasswordOutputs; ++ch)
+            kept.edited(UnitArea::Output, ch, sim::kPasswordPairAt, 2);
+        if (place == At::Last)
+            kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, sim::kOutputRecordLen - sim::kLockFlagAt);
+    } else {
+        target = {FT_WRITE, 0, DT_SYSTEM, place == At::First ? IAP_ENTER : place == At::Middle ? IAP_PACKAGE : IAP_END, -1};
+    }
+
+    // An upgrade step is never sent twice: its one refusal counts.
+    const int sends = kind == Batch::Upgrade ? 1 : kSendsPerFrame;
+    sim::Faults refusing;
+    refusing.refusedFrames = sends;
+    refusing.target = target;
+    // The recall's mute and unmute are alike: the mute is answered, the unmute refused.
+    if (kind == Batch::Recall && place == At::Last)
+        refusing.sequence = {sim::ReplyFault::None};
+    sim::setFaults(0, refusing);
+    const int sentBefore = sim::framesReceived(0, target);
+    QStringList said;
+    recordMessages(said);
+    QSignalSpy linkLost(control.get(), &DeviceControl::linkLost);
+    QSignalSpy upgradeReply(control.get(), &DeviceControl::upgradeReply);
+    QSignalSpy firmwareNeeded(control.get(), &DeviceControl::firmwareNeeded);
+    const QString savedPath = dir.filePath("refused.qfxa");
+    switch (kind) {
+    case Batch::Store: {
+        MutexLock lock(gMac.modelMutex);
+        std::memcpy(gMac.data.groupNameBytes[6], "STORED6", 8);
+        gMac.data.groupName[6] = "STORED6";
+    }
+        QVERIFY(control->store(6));
+        break;
+    case Batch::Recall:
+        QVERIFY(control->recall(6));
+        break;
+    case Batch::WholeLoad:
+        QVERIFY(control->loadScene(SceneKind::Complete, chooser("all.qfxa")));
+        break;
+    case Batch::SingleLoad:
+        QVERIFY(control->loadScene(SceneKind::Single, chooser("one.qfxs")));
+        break;
+    case Batch::WholeSave:
+        QVERIFY(control->saveWholeScene(chooser("refused.qfxa")));
+        break;
+    case Batch::DataLock:
+    case Batch::DataUnlock:
+        QVERIFY(control->changeDataLock(lockDialog(*control, Command::DataLock, kind == Batch::DataUnlock)));
+        break;
+    case Batch::Upgrade:
+        QVERIFY(control->startUpgrade(kFirmwareImage));
+        break;
+    }
+    QVERIFY(waitFor([&] { return sim::framesReceived(0, target) - sentBefore >= sends; }));
+    QVERIFY(waitFor([&] {
+        control->tick();
+        return !gMac.isProgressShown && !gMac.var.isUpgrading && gMac.wholeDeviceSave != WholeDeviceSave::Pending;
+    }));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(deliverPostedEvents());
+    control->tick();
+    sim::setFaults(0, {});
+    QVERIFY(linkLost.isEmpty());
+    QVERIFY(gMac.var.isConnected);
+    // Refused on every send, and not sent again after.
+    QCOMPARE(sim::framesReceived(0, target) - sentBefore, sends + (kind == Batch::Recall && place == At::Last ? 1 : 0));
+
+    QString last;
+    switch (kind) {
+    case Batch::Store:
+        last = langText("功放拒绝了部分设置，预设 %1 未保存完成，可能仍保留部分旧设置！").arg(6);
+        break;
+    case Batch::Recall:
+        last = langText(place == At::First    ? "功放拒绝了预设调用，预设未调用！"
+                        : place == At::Middle ? "功放拒绝了部分预设调用，当前设置可能混合了该预设和原来的设置！"
+                                              : "预设已调用，但功放拒绝了取消静音，功放仍处于静音状态！");
+        break;
+    case Batch::WholeLoad: {
+        QStringList left;
+        for (int g = place == At::Last ? groups + 1 : std::max(1, order[refusedAt].slot); g <= groups; ++g)
+            left << QString::number(g);
+        last = left.isEmpty()
+                   ? langText("功放拒绝了部分设置，整机场景未加载完成，当前设置可能混合了新旧设置！")
+                   : langText("功放拒绝了部分设置，整机场景未加载完成，当前设置可能混合了新旧设置，预设 %1 可能仍保留部分旧设置！")
+                         .arg(left.join(", "));
+        break;
+    }
+    case Batch::SingleLoad:
+        last = langText("功放拒绝了部分设置，场景文件未加载完成！");
+        break;
+    case Batch::WholeSave:
+        last = langText("读取功放数据失败，未生成文件！");
+        QVERIFY(!QFile::exists(savedPath));
+        break;
+    case Batch::DataLock:
+    case Batch::DataUnlock:
+        last = langText(place == At::Last ? "数据锁已更改，但功放没有回报其状态！"
+                        : kind == Batch::DataLock ? "功放拒绝了数据锁，数据未加密！"
+                                                  : "功放拒绝了解除数据锁，数据仍被加密！");
+        // Locked as the unit is, and the page lock follows it.
+        QCOMPARE(sim::isLocked(sim::state(0)), (kind == Batch::DataLock) == (place == At::Last));
+        QCOMPARE(pageEditsLocked(), sim::isLocked(sim::state(0)));
+        break;
+    case Batch::Upgrade: {
+        // The dialog says the upgrade's outcome from the refused step; a unit
+        // that took the request to enter its boot loader needs its firmware.
+        const auto refusedStep = std::find_if(upgradeReply.begin(), upgradeReply.end(), [](const QList<QVariant> &a) {
+            return a.at(0).toInt() == UPDATE_BATCH_REFUSED;
+        });
+        QVERIFY(refusedStep != upgradeReply.end());
+        QCOMPARE(refusedStep->at(4).toInt(), target.channelId);
+        QCOMPARE(firmwareNeeded.count(), place == At::First ? 0 : 1);
+        QCOMPARE(bool(gMac.var.isFirmwareNeeded), place != At::First);
+        QCOMPARE(sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, IAP_ERASE, -1}), place == At::First ? 0 : 1);
+        QCOMPARE(sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, IAP_PACKAGE, -1}),
+                 place == At::First ? 0 : place == At::Middle ? 1 : (kFirmwareImage.size() + 47) / 48);
+        QCOMPARE(sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, IAP_END, -1}), place == At::Last ? 1 : 0);
+        QVERIFY(said.isEmpty() || said.last() != langText("升级成功！"));
+        if (place != At::First)
+            return;  // a unit in its boot loader has no settings to compare
+        QCOMPARE(sim::state(0).mode, sim::Mode::Application);
+        break;
+    }
+    }
+    if (!last.isEmpty()) {
+        QVERIFY2(!said.isEmpty(), "nothing said");
+        QCOMPARE(said.last(), last);
+        QCOMPARE(said.count(last), 1);
+    }
+    QVERIFY(!said.contains(langText("加载成功！")));
+    if (kind == Batch::Recall) {
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.masterData.masterOn), place == At::Last ? 0 : 1);
+    }
+    if (kind == Batch::Store) {
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.groupName[6], gbkText(before.name[6].data(), sim::kNameLen));
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// A store whose name the unit refused has ended: a later unplug cuts nothing of it.
+void TestControl::refusedBatchLeavesNothingForALaterCut()
+{
+    sim::Faults refusing;
+    refusing.refusedFrames = kSendsPerFrame;
+    refusing.target = {FT_WRITE, 2, DT_SYSTEM, USER_GROUP_NAME, -1};
+    sim::setFaults(0, refusing);
+    QSignalSpy refused(control.get(), &DeviceControl::refused);
+    QVERIFY(control->store(2));
+    QVERIFY(refused.wait(kLinkWaitMs));
+    QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
+    QVERIFY(waitForLinkIdle());
+    QSignalSpy cut(control.get(), &DeviceControl::cut);
+    QSignalSpy linkLost(control.get(), &DeviceControl::linkLost);
+    QVERIFY(sim::detach(0));
+    QVERIFY(linkLost.wait(kLinkWaitMs));
+    QVERIFY(deliverPostedEvents());
+    QVERIFY(cut.isEmpty());
+}
+
+// A unit with other firmware is said once, however many frames it answered
+// before the link paused; and again once at the next connection.
+void TestControl::wrongFirmwareIsActedOnOnce()
+{
+    sim::setVersionText(0, "OTHER-FIRMWARE");
+    for (int connection = 0; connection < 2; ++connection) {
+        QSignalSpy linkLost(control.get(), &DeviceControl::linkLost);
+        QSignalSpy connected(control.get(), &DeviceControl::connectionChanged);
+        if (connection == 0) {
+            QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Paused);
+            linkLost.clear();
+            connected.clear();
+        }
+        QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Resumed);
+        QVERIFY(linkLost.wait(kLinkWaitMs));
+        // Nothing of the read is left to answer or to fail.
+        QVERIFY(waitFor([] { return queuedFrames().isEmpty(); }));
+        QVERIFY(deliverPostedEvents());
+        QCOMPARE(linkLost.count(), 1);
+        QCOMPARE(connected.count(), 2);  // connected, then the one pause
+        QVERIFY(!gMac.var.isConnected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestControl)

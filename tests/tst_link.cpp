@@ -456,8 +456,8 @@ void TestLink::wholeDeviceReadWithRefusals_data()
 }
 
 // A refused read of the whole device is sent again; refused on its last send
-// too, the read ends as failed, no file is written and the link reports the
-// failure.
+// too, the read ends as failed and no file is written. A refusal is no lost
+// link: the link stays up.
 void TestLink::wholeDeviceReadWithRefusals()
 {
     QFETCH(int, dataType);
@@ -483,9 +483,10 @@ void TestLink::wholeDeviceReadWithRefusals()
     QCOMPARE(QFileInfo::exists(gMac.completeFilePath), written);
     QVERIFY(!gMac.isReadAllGroups);
     QCOMPARE(sim::framesReceived(0, f.target) - sentBefore, 3);
-    // The read is marked failed before the failure is reported.
-    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_COMM_FAILED), written ? 0 : 1, kLinkWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(bool(gMac.var.isConnected), written, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(harness->count(UPDATE_BATCH_REFUSED), written ? 0 : 1);
 }
 
 void TestLink::droppedReplyIsResent()
@@ -629,10 +630,11 @@ void TestLink::unusableAnswersFail_data()
     QTest::newRow("edit lost once, refused twice") << write << true << true;
 }
 
-// A read that gets no usable answer in its three sends read nothing: the link
-// reports the failure like an unanswered frame, and no "sync done" follows. A
-// write the unit answered with a refusal is a setting it did not take: given
-// back, said, and the link goes on.
+// A read at connection that gets no usable answer in its three sends read
+// nothing: the link reports the failure like an unanswered frame, and no "sync
+// done" follows. A write the unit answered with an error on every send is
+// said, the link goes on, and the unit is asked what it holds: this unit had
+// carried the write out.
 void TestLink::unusableAnswersFail()
 {
     QFETCH(sim::FrameFilter, target);
@@ -661,8 +663,13 @@ void TestLink::unusableAnswersFail()
         QCOMPARE(sim::framesReceived(0, target), 3);
         QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
         QVERIFY(gMac.var.isConnected);
-        MutexLock lock(gMac.modelMutex);
-        QCOMPARE(gMac.data.output[2].band[5].gain, gain);
+        QVERIFY(gain != 555);
+        {
+            MutexLock lock(gMac.modelMutex);
+            QCOMPARE(int(gMac.data.output[2].band[5].gain), 555);
+        }
+        QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
         return;
     }
     QVERIFY(failed.wait(kLinkWaitMs));

@@ -1954,7 +1954,9 @@ void TestMainWindow::wholeDeviceSaveReportsFailure()
     QVERIFY(!QFile::exists(chooser.path));
     QVERIFY(h.dismissMessage());
     sim::setFaults(0, sim::Faults());
-    QVERIFY(h.connectAndSync());
+    // A refusal is no lost link.
+    QVERIFY(gMac.var.isConnected);
+    QVERIFY(h.waitForIdle());
 
     // The link lost during the reads.
     holdLastOutputRead();
@@ -2332,7 +2334,7 @@ void TestMainWindow::encryptionItemAndCleaning()
     }
     {
         MutexLock lock(gMac.modelMutex);
-        DeviceControl::queueLockChange(DeviceControl::LockChange::DataLock);
+        h.control()->queueLockChange(DeviceControl::LockChange::DataLock);
     }
     QVERIFY(gMac.var.isEncrypted);
     QVERIFY(h.waitForIdle());

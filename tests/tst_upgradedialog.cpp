@@ -23,6 +23,7 @@ const QString kBadFile = "Bin file error! ";
 const QString kHeaderOnly = "The firmware file holds only its header, no program.";
 const QString kFailure = "Update failure!";
 const QString kSuccess = "Update success! ";
+const QString kNotStarted = "The amplifier refused the firmware update: it did not start, and the amplifier still runs its program.";
 
 QByteArray image(int n)
 {
@@ -351,6 +352,18 @@ void TestUpgradeDialog::stepRepliesAreReported_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("percent");
     QTest::newRow("enter") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_ENTER) << "Start Updates... " << "0";
+    // A refused step is no step done; the refusal of the command says what happened.
+    QTest::newRow("enter refused, its reply") << int(UPDATE_REPLY) << int(FT_ERROR) << int(DT_SYSTEM) << int(IAP_ENTER)
+                                              << QString() << "0";
+    QTest::newRow("enter refused") << int(UPDATE_BATCH_REFUSED) << int(FT_WRITE) << int(DT_SYSTEM) << int(IAP_ENTER)
+                                   << kNotStarted << "0";
+    QTest::newRow("DSP request refused") << int(UPDATE_BATCH_REFUSED) << int(FT_WRITE) << int(DT_SYSTEM)
+                                         << int(DSP_UPGRADE) << kNotStarted << "0";
+    QTest::newRow("package refused") << int(UPDATE_BATCH_REFUSED) << int(FT_WRITE) << int(DT_SYSTEM) << int(IAP_PACKAGE)
+                                     << kFailure << "0";
+    // Said by the end's own reply, not twice.
+    QTest::newRow("end refused, as a step") << int(UPDATE_BATCH_REFUSED) << int(FT_WRITE) << int(DT_SYSTEM) << int(IAP_END)
+                                            << QString() << "0";
     QTest::newRow("erase") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_ERASE) << "Updating... " << "0";
     QTest::newRow("DSP request") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(DSP_UPGRADE)
                                  << "Enter the dsp iap program ok! " << "0";
@@ -372,7 +385,6 @@ void TestUpgradeDialog::stepRepliesAreReported()
     QFETCH(int, channel);
     QFETCH(QString, line);
     QFETCH(QString, percent);
-    const bool ends = type == UPDATE_UPGRADE_FAILED || (dataType == DT_SYSTEM && (channel == IAP_END || channel == DSP_END));
     gMac.var.isUpgrading = true;
     QWidget window;
     DeviceControl control;
@@ -383,8 +395,9 @@ void TestUpgradeDialog::stepRepliesAreReported()
     });
     QCOMPARE(infoLines(&upgrade), line.isEmpty() ? QStringList() : QStringList{line});
     QCOMPARE(textOf(&upgrade, "lbp"), percent);
-    QCOMPARE(seen, line == kSuccess || line == kFailure ? QStringList{line} : QStringList());
-    QCOMPARE(bool(gMac.var.isUpgrading), !ends);
+    QCOMPARE(seen, line == kSuccess || line == kFailure || line == kNotStarted ? QStringList{line} : QStringList());
+    // The upgrade's state is the link's: the dialog only shows it.
+    QVERIFY(gMac.var.isUpgrading);
 }
 
 QTEST_MAIN(TestUpgradeDialog)
