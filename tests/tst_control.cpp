@@ -156,6 +156,8 @@ private slots:
     void storeCutByTheLinkSaysWhatItLeft();
     void batchCutByTheLinkSaysWhatItLeft_data();
     void batchCutByTheLinkSaysWhatItLeft();
+    void batchPausedWithConnectIsCutAsByAnUnplug_data();
+    void batchPausedWithConnectIsCutAsByAnUnplug();
     void refusalByTheUnitReachesTheScreens_data();
     void refusalByTheUnitReachesTheScreens();
 
@@ -553,6 +555,67 @@ void TestControl::batchCutByTheLinkSaysWhatItLeft()
     QCOMPARE(cut[0].at(1).toString(), presets.isEmpty() ? said : said.arg(presets.join(", ")));
     QCOMPARE(linkLost.count(), 1);
     QVERIFY(!gMac.var.isConnected);
+}
+
+void TestControl::batchPausedWithConnectIsCutAsByAnUnplug_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("unplugged");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("preset");  // 0: the text names none
+    const int recall = rowOf("recall, last preset");
+    const int store = rowOf("store, first preset");
+    const QString recallCut("连接已断开，预设调用未完成！");
+    const QString storeCut("连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！");
+    QTest::newRow("recall, unplugged") << recall << true << recallCut << 0;
+    QTest::newRow("recall, paused with the Connect button") << recall << false << recallCut << 0;
+    QTest::newRow("store, unplugged") << store << true << storeCut << 1;
+    QTest::newRow("store, paused with the Connect button") << store << false << storeCut << 1;
+}
+
+// The Connect button pauses the link while a recall or store goes out: what
+// the batch left is said once, as for an unplugged unit, and the unit read
+// again once the link is back shows what it holds.
+void TestControl::batchPausedWithConnectIsCutAsByAnUnplug()
+{
+    QFETCH(int, row);
+    QFETCH(bool, unplugged);
+    QFETCH(QString, text);
+    QFETCH(int, preset);
+    // Slow answers keep the batch's frames queued until the link goes.
+    sim::Faults slow;
+    slow.replyDelayMs = 300;
+    sim::setFaults(0, slow);
+    QSignalSpy cut(control.get(), &DeviceControl::cut);
+    QSignalSpy linkLost(control.get(), &DeviceControl::linkLost);
+    QVERIFY(run(row, {}, {}));
+    QVERIFY(!queuedFrames().isEmpty());
+    if (unplugged)
+        QVERIFY(sim::detach(0));
+    else
+        QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Paused);
+    QVERIFY(waitFor([&linkLost] { return !linkLost.isEmpty(); }));
+    QVERIFY(deliverPostedEvents());
+    QCOMPARE(cut.count(), 1);
+    QCOMPARE(cut[0].at(0).value<Command>(), kCommands[row].command);
+    const QString said = langText(text.toUtf8().constData());
+    QCOMPARE(cut[0].at(1).toString(), preset == 0 ? said : said.arg(preset));
+
+    sim::setFaults(0, {});
+    QSignalSpy synced(control.get(), &DeviceControl::synced);
+    if (unplugged)
+        QVERIFY(sim::reattach(0));
+    else
+        QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Resumed);
+    QVERIFY(waitFor([&] {
+        control->tick();
+        return !synced.isEmpty();
+    }));
+    QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(cut.count(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 }
 
 void TestControl::refusalByTheUnitReachesTheScreens_data()
