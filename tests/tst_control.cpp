@@ -158,6 +158,8 @@ private slots:
     void batchCutByTheLinkSaysWhatItLeft();
     void batchPausedWithConnectIsCutAsByAnUnplug_data();
     void batchPausedWithConnectIsCutAsByAnUnplug();
+    void sceneCommandLockedWithoutAUnitSaysTheFirstReason_data();
+    void sceneCommandLockedWithoutAUnitSaysTheFirstReason();
     void refusalByTheUnitReachesTheScreens_data();
     void refusalByTheUnitReachesTheScreens();
 
@@ -614,6 +616,49 @@ void TestControl::batchPausedWithConnectIsCutAsByAnUnplug()
     QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
     QVERIFY(waitForLinkIdle());
     QCOMPARE(cut.count(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+}
+
+void TestControl::sceneCommandLockedWithoutAUnitSaysTheFirstReason_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("msgType");
+    QTest::addColumn<QString>("text");
+    // A file command of the model alone meets the lock; one that needs the unit meets its absence first.
+    QTest::newRow("single load") << rowOf("single load") << int(kMsgResult)
+                                 << QString("数据已加密，请先解密再加载场景文件！");
+    QTest::newRow("whole load") << rowOf("whole load") << int(kMsgConnection) << QString("设备未连接！");
+    QTest::newRow("single save") << rowOf("single save") << int(kMsgResult)
+                                 << QString("数据已加密，请先解密再保存场景文件！");
+    QTest::newRow("whole save") << rowOf("whole save") << int(kMsgConnection) << QString("设备未连接！");
+}
+
+// The data were locked on the unit, and the unit is gone: each scene command
+// is refused once, with the reason the installer meets first, before a file is asked for.
+void TestControl::sceneCommandLockedWithoutAUnitSaysTheFirstReason()
+{
+    QFETCH(int, row);
+    QFETCH(int, msgType);
+    QFETCH(QString, text);
+    sim::editState(0, lockOnTheUnit);
+    QSignalSpy synced(control.get(), &DeviceControl::synced);
+    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Paused);
+    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Resumed);
+    QVERIFY(synced.wait(kLinkWaitMs));
+    QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(sim::detach(0));
+    QVERIFY(waitFor([] { return !gMac.var.isConnected; }));
+    QVERIFY(pageEditsLocked());
+    QSignalSpy refused(control.get(), &DeviceControl::refused);
+    run(row, {}, chooser("locked.qfxa"));
+    QCOMPARE(asked, 0);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused[0].at(0).value<Command>(), kCommands[row].command);
+    QCOMPARE(refused[0].at(1).toInt(), msgType);
+    QCOMPARE(refused[0].at(2).toString(), langText(text.toUtf8().constData()));
+    QVERIFY(queuedFrames().isEmpty());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
 }
