@@ -99,6 +99,32 @@ private slots:
         QCOMPARE(checkedRow(dialog), 3);
     }
 
+    void reopenedAfterCancelShowsTheStoredAttenuation_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("chosen");  // the combo item picked before the cancel
+        QTest::newRow("0 %, 80 % picked") << 0 << 3;
+        QTest::newRow("100 %, 0 % picked") << 100 << 0;
+    }
+    // The user picks another attenuation and cancels; opened again and
+    // refreshed, as its owner does, the dialog shows the stored one.
+    void reopenedAfterCancelShowsTheStoredAttenuation()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, chosen);
+        setAux(3, stored);
+        AssistSourceDialog dialog(nullptr);
+        dialog.show();
+        auto *combo = dialog.findChild<QComboBox *>("cbTypeL");
+        chooseWithKeys(combo, chosen);
+        QCOMPARE(combo->currentIndex(), chosen);
+        click(dialog, "BtnCannel");
+        QVERIFY(dialog.isHidden());
+        dialog.show();
+        dialog.updateUI();
+        QCOMPARE(combo->currentText(), QString("%1%").arg(stored));
+    }
+
     // The choice stays in the model: the auxiliary block's wire order carries
     // other bytes in its place, so the change sync sends nothing for it.
     void confirmedChoiceIsKeptNotSent()

@@ -228,6 +228,10 @@ private slots:
     void storeCutByTheLinkSaysWhatItLeft();
     void batchCutByTheLinkSaysWhatItLeft_data();
     void batchCutByTheLinkSaysWhatItLeft();
+    void batchPausedWithConnectIsCutAsByAnUnplug_data();
+    void batchPausedWithConnectIsCutAsByAnUnplug();
+    void sceneCommandLockedWithoutAUnitSaysTheFirstReason_data();
+    void sceneCommandLockedWithoutAUnitSaysTheFirstReason();
     void refusalByTheUnitReachesTheScreens_data();
     void refusalByTheUnitReachesTheScreens();
     void refusalEndsItsBatch_data();
@@ -651,6 +655,110 @@ void TestControl::batchCutByTheLinkSaysWhatItLeft()
     QCOMPARE(cut[0].at(1).toString(), presets.isEmpty() ? said : said.arg(presets.join(", ")));
     QCOMPARE(linkLost.count(), 1);
     QVERIFY(!gMac.var.isConnected);
+}
+
+void TestControl::batchPausedWithConnectIsCutAsByAnUnplug_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("unplugged");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("preset");  // 0: the text names none
+    const int recall = rowOf("recall, last preset");
+    const int store = rowOf("store, first preset");
+    const QString recallCut("连接已断开，预设调用未完成！");
+    const QString storeCut("连接已断开，预设 %1 未保存完成，可能仍保留部分旧设置！");
+    QTest::newRow("recall, unplugged") << recall << true << recallCut << 0;
+    QTest::newRow("recall, paused with the Connect button") << recall << false << recallCut << 0;
+    QTest::newRow("store, unplugged") << store << true << storeCut << 1;
+    QTest::newRow("store, paused with the Connect button") << store << false << storeCut << 1;
+}
+
+// The Connect button pauses the link while a recall or store goes out: what
+// the batch left is said once, as for an unplugged unit, and the unit read
+// again once the link is back shows what it holds.
+void TestControl::batchPausedWithConnectIsCutAsByAnUnplug()
+{
+    QFETCH(int, row);
+    QFETCH(bool, unplugged);
+    QFETCH(QString, text);
+    QFETCH(int, preset);
+    // Slow answers keep the batch's frames queued until the link goes.
+    sim::Faults slow;
+    slow.replyDelayMs = 300;
+    sim::setFaults(0, slow);
+    QSignalSpy cut(control.get(), &DeviceControl::cut);
+    QSignalSpy linkLost(control.get(), &DeviceControl::linkLost);
+    QVERIFY(run(row, {}, {}));
+    QVERIFY(!queuedFrames().isEmpty());
+    if (unplugged)
+        QVERIFY(sim::detach(0));
+    else
+        QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Paused);
+    QVERIFY(waitFor([&linkLost] { return !linkLost.isEmpty(); }));
+    QVERIFY(deliverPostedEvents());
+    QCOMPARE(cut.count(), 1);
+    QCOMPARE(cut[0].at(0).value<Command>(), kCommands[row].command);
+    const QString said = langText(text.toUtf8().constData());
+    QCOMPARE(cut[0].at(1).toString(), preset == 0 ? said : said.arg(preset));
+
+    sim::setFaults(0, {});
+    QSignalSpy synced(control.get(), &DeviceControl::synced);
+    if (unplugged)
+        QVERIFY(sim::reattach(0));
+    else
+        QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Resumed);
+    QVERIFY(waitFor([&] {
+        control->tick();
+        return !synced.isEmpty();
+    }));
+    QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(cut.count(), 1);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+}
+
+void TestControl::sceneCommandLockedWithoutAUnitSaysTheFirstReason_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("msgType");
+    QTest::addColumn<QString>("text");
+    // A file command of the model alone meets the lock; one that needs the unit meets its absence first.
+    QTest::newRow("single load") << rowOf("single load") << int(kMsgResult)
+                                 << QString("数据已加密，请先解密再加载场景文件！");
+    QTest::newRow("whole load") << rowOf("whole load") << int(kMsgConnection) << QString("设备未连接！");
+    QTest::newRow("single save") << rowOf("single save") << int(kMsgResult)
+                                 << QString("数据已加密，请先解密再保存场景文件！");
+    QTest::newRow("whole save") << rowOf("whole save") << int(kMsgConnection) << QString("设备未连接！");
+}
+
+// The data were locked on the unit, and the unit is gone: each scene command
+// is refused once, with the reason the installer meets first, before a file is asked for.
+void TestControl::sceneCommandLockedWithoutAUnitSaysTheFirstReason()
+{
+    QFETCH(int, row);
+    QFETCH(int, msgType);
+    QFETCH(QString, text);
+    sim::editState(0, lockOnTheUnit);
+    QSignalSpy synced(control.get(), &DeviceControl::synced);
+    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Paused);
+    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Resumed);
+    QVERIFY(synced.wait(kLinkWaitMs));
+    QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(sim::detach(0));
+    QVERIFY(waitFor([] { return !gMac.var.isConnected; }));
+    QVERIFY(pageEditsLocked());
+    QSignalSpy refused(control.get(), &DeviceControl::refused);
+    run(row, {}, chooser("locked.qfxa"));
+    QCOMPARE(asked, 0);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused[0].at(0).value<Command>(), kCommands[row].command);
+    QCOMPARE(refused[0].at(1).toInt(), msgType);
+    QCOMPARE(refused[0].at(2).toString(), langText(text.toUtf8().constData()));
+    QVERIFY(queuedFrames().isEmpty());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 }
 
 void TestControl::refusalByTheUnitReachesTheScreens_data()

@@ -25,8 +25,10 @@
 #include "model/Defaults.h"
 #include "model/FirmwareVersion.h"
 #include "model/LimiterFields.h"
+#include "model/DataLock.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
+#include "sim/Amplifier.h"
 #include "sim/SimControl.h"
 
 namespace {
@@ -186,6 +188,8 @@ private slots:
     void commandDroppedByReconnectIsUndone();
     void refusedCodeIsGivenBack_data();
     void refusedCodeIsGivenBack();
+    void refusedLockItemGivesThePageLockBack_data();
+    void refusedLockItemGivesThePageLockBack();
     void lostLinkDropsTheRestOfItsBatch_data();
     void lostLinkDropsTheRestOfItsBatch();
     void lateDuplicateAnswersNoOtherFrame_data();
@@ -1161,6 +1165,55 @@ void TestLink::refusedCodeIsGivenBack()
         return e.type == UPDATE_REPLY && e.frameType == FT_ERROR && e.channelId == commandOf(field);
     });
     QVERIFY(refusal != harness->events.end());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestLink::refusedLockItemGivesThePageLockBack_data()
+{
+    QTest::addColumn<bool>("unitLocked");
+    QTest::newRow("a lock refused") << false;
+    QTest::newRow("an unlock refused") << true;
+}
+
+// The change sync sends the lock flag the model holds, and the unit refuses it
+// on every send. No read follows a write of the change sync, so the give-back
+// alone must put the page lock back to what the unit holds.
+void TestLink::refusedLockItemGivesThePageLockBack()
+{
+    QFETCH(bool, unitLocked);
+    if (unitLocked) {
+        sim::editState(0, [](sim::UnitState &s) {
+            s.live.output[0][sim::kLockFlagAt] = 0;
+            std::copy_n("135790", sim::kPasswordLen, s.live.output[0].begin() + sim::kPasswordAt);
+        });
+    }
+    startConnected();
+    QCOMPARE(pageEditsLocked(), unitLocked);
+    UnitKeptCheck kept;
+    sim::Faults f;
+    f.target = {FT_WRITE, 0, DT_OUTPUT, 0, kLockItem};
+    f.refusedFrames = 1000;
+    sim::setFaults(0, f);
+    {
+        MutexLock lock(gMac.modelMutex);
+        if (unitLocked) {
+            unlockData();
+        } else {
+            QVERIFY(lockData("246802"));
+            gMac.var.isEncrypted = true;
+            // The password's pairs are taken; only the lock item is refused.
+            for (int ch = 0; ch < kPasswordOutputs; ++ch)
+                kept.edited(UnitArea::Output, ch, sim::kPasswordPairAt, 2);
+        }
+    }
+    QCOMPARE(pageEditsLocked(), !unitLocked);
+    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_WRITE_REFUSED), 1, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(sim::framesReceived(0, f.target), kSendsPerFrame);
+    QCOMPARE(sim::isLocked(sim::state(0)), unitLocked);
+    QCOMPARE(pageEditsLocked(), unitLocked);
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);

@@ -310,6 +310,8 @@ private slots:
     void applyCompleteSceneWritesEveryGroup_data();
     void applyCompleteSceneWritesEveryGroup();
     void outOfRangeValuesLoadHarmlessly();
+    void doubledBlockByteOfAFileTakesTheLaterByte_data();
+    void doubledBlockByteOfAFileTakesTheLaterByte();
     void lockedDataTakeNoScene_data();
     void lockedDataTakeNoScene();
 
@@ -1022,6 +1024,43 @@ void TestScene::applyCompleteSceneWritesEveryGroup()
     QCOMPARE(heads[lastOutput], head(FT_WRITE, groups - 1, DT_OUTPUT, 9, 0, 296));
     QCOMPARE(payloadOf(gMac.sendQueue[lastOutput]), raw(&file->presets[groups - 1].output[9], 296));
     QCOMPARE(heads.last(), head(FT_WRITE, 0, DT_SYSTEM, AUX_SOURCE_DATA, 0, 8));
+}
+
+void TestScene::doubledBlockByteOfAFileTakesTheLaterByte_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<int>("at");  // the block's first byte in the file's system bytes
+    QTest::addColumn<int>("blockByte");
+    QTest::addColumn<int>("earlier");  // the block's wire positions that carry it
+    QTest::addColumn<int>("later");
+    QTest::newRow("auxiliary block byte 2") << int(AUX_SOURCE_DATA) << 32 << 2 << 2 << 4;
+    QTest::newRow("auxiliary block byte 3") << int(AUX_SOURCE_DATA) << 32 << 3 << 3 << 6;
+    QTest::newRow("master block byte 5") << int(MASTER_DATA) << 8 << 5 << 3 << 5;
+}
+
+// A file's system bytes in wire order, whose two bytes of one block byte
+// differ: the loaded model takes the later one, as a read's answer does.
+void TestScene::doubledBlockByteOfAFileTakesTheLaterByte()
+{
+    QFETCH(int, cmd);
+    QFETCH(int, at);
+    QFETCH(int, blockByte);
+    QFETCH(int, earlier);
+    QFETCH(int, later);
+    const uint8_t *order = cmd == MASTER_DATA ? kMasterWireOrder : kAuxWireOrder;
+    QCOMPARE(int(order[earlier]), blockByte);
+    QCOMPARE(int(order[later]), blockByte);
+    const QByteArray text = edited(goldenTexts().complete, [at, earlier, later](QJsonObject &t) {
+        QJsonArray system = t["system"].toArray();
+        system[at + earlier] = 0xA1;
+        system[at + later] = 0xB2;
+        t["system"] = system;
+    });
+    initGlobalData();
+    QVERIFY(loadThroughFile(pathOf("doubled.qfxa"), text, true));
+    gMac.var.isConnected = false;
+    applyCompleteScene();
+    QCOMPARE(int(systemBlockBytes(gMac.data, cmd)[blockByte]), 0xB2);
 }
 
 void TestScene::outOfRangeValuesLoadHarmlessly()

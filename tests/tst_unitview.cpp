@@ -260,6 +260,8 @@ private slots:
     void readKeepsTheOneEditedFieldOfEachItem();
     void readTakesTheAnswerUnderQueuedWrites();
     void mirrorTakesOnlyWhatTheWireCarried();
+    void doubledBlockByteTakesTheLaterWireByte_data();
+    void doubledBlockByteTakesTheLaterWireByte();
     void lockFlagGoesOutOnceWhateverTheUnitReports();
     void readKeepsAnEditTakenBackWhileItsWriteIsQueued();
     void acknowledgedNameTakesOnlyItsOwnSlot_data();
@@ -603,6 +605,36 @@ void TestUnitView::mirrorTakesOnlyWhatTheWireCarried()
     QCOMPARE(int(gMac.data.auxSourceData.auxSource), 2);
     QCOMPARE(int(gMac.data.auxSourceData.mainAttenuation), 40);
     QCOMPARE(int(gMac.data.masterData.masterVolume), 0x3c);
+}
+
+void TestUnitView::doubledBlockByteTakesTheLaterWireByte_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<int>("blockByte");
+    QTest::addColumn<int>("earlier");  // the wire positions that carry it
+    QTest::addColumn<int>("later");
+    QTest::newRow("auxiliary block byte 2") << int(AUX_SOURCE_DATA) << 2 << 2 << 4;
+    QTest::newRow("auxiliary block byte 3") << int(AUX_SOURCE_DATA) << 3 << 3 << 6;
+    QTest::newRow("master block byte 5") << int(MASTER_DATA) << 5 << 3 << 5;
+}
+
+// A read's answer whose two wire bytes of one block byte differ: the model and
+// the mirror both take the later one.
+void TestUnitView::doubledBlockByteTakesTheLaterWireByte()
+{
+    QFETCH(int, cmd);
+    QFETCH(int, blockByte);
+    QFETCH(int, earlier);
+    QFETCH(int, later);
+    const uint8_t *order = cmd == MASTER_DATA ? kMasterWireOrder : kAuxWireOrder;
+    QCOMPARE(int(order[earlier]), blockByte);
+    QCOMPARE(int(order[later]), blockByte);
+    QByteArray wire = hex("1122334455667788");
+    wire[earlier] = char(0xA1);
+    wire[later] = char(0xB2);
+    answerRead(0, DT_SYSTEM, cmd, 0, wire);
+    QCOMPARE(int(systemBlockBytes(gMac.data, cmd)[blockByte]), 0xB2);
+    QCOMPARE(int(systemBlockBytes(gMac.dataSent, cmd)[blockByte]), 0xB2);
 }
 
 // The unit reports in its lock item the password its pairs hold, which may not

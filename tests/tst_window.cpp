@@ -115,6 +115,8 @@ private slots:
     void resizeKeepsMinimumWidth();
     void dragsMoveOrResize_data();
     void dragsMoveOrResize();
+    void resizeBandsAreAsWideOnEveryEdge_data();
+    void resizeBandsAreAsWideOnEveryEdge();
     void overlayFollowsLock();
     void lockedPagesRefuseEveryEdit();
     void menusPerLanguage_data();
@@ -305,6 +307,62 @@ void TestWindow::dragsMoveOrResize()
     QCOMPARE(after.size() != before.size(), resizes);
     if (resizes)
         QCOMPARE(after.bottomRight(), before.bottomRight());
+}
+
+namespace {
+enum Edge { LeftEdge, TopEdge, RightEdge, BottomEdge };
+
+int edgeOf(const QRect &r, int edge)
+{
+    const int edges[] = {r.left(), r.top(), r.right(), r.bottom()};
+    return edges[edge];
+}
+} // namespace
+
+void TestWindow::resizeBandsAreAsWideOnEveryEdge_data()
+{
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("inset");
+    QTest::addColumn<bool>("resizes");
+    const char *names[] = {"left", "top", "right", "bottom"};
+    for (int edge = LeftEdge; edge <= BottomEdge; ++edge) {
+        QTest::addRow("%s, on the edge", names[edge]) << edge << 0 << true;
+        QTest::addRow("%s, 2 inside", names[edge]) << edge << 2 << true;
+        QTest::addRow("%s, 3 inside", names[edge]) << edge << 3 << false;
+    }
+}
+
+// A press as far inside each edge, dragged outwards: within the band the
+// window grows on that edge alone, a pixel deeper it is dragged whole.
+void TestWindow::resizeBandsAreAsWideOnEveryEdge()
+{
+    QFETCH(int, edge);
+    QFETCH(int, inset);
+    QFETCH(bool, resizes);
+    WindowHarness h;
+    MainWindow *w = h.window();
+    // The edge under test and the drag's end lie on the screen, which is smaller than the window.
+    const bool farEdge = edge == RightEdge || edge == BottomEdge;
+    w->setGeometry(QRect(farEdge ? QPoint(-700, -300) : QPoint(200, 150), QSize(1300, 760)));
+    const QRect before = w->geometry();
+    const QPoint inward[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const QPoint middle = before.center();
+    const QPoint onEdge = edge == LeftEdge || edge == RightEdge ? QPoint(edgeOf(before, edge), middle.y())
+                                                                 : QPoint(middle.x(), edgeOf(before, edge));
+    const QPoint from = onEdge + inward[edge] * inset;
+    drag(w, from, from - inward[edge] * 20, Qt::LeftButton);
+    const QRect after = w->geometry();
+    if (!resizes) {
+        QVERIFY2(after.topLeft() != before.topLeft(), "the drag did not move the window");
+        QCOMPARE(after.size(), before.size());
+        return;
+    }
+    const int outward = edge == LeftEdge || edge == TopEdge ? -1 : 1;
+    QVERIFY2((edgeOf(after, edge) - edgeOf(before, edge)) * outward > 0, "the grabbed edge did not move out");
+    for (int other = LeftEdge; other <= BottomEdge; ++other) {
+        if (other != edge)
+            QCOMPARE(edgeOf(after, other), edgeOf(before, other));
+    }
 }
 
 void TestWindow::overlayFollowsLock()
