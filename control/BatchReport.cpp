@@ -1,7 +1,6 @@
 #include "BatchReport.h"
 
 #include "base/LangTable.h"
-#include "model/WireIds.h"
 
 #include <QStringList>
 
@@ -58,18 +57,18 @@ QString leftText(BatchWatch::Kind kind, const QList<int> &presets, const LeftTex
 // A recall mutes, reads the preset's records (each read makes the unit play
 // that record) and unmutes; a refused read still unmutes. A write refused
 // after the reads is the unmute.
-QString recallRefusedText(const FrameHead &refused, bool readsAnswered)
+QString recallRefusedText(bool readRefused, bool readsAnswered)
 {
-    if (refused.frameType == FT_READ)
+    if (readRefused)
         return langText("功放拒绝了部分预设调用，当前设置可能混合了该预设和原来的设置！");
     return langText(readsAnswered ? "预设已调用，但功放拒绝了取消静音，功放仍处于静音状态！"
                                   : "功放拒绝了预设调用，预设未调用！");
 }
 
 // The pairs and the lock item come first, then the read of what the unit reports.
-QString lockRefusedText(const FrameHead &refused, bool locking)
+QString lockRefusedText(bool readRefused, bool locking)
 {
-    if (refused.frameType == FT_READ)
+    if (readRefused)
         return langText("数据锁已更改，但功放没有回报其状态！");
     return langText(locking ? "功放拒绝了数据锁，数据未加密！" : "功放拒绝了解除数据锁，数据仍被加密！");
 }
@@ -100,7 +99,7 @@ BatchReport::Ending BatchReport::reportCut()
     }
 }
 
-BatchReport::Ending BatchReport::reportRefusal(const FrameHead &refused)
+BatchReport::Ending BatchReport::reportRefusal(bool read)
 {
     const BatchWatch::Kind kind = watch.kind();
     const QList<int> presets = watch.unfinishedPresets();
@@ -110,9 +109,9 @@ BatchReport::Ending BatchReport::reportRefusal(const FrameHead &refused)
     case BatchWatch::Kind::None:
         return {};
     case BatchWatch::Kind::Recall:
-        return {kind, recallRefusedText(refused, readsAnswered)};
+        return {kind, recallRefusedText(read, readsAnswered)};
     case BatchWatch::Kind::DataLock:
-        return {kind, lockRefusedText(refused, isLocking)};
+        return {kind, lockRefusedText(read, isLocking)};
     default:
         return {kind, leftText(kind, presets, kRefusedTexts)};
     }

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "link/BatchWatch.h"
-#include "link/Frame.h"
 #include "model/MacState.h"
 
 // The running command as the controller watches it, until the unit has
@@ -30,8 +29,8 @@ public:
     BatchWatch::Kind noteReply(int frameType, int userId, int dataType, int channelId, int dataId);
     // The link was lost: ends the batch and says what it left undone.
     Ending reportCut();
-    // The unit refused `refused`, a frame of the batch: ends it and says what did not happen.
-    Ending reportRefusal(const FrameHead &refused);
+    // The unit refused a frame of the batch (`read`: a read): ends it and says what did not happen.
+    Ending reportRefusal(bool read);
 
 private:
     BatchWatch watch;

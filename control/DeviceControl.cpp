@@ -343,14 +343,7 @@ void DeviceControl::batchRefused(ushort frameType, ushort userId, ushort dataTyp
         emit upgradeReply(UPDATE_BATCH_REFUSED, frameType, userId, dataType, channelId, dataId);
         return;
     }
-    FrameHead refusedFrame;
-    refusedFrame.valid = true;
-    refusedFrame.frameType = frameType;
-    refusedFrame.userId = userId;
-    refusedFrame.dataType = dataType;
-    refusedFrame.channelId = channelId;
-    refusedFrame.dataId = dataId;
-    const BatchReport::Ending ended = batch.reportRefusal(refusedFrame);
+    const BatchReport::Ending ended = batch.reportRefusal(frameType == FT_READ);
     if (!ended.text.isEmpty())
         emit refused(commandOf(ended.kind), kMsgResult, ended.text);
     // What the command changed in the model went back: show it as the unit holds it.
