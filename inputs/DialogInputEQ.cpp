@@ -156,7 +156,7 @@ void DialogInputEQ::showModel()
     const SourceRows &rows = sourceRowsOf(shownSource);
     for (int r = 0; r < rows.count; ++r)
         updateDelayText(r, rows.firstInput + r);
-    ui->OutEQQW->updateUI();
+    ui->OutEQQW->showBands();
 }
 
 void DialogInputEQ::syncSourceCombo()
