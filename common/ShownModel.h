@@ -8,7 +8,7 @@ class QWidget;
 // show the model again.
 class ShownModel {
 public:
-    // Shows what the model holds now, keeping what the user selected; writes nothing.
+    // Shows what the model holds now, keeping the user's selection where it still exists.
     virtual void showModel() = 0;
 
 protected:
