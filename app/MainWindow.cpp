@@ -12,6 +12,7 @@
 #include "UIUSBDevSelect.h"
 #include "WindowLook.h"
 #include "common/AppFont.h"
+#include "common/ShownModel.h"
 #include "base/LangTable.h"
 #include "base/Setting.h"
 #include "dialogs/DialogACK.h"
@@ -291,6 +292,7 @@ void MainWindow::refreshAll()
     flashCurPage();
     mTitleBar->updateLanguage();
     mMainVol->updateUI();
+    showModelInOpenDialogs(this);
     if (mDialogUpgrade->isVisible())
         mDialogUpgrade->updateLanguage();
 }

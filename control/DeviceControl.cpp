@@ -259,6 +259,7 @@ void DeviceControl::linkLostWithCut()
     // A recall cut by the link did not run: the recall dialog shows the preset the unit plays.
     if (left.kind == BatchWatch::Kind::Recall)
         emit playingPresetChanged();
+    emit modelChanged();  // the writes the lost link dropped were given back
 }
 
 void DeviceControl::batchCut()

@@ -147,6 +147,18 @@ void DialogInputEQ::updateUI()
     selectRow(selectedRow);
 }
 
+void DialogInputEQ::showModel()
+{
+    if (inputSource() != shownSource) {
+        updateUI();
+        return;
+    }
+    const SourceRows &rows = sourceRowsOf(shownSource);
+    for (int r = 0; r < rows.count; ++r)
+        updateDelayText(r, rows.firstInput + r);
+    ui->OutEQQW->showBands();
+}
+
 void DialogInputEQ::syncSourceCombo()
 {
     showSourceInCombo(ui->cbInputSource, inputSource());

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "common/ShownModel.h"
+
 class ConnectorLayer;
 class QGroupBox;
 class QLineEdit;
@@ -16,7 +18,7 @@ class DialogInputEQ;
 
 // The input settings: the main source, the delay of each input of that
 // source (up to six rows) and, beside them, the EQ of the selected input.
-class DialogInputEQ : public QDialog {
+class DialogInputEQ : public QDialog, public ShownModel {
     Q_OBJECT
 
 public:
@@ -27,6 +29,8 @@ public:
 
     // Shows the source, its rows and their delays, and selects the first row.
     void updateUI();
+    // The delays and the EQ again, on the row selected; another source shows its rows anew.
+    void showModel() override;
 
 signals:
     void send_Signals_InputSourceChange();

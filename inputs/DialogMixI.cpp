@@ -111,6 +111,7 @@ void DialogMixI::updateUI()
     syncSourceCombo();
 
     const SourceRows &rows = sourceRowsOf(source);
+    shownSource = source;
     shownRows = rows.count;
     firstSource = rows.firstInput;
     for (int r = 2; r < kRows; ++r)
@@ -128,6 +129,23 @@ void DialogMixI::updateUI()
         lastLanguage = language;
         ui->titleBar->setTitle(langText("合频设置"));
         setSourceComboTexts(ui->cbInputSource);
+    }
+}
+
+void DialogMixI::showModel()
+{
+    int source = 0;
+    {
+        MutexLock lock(gMac.modelMutex);
+        source = gMac.data.inputSourceData.inputSource;
+    }
+    if (source != shownSource) {
+        updateUI();
+        return;
+    }
+    for (int r = 0; r < shownRows; ++r) {
+        for (UIMixItemI *cell : cells[size_t(r)])
+            cell->updateUI();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "common/ShownModel.h"
+
 class ConnectorLayer;
 class QGroupBox;
 class QPainter;
@@ -16,7 +18,7 @@ class DialogMixI;
 
 // The mix settings: the input-source mode, and for each output channel in use
 // the level of every source of that mode, one mix cell each.
-class DialogMixI : public QDialog {
+class DialogMixI : public QDialog, public ShownModel {
     Q_OBJECT
 
 public:
@@ -28,6 +30,8 @@ public:
 
     // Shows the mode, the rows of its sources and every shown cell's level.
     void updateUI();
+    // Every shown cell's level again; another mode shows its rows anew.
+    void showModel() override;
     void syncSourceCombo();
 
 signals:
@@ -49,6 +53,7 @@ private:
     std::array<std::array<UIMixItemI *, kColumns>, kRows> cells{};
     std::array<QPushButton *, kRows> rowButtons{};
     std::array<QGroupBox *, kRows> rowBoxes{};
+    int shownSource = -1;
     int shownRows = kRows;
     int firstSource = 0;
     int cch = 255;

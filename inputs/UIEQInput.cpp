@@ -122,20 +122,25 @@ void UIEQInput::updateUI()
     }
     for (int k = 0; k < kChannelSlots; ++k)
         setStyleIfChanged(channelButtons[k], chVisible[k] ? channelStylesOn[k] : channelStyleOff);
-    checkGainBypass();
     // Before the graph lays out its handles, so they stand where the editors say.
     makeParametric();
-    ui->eqGraph->updateCurve();
-    updateModeButtons();
+    showBands();
     ui->RBPEQ->hide();
     ui->RBGEQ->hide();
-    updateBands();
     uint16_t band;
     {
         MutexLock lock(gMac.modelMutex);
         band = gMac.var.curInBand;
     }
     selectBand(band);
+}
+
+void UIEQInput::showBands()
+{
+    checkGainBypass();
+    ui->eqGraph->updateCurve();
+    updateModeButtons();
+    updateBands();
 }
 
 void UIEQInput::updateBand(int band)

@@ -24,6 +24,9 @@ public:
     ~UIEQInput() override;
 
     void updateUI();
+    // The current input's bands, curve and bypass again, as the model holds them:
+    // no mode switched, no band selected.
+    void showBands();
 
 signals:
     void sendEQGraphHLPassDataChange();

@@ -1,5 +1,6 @@
 // The input and mix dialogs in the main window on the simulated amplifier:
-// a source chosen there reaches the amplifier and the top panel.
+// a source chosen there reaches the amplifier and the top panel, and an edit
+// the link gives back goes back on every screen that shows it.
 #include "TestShard.h"
 #include "InputsTestUtil.h"
 #include "TestWaits.h"
@@ -12,6 +13,7 @@
 #include "inputs/SourceRows.h"
 #include "inputs/UIMixItemI.h"
 #include "eq/UIEQItemIN.h"
+#include "outputs/UIOutChItem.h"
 #include "link/COMThread.h"
 #include "link/Frame.h"
 #include "model/WireIds.h"
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QtTest>
 
 #include <algorithm>
@@ -245,9 +248,85 @@ QByteArray unitBytes(UnitArea area, int index, int offset, int len)
     return QByteArray(reinterpret_cast<const char *>(bytes) + offset, len);
 }
 
+// A field whose edit the link gives back, in the screen that shows it.
+enum class GivenBackField { InputGain, MixLevel, OutputVolume };
+// How the edit goes back: the unit refuses its write on every send; the
+// write's answers are lost until the link is; the unit was unplugged while
+// it was made, and is read again once plugged back.
+enum class GiveBack { Refused, AnswersLost, EditedUnplugged };
+
+struct GivenBackCase {
+    sim::FrameFilter write;
+    UnitArea area;
+    int index;
+    int offset;
+    int len;
+    const char *typed;
+};
+
+// Band 3 of high-level input 1 in the input settings, the cell M1_CH_5 of the
+// mix dialog, CH2's volume on the output page.
+GivenBackCase givenBackCase(GivenBackField field)
+{
+    switch (field) {
+    case GivenBackField::InputGain:
+        return {{FT_WRITE, 0, DT_INPUT, 0, 2}, UnitArea::Input, 0, inputGainAt(2), 2, "-7"};
+    case GivenBackField::MixLevel:
+        return {{FT_WRITE, 0, DT_OUTPUT, kMixOutput, 33}, UnitArea::Output, kMixOutput, kMixLevelAt, 1, "44"};
+    case GivenBackField::OutputVolume:
+        break;
+    }
+    return {{FT_WRITE, 0, DT_OUTPUT, 1, 31}, UnitArea::Output, 1, int(offsetof(OutputChannel, volume)), 2, "-15"};
+}
+
+// The entry of the field, and all that its screen shows of it.
+struct ShownField {
+    QLineEdit *entry = nullptr;
+    std::function<QString()> shown;
+};
+
+ShownField showField(WindowHarness &harness, GivenBackField field)
+{
+    QLineEdit *entry = nullptr;
+    switch (field) {
+    case GivenBackField::InputGain:
+        if (DialogInputEQ *dialog = openInputSettings(harness))
+            entry = dialog->findChild<UIEQItemIN *>("eqItem_3")->findChild<QLineEdit *>("leG");
+        break;
+    case GivenBackField::MixLevel:
+        if (DialogMixI *dialog = openMixDialog(harness)) {
+            auto *cell = dialog->findChild<UIMixItemI *>("M1_CH_5");
+            auto *slider = cell->findChild<QSlider *>("sbVal");
+            entry = cell->findChild<QLineEdit *>("leVal");
+            return {entry, [entry, slider] { return entry->text() + " / " + QString::number(slider->value()); }};
+        }
+        break;
+    case GivenBackField::OutputVolume:
+        harness.window()->show();
+        QApplication::setActiveWindow(harness.window());
+        entry = harness.find<UIOutChItem>("lyCH2")->findChild<QLineEdit *>("leOutVol");
+        break;
+    }
+    return {entry, [entry] { return entry->text(); }};
+}
+
+void typeOver(QLineEdit *entry, const char *text)
+{
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QApplication::processEvents();
+    entry->selectAll();
+    QTest::keyClicks(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
+}
+
+constexpr char kSettingRefused[] = "The amplifier refused the setting: it keeps its previous value.";
+constexpr char kLinkLost[] = "USB disconnected!";
+
 } // namespace
 
 Q_DECLARE_METATYPE(OtherFieldEdit)
+Q_DECLARE_METATYPE(GivenBackField)
+Q_DECLARE_METATYPE(GiveBack)
 
 class TestInputsWindow : public QObject {
     Q_OBJECT
@@ -267,6 +346,8 @@ private slots:
     void editDuringConnectReadReachesTheUnit();
     void editDuringReadKeepsTheUnitsOtherFields_data();
     void editDuringReadKeepsTheUnitsOtherFields();
+    void givenBackEditShowsTheUnitsValue_data();
+    void givenBackEditShowsTheUnitsValue();
 
     // The front panel switches to low level while "Hi.Level 1" holds a typed
     // delay: Return stores it on high-level input 1 (index 0), not on the
@@ -653,6 +734,91 @@ void TestInputsWindow::editDuringReadKeepsTheUnitsOtherFields()
     }
     QVERIFY(harness.waitForIdle());
     QTRY_COMPARE_WITH_TIMEOUT(unitBytes(c.area, c.index, c.offset, c.wanted.size()), c.wanted, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestInputsWindow::givenBackEditShowsTheUnitsValue_data()
+{
+    QTest::addColumn<GivenBackField>("field");
+    QTest::addColumn<GiveBack>("way");
+    QTest::newRow("input gain, refused") << GivenBackField::InputGain << GiveBack::Refused;
+    QTest::newRow("input gain, answers lost") << GivenBackField::InputGain << GiveBack::AnswersLost;
+    QTest::newRow("input gain, edited unplugged") << GivenBackField::InputGain << GiveBack::EditedUnplugged;
+    QTest::newRow("mix level, refused") << GivenBackField::MixLevel << GiveBack::Refused;
+    QTest::newRow("mix level, answers lost") << GivenBackField::MixLevel << GiveBack::AnswersLost;
+    QTest::newRow("mix level, edited unplugged") << GivenBackField::MixLevel << GiveBack::EditedUnplugged;
+    QTest::newRow("CH2 volume, answers lost") << GivenBackField::OutputVolume << GiveBack::AnswersLost;
+}
+
+// An edit the unit did not take, or whose answers the lost link took with it,
+// goes back in the model: the dialog or page that shows it shows the value
+// the window holds for the unit as soon as the window hears of it, and what
+// the unit is read to hold once it is linked again.
+void TestInputsWindow::givenBackEditShowsTheUnitsValue()
+{
+    QFETCH(GivenBackField, field);
+    QFETCH(GiveBack, way);
+    const GivenBackCase c = givenBackCase(field);
+    WindowHarness harness;
+    QVERIFY(harness.connectAndSync());
+    const ShownField screen = showField(harness, field);
+    QVERIFY(screen.entry && screen.entry->isVisible());
+    // What opening the input settings writes (the parametric mode) has reached the unit.
+    QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    const QString held = screen.shown();
+    const int writesBefore = sim::framesReceived(0, c.write);
+    sim::Faults faults;
+    faults.target = c.write;
+    if (way == GiveBack::Refused)
+        faults.refusedFrames = kSendsPerFrame;
+    if (way == GiveBack::AnswersLost)
+        faults.dropReplies = kSendsPerFrame;
+    sim::setFaults(0, faults);
+    if (way == GiveBack::EditedUnplugged) {
+        sim::detach(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
+        QVERIFY(harness.dismissMessage());
+    }
+
+    typeOver(screen.entry, c.typed);
+    const QString edited = screen.shown();
+    QVERIFY(edited != held);
+    switch (way) {
+    case GiveBack::Refused:
+        QTRY_VERIFY_WITH_TIMEOUT(harness.isMessageShown() && harness.messageText() == kSettingRefused, kLinkWaitMs);
+        QCOMPARE(screen.shown(), held);
+        QCOMPARE(sim::framesReceived(0, c.write), writesBefore + kSendsPerFrame);
+        QVERIFY(harness.dismissMessage());
+        break;
+    case GiveBack::AnswersLost: {
+        QTRY_VERIFY_WITH_TIMEOUT(harness.isMessageShown() && harness.messageText() == kLinkLost, kLinkWaitMs);
+        QVERIFY(!gMac.var.isConnected);
+        QCOMPARE(screen.shown(), held);
+        // The unit took the write whose answers were lost: the read shows it.
+        kept.edited(c.area, c.index, c.offset, c.len);
+        if (field == GivenBackField::OutputVolume)
+            kept.edited(UnitArea::Output, 0, c.offset, c.len);  // CH1 shares CH2's link group
+        QVERIFY(harness.dismissMessage());
+        const int seen = harness.syncs();
+        QTest::mouseClick(harness.find<QPushButton>("btnConnect"), Qt::LeftButton);
+        QVERIFY(harness.waitForSync(seen) && harness.waitForIdle());
+        QCOMPARE(screen.shown(), edited);
+        break;
+    }
+    case GiveBack::EditedUnplugged: {
+        const int seen = harness.syncs();
+        sim::reattach(0);
+        QVERIFY(harness.waitForSync(seen) && harness.waitForIdle());
+        QCOMPARE(screen.shown(), held);
+        QCOMPARE(sim::framesReceived(0, c.write), writesBefore);
+        break;
+    }
+    }
+    sim::setFaults(0, {});
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
