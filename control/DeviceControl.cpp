@@ -268,14 +268,21 @@ void DeviceControl::batchCut()
     linkLostWithCut();
 }
 
+// The read at connection gives back what never reached a unit: shown as it was read last, until the read ends.
+void DeviceControl::readUnit()
+{
+    queueConnectRead();
+    emit modelChanged();
+    beginProgress();
+}
+
 void DeviceControl::usbConnected(QString dev_str)
 {
     qCDebug(lcWindow).noquote() << "MainWindow USB连接成功：" << dev_str;
     setConnected();
     if (gMac.var.isUpgrading)
         return;
-    queueConnectRead();
-    beginProgress();
+    readUnit();
 }
 
 void DeviceControl::usbSendError()
@@ -467,8 +474,7 @@ DeviceControl::ConnectStep DeviceControl::pressConnect()
         comThread->resumeReading();
         gMac.var.isLinkPaused = false;
         setConnected();
-        queueConnectRead();
-        beginProgress();
+        readUnit();
         return ConnectStep::Resumed;
     }
     int found;

@@ -136,6 +136,7 @@ private slots:
 private:
     void setConnected();
     void setDisconnected();
+    void readUnit();
     void linkLostWithCut();
     void noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
     void batchRefused(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
