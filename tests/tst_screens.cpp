@@ -714,17 +714,10 @@ QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const 
 {
     PaintRecorder recorder(view->viewport()->size(), 1);
     view->viewport()->render(&recorder, seenPart.topLeft(), QRegion(seenPart));
-    QString drawn;
-    QRectF room = QRectF(seenPart);
-    for (const PaintRecorder::Text &run : recorder.texts) {
-        if (!room.contains(run.rect.center()))
-            continue;
-        drawn += run.text;
-        const QRectF shown = run.clip.isNull() ? room : room & run.clip;
-        if (run.rect.left() < shown.left() - 0.5 || run.rect.right() > shown.right() + 0.5)
-            return QString(": cut, its text takes %1 to %2, the list shows %3 to %4")
-                .arg(run.rect.left()).arg(run.rect.right()).arg(shown.left()).arg(shown.right());
-    }
+    QString cut;
+    const QString drawn = recorder.textIn(QRectF(seenPart), &cut);
+    if (!cut.isEmpty())
+        return ": cut, " + cut;
     const QString text = index.data().toString();
     if (drawn.isEmpty())
         return ": its text is not drawn";
