@@ -41,6 +41,7 @@ private slots:
 
 private:
     void upgradeEnded(bool ok);
+    void showNoProgress();
     void forgetFirmware();
 
     Ui::DialogUpgrade *ui;
