@@ -14,8 +14,10 @@
 #include "model/LogCategories.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
 #include <iterator>
 #include <mutex>
 
@@ -54,6 +56,16 @@ constexpr const char *kSourceTexts[] = {"光纤", "高电平", "蓝牙", "低电
 constexpr int kSourceItems = int(std::size(kSourceTexts));
 constexpr int kCoaxialItem = 4;
 constexpr int kLastShownSource = 5;
+
+// The form's width of the source and Bluetooth labels.
+constexpr int kLabelWidth = 100;
+
+// A label as wide as the form gives it or as its text needs: a narrow window
+// takes its room from the spacers, not from the words.
+void keepTextWidth(QLabel *label)
+{
+    label->setMinimumWidth(std::max(kLabelWidth, label->sizeHint().width()));
+}
 
 } // namespace
 
@@ -119,6 +131,8 @@ void UIMMainVol::relabel()
 {
     ui->lbMainS->setText(langText("主音源"));
     ui->lbEF->setText(langText("蓝牙优先"));
+    keepTextWidth(ui->lbMainS);
+    keepTextWidth(ui->lbEF);
     const QSignalBlocker quiet(ui->cbInputSource);
     for (int i = 0; i < kSourceItems; ++i)
         ui->cbInputSource->setItemText(i, langText(kSourceTexts[i]));

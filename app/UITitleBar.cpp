@@ -27,9 +27,11 @@ constexpr char kConnectedIcon[] = ":/images/connected.png";
 constexpr char kDisconnectedIcon[] = ":/images/disconnect.png";
 constexpr int kFadeMs = 800;
 
+// The items take the width of their caption, so the widest sizes the menu;
+// the menu widths by language below are only its least.
 constexpr char kPopupStyleSheet[] =
     "QMenu{color:rgb(255,255,255);background-color:#C7CDD1;border:none;}"
-    "QMenu::item{color:#ffffff;background-color:#12171b;width:96px;height:30px;padding-left:26px;"
+    "QMenu::item{color:#ffffff;background-color:#12171b;height:30px;padding-left:26px;padding-right:16px;"
     "border:0px solid #C7CDD1;}"
     "QMenu::item:selected{color:#000000;background-color:#CBAF87;}QMenu::icon{padding-left:7px;}"
     "QMenu::separator{height:1px;background-color:#666666;margin-left:0px;margin-right:0px;}"

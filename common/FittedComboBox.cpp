@@ -1,7 +1,8 @@
 #include "FittedComboBox.h"
 
+#include "CurrentMark.h"
+
 #include <QAbstractItemView>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -10,11 +11,9 @@
 
 namespace {
 
-constexpr QRgb kCurrentMark = 0xFFCBAF87;
-constexpr QRgb kCurrentMarkEdge = 0xFF000000;
-
-// Draws each entry as the list's own delegate does, then the mark of the
-// current one over its left edge, whatever the entry's state.
+// Draws each entry as the list's own delegate does, wider by the room of the
+// mark, then the mark of the current one at its right end, whatever the
+// entry's state.
 class CurrentEntryMark : public QAbstractItemDelegate {
 public:
     CurrentEntryMark(QAbstractItemDelegate *drawn, FittedComboBox *combo)
@@ -28,13 +27,16 @@ public:
         drawn->paint(painter, option, index);
         if (index.row() != combo->currentIndex())
             return;
-        const QRect bar(option.rect.left(), option.rect.top(), FittedComboBox::kCurrentMarkWidth, option.rect.height());
-        painter->fillRect(bar, FittedComboBox::currentMarkColour());
-        painter->fillRect(QRect(bar.right() + 1, bar.top(), 1, bar.height()), FittedComboBox::currentMarkEdgeColour());
+        // A menu-style entry asks for the width it is offered, so the rows may
+        // reach past the list: the mark goes at the end of what the list shows.
+        QRect entry = option.rect;
+        if (const auto *list = qobject_cast<const QAbstractItemView *>(option.widget))
+            entry.setRight(std::min(entry.right(), list->viewport()->width() - 1));
+        CurrentMark::paint(painter, entry);
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return drawn->sizeHint(option, index);
+        return drawn->sizeHint(option, index) + QSize(CurrentMark::kRoom, 0);
     }
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override
@@ -48,16 +50,6 @@ private:
 };
 
 } // namespace
-
-QColor FittedComboBox::currentMarkColour()
-{
-    return QColor::fromRgba(kCurrentMark);
-}
-
-QColor FittedComboBox::currentMarkEdgeColour()
-{
-    return QColor::fromRgba(kCurrentMarkEdge);
-}
 
 void FittedComboBox::showPopup()
 {

@@ -24,7 +24,8 @@ struct Reason {
 // first in, first out, so what is queued after them reads what they wrote).
 // A factory reset lasts until the restarted unit has been read again.
 constexpr Reason kReasons[] = {
-    {[](bool, CommandKind) { return bool(gMac.var.isUpgrading); }, kMsgResult, "升级时间较长，请勿断电！"},
+    {[](bool, CommandKind) { return bool(gMac.var.isUpgrading); }, kMsgResult,
+     "固件升级中，命令被拒绝，请在升级结束后再试！"},
     {[](bool needsConnection, CommandKind) { return needsConnection && !gMac.var.isConnected; }, kMsgConnection,
      "设备未连接！"},
     {[](bool, CommandKind kind) { return kind != CommandKind::Upgrade && gMac.var.isFirmwareNeeded; }, kMsgResult,

@@ -28,6 +28,8 @@ constexpr int kItemLen = 8;
 constexpr char kSettingRefusedText[] = "放大器拒绝了该设置！";
 // An acknowledged factory reset whose unit was not back within its bound.
 constexpr char kNotRestartedText[] = "恢复出厂设置后功放没有重新启动！";
+// Locked data refuse the reset; the overlay's own words would not say so.
+constexpr char kResetLockedText[] = "数据已加密，恢复出厂设置被拒绝，请先解密！";
 
 int queuedFrames()
 {
@@ -554,7 +556,7 @@ bool DeviceControl::deletePreset(int preset, const Ask &ask, const Say &say)
 // asked again when the question returns, as the unit may have come back locked.
 bool DeviceControl::factoryReset(const Ask &ask)
 {
-    if (!askWith(Command::FactoryReset, ask, kDataLockedText))
+    if (!askWith(Command::FactoryReset, ask, kResetLockedText))
         return false;
     MutexLock lock(gMac.modelMutex);
     sendFactoryReset();

@@ -15,7 +15,7 @@
 class COMThread;
 class FactoryResetBound;
 
-// What the overlay says over locked data, and why a command the lock hides is refused.
+// What the overlay says over locked data.
 inline constexpr char kDataLockedText[] = "数据已加密!";
 
 // The one place that acts on the amplifier. It owns the link threads and

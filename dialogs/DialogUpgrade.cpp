@@ -59,8 +59,7 @@ DialogUpgrade::DialogUpgrade(QWidget *parent, DeviceControl *control)
     ui->tbProgramInfo->setStyleSheet(kInfoStyleSheet);
     ui->lbp->setStyleSheet(kPercentStyleSheet);
     ui->hsProgress->setStyleSheet(kProgressStyleSheet);
-    ui->hsProgress->setMaximum(kPercent);
-    ui->hsProgress->setValue(0);
+    showNoProgress();
     ui->hsProgress->setEnabled(false);
     updateLanguage();
     connect(&timer, &QTimer::timeout, this, &DialogUpgrade::timeoutSlot);
@@ -128,6 +127,13 @@ void DialogUpgrade::updateProgress()
     ui->lbp->setText(QString::asprintf("%d%%", int(qint64(done) * kPercent / total)));
 }
 
+void DialogUpgrade::showNoProgress()
+{
+    ui->hsProgress->setMaximum(kPercent);
+    ui->hsProgress->setValue(0);
+    ui->lbp->setText(QStringLiteral("0%"));
+}
+
 void DialogUpgrade::forgetFirmware()
 {
     firmwareLoaded = false;
@@ -181,8 +187,7 @@ void DialogUpgrade::on_BtnMCU_clicked()
     }
     // Unplugged: the bar starts again; a running upgrade is still said by the controller.
     if (!gMac.var.isConnected && !gMac.var.isUpgrading) {
-        ui->hsProgress->setMaximum(kPercent);
-        ui->hsProgress->setValue(0);
+        showNoProgress();
         return;
     }
     QByteArray image;

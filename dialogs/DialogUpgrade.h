@@ -44,6 +44,7 @@ private:
     // `failure`: what is said when not ok, the plain failure when none.
     void upgradeEnded(bool ok, const char *failure = nullptr);
     void stepRefused(ushort channelId);
+    void showNoProgress();
     void forgetFirmware();
 
     Ui::DialogUpgrade *ui;

@@ -1,6 +1,7 @@
 #include "UIGroupLinkABC.h"
 
 #include "common/AppFont.h"
+#include "common/CurrentMark.h"
 
 #include "OutputLook.h"
 #include "model/MacState.h"
@@ -18,9 +19,12 @@ UIGroupLinkABC::UIGroupLinkABC(QWidget *parent) : QWidget(parent), ui(new Ui::UI
 {
     ui->setupUi(this);
     ui->groupBox->setStyleSheet(kBoxStyleSheet);
+    // Every entry keeps the mark's room, so the labels stay alike whichever is marked.
+    const QString markRoom = QString("padding-right:%1px;").arg(CurrentMark::kRoom);
     const auto buttons = groupButtons();
     for (int g = 0; g < kLinkGroupCount; ++g)
-        buttons[g]->setStyleSheet(linkGroupStyleSheet(g));
+        buttons[g]->setStyleSheet(linkGroupStyleSheet(g) + markRoom);
+    mark = new CurrentMark(this);
 }
 
 UIGroupLinkABC::~UIGroupLinkABC()
@@ -41,6 +45,11 @@ void UIGroupLinkABC::updateLanguage()
         const bool chinese = gMac.var.language != 1 && gMac.var.language != 2;
         setFittingText(buttons[g], g == 0 && chinese ? linkGroupLabel(0) + ' ' : linkGroupLabel(g));
     }
+}
+
+void UIGroupLinkABC::markGroup(int group)
+{
+    mark->markOn(group >= 0 && group < kLinkGroupCount ? groupButtons()[group] : nullptr);
 }
 
 void UIGroupLinkABC::on_btnG_0_clicked() { emit sendSignals_Update(0); }

@@ -6,6 +6,7 @@
 
 #include "OutputLook.h"
 
+class CurrentMark;
 class QPushButton;
 
 namespace Ui {
@@ -13,7 +14,8 @@ class UIGroupLinkABC;
 }
 
 // The pop-up list of link groups (none, A to E) that a strip shows above its
-// group button; it only reports the choice.
+// group button, the channel's group marked as a list marks its current entry;
+// it only reports the choice.
 class UIGroupLinkABC : public QWidget {
     Q_OBJECT
 
@@ -23,6 +25,8 @@ public:
 
     // Sets the six labels for the current language, whether it changed or not.
     void updateLanguage();
+    // Marks the channel's current group, 0 to 5; any other value marks none.
+    void markGroup(int group);
 
 signals:
     // Carries the chosen group, 0 to 5.
@@ -40,4 +44,5 @@ private:
     std::array<QPushButton *, kLinkGroupCount> groupButtons() const;
 
     Ui::UIGroupLinkABC *ui;
+    CurrentMark *mark;
 };

@@ -4,6 +4,7 @@
 #include "UIGroupLinkABC.h"
 #include "ValueEdit.h"
 #include "common/AppFont.h"
+#include "common/CurrentMark.h"
 #include "common/DelayEntry.h"
 #include "common/TypedNumber.h"
 #include "base/LangTable.h"
@@ -485,13 +486,15 @@ void UIOutChItem::on_btnLinkGroup_clicked()
     if (pageEditsLocked())
         return;
     if (groupPopup->isHidden()) {
-        const int w = ui->btnLinkGroup->width();
+        // Wider than the button by the mark's room, reaching left over the strip.
+        const int w = ui->btnLinkGroup->width() + CurrentMark::kRoom;
         const int h = kPopupRows * ui->btnLinkGroup->height() + kPopupPadding;
         groupPopup->setFixedSize(w, h);
-        groupPopup->move(ui->btnLinkGroup->mapTo(this, QPoint(0, -h)));
+        groupPopup->move(ui->btnLinkGroup->mapTo(this, QPoint(-CurrentMark::kRoom, -h)));
         groupPopup->show();
         groupPopup->raise();
         groupPopup->updateLanguage();
+        groupPopup->markGroup(outputRecord(ch).linkGroup);
     } else {
         qCDebug(lcOutputs).noquote() << "已显示";
         groupPopup->hide();

@@ -68,6 +68,21 @@ PaintRecorder::PaintRecorder(const QSize &size, int devicePixelRatio)
 
 PaintRecorder::~PaintRecorder() = default;
 
+QString PaintRecorder::textIn(const QRectF &room, QString *cut) const
+{
+    QString drawn;
+    for (const Text &run : texts) {
+        if (!room.contains(run.rect.center()))
+            continue;
+        drawn += run.text;
+        const QRectF shown = run.clip.isNull() ? room : room & run.clip;
+        if (cut->isEmpty() && (run.rect.left() < shown.left() - 0.5 || run.rect.right() > shown.right() + 0.5))
+            *cut = QString("\"%1\" takes %2 to %3, %4 to %5 is shown")
+                       .arg(run.text).arg(run.rect.left()).arg(run.rect.right()).arg(shown.left()).arg(shown.right());
+    }
+    return drawn;
+}
+
 QPaintEngine *PaintRecorder::paintEngine() const
 {
     return engine.get();

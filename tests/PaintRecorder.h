@@ -34,6 +34,11 @@ public:
 
     QPaintEngine *paintEngine() const override;
 
+    // The texts drawn with their middle inside `room`, joined in the order
+    // drawn; `cut` is set to what is wrong when one reaches past the room or
+    // past what the painter let through of it.
+    QString textIn(const QRectF &room, QString *cut) const;
+
     std::vector<Text> texts;
     std::vector<Picture> pictures;
 

@@ -437,7 +437,7 @@ void TestControl::connectRefusedWhileUpgrading()
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused[0].at(0).value<Command>(), Command::Connect);
-    QCOMPARE(refused[0].at(2).toString(), langText("升级时间较长，请勿断电！"));
+    QCOMPARE(refused[0].at(2).toString(), langText("固件升级中，命令被拒绝，请在升级结束后再试！"));
     QVERIFY(waitFor([] { return !gMac.var.isUpgrading; }));
 }
 

@@ -86,7 +86,17 @@ private slots:
         QTest::newRow("german ours") << "加载失败！" << 2 << "Laden fehlgeschlagen!";
         // An empty German cell shows the English text, not nothing.
         QTest::newRow("german empty row") << "前置左中低频" << 2 << "FL Mid Bass";
-        QTest::newRow("german empty last row") << "Bin 文件错误！" << 2 << "Bin file error! ";
+        // A refusal says that the command was refused and what to do about it.
+        QTest::newRow("reset refused while locked en") << "数据已加密，恢复出厂设置被拒绝，请先解密！" << 1
+                                                       << "Factory reset refused: the data are encrypted. Decrypt them first!";
+        QTest::newRow("reset refused while locked de")
+            << "数据已加密，恢复出厂设置被拒绝，请先解密！" << 2
+            << "Zurücksetzen auf Werkseinstellungen abgelehnt: Die Daten sind verschlüsselt. Bitte zuerst entschlüsseln!";
+        QTest::newRow("refused during an upgrade de")
+            << "固件升级中，命令被拒绝，请在升级结束后再试！" << 2
+            << "Abgelehnt: Ein Firmware-Update läuft. Bitte nach seinem Ende erneut versuchen und den Strom nicht unterbrechen!";
+        QTest::newRow("upgrade without a file de") << "未加载程序！" << 2
+                                                   << "Keine Firmware-Datei geladen: bitte zuerst eine laden!";
         // Each lock question names the action the button is about to take.
         QTest::newRow("unlock question en") << "确定解锁输出配置吗?" << 1
                                             << "Are you sure you want to unlock the output configuration?";
@@ -100,7 +110,8 @@ private slots:
                                             << "Kein linkes/rechtes Ausgangspaar zum Koppeln!";
         QTest::newRow("seconds en") << "秒" << 1 << "s";
         QTest::newRow("seconds de") << "秒" << 2 << "s";
-        QTest::newRow("english last row") << "Bin 文件错误！" << 1 << "Bin file error! ";
+        QTest::newRow("english last row") << "Bin 文件错误！" << 1 << "This is no firmware file of the amplifier!";
+        QTest::newRow("german last row") << "Bin 文件错误！" << 2 << "Dies ist keine Firmware-Datei des Verstärkers!";
         QTest::newRow("ascii mark") << "数据已加密!" << 1 << "Data is encrypted!";
         QTest::newRow("full-width mark") << "数据已加密！" << 1 << missing;
         QTest::newRow("first of duplicate en") << "升级" << 1 << "Update";
@@ -149,14 +160,14 @@ private slots:
     // every other cell holds a text.
     void onlyTheKnownGermanCellsAreEmpty()
     {
-        QSet<int> expectedEmpty{351};
+        QSet<int> expectedEmpty;
         for (int row = 195; row <= 234; ++row)
             expectedEmpty.insert(row);
         for (int row = 281; row <= 284; ++row)
             expectedEmpty.insert(row);
         for (int row = 326; row <= 333; ++row)
             expectedEmpty.insert(row);
-        QCOMPARE(expectedEmpty.size(), 53);
+        QCOMPARE(expectedEmpty.size(), 52);
 
         for (int i = 0; i < kLangRowCount; ++i) {
             const int row = i + 1;

@@ -178,7 +178,7 @@ QByteArray unitFirmware()
 }
 
 const QString kBusy = "Data transfer in progress, please try again later!";
-const QString kNotConnected = "The device is not connected !";
+const QString kNotConnected = "The device is not connected!";
 
 // A batch the upgrade meets, started as the window starts it.
 enum class Batch { Recall, Store, ConnectRead };
@@ -1047,7 +1047,7 @@ void TestMainDialogFlows::failedUpgradeCanBeRepeated()
         // The image went out once; another upgrade needs the file again.
         seen.clear();
         QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
-        QCOMPARE(seen, QStringList{"The program is not loaded!"});
+        QCOMPARE(seen, QStringList{"No firmware file is loaded: load one first!"});
     }
     QCOMPARE(textOf(upgrade, "lbp"), QString("100%"));
     QCOMPARE(simBytes(sim::state(0).firmware.data(), int(sim::state(0).firmware.size())).left(500), image);

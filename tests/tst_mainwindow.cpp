@@ -80,11 +80,11 @@ void holdLastOutputRead()
     sim::setFaults(0, held);
 }
 
-const char kNotConnected[] = "The device is not connected !";
+const char kNotConnected[] = "The device is not connected!";
 const char kLinkLost[] = "USB disconnected!";
-const char kUpgrading[] = "Update time is longer, do not cut the power off! ";
+const char kUpgrading[] = "Refused: a firmware update is running. Try again once it has ended, and do not cut the power off!";
 const char kBusy[] = "Data transfer in progress, please try again later!";
-const char kOpenFailed[] = "be sorry! Failed to open this file, possibly due to not having sufficient permissions. ";
+const char kOpenFailed[] = "Sorry! This file could not be opened, possibly for lack of permission to read it.";
 const char kSaveCut[] = "The link to the amplifier was lost: no file was made.";
 const char kSaveUnread[] = "The amplifier did not answer every read: no file was made.";
 const char kRecallCut[] =
@@ -281,7 +281,7 @@ bool recallRuns(WindowHarness &h, int group)
 }
 
 const sim::FrameFilter kResetWrite{FT_WRITE, 0, DT_SYSTEM, RESTORE_FACTORY_DEVICE, -1};
-const char kResetDone[] = "Note Resume the factory settings successfully! Wait for a restart, and reconnect.";
+const char kResetDone[] = "Note The factory settings are restored! Wait for the amplifier to restart, then reconnect.";
 const char kResetRefused[] = "Note The amplifier refused the factory reset: its settings are unchanged.";
 const char kNotRestarted[] = "Note The amplifier did not restart after the factory reset. Check its power and its USB cable.";
 
@@ -805,7 +805,7 @@ void TestMainWindow::factoryResetReconnects()
     QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLinkWaitMs);
     // The unit goes at once, so the link's loss soon replaces this message.
     QTRY_VERIFY_WITH_TIMEOUT(
-        WindowMessages::contains("Note Resume the factory settings successfully! Wait for a restart, and reconnect."), kLinkWaitMs);
+        WindowMessages::contains(kResetDone), kLinkWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
@@ -1638,7 +1638,7 @@ void TestMainWindow::factoryResetRefusedWhileLocked()
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
     QCOMPARE(asked, lockedWhileAsked);
     QVERIFY(h.isMessageShown());
-    QCOMPARE(h.messageText(), QString("Data is encrypted!"));
+    QCOMPARE(h.messageText(), QString("Factory reset refused: the data are encrypted. Decrypt them first!"));
     QVERIFY(waitForLinkIdle());
     QCOMPARE(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 0);
     QCOMPARE(writesReceived(), writes);

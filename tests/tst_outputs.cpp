@@ -1,3 +1,4 @@
+#include "CurrentMarkCheck.h"
 #include "ModelFixture.h"
 #include "OutputsTestUtil.h"
 #include "outputs/DialogOutLink.h"
@@ -86,6 +87,8 @@ private slots:
     void chooserLabels();
     void chooserReportsGroup();
     void groupPopupOpensAboveButton();
+    void groupPopupMarksTheChannelsGroup_data();
+    void groupPopupMarksTheChannelsGroup();
 
     void masterTypedValue_data();
     void masterTypedValue();
@@ -568,13 +571,43 @@ void TestOutputs::groupPopupOpensAboveButton()
     UIGroupLinkABC *popup = strip(2)->findChild<UIGroupLinkABC *>();
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(popup->isVisible());
-    QCOMPARE(popup->width(), button->width());
+    // Wider than its button by the mark's room, to the left.
+    QCOMPARE(popup->width(), button->width() + CurrentMark::kRoom);
+    QCOMPARE(popup->geometry().right(), button->mapTo(strip(2), QPoint(button->width() - 1, 0)).x());
     QCOMPARE(popup->geometry().bottom() + 1, button->mapTo(strip(2), QPoint(0, 0)).y());
     // A second click while shown: the release hides it and the click opens it again.
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(popup->isVisible());
     QTest::mouseClick(childOf<QPushButton>(strip(2), "btnMute"), Qt::LeftButton);
     QVERIFY(popup->isHidden());
+}
+
+void TestOutputs::groupPopupMarksTheChannelsGroup_data()
+{
+    QTest::addColumn<int>("output");
+    QTest::addColumn<int>("group");
+    QTest::newRow("first output, no group") << 0 << 0;
+    QTest::newRow("first output, group A") << 0 << 1;
+    QTest::newRow("last output, group E") << -1 << 5;
+}
+
+// The pop-up opened by the strip's group button marks the channel's group and
+// no other, as a list marks its current entry.
+void TestOutputs::groupPopupMarksTheChannelsGroup()
+{
+    QFETCH(int, output);
+    QFETCH(int, group);
+    const int ch = outputAt(output);
+    editOutput(ch, [group](OutputChannel &o) { o.linkGroup = uint8_t(group); });
+    panel->updateUI();
+    UIGroupLinkABC *popup = strip(ch)->findChild<UIGroupLinkABC *>();
+    QTest::mouseClick(childOf<QPushButton>(strip(ch), "btnLinkGroup"), Qt::LeftButton);
+    QVERIFY(popup->isVisible());
+    for (int g = 0; g < kLinkGroupCount; ++g) {
+        QPushButton *entry = childOf<QPushButton>(popup, qPrintable(QString("btnG_%1").arg(g)));
+        const QImage drawn = popup->grab(QRect(entry->mapTo(popup, QPoint()), entry->size())).toImage();
+        QVERIFY2(showsCurrentMark(drawn, entry->size()) == (g == group), qPrintable(entry->objectName()));
+    }
 }
 
 void TestOutputs::masterTypedValue_data()

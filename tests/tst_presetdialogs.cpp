@@ -286,7 +286,7 @@ void TestPresetDialogs::storeRefusedWhileDisconnected()
     QTest::mouseClick(presetButton(&store, 2), Qt::LeftButton);
     const auto *input = store.findChild<DialogInputStr *>();
     QVERIFY(!input || !input->isVisible());
-    QCOMPARE(shownMsg(&store), QString("The device is not connected !"));
+    QCOMPARE(shownMsg(&store), QString("The device is not connected!"));
     QCOMPARE(highlighted(&store), QList<int>{2});
 }
 
@@ -413,10 +413,10 @@ void TestPresetDialogs::refusedDeleteOnlyWarns_data()
 {
     QTest::addColumn<int>("reason");
     QTest::addColumn<QString>("message");
-    QTest::newRow("disconnected") << 0 << "The device is not connected !";
+    QTest::newRow("disconnected") << 0 << "The device is not connected!";
     QTest::newRow("firmware needed") << 1 << "The amplifier's firmware must be loaded again: please run the firmware update!";
     QTest::newRow("batch running") << 2 << "Data transfer in progress, please try again later!";
-    QTest::newRow("upgrading") << 3 << "Update time is longer, do not cut the power off! ";
+    QTest::newRow("upgrading") << 3 << "Refused: a firmware update is running. Try again once it has ended, and do not cut the power off!";
 }
 
 // A dialog left open while the unit went, needs its firmware, or another

@@ -2,12 +2,12 @@
 // at the way a reader does: every text whole, in its language, in a colour that
 // stands out from what is behind it, and every slider's handle inside its slider.
 #include "tools/screenshots/ShotRegistry.h"
+#include "CurrentMarkCheck.h"
 #include "PaintRecorder.h"
 #include "TestShard.h"
 #include "app/StartUp.h"
 #include "base/LangTable.h"
 #include "common/AppFont.h"
-#include "common/FittedComboBox.h"
 #include "common/TextFit.h"
 #include "model/MacState.h"
 
@@ -714,17 +714,10 @@ QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const 
 {
     PaintRecorder recorder(view->viewport()->size(), 1);
     view->viewport()->render(&recorder, seenPart.topLeft(), QRegion(seenPart));
-    QString drawn;
-    QRectF room = QRectF(seenPart);
-    for (const PaintRecorder::Text &run : recorder.texts) {
-        if (!room.contains(run.rect.center()))
-            continue;
-        drawn += run.text;
-        const QRectF shown = run.clip.isNull() ? room : room & run.clip;
-        if (run.rect.left() < shown.left() - 0.5 || run.rect.right() > shown.right() + 0.5)
-            return QString(": cut, its text takes %1 to %2, the list shows %3 to %4")
-                .arg(run.rect.left()).arg(run.rect.right()).arg(shown.left()).arg(shown.right());
-    }
+    QString cut;
+    const QString drawn = recorder.textIn(QRectF(seenPart), &cut);
+    if (!cut.isEmpty())
+        return ": cut, " + cut;
     const QString text = index.data().toString();
     if (drawn.isEmpty())
         return ": its text is not drawn";
@@ -737,18 +730,6 @@ QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const 
             .arg(seenPart.width()).arg(asked).arg(popup).arg(popup - view->viewport()->width());
     }
     return QString();
-}
-
-// Whether the entry shows the mark of the current entry, the one look every
-// list marks it with: a gold bar at its left edge, edged in black.
-bool markedCurrent(QAbstractItemView *view, const QRect &seenPart)
-{
-    const QImage drawn = seen(view->viewport(), seenPart);
-    const qreal ratio = drawn.width() / qreal(seenPart.width());
-    const int middle = drawn.height() / 2;
-    const auto at = [&](qreal x) { return drawn.pixel(int(x * ratio), middle); };
-    return at(1) == FittedComboBox::currentMarkColour().rgb()
-        && at(FittedComboBox::kCurrentMarkWidth + 0.5) == FittedComboBox::currentMarkEdgeColour().rgb();
 }
 
 // What is wrong with each entry of an open list: its text not drawn whole or
@@ -778,7 +759,10 @@ void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where,
                 faults << entry + QString(": %1 in the colour of its ground, %2")
                                       .arg(highlighted ? "highlighted" : "plain", strongest.text());
             const bool isCurrent = index.row() == combo->currentIndex();
-            if (markedCurrent(view, seenPart) != isCurrent)
+            // The list draws an entry as wide as its view, and whole where the view cuts it.
+            const QRect rows = view->visualRect(index);
+            const QRect whole(0, rows.top() - seenPart.top(), seenPart.width(), rows.height());
+            if (showsCurrentMark(drawn, seenPart.size(), whole) != isCurrent)
                 faults << entry + QString(isCurrent ? ": %1, not marked as the current entry"
                                                     : ": %1, marked as the current entry it is not")
                                       .arg(highlighted ? "highlighted" : "plain");

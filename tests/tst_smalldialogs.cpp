@@ -352,7 +352,7 @@ enum Holds {
 // The commands by what they ask of the rule.
 enum class Asks { LockedWithUnit, LockedFile, Plain, Upgrade };
 
-constexpr char kUpgradingText[] = "升级时间较长，请勿断电！";
+constexpr char kUpgradingText[] = "固件升级中，命令被拒绝，请在升级结束后再试！";
 constexpr char kOfflineText[] = "设备未连接！";
 constexpr char kBusyText[] = "数据传输中，请稍后再试！";
 constexpr char kLockedText[] = "数据已加密，请先解密再加载场景文件！";

@@ -18,8 +18,8 @@ namespace {
 
 const QByteArray kHeader = hex("574d435508005000");
 
-const QString kNotLoaded = "The program is not loaded!";
-const QString kBadFile = "Bin file error! ";
+const QString kNotLoaded = "No firmware file is loaded: load one first!";
+const QString kBadFile = "This is no firmware file of the amplifier!";
 const QString kHeaderOnly = "The firmware file holds only its header, no program.";
 const QString kFailure = "Update failure!";
 const QString kSuccess = "Update success! ";
@@ -106,6 +106,7 @@ private slots:
     void refusedFileDropsTheEarlierImage();
     void unreadableFileIsStillRemembered();
     void headerOnlyFileQueuesNothing();
+    void progressReadsNoneBeforeARun();
     void upgradeWhileDisconnectedResetsTheBar();
     void upgradeInProgressIsNotRestarted();
     void progressCountsAnsweredFrames_data();
@@ -246,7 +247,7 @@ void TestUpgradeDialog::unreadableFileIsStillRemembered()
     upgrade.appendInfo(false, "earlier line");
     const QStringList before = infoLines(&upgrade);
     const QStringList seen = messagesDuring(&upgrade, [&] { upgrade.loadFirmwareFile(missing); });
-    QCOMPARE(seen, QStringList{"be sorry! Failed to open this file, possibly due to not having sufficient permissions. "});
+    QCOMPARE(seen, QStringList{"Sorry! This file could not be opened, possibly for lack of permission to read it."});
     QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), missing);
     QCOMPARE(infoLines(&upgrade), before);
     QVERIFY(loadedImage().isEmpty());
@@ -286,7 +287,7 @@ void TestUpgradeDialog::upgradeInProgressIsNotRestarted()
     const QByteArray running("frame of the running upgrade");
     gMac.sendQueue.append(running);
     QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
-             QStringList{"Update time is longer, do not cut the power off! "});
+             QStringList{"Refused: a firmware update is running. Try again once it has ended, and do not cut the power off!"});
     QCOMPARE(gMac.sendQueue.size(), 1);
     QCOMPARE(gMac.sendQueue.first(), running);
     QCOMPARE(loadedImage(), image(96));
@@ -298,6 +299,15 @@ void TestUpgradeDialog::upgradeInProgressIsNotRestarted()
     QVERIFY(loadedImage().isEmpty());
 }
 
+void TestUpgradeDialog::progressReadsNoneBeforeARun()
+{
+    QWidget window;
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
+    QCOMPARE(progressBar(&upgrade)->value(), 0);
+    QCOMPARE(textOf(&upgrade, "lbp"), QString("0%"));
+}
+
 void TestUpgradeDialog::upgradeWhileDisconnectedResetsTheBar()
 {
     QTemporaryDir dir;
@@ -306,12 +316,15 @@ void TestUpgradeDialog::upgradeWhileDisconnectedResetsTheBar()
     DialogUpgrade upgrade(&window, &control);
     upgrade.show();
     upgrade.loadFirmwareFile(writeFile(dir, "fw.bin", kHeader + image(96)));
+    // What an earlier run that was cut left shown.
     progressBar(&upgrade)->setValue(40);
+    upgrade.findChild<QLabel *>("lbp")->setText("40%");
     gMac.var.isConnected = false;
     QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
              QStringList());
     QCOMPARE(progressBar(&upgrade)->value(), 0);
     QCOMPARE(progressBar(&upgrade)->maximum(), 100);
+    QCOMPARE(textOf(&upgrade, "lbp"), QString("0%"));
     QVERIFY(gMac.sendQueue.isEmpty());
     QCOMPARE(loadedImage(), image(96));
 }
@@ -351,30 +364,30 @@ void TestUpgradeDialog::stepRepliesAreReported_data()
     QTest::addColumn<int>("channel");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("percent");
-    QTest::newRow("enter") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_ENTER) << "Start Updates... " << "0";
+    QTest::newRow("enter") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_ENTER) << "Start Updates... " << "0%";
     // A refused step is no step done; the refusal of the command says what happened.
     QTest::newRow("enter refused, its reply") << int(UPDATE_REPLY) << int(FT_ERROR) << int(DT_SYSTEM) << int(IAP_ENTER)
-                                              << QString() << "0";
+                                              << QString() << "0%";
     QTest::newRow("enter refused") << int(UPDATE_BATCH_REFUSED) << int(FT_WRITE) << int(DT_SYSTEM) << int(IAP_ENTER)
-                                   << kNotStarted << "0";
+                                   << kNotStarted << "0%";
     QTest::newRow("DSP request refused") << int(UPDATE_BATCH_REFUSED) << int(FT_WRITE) << int(DT_SYSTEM)
-                                         << int(DSP_UPGRADE) << kNotStarted << "0";
+                                         << int(DSP_UPGRADE) << kNotStarted << "0%";
     QTest::newRow("package refused") << int(UPDATE_BATCH_REFUSED) << int(FT_WRITE) << int(DT_SYSTEM) << int(IAP_PACKAGE)
-                                     << kFailure << "0";
+                                     << kFailure << "0%";
     // Said by the end's own reply, not twice.
     QTest::newRow("end refused, as a step") << int(UPDATE_BATCH_REFUSED) << int(FT_WRITE) << int(DT_SYSTEM) << int(IAP_END)
-                                            << QString() << "0";
-    QTest::newRow("erase") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_ERASE) << "Updating... " << "0";
+                                            << QString() << "0%";
+    QTest::newRow("erase") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_ERASE) << "Updating... " << "0%";
     QTest::newRow("DSP request") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(DSP_UPGRADE)
-                                 << "Enter the dsp iap program ok! " << "0";
+                                 << "Enter the dsp iap program ok! " << "0%";
     QTest::newRow("end acknowledged") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(IAP_END) << kSuccess << "100%";
     QTest::newRow("DSP end acknowledged") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(DSP_END) << kSuccess
                                           << "100%";
-    QTest::newRow("end refused") << int(UPDATE_REPLY) << int(FT_ERROR) << int(DT_SYSTEM) << int(IAP_END) << kFailure << "0";
-    QTest::newRow("upgrade abandoned") << int(UPDATE_UPGRADE_FAILED) << 0 << 0 << 0 << kFailure << "0";
-    QTest::newRow("end as data") << int(UPDATE_REPLY) << int(FT_DATA) << int(DT_SYSTEM) << int(IAP_END) << QString() << "0";
-    QTest::newRow("other data type") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_OUTPUT) << int(IAP_END) << QString() << "0";
-    QTest::newRow("status poll") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(LED_DATA) << QString() << "0";
+    QTest::newRow("end refused") << int(UPDATE_REPLY) << int(FT_ERROR) << int(DT_SYSTEM) << int(IAP_END) << kFailure << "0%";
+    QTest::newRow("upgrade abandoned") << int(UPDATE_UPGRADE_FAILED) << 0 << 0 << 0 << kFailure << "0%";
+    QTest::newRow("end as data") << int(UPDATE_REPLY) << int(FT_DATA) << int(DT_SYSTEM) << int(IAP_END) << QString() << "0%";
+    QTest::newRow("other data type") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_OUTPUT) << int(IAP_END) << QString() << "0%";
+    QTest::newRow("status poll") << int(UPDATE_REPLY) << int(FT_ACK) << int(DT_SYSTEM) << int(LED_DATA) << QString() << "0%";
 }
 
 void TestUpgradeDialog::stepRepliesAreReported()

@@ -7,6 +7,7 @@
 #include "UnitKeptCheck.h"
 
 #include "DialogTestUtil.h"
+#include "PaintRecorder.h"
 
 #include "ModelFixture.h"
 #include "common/AppFont.h"
@@ -78,6 +79,26 @@ QStringList captions(const QMenu *menu)
             texts << action->text();
     }
     return texts;
+}
+
+// What is wrong with how the shown menu draws its entries: an entry's text
+// drawn otherwise than its caption, or cut by the entry's edge.
+QStringList entryFaults(QMenu *menu)
+{
+    PaintRecorder recorder(menu->size(), 1);
+    menu->render(&recorder);
+    QStringList faults;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        QString cut;
+        const QString drawn = recorder.textIn(QRectF(menu->actionGeometry(action)), &cut);
+        if (drawn != action->text())
+            faults << QString("\"%1\" drawn as \"%2\"").arg(action->text(), drawn);
+        if (!cut.isEmpty())
+            faults << QString("\"%1\" cut: %2").arg(action->text(), cut);
+    }
+    return faults;
 }
 
 QString text(const WindowHarness &h, const char *name)
@@ -472,6 +493,7 @@ void TestWindow::menusPerLanguage()
     QVERIFY(menu);
     QCOMPARE(captions(menu), file);
     QCOMPARE(menu->minimumWidth(), fileWidth);
+    QVERIFY2(entryFaults(menu).isEmpty(), qPrintable(entryFaults(menu).join('\n')));
     // Offline, the whole-device commands refuse and the chooser of the others is cancelled.
     int chooserAsked = 0;
     setFileChooser([&chooserAsked](QWidget *, FileChoice, const QString &, const QString &, const QString &,

@@ -5,12 +5,14 @@
 // screen, its controls can be scrolled to and clicked, and a drag keeps it
 // inside. Each screen is its own
 // Xvfb, and the window runs in a copy of this program started on it.
+#include "PaintRecorder.h"
 #include "TestWaits.h"
 
 #include "app/MainWindow.h"
 #include "app/PageScrollArea.h"
 #include "app/ScreenFit.h"
 #include "app/StartUp.h"
+#include "base/Setting.h"
 #include "dialogs/UIDialogTitleBar.h"
 #include "sim/SimControl.h"
 
@@ -20,11 +22,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
+#include <QSettings>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -117,6 +121,33 @@ QString unreachable(QWidget *control, const QRect &screen)
     return QString();
 }
 
+// What is wrong with the texts the panel shows: a label's, a button's or a
+// list's text that is not drawn whole inside its widget.
+QStringList cutTexts(QWidget *panel)
+{
+    PaintRecorder recorder(panel->size(), 1);
+    panel->render(&recorder);
+    QStringList faults;
+    for (QWidget *w : panel->findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            text = combo->currentText();
+        if (text.isEmpty() || !w->isVisibleTo(panel))
+            continue;
+        QString cut;
+        const QString drawn = recorder.textIn(QRectF(QRect(w->mapTo(panel, QPoint()), w->size())), &cut);
+        if (drawn != text)
+            faults << QString("%1 shows \"%2\" of \"%3\"").arg(describe(w), drawn, text);
+        if (!cut.isEmpty())
+            faults << describe(w) + ": " + cut;
+    }
+    return faults;
+}
+
 } // namespace
 
 // Runs in the copy on the X server: the window as the program opens it.
@@ -144,6 +175,7 @@ private slots:
     void titleBarStaysOnScreen_data();
     void titleBarStaysOnScreen();
     void resizeStaysOnScreen();
+    void topPanelTextsShowWhole();
 
 private:
     QRect available() const { return window->screen()->availableGeometry(); }
@@ -186,6 +218,26 @@ void WindowOnScreen::opensShowingItsConnectState()
     QVERIFY2(available().contains(globalRect(state)), qPrintable(describe(state)));
     const QPoint middle = state->mapToGlobal(state->rect().center());
     QVERIFY2(QApplication::widgetAt(middle) == state, qPrintable(describe(state)));
+}
+
+// Every text of the top panel shows whole at the width the window opens
+// with and at the least width it can be given.
+void WindowOnScreen::topPanelTextsShowWhole()
+{
+    QWidget *panel = window->findChild<QWidget *>("UIMMainVol");
+    QVERIFY(panel);
+    const QSize opened = window->size();
+    QStringList faults;
+    for (const int width : {opened.width(), window->minimumWidth()}) {
+        window->resize(width, opened.height());
+        QTRY_COMPARE(window->width(), width);
+        QApplication::processEvents();
+        for (const QString &fault : cutTexts(panel))
+            faults << QString("window %1 wide: %2").arg(width).arg(fault);
+    }
+    window->resize(opened);
+    QTRY_COMPARE(window->size(), opened);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // Every control of the title bar and of the scrolled area, scrolled into view,
@@ -381,16 +433,19 @@ void TestWindowFit::fitsTheScreen_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("scale");
-    QTest::newRow("1024 x 768") << "1024x768x24" << "1";
-    QTest::newRow("1280 x 720") << "1280x720x24" << "1";
-    QTest::newRow("1920 x 1080 at 150 %") << "1920x1080x24" << "1.5";
-    QTest::newRow("1920 x 1080") << "1920x1080x24" << "1";
+    QTest::addColumn<int>("language");
+    QTest::newRow("1024 x 768") << "1024x768x24" << "1" << 1;
+    QTest::newRow("1024 x 768 German") << "1024x768x24" << "1" << 2;
+    QTest::newRow("1280 x 720") << "1280x720x24" << "1" << 1;
+    QTest::newRow("1920 x 1080 at 150 %") << "1920x1080x24" << "1.5" << 1;
+    QTest::newRow("1920 x 1080") << "1920x1080x24" << "1" << 1;
 }
 
 void TestWindowFit::fitsTheScreen()
 {
     QFETCH(QString, screen);
     QFETCH(QString, scale);
+    QFETCH(int, language);
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
         QSKIP("Xvfb is not installed (tools/deps.sh installs it)");
@@ -407,6 +462,8 @@ void TestWindowFit::fitsTheScreen()
                       [&] { server.waitForReadyRead(100); }));
 
     QTemporaryDir config;
+    QSettings(config.path() + "/Vornak/Tessaly/settings.ini", QSettings::IniFormat)
+        .setValue(SETTINGS_LANGUAGE, QString::number(language));
     QProcess copy;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kOnScreenVariable, "1");

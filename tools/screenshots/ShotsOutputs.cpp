@@ -87,6 +87,7 @@ const ShotRegistration outputShots({
      [] {
          auto chooser = std::make_unique<UIGroupLinkABC>(nullptr);
          chooser->updateLanguage();
+         chooser->markGroup(2);
          return std::unique_ptr<QWidget>(std::move(chooser));
      }},
     {"DialogOutLink",

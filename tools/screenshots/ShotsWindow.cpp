@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 
 #include <mutex>
 
@@ -69,6 +70,10 @@ std::unique_ptr<QWidget> firmwareNeededWindow()
 
 const ShotRegistration windowShots({
     {"MainWindow", [] { return mainWindow(false); }},
+    {"MainWindow-fileMenu", [] { return mainWindow(false); },
+     [](QWidget &window) { window.findChild<QPushButton *>("btnFile")->click(); }},
+    {"MainWindow-optionMenu", [] { return mainWindow(false); },
+     [](QWidget &window) { window.findChild<QPushButton *>("btnOption")->click(); }},
     {"MainWindow-connected", connectedWindow},
     {"MainWindow-locked", [] { return mainWindow(true); }},
     {"MainWindow-firmware", firmwareNeededWindow},

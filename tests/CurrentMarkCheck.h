@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/CurrentMark.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+
+// Whether `drawn`, the picture of a part of the size `seen`, shows the mark
+// of the current entry on `entry`, which lies at that place of the part (and
+// may reach past it), in the one look every list and chooser marks it with:
+// each pixel the mark covers whole is the mark's own (up to the rounding of
+// its smoothed edges, which differs with where it is drawn).
+inline bool showsCurrentMark(const QImage &drawn, const QSize &seen, const QRect &entry)
+{
+    constexpr int kRounding = 16;
+    QImage mark(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    mark.setDevicePixelRatio(drawn.width() / qreal(seen.width()));
+    mark.fill(Qt::transparent);
+    {
+        QPainter painter(&mark);
+        CurrentMark::paint(&painter, entry);
+    }
+    bool covers = false;
+    for (int y = 0; y < mark.height(); ++y) {
+        for (int x = 0; x < mark.width(); ++x) {
+            const QRgb own = mark.pixel(x, y);
+            if (qAlpha(own) != 255)
+                continue;
+            const QRgb seenThere = drawn.pixel(x, y);
+            if (std::abs(qRed(seenThere) - qRed(own)) > kRounding || std::abs(qGreen(seenThere) - qGreen(own)) > kRounding
+                || std::abs(qBlue(seenThere) - qBlue(own)) > kRounding)
+                return false;
+            covers = true;
+        }
+    }
+    return covers;
+}
+
+// The same for the picture of a whole entry.
+inline bool showsCurrentMark(const QImage &drawn, const QSize &entry)
+{
+    return showsCurrentMark(drawn, entry, QRect(QPoint(), entry));
+}
