@@ -55,13 +55,12 @@ QString leftText(BatchWatch::Kind kind, const QList<int> &presets, const LeftTex
 }
 
 // A recall mutes, reads the preset's records (each read makes the unit play
-// that record) and unmutes; a refused read still unmutes. A write refused
-// after the reads is the unmute.
-QString recallRefusedText(bool readRefused, bool readsAnswered)
+// that record) and unmutes, its last frame; a refused read still unmutes.
+QString recallRefusedText(bool readRefused, bool unmuteRefused)
 {
     if (readRefused)
         return langText("功放拒绝了部分预设调用，当前设置可能混合了该预设和原来的设置！");
-    return langText(readsAnswered ? "预设已调用，但功放拒绝了取消静音，功放仍处于静音状态！"
+    return langText(unmuteRefused ? "预设已调用，但功放拒绝了取消静音，功放仍处于静音状态！"
                                   : "功放拒绝了预设调用，预设未调用！");
 }
 
@@ -103,13 +102,13 @@ BatchReport::Ending BatchReport::reportRefusal(bool read)
 {
     const BatchWatch::Kind kind = watch.kind();
     const QList<int> presets = watch.unfinishedPresets();
-    const bool readsAnswered = watch.readsAnswered();
+    const bool lastRefused = watch.lastFrameAnswered();
     watch.end();
     switch (kind) {
     case BatchWatch::Kind::None:
         return {};
     case BatchWatch::Kind::Recall:
-        return {kind, recallRefusedText(read, readsAnswered)};
+        return {kind, recallRefusedText(read, lastRefused)};
     case BatchWatch::Kind::DataLock:
         return {kind, lockRefusedText(read, isLocking)};
     default:

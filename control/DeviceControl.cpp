@@ -86,7 +86,6 @@ constexpr CommandReply kCommandReplies[] = {
     {RESTORE_FACTORY_DEVICE, FT_ERROR, DeviceControl::Command::FactoryReset, "放大器拒绝了恢复出厂设置！"},
     {SYSTEM_SUPER_PASSWORD, FT_ACK, DeviceControl::Command::DeviceLock, nullptr},
     {SYSTEM_SUPER_PASSWORD, FT_ERROR, DeviceControl::Command::DeviceLock, "放大器没有接受该密码！"},
-    {SOFTWARE_PASSWORD, FT_ERROR, DeviceControl::Command::DataLock, "放大器没有接受该密码！"},
 };
 
 const CommandReply *commandReply(ushort frameType, ushort dataType, ushort channelId)
@@ -273,6 +272,7 @@ void DeviceControl::batchCut()
 // The read at connection gives back what never reached a unit: shown as it was read last, until the read ends.
 void DeviceControl::readUnit()
 {
+    unreadAtConnection = false;
     queueConnectRead();
     emit modelChanged();
     beginProgress();
@@ -390,6 +390,10 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
             emit done(Command::Recall, QString());
         }
         gMac.var.isEncrypted = isDataLocked();
+        if (unreadAtConnection) {
+            unreadAtConnection = false;
+            emit refused(Command::Sync, kMsgResult, langText("功放没有回报部分设置，这些设置显示的是上次读取的值！"));
+        }
         emit synced();
         break;
     case UPDATE_REPLY:
@@ -453,6 +457,10 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         break;
     case UPDATE_READ_BACK:
         emit modelChanged();
+        break;
+    case UPDATE_READ_REFUSED:
+        // Said once, when the read has ended.
+        unreadAtConnection = true;
         break;
     default:
         break;

@@ -152,6 +152,8 @@ private:
     SceneCommands scenes;
     FactoryResetBound *resetBound = nullptr;
     Command sceneCommand = Command::SingleLoad;
+    // The unit refused a read of the one at connection.
+    bool unreadAtConnection = false;
     uint8_t reconnectTicks = 0;
     uint8_t threadStartTicks = 0;
 };

@@ -34,63 +34,88 @@ void queueReadBack(const QByteArray &refused) REQUIRES(gMac.modelMutex)
         queueFrame(FT_READ, 0, DT_SYSTEM, h.channelId, 0, kSystemBlockLen);
 }
 
-// The rest of the command goes back unsent; its closing frame stays where it
-// still changes what the unit holds (a recall's unmute after its mute).
-void dropRestOfCommand() REQUIRES(gMac.modelMutex)
+// The refused head and the rest of its command go back unsent, all at once;
+// frames queued behind the command stay. Its closing frame stays where the
+// frame it undoes was taken.
+void dropCommand(const QByteArray &refused) REQUIRES(gMac.modelMutex)
 {
-    const QByteArray closing = gMac.batchClosing;
-    QList<QByteArray> rest;
-    bool closingQueued = false;
-    for (const QByteArray &frame : qAsConst(gMac.sendQueue)) {
-        if (!closing.isNull() && frame.constData() == closing.constData())
-            closingQueued = true;
-        else
-            rest.append(frame);
+    const QueuedBatchPlace &b = gMac.queuedBatch;
+    const bool keepsClosing = b.opening >= 0 && b.taken > b.opening && b.left > 0;
+    QList<QByteArray> dropped{refused};
+    dropped += gMac.sendQueue.mid(0, b.left);
+    QList<QByteArray> kept = gMac.sendQueue.mid(b.left);
+    if (keepsClosing)
+        kept.prepend(dropped.takeLast());
+    gMac.sendQueue = kept;
+    giveBack(dropped);
+}
+
+void markBatch(QueuedBatch kind, int from, int opening) REQUIRES(gMac.modelMutex)
+{
+    const int count = gMac.sendQueue.size() - from;
+    if (count <= 0) {
+        endQueuedBatch();
+        return;
     }
-    gMac.sendQueue.clear();
-    if (closingQueued && changesUnit(closing))
-        enqueueFrame(closing);
-    giveBack(rest);
+    gMac.queuedBatch = {kind, from, count, 0, opening};
 }
 
 } // namespace
 
-void markQueuedCommand(const QByteArray &closing)
+void markQueuedCommand(int from, int opening)
 {
-    gMac.queuedBatch = QueuedBatch::Command;
-    gMac.batchClosing = closing;
+    markBatch(QueuedBatch::Command, from, opening);
 }
 
-void markConnectRead()
+void markConnectRead(int from)
 {
-    gMac.queuedBatch = QueuedBatch::ConnectRead;
-    gMac.batchClosing = QByteArray();
+    markBatch(QueuedBatch::ConnectRead, from, -1);
+}
+
+QueuedBatch batchOfHead()
+{
+    const QueuedBatchPlace &b = gMac.queuedBatch;
+    return b.ahead == 0 && b.left > 0 ? b.kind : QueuedBatch::None;
+}
+
+void headLeftQueue()
+{
+    QueuedBatchPlace &b = gMac.queuedBatch;
+    if (b.ahead > 0) {
+        --b.ahead;
+        return;
+    }
+    if (b.left == 0)
+        return;
+    --b.left;
+    ++b.taken;
+    if (b.left == 0)
+        endQueuedBatch();
 }
 
 void endQueuedBatch()
 {
-    gMac.queuedBatch = QueuedBatch::None;
-    gMac.batchClosing = QByteArray();
+    gMac.queuedBatch = QueuedBatchPlace();
 }
 
 Refusal takeRefusal(const QByteArray &head)
 {
     const FrameHead h = frameHeadOf(head);
-    const QueuedBatch batch = gMac.queuedBatch;
-    if (batch == QueuedBatch::ConnectRead && !h.isWrite())
-        return Refusal::ConnectRead;
+    const QueuedBatch batch = batchOfHead();
     gMac.sendQueue.removeFirst();
+    if (batch == QueuedBatch::Command) {
+        --gMac.queuedBatch.left;
+        failWholeDeviceRead("设备拒绝读取");
+        dropCommand(head);
+        endQueuedBatch();
+        queueReadBack(head);
+        return Refusal::Batch;
+    }
+    headLeftQueue();
     giveBack({head});
-    if (batch != QueuedBatch::Command) {
-        if (!h.isWrite())
-            return Refusal::ReadBack;
+    if (h.isWrite()) {
         queueReadBack(head);
         return Refusal::Setting;
     }
-    failWholeDeviceRead("设备拒绝读取");
-    dropRestOfCommand();
-    queueReadBack(head);
-    // What is left (the closing frame, the read-back) is no part of the command.
-    endQueuedBatch();
-    return Refusal::Batch;
+    return batch == QueuedBatch::ConnectRead ? Refusal::ConnectRead : Refusal::ReadBack;
 }

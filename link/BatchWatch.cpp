@@ -36,8 +36,6 @@ bool BatchWatch::noteReply(int frameType, int userId, int dataType, int channelI
     if (running == Kind::None)
         return false;
     ++answered;
-    if (frameType == FT_DATA)
-        ++dataAnswers;
     if (frameType != FT_ACK && frameType != FT_DATA)
         return false;
     const uint32_t key = keyOf(userId, dataType, channelId, dataId);

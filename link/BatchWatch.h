@@ -27,8 +27,8 @@ public:
     // Presets whose last write was not acknowledged, in ascending order; 0 is
     // the live settings, watched in a whole-device load.
     QList<int> unfinishedPresets() const { return lastWrite.keys(); }
-    // Whether a read of the batch has been answered with its data.
-    bool readsAnswered() const { return dataAnswers > 0; }
+    // Whether the frame answered last is the batch's last frame.
+    bool lastFrameAnswered() const { return answered == lastFrame.answered; }
 
 private:
     // The ids a reply repeats (UserID, DataType, ChannelID, DataID), and how
@@ -42,7 +42,6 @@ private:
 
     Kind running = Kind::None;
     int answered = 0;  // frames of the queue answered since the start
-    int dataAnswers = 0;
     FramePlace lastFrame;
     QMap<int, FramePlace> lastWrite;  // by preset
 };

@@ -57,6 +57,12 @@ bool isResentOnError(const QByteArray &f)
     return info && (info->payload == SystemPayload::Block || info->payload == SystemPayload::GroupName);
 }
 
+bool isUpgradeEnd(const QByteArray &f)
+{
+    const FrameHead h = frameHeadOf(f);
+    return h.is(DT_SYSTEM, IAP_END) || h.is(DT_SYSTEM, DSP_END);
+}
+
 // Past the request to enter it, the unit is in its boot loader, without a whole image until the end is taken.
 bool isInBootLoaderStep(const QByteArray &f)
 {
@@ -97,6 +103,7 @@ bool takeAnsweredHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
         return false;
     acknowledgeWrite(sent);
     gMac.sendQueue.removeFirst();
+    headLeftQueue();
     return true;
 }
 
@@ -237,9 +244,13 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
         MutexLock lock(gMac.modelMutex);
         // Reads outside a batch are asked only after a refusal.
         const FrameHead h = frameHeadOf(head);
-        readBack = gMac.queuedBatch == QueuedBatch::None && h.valid && h.frameType == FT_READ;
+        readBack = batchOfHead() == QueuedBatch::None && h.valid && h.frameType == FT_READ;
         removed = takeAnsweredHead(head);
     }
+    // Whatever the unit answered to the end, the upgrade is over; before the
+    // reply is reported, so that the window finds it over.
+    if (removed && isUpgradeEnd(head))
+        gMac.var.isUpgrading = false;
     if (removed && !isWake)
         emitWithReplyHeader(UPDATE_REPLY);
     if (removed && readBack)
@@ -254,9 +265,9 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
 
 // An error answer to the last send of a frame (to the only one of a code, a
 // reset or an upgrade step). A unit that will not read its version is in its
-// boot loader; a read at connection that it will not answer is a failure like
-// an unanswered frame. Everything else leaves the link up: what the frame
-// carried goes back, its command ends, and the unit is asked what it holds.
+// boot loader. Everything else leaves the link up: what the frame carried goes
+// back, its command ends, and the unit is asked what it holds; a read at
+// connection is left out and the rest of the read goes on.
 void COMThread::frameRefused(const QByteArray &head)
 {
     if (isVersionRead(head) && isHead(head)) {
@@ -278,20 +289,25 @@ void COMThread::frameRefused(const QByteArray &head)
         afterFrame();
         return;
     }
-    if (refusal == Refusal::ConnectRead) {
-        frameFailed(head);
-        return;
-    }
     dumpFrame(refusal == Refusal::Batch ? "设备拒绝，命令中止 " : "设备拒绝，已恢复 ", head);
-    if (refusal != Refusal::ReadBack) {
+    switch (refusal) {
+    case Refusal::ReadBack:
+        break;
+    case Refusal::ConnectRead:
+        emitWithFrameHeader(UPDATE_READ_REFUSED, head);
+        break;
+    case Refusal::Setting:
+        emitWithReplyHeader(UPDATE_REPLY);
+        if (isResentOnError(head))
+            emitWithReplyHeader(UPDATE_WRITE_REFUSED);
+        break;
+    case Refusal::Batch:
         // Before the reply is reported, so that the window finds the upgrade over.
-        if (refusal == Refusal::Batch && isUpgradeFrame(head))
+        if (isUpgradeFrame(head))
             upgradeRefused(head);
         emitWithReplyHeader(UPDATE_REPLY);
-        if (refusal == Refusal::Batch)
-            emitWithFrameHeader(UPDATE_BATCH_REFUSED, head);
-        else if (isResentOnError(head))
-            emitWithReplyHeader(UPDATE_WRITE_REFUSED);
+        emitWithFrameHeader(UPDATE_BATCH_REFUSED, head);
+        break;
     }
     afterFrame();
 }
@@ -437,8 +453,6 @@ void COMThread::afterFrame()
         MutexLock lock(gMac.modelMutex);
         // The replies have kept the mirror; what still differs was edited
         // meanwhile and goes out with the next change sync.
-        if (gMac.sendQueue.isEmpty())
-            endQueuedBatch();
         drained = gMac.sendQueue.isEmpty() && !gMac.var.isSyncDone;
         if (drained) {
             gMac.var.isSyncDone = true;

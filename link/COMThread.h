@@ -38,6 +38,9 @@ enum UpdateType : ushort {
     UPDATE_BATCH_REFUSED = 11,
     // The answer to a read asked after a refusal: the model holds what the unit does.
     UPDATE_READ_BACK = 12,
+    // The unit refused a read at connection (the other values are the header
+    // of that frame): the record stays as last read, the rest of the read goes on.
+    UPDATE_READ_REFUSED = 13,
 };
 
 constexpr int kTickMs = 10;

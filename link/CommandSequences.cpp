@@ -120,28 +120,31 @@ void recallPreset(int group)
 {
     if (!gMac.var.isConnected)
         return;
+    const int from = gMac.sendQueue.size();
     // Edits not yet sent go to the live settings first; the preset then replaces them.
     syncChangedParams();
     gMac.var.isSyncDone = false;
     // Muted while the preset is read, then back as data holds it.
     queueWrite(0, DT_SYSTEM, MASTER_DATA, 0, mutedMaster());
+    const int mute = gMac.sendQueue.size() - 1 - from;
     for (int c = 0; c < inputs(); ++c)
         queueFrame(FT_READ, group, DT_INPUT, c, 0, 0);
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_READ, group, DT_OUTPUT, c, 0, 0);
     writeSystem(0, MASTER_DATA, kSystemBlockLen);
     // A refused read still unmutes: the unit must not stay muted for it.
-    markQueuedCommand(gMac.sendQueue.last());
+    markQueuedCommand(from, mute);
 }
 
 void storePreset(int group)
 {
     if (!gMac.var.isConnected || !validGroup(group))
         return;
+    const int from = gMac.sendQueue.size();
     // The records go as data holds them; the latest edits go to the live settings first.
     syncChangedParams();
     writePresetRecords(group);
-    markQueuedCommand();
+    markQueuedCommand(from);
 }
 
 void writePresetRecords(int group)
@@ -165,6 +168,7 @@ void readAllGroups()
         return;
     // The same counts the replies are checked against.
     const WholeDeviceReceipt &r = gMac.wholeDeviceReceipt;
+    const int from = gMac.sendQueue.size();
     readGroupNames(r.groups);
     for (int g = 1; g <= r.groups; ++g) {
         for (int c = 0; c < r.inputs; ++c)
@@ -174,7 +178,7 @@ void readAllGroups()
         for (int c = 0; c < r.outputs; ++c)
             queueFrame(FT_READ, g, DT_OUTPUT, c, DATA_ID_ALL, 0);
     }
-    markQueuedCommand();
+    markQueuedCommand(from);
 }
 
 void applyCompleteFile()
@@ -188,10 +192,11 @@ void applyCompleteFile()
     if (!gMac.var.isConnected)
         return;
     qCDebug(lcLink).noquote() << "maxGroup:" << groups;
+    const int from = gMac.sendQueue.size();
     writeFileSlots(groups);
     for (int cmd : kSystemImageBlocks)
         writeSystem(0, cmd, kSystemBlockLen);
-    markQueuedCommand();
+    markQueuedCommand(from);
 }
 
 void queueConnectSync()
@@ -215,12 +220,13 @@ void queueConnectSync()
     readGroupNames(gMac.groupCount);
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_READ, 0, DT_OUTPUT, c, DATA_ID_ALL, 0);
-    markConnectRead();
+    markConnectRead(0);
     qCDebug(lcLink).noquote() << "同步初始化列表命令 OutMaxCh:" << gMac.outputCount << ",Total Cmd:" << gMac.sendQueue.size();
 }
 
 void queueDataLockChange()
 {
+    const int from = gMac.sendQueue.size();
     const MacData view = unitView();
     for (int ch = 0; ch < kPasswordOutputs; ++ch) {
         if (std::memcmp(outputItem(view.output[ch], kPasswordPairItem),
@@ -230,7 +236,7 @@ void queueDataLockChange()
     queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemSize);
     queueFrame(FT_READ, 0, DT_OUTPUT, 0, DATA_ID_ALL, 0);
     // A refused pair stops the lock item: the unit would lock with a password nobody chose.
-    markQueuedCommand();
+    markQueuedCommand(from);
 }
 
 void sendInputSourceData() { writeSystem(0, INPUT_SOURCE_DATA, kSystemBlockLen); }

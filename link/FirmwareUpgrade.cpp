@@ -45,6 +45,7 @@ bool syncProgramPackage(int packageCmd)
     if (image.isEmpty() || !std::all_of(gMac.sendQueue.cbegin(), gMac.sendQueue.cend(), isUpgradeFrame))
         return false;
     const bool mcu = packageCmd == IAP_PACKAGE;
+    const int from = gMac.sendQueue.size();
     gMac.var.isUpgrading = true;
     // The upgrade replaces the version read: a refusal of it no longer counts.
     gMac.var.isVersionOk = true;
@@ -70,7 +71,7 @@ bool syncProgramPackage(int packageCmd)
     queueWrite(0, DT_SYSTEM, mcu ? IAP_END : DSP_END, 0, QByteArray(1, char(checksum)));
 
     // A refused step ends the upgrade: the steps after it are not sent.
-    markQueuedCommand();
+    markQueuedCommand(from);
     gMac.var.upgradeTotal = gMac.sendQueue.size();
     gMac.var.cmdTotal = gMac.sendQueue.size();
     gMac.var.firmwareData.clear();

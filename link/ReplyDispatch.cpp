@@ -143,7 +143,7 @@ WholeDeviceSnapshot handleReplyFrame()
         return {};
     }
     case FT_ERROR:
-        // The frame is sent again; the sending thread fails it if the last send is refused too.
+        // The frame is sent again; the sending thread ends its batch if the last send is refused too.
         qCDebug(lcLink).noquote() << "错误回应！";
         // A refused reset restarts nothing: commands need not wait for it.
         if (h[HeadDataType] == DT_SYSTEM && h[HeadChannelId] == RESTORE_FACTORY_DEVICE)

@@ -40,9 +40,9 @@ void applySingleScene()
     for (int c = 0; c < kChannelSlots; ++c)
         decodeRecord(DT_OUTPUT, c, bytesOf(&preset.output[c]), DT_OUTPUT_LEN);
     // Whole records: the change sync then finds nothing of them left to send.
+    const int from = gMac.sendQueue.size();
     writePresetRecords(0);
-    if (gMac.var.isConnected)
-        markQueuedCommand();
+    markQueuedCommand(from);
 }
 
 void applyCompleteScene()

@@ -145,18 +145,6 @@ void applyWrite(MacData &unit, const QByteArray &frame)
         reportPasswordPairs(unit);
 }
 
-bool changesUnit(const QByteArray &frame)
-{
-    const FrameHead h = frameHeadOf(frame);
-    if (!h.isWrite())
-        return false;
-    for (const CarriedField &f : carriedFields(h, framePayload(frame), h.dataLen)) {
-        if (std::memcmp(bytesOf(&gMac.dataSent) + f.at, f.value, size_t(f.len)) != 0)
-            return true;
-    }
-    return false;
-}
-
 MacData unitView()
 {
     MacData view = gMac.dataSent;

@@ -35,9 +35,6 @@ CarriedFields carriedFields(const FrameHead &head, const uint8_t *bytes, int len
 // nothing for any other frame. Plain data, no lock needed.
 void applyWrite(MacData &unit, const QByteArray &frame);
 
-// Whether a write would change a field of the mirror (what the unit acknowledged).
-bool changesUnit(const QByteArray &frame) REQUIRES(gMac.modelMutex);
-
 // The mirror with every queued write laid over it.
 MacData unitView() REQUIRES(gMac.modelMutex);
 

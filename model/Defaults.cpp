@@ -157,8 +157,7 @@ void resetModelToStart()
     gMac.var.~MacVar();
     new (&gMac.var) MacVar();
     gMac.sendQueue.clear();
-    gMac.queuedBatch = QueuedBatch::None;
-    gMac.batchClosing = QByteArray();
+    gMac.queuedBatch = QueuedBatchPlace();
     std::fill(std::begin(gMac.txHead), std::end(gMac.txHead), 0);
     gMac.isProgressShown = false;
     gMac.isReadAllGroups = false;

@@ -145,6 +145,19 @@ enum class QueuedBatch : uint8_t {
     Command,      // a command's frames: a refusal ends them all
 };
 
+// Where the batch queued now stands in the queue, by counts (the frames are
+// not touched): frames ahead of it, its own still queued, its own answered.
+struct QueuedBatchPlace {
+    QueuedBatch kind = QueuedBatch::None;
+    int ahead = 0;
+    int left = 0;
+    int taken = 0;
+    // The batch's last frame goes out even after a refusal of one before it
+    // once the unit took its frame at `opening`, which it undoes (a recall's
+    // unmute and mute); -1: none.
+    int opening = -1;
+};
+
 // Declared first, so that the members name the one lock they are guarded by.
 struct MacState;
 extern MacState gMac;
@@ -213,12 +226,8 @@ struct MacState {
     uint8_t statusFlags[8] = {};
     int32_t txHead[9] GUARDED_BY(gMac.modelMutex) = {};
     QList<QByteArray> sendQueue GUARDED_BY(gMac.modelMutex);
-    // What the frames queued now are, set in the hold that queued them; None
-    // again once they have drained, were dropped or refused.
-    QueuedBatch queuedBatch GUARDED_BY(gMac.modelMutex) = QueuedBatch::None;
-    // A command's frame sent even when the unit refused one before it, where it
-    // still changes what the unit holds: a recall's closing unmute.
-    QByteArray batchClosing GUARDED_BY(gMac.modelMutex);
+    // The one batch queued now (link/BatchRefusal.h), set in the hold that queued it.
+    QueuedBatchPlace queuedBatch GUARDED_BY(gMac.modelMutex);
 
     // Whole-device read: the replies stored so far (under modelMutex) and the
     // outcome, which the main window polls without the lock.

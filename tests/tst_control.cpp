@@ -237,6 +237,7 @@ private slots:
     void refusalEndsItsBatch_data();
     void refusalEndsItsBatch();
     void refusedBatchLeavesNothingForALaterCut();
+    void refusedReadsAtConnectionAreSaidOnce();
     void wrongFirmwareIsActedOnOnce();
 
 private:
@@ -1019,6 +1020,8 @@ void TestControl::refusalEndsItsBatch()
     }
     }
     if (!last.isEmpty()) {
+        // Translated: a row of the language table holds the text.
+        QVERIFY2(!last.contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")), qPrintable(last));
         QVERIFY2(!said.isEmpty(), "nothing said");
         QCOMPARE(said.last(), last);
         QCOMPARE(said.count(last), 1);
@@ -1055,6 +1058,33 @@ void TestControl::refusedBatchLeavesNothingForALaterCut()
     QVERIFY(linkLost.wait(kLinkWaitMs));
     QVERIFY(deliverPostedEvents());
     QVERIFY(cut.isEmpty());
+}
+
+// The unit will not report two of its records: the link stays up, the rest of
+// the read goes on, and the installer is told once, when the read has ended.
+void TestControl::refusedReadsAtConnectionAreSaidOnce()
+{
+    sim::Faults refusing;
+    refusing.refusedFrames = 2 * kSendsPerFrame;
+    refusing.target = {FT_READ, 0, DT_OUTPUT, -1, -1};
+    sim::setFaults(0, refusing);
+    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Paused);
+    QSignalSpy refused(control.get(), &DeviceControl::refused);
+    QSignalSpy linkLost(control.get(), &DeviceControl::linkLost);
+    QSignalSpy synced(control.get(), &DeviceControl::synced);
+    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Resumed);
+    QVERIFY(synced.wait(kLinkWaitMs));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(deliverPostedEvents());
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused[0].at(0).value<Command>(), Command::Sync);
+    QCOMPARE(refused[0].at(2).toString(), langText("功放没有回报部分设置，这些设置显示的是上次读取的值！"));
+    QVERIFY(linkLost.isEmpty());
+    QVERIFY(gMac.var.isConnected);
+    // Every other output was read.
+    QCOMPARE(sim::framesReceived(0, {FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1}), 2);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 }
 
 // A unit with other firmware is said once, however many frames it answered

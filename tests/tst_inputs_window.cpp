@@ -319,7 +319,7 @@ void typeOver(QLineEdit *entry, const char *text)
     QTest::keyClick(entry, Qt::Key_Return);
 }
 
-constexpr char kSettingRefused[] = "The amplifier refused the setting: it keeps its previous value.";
+constexpr char kSettingRefused[] = "The amplifier refused the setting: the value it reports is shown.";
 constexpr char kLinkLost[] = "USB disconnected!";
 
 } // namespace

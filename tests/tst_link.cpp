@@ -176,8 +176,8 @@ private slots:
     void unansweredSendsAreCountedAndSpaced();
     void errorAnswersAreResent_data();
     void errorAnswersAreResent();
-    void unusableAnswersFail_data();
-    void unusableAnswersFail();
+    void refusedOnEverySendKeepsTheLink_data();
+    void refusedOnEverySendKeepsTheLink();
     void recallWithErrorAnswersLoadsThePreset();
     void unitInBootLoaderTakesOnlyAnUpgrade();
     void refusedBatchChangesNothing_data();
@@ -621,7 +621,7 @@ void TestLink::errorAnswersAreResent()
     QCOMPARE(harness->count(UPDATE_REPLY), 45);
 }
 
-void TestLink::unusableAnswersFail_data()
+void TestLink::refusedOnEverySendKeepsTheLink_data()
 {
     QTest::addColumn<sim::FrameFilter>("target");
     QTest::addColumn<bool>("firstLost");
@@ -634,12 +634,11 @@ void TestLink::unusableAnswersFail_data()
     QTest::newRow("edit lost once, refused twice") << write << true << true;
 }
 
-// A read at connection that gets no usable answer in its three sends read
-// nothing: the link reports the failure like an unanswered frame, and no "sync
-// done" follows. A write the unit answered with an error on every send is
-// said, the link goes on, and the unit is asked what it holds: this unit had
+// An answer refused on every send is a refusal, never a lost link. A read at
+// connection reads nothing of its record: it is said, and the rest of the read
+// goes on. A write is said, and the unit is asked what it holds: this unit had
 // carried the write out.
-void TestLink::unusableAnswersFail()
+void TestLink::refusedOnEverySendKeepsTheLink()
 {
     QFETCH(sim::FrameFilter, target);
     QFETCH(bool, firstLost);
@@ -676,14 +675,16 @@ void TestLink::unusableAnswersFail()
         QVERIFY_MIRROR_MATCHES_UNIT();
         return;
     }
-    QVERIFY(failed.wait(kLinkWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(harness->count(UPDATE_SYNC_DONE), 1, kLinkWaitMs);
+    QVERIFY(waitForLinkIdle());
     QCOMPARE(sim::framesReceived(0, target), 3);
-    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 1);
-    QCOMPARE(harness->count(UPDATE_SYNC_DONE), 0);
-    QVERIFY(gMac.var.isLinkLost);
-    QTRY_VERIFY_WITH_TIMEOUT(!gMac.var.isConnected, kLinkWaitMs);
-    // The failed frame is not sent a fourth time while the link is down.
-    QCOMPARE(sim::framesReceived(0, target), 3);
+    QCOMPARE(harness->count(UPDATE_READ_REFUSED), 1);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    QVERIFY(failed.isEmpty());
+    QVERIFY(!gMac.var.isLinkLost);
+    QVERIFY(gMac.var.isConnected);
+    // The rest of the read went on: the next output was read.
+    QCOMPARE(sim::framesReceived(0, {FT_READ, 0, DT_OUTPUT, 4, -1}), 1);
 }
 
 void TestLink::recallWithErrorAnswersLoadsThePreset()

@@ -939,7 +939,7 @@ void TestMainWindow::refusedLockCodeIsSaid()
     WindowMessages messages;
     answerLockDialog<DialogEncryption>(h.window(), "864200");
     h.call("recUIMSYS_Signals_Fun_MenuOPT", Q_ARG(int, 109));
-    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains("Note The amplifier did not take the code: it keeps the one it had."),
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains("Note The amplifier did not take the code: the lock stays as the amplifier reports it."),
                              kLinkWaitMs);
     QVERIFY(h.waitForIdle());
     QCOMPARE(sim::framesReceived(0, {FT_WRITE, 0, DT_SYSTEM, SYSTEM_SUPER_PASSWORD, -1}), 1);

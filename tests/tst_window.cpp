@@ -609,7 +609,7 @@ void TestWindow::refusedSourceIsSaidAndShownBack()
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
     QVERIFY(combo->currentText() != shown);
-    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("The amplifier refused the setting: it keeps its previous value."),
+    QTRY_COMPARE_WITH_TIMEOUT(h.messageText(), QString("The amplifier refused the setting: the value it reports is shown."),
                               kLinkWaitMs);
     QCOMPARE(combo->currentText(), shown);
     QCOMPARE(sourceWrites(), 3);
