@@ -52,12 +52,10 @@ void dropCommand(const QByteArray &refused) REQUIRES(gMac.modelMutex)
 
 void markBatch(QueuedBatch kind, int from, int opening) REQUIRES(gMac.modelMutex)
 {
+    // Nothing queued (no unit to send to): no batch, and the one running stays.
     const int count = gMac.sendQueue.size() - from;
-    if (count <= 0) {
-        endQueuedBatch();
-        return;
-    }
-    gMac.queuedBatch = {kind, from, count, 0, opening};
+    if (count > 0)
+        gMac.queuedBatch = {kind, from, count, 0, opening};
 }
 
 } // namespace
