@@ -741,12 +741,7 @@ void TestControl::sceneCommandLockedWithoutAUnitSaysTheFirstReason()
     QFETCH(int, msgType);
     QFETCH(QString, text);
     sim::editState(0, lockOnTheUnit);
-    QSignalSpy synced(control.get(), &DeviceControl::synced);
-    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Paused);
-    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Resumed);
-    QVERIFY(synced.wait(kLinkWaitMs));
-    QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
-    QVERIFY(waitForLinkIdle());
+    QVERIFY(readAgain());
     QVERIFY(sim::detach(0));
     QVERIFY(waitFor([] { return !gMac.var.isConnected; }));
     QVERIFY(pageEditsLocked());
