@@ -12,6 +12,7 @@
 #include "UIUSBDevSelect.h"
 #include "WindowLook.h"
 #include "common/AppFont.h"
+#include "common/QtLanguage.h"
 #include "common/ShownModel.h"
 #include "base/LangTable.h"
 #include "base/Setting.h"
@@ -527,6 +528,7 @@ void MainWindow::setLanguage(uint16_t language)
 {
     gMac.var.language = language;
     Setting::setValue(SETTINGS_LANGUAGE, QString::number(language));
+    speakQtInProgramLanguage();
     refreshAll();
 }
 
@@ -790,7 +792,7 @@ void MainWindow::showShutDownDelayDialog()
 {
     if (mControl->refuseUnitSetting())
         return;
-    showModal(mDialogShutDownDelay, &DialogShutDownDelay::updateUI);
+    showModal(mDialogShutDownDelay, &DialogShutDownDelay::showModel);
 }
 
 void MainWindow::showNoiseGateDialog()

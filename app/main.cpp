@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "StartUp.h"
 #include "base/LangTable.h"
+#include "common/QtLanguage.h"
 #include "base/Setting.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     qSetMessagePattern("%{if-category}%{category}: %{endif}%{message}");
     static Setting setting;
     readStartupSettings();
+    speakQtInProgramLanguage();
     measureScreen();
     if (!claimSingleInstance()) {
         refuseSecondCopy();

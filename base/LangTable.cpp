@@ -161,7 +161,7 @@ constexpr LangEntry langTable[kLangRowCount] = {
     {u"全声场", u"All", u"Alle"},
     {u"无", u"None", u"Keine"},
     {u"读取文件", u"Read the file", u"Datei lesen"},
-    {u"程序文件(*.bin *.BIN)", u"Program file(*.bin *.BIN)", u"Programmdatei file(*.bin *.BIN)"},
+    {u"程序文件(*.bin *.BIN)", u"Program file(*.bin *.BIN)", u"Programmdatei(*.bin *.BIN)"},
     {u"升级时间较长，请勿断电！", u"Update time is longer, do not cut the power off! ", u"Das Update dauert lange, bitte unterbrechen Sie den Strom nicht!"},
     {u"本次升级失败！", u"Update failure!", u"Dieses Update ist fehlgeschlagen!"},
     {u"升级成功！", u"Update success! ", u"Update erfolgreich!"},

@@ -1,5 +1,7 @@
 #include "FileChooser.h"
 
+#include "QtLanguage.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -7,6 +9,7 @@ namespace {
 QString fileDialog(QWidget *parent, FileChoice choice, const QString &caption, const QString &folder,
                    const QString &suffix, const QString &filter)
 {
+    speakQtInProgramLanguage();
     QFileDialog dialog(parent, caption, folder, filter);
     if (choice == FileChoice::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -48,7 +48,7 @@ DialogShutDownDelay::DialogShutDownDelay(QWidget *parent) : QDialog(parent), ui(
     ui->leVol->installEventFilter(this);
     takeTypedNumbers(ui->leVol, TypedEntry::ShutdownDelay);
     new EntryCommit(ui->leVol, [this] { commitTyped(); });
-    updateUI();
+    showModel();
 }
 
 DialogShutDownDelay::~DialogShutDownDelay()
@@ -57,10 +57,10 @@ DialogShutDownDelay::~DialogShutDownDelay()
     delete ui;
 }
 
-// The slider's change handler stores the value and shows it, so a refresh
-// that finds the slider already there writes nothing.
-void DialogShutDownDelay::updateUI()
+// Showing is no edit: the slider's change handler, which stores its value, stays silent.
+void DialogShutDownDelay::showModel()
 {
+    const QSignalBlocker block(ui->hsVol);
     ui->hsVol->setValue(shutdownDelay());
     updateText();
 }

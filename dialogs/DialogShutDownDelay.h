@@ -2,20 +2,23 @@
 
 #include <QDialog>
 
+#include "common/ShownModel.h"
+
 namespace Ui {
 class DialogShutDownDelay;
 }
 
 // Edits the amplifier's shutdown delay, 0 to 255 seconds, straight in the
-// model; the change sync sends it.
-class DialogShutDownDelay : public QDialog {
+// model; the change sync sends it. A value the link gave back is shown at once,
+// so leaving the entry does not commit the given-back text again.
+class DialogShutDownDelay : public QDialog, public ShownModel {
     Q_OBJECT
 
 public:
     explicit DialogShutDownDelay(QWidget *parent);
     ~DialogShutDownDelay() override;
 
-    void updateUI();
+    void showModel() override;
     void updateText();
 
 protected:

@@ -154,6 +154,9 @@ void DialogUpgrade::on_BtnLoad_clicked()
 void DialogUpgrade::loadFirmwareFile(const QString &path)
 {
     Setting::rememberChosenFile(path);
+    // The bar of a finished run belongs to its file; a running one keeps counting.
+    if (!gMac.var.isUpgrading)
+        showNoProgress();
     const FirmwareFile file = readFirmwareFile(path);
     if (file.result == FirmwareFileResult::CannotOpen) {
         forgetFirmware();
@@ -181,7 +184,8 @@ void DialogUpgrade::loadFirmwareFile(const QString &path)
 
 void DialogUpgrade::on_BtnMCU_clicked()
 {
-    if (!firmwareLoaded) {
+    // A running upgrade has consumed its file: the controller says that it runs.
+    if (!firmwareLoaded && !gMac.var.isUpgrading) {
         showMsg(kMsgResult, langText("提示"), langText("未加载程序！"));
         return;
     }

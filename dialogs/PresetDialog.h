@@ -6,6 +6,7 @@
 #include <array>
 
 #include "MsgCountdown.h"
+#include "common/ShownModel.h"
 
 class DeviceControl;
 class DialogACK;
@@ -18,8 +19,9 @@ constexpr int kPresetButtonCount = 10;
 // the model with the current preset highlighted, the hit test of a mouse
 // release, the right-click deletion with its confirmation (run by the
 // controller it is given), and a message box hidden 2 s after its last
-// message. A click on button n reaches presetClicked(n).
-class PresetDialog : public QDialog {
+// message. A click on button n reaches presetClicked(n). Open, it shows the
+// names the model holds again after the link gave one back (a refused store).
+class PresetDialog : public QDialog, public ShownModel {
     Q_OBJECT
 
 public:
@@ -28,6 +30,7 @@ public:
     // The controller that deletes a preset; a dialog without one deletes nothing.
     void setControl(DeviceControl *deviceControl) { control = deviceControl; }
     virtual void updateUI() = 0;
+    void showModel() override { showNames(); }
     void showMsg(int type, const QString &title, const QString &msg);
     void highlightPreset(int n);
     // Highlights the preset the unit plays (curGroup).

@@ -9,6 +9,7 @@
 
 #include "common/EntryCommit.h"
 #include "common/PageInputGuard.h"
+#include "common/QtLanguage.h"
 #include "common/TypedNumber.h"
 #include "common/WheelStep.h"
 #include "base/LangTable.h"
@@ -101,6 +102,7 @@ QString sceneFilter(const char *extension)
 
 QString defaultChooser(QWidget *parent, bool save, const QString &caption, const QString &filter)
 {
+    speakQtInProgramLanguage();
     return save ? QFileDialog::getSaveFileName(parent, caption, QDir::rootPath(), filter)
                 : QFileDialog::getOpenFileName(parent, caption, QDir::rootPath(), filter);
 }

@@ -13,6 +13,7 @@
 #include "app/MenuCodes.h"
 #include "app/UIMMainVol.h"
 #include "common/FileChooser.h"
+#include "base/LangTable.h"
 #include "base/Setting.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogDeciphering.h"
@@ -40,6 +41,7 @@
 #include <QComboBox>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -219,6 +221,9 @@ private slots:
     void storeRefusedAfterReplugKeepsTheUnitsName();
     void refusedStoreKeepsOtherCommandsChanges_data();
     void refusedStoreKeepsOtherCommandsChanges();
+    void storeTheUnitRefusedShowsItsName();
+    void givenBackShutdownDelayIsShownAndNotSentAgain_data();
+    void givenBackShutdownDelayIsShownAndNotSentAgain();
     void lockComesBackAfterReconnect();
     void lockConfirmedAfterReplugShowsTheUnitsLock_data();
     void lockConfirmedAfterReplugShowsTheUnitsLock();
@@ -557,6 +562,127 @@ void TestMainDialogFlows::refusedStoreKeepsOtherCommandsChanges()
     else
         QCOMPARE(simBytes(s.superPassword.data(), 6), QByteArray("135790"));
     QCOMPARE(textOf(store, "btnEFF_10"), QString("Last"));
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// The unit refuses the store's name: the open store dialog shows the name the
+// unit holds at once, not only when it is opened again.
+void TestMainDialogFlows::storeTheUnitRefusedShowsItsName()
+{
+    WindowHarness w(1, [] { sim::editState(0, [](sim::UnitState &s) { std::memcpy(s.name[4].data(), "Club", 4); }); });
+    QVERIFY(w.connectAndSync());
+    QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    kept.expectStore(4);
+    sim::Faults refusing;
+    refusing.target = {FT_WRITE, 4, DT_SYSTEM, USER_GROUP_NAME, -1};
+    refusing.refusedFrames = kSendsPerFrame;
+    sim::setFaults(0, refusing);
+    QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
+    auto *store = visibleWindow<DialogEffSave>();
+    QVERIFY(store);
+    nameInStoreDialog(store, 4, "Refused");
+    QCOMPARE(textOf(store, "btnEFF_4"), QString("Refused"));
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, refusing.target) == kSendsPerFrame && w.isMessageShown(),
+                             kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(store->isVisible());
+    QCOMPARE(textOf(store, "btnEFF_4"), QString("Club"));
+    QCOMPARE(simBytes(sim::state(0).name[4].data(), kGroupNameLen), paddedName("Club"));
+    sim::setFaults(0, {});
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+enum class DelayGiveBack { Refused, AnswersLost };
+Q_DECLARE_METATYPE(DelayGiveBack)
+
+void TestMainDialogFlows::givenBackShutdownDelayIsShownAndNotSentAgain_data()
+{
+    QTest::addColumn<DelayGiveBack>("way");
+    QTest::addColumn<int>("language");
+    QTest::newRow("refused, English") << DelayGiveBack::Refused << 1;
+    QTest::newRow("refused, Chinese") << DelayGiveBack::Refused << 0;
+    QTest::newRow("answers lost, German") << DelayGiveBack::AnswersLost << 2;
+}
+
+// The shutdown-delay dialog stays open while the link gives its typed value
+// back: the entry and the slider show the model's value, and leaving the entry
+// sends nothing. The next step of the plus button is the one write after it.
+void TestMainDialogFlows::givenBackShutdownDelayIsShownAndNotSentAgain()
+{
+    QFETCH(DelayGiveBack, way);
+    QFETCH(int, language);
+    gMac.var.language = uint16_t(language);
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    QVERIFY(waitForLinkIdle());
+    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, int(kMenuShutDownDelay)));
+    auto *dialog = w.find<QDialog>("DialogShutDownDelay");
+    QVERIFY(dialog && dialog->isVisible());
+    auto *entry = dialog->findChild<QLineEdit *>("leVol");
+    auto *slider = dialog->findChild<QSlider *>("hsVol");
+    const auto shownIs = [&](int seconds) {
+        return entry->text() == QString::number(seconds) + langText("秒") && slider->value() == seconds;
+    };
+    int held;
+    {
+        MutexLock lock(gMac.modelMutex);
+        held = gMac.data.masterData.shutdownDelay;
+    }
+    const int typed = held < 200 ? held + 5 : held - 5;
+    QVERIFY(shownIs(held));
+    UnitKeptCheck kept;
+    const sim::FrameFilter masterWrite{FT_WRITE, -1, DT_SYSTEM, MASTER_DATA, -1};
+    const int writesBefore = sim::framesReceived(0, masterWrite);
+    sim::Faults faults;
+    faults.target = masterWrite;
+    (way == DelayGiveBack::Refused ? faults.refusedFrames : faults.dropReplies) = kSendsPerFrame;
+    sim::setFaults(0, faults);
+
+    QTest::mouseClick(entry, Qt::LeftButton);
+    entry->selectAll();
+    QTest::keyClicks(entry, QByteArray::number(typed));
+    QTest::keyClick(entry, Qt::Key_Return);
+    QVERIFY(shownIs(typed));
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, masterWrite) == writesBefore + kSendsPerFrame
+                                 && w.isMessageShown(),
+                             kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(shownIs(held), kLinkWaitMs);
+    sim::setFaults(0, {});
+    int unitHolds = held;
+    if (way == DelayGiveBack::AnswersLost) {
+        // The unit took the write whose answers were lost: the next read shows it.
+        kept.editedWhole(UnitArea::Block, MASTER_DATA);
+        unitHolds = typed;
+        resume(w);
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(shownIs(typed), kLinkWaitMs);
+    } else {
+        QVERIFY(w.dismissMessage());
+    }
+    QVERIFY(waitForLinkIdle());
+    const int writesGivenBack = sim::framesReceived(0, masterWrite);
+
+    // Leaving the entry commits what it shows, which the model holds.
+    entry->clearFocus();
+    QTest::mouseClick(dialog->findChild<QPushButton *>("btnVolInc"), Qt::LeftButton);
+    QVERIFY(shownIs(unitHolds + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, masterWrite) > writesGivenBack, kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QVERIFY(waitForLinkIdle());
+    QCOMPARE(sim::framesReceived(0, masterWrite), writesGivenBack + 1);
+    {
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.masterData.shutdownDelay), unitHolds + 1);
+    }
+    kept.editedWhole(UnitArea::Block, MASTER_DATA);
+    dialog->close();
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);

@@ -380,7 +380,7 @@ QList<Entry> screenEntries()
               [](double v) { return bounded(halfAway(v, 1), -120, -20) + 145; },
               [](int code) { return code > 25 ? QString::asprintf("%ddB", code - 145) : QString("OFF"); }, kOffLink}));
     e.append(whole({"shutdown-delay dialog", "leVol", "shutdown delay, seconds", "s",
-              builds<DialogShutDownDelay>([](DialogShutDownDelay &w) { w.updateUI(); }), named("", "leVol"),
+              builds<DialogShutDownDelay>([](DialogShutDownDelay &w) { w.showModel(); }), named("", "leVol"),
               [](const MacData &d) { return int(d.masterData.shutdownDelay); },
               [](MacData &d, int v) { d.masterData.shutdownDelay = uint8_t(v); }, 44,
               [](double v) { return bounded(halfAway(v, 1), 0, 255); },

@@ -8,6 +8,9 @@
 #include "dialogs/FirmwareFile.h"
 #include "link/COMThread.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -102,11 +105,16 @@ private slots:
     void firmwareFileRules();
     void loadedFileIsShownAndRemembered();
     void chooserOffersProgramFiles();
+    void chooserSpeaksTheProgramLanguage_data();
+    void chooserSpeaksTheProgramLanguage();
     void refusedFileDropsTheEarlierImage_data();
     void refusedFileDropsTheEarlierImage();
     void unreadableFileIsStillRemembered();
     void headerOnlyFileQueuesNothing();
     void progressReadsNoneBeforeARun();
+    void newFileStartsTheBarAtNone_data();
+    void newFileStartsTheBarAtNone();
+    void updateDuringARunSaysItRuns();
     void upgradeWhileDisconnectedResetsTheBar();
     void upgradeInProgressIsNotRestarted();
     void progressCountsAnsweredFrames_data();
@@ -192,6 +200,45 @@ void TestUpgradeDialog::chooserOffersProgramFiles()
     QCOMPARE(asked, expected);
     QCOMPARE(loadedImage(), image(10));
     QCOMPARE(Setting::value(SETTINGS_FILEPATHLAST), path);
+}
+
+void TestUpgradeDialog::chooserSpeaksTheProgramLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("German") << 2 << QStringList{"Suchen in:", "Datei&name:", "Dateien des Typs:", "Öffnen", "Abbrechen"}
+                            << "Programmdatei(*.bin *.BIN)";
+    // After German: Qt's English comes back.
+    QTest::newRow("English again") << 1 << QStringList{"Look in:", "File &name:", "Files of type:", "Open", "Cancel"}
+                                   << "Program file(*.bin *.BIN)";
+}
+
+// The load button's file chooser itself (no stand-in): its labels, buttons and
+// filter in the program's language.
+void TestUpgradeDialog::chooserSpeaksTheProgramLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, words);
+    QFETCH(QString, filter);
+    gMac.var.language = uint16_t(language);
+    QWidget window;
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
+    upgrade.show();
+    QStringList seen;
+    QString offered;
+    whenShown<QFileDialog>([&](QFileDialog *chooser) {
+        for (const char *label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            seen << chooser->findChild<QLabel *>(label)->text();
+        for (QAbstractButton *button : chooser->findChild<QDialogButtonBox *>("buttonBox")->buttons())
+            seen << button->text();
+        offered = chooser->findChild<QComboBox *>("fileTypeCombo")->currentText();
+        chooser->reject();
+    });
+    QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnLoad"), Qt::LeftButton);
+    QCOMPARE(seen, words);
+    QCOMPARE(offered, filter);
 }
 
 void TestUpgradeDialog::refusedFileDropsTheEarlierImage_data()
@@ -306,6 +353,61 @@ void TestUpgradeDialog::progressReadsNoneBeforeARun()
     DialogUpgrade upgrade(&window, &control);
     QCOMPARE(progressBar(&upgrade)->value(), 0);
     QCOMPARE(textOf(&upgrade, "lbp"), QString("0%"));
+}
+
+void TestUpgradeDialog::newFileStartsTheBarAtNone_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("good file") << kHeader + image(40) << QStringList();
+    QTest::newRow("wrong header") << QByteArray(kHeader).replace(0, 1, "X") + image(40) << QStringList{kBadFile};
+    QTest::newRow("header only") << kHeader << QStringList{kHeaderOnly};
+}
+
+// A file loaded after a finished run starts the bar at none, a refused one too.
+void TestUpgradeDialog::newFileStartsTheBarAtNone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, messages);
+    QTemporaryDir dir;
+    QWidget window;
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
+    upgrade.show();
+    messagesDuring(&upgrade, [&] { upgrade.showUpgradeStatus(UPDATE_REPLY, FT_ACK, 0, DT_SYSTEM, IAP_END, 0); });
+    QCOMPARE(textOf(&upgrade, "lbp"), QString("100%"));
+    QCOMPARE(messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "next.bin", bytes)); }),
+             messages);
+    QCOMPARE(textOf(&upgrade, "lbp"), QString("0%"));
+    QCOMPARE(progressBar(&upgrade)->value(), 0);
+    QCOMPARE(progressBar(&upgrade)->maximum(), 100);
+}
+
+// The upgrade started from the dialog consumed its file: pressed again while
+// it runs, the dialog says that it runs, and the run goes on untouched.
+void TestUpgradeDialog::updateDuringARunSaysItRuns()
+{
+    QTemporaryDir dir;
+    QWidget window;
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
+    upgrade.show();
+    messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "fw.bin", kHeader + image(96))); });
+    QVERIFY(!messagesDuring(&upgrade, [&] {
+                 QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+             }).isEmpty());
+    QVERIFY(gMac.var.isUpgrading);
+    const auto queued = gMac.sendQueue;
+    QVERIFY(queued.size() > 2);
+    // A reply of the run moves the bar; another press must not reset it.
+    gMac.sendQueue.removeFirst();
+    upgrade.showUpgradeStatus(UPDATE_REPLY, FT_ACK, 0, DT_SYSTEM, IAP_PACKAGE, 0);
+    const QString shown = textOf(&upgrade, "lbp");
+    QCOMPARE(messagesDuring(&upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); }),
+             QStringList{"Refused: a firmware update is running. Try again once it has ended, and do not cut the power off!"});
+    QCOMPARE(gMac.sendQueue, queued.mid(1));
+    QCOMPARE(textOf(&upgrade, "lbp"), shown);
+    QVERIFY(gMac.var.isUpgrading);
 }
 
 void TestUpgradeDialog::upgradeWhileDisconnectedResetsTheBar()

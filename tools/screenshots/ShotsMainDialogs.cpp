@@ -112,7 +112,7 @@ const ShotRegistration mainDialogShots({
              gMac.data.masterData.shutdownDelay = 30;
          }
          auto d = std::make_unique<DialogShutDownDelay>(nullptr);
-         d->updateUI();
+         d->showModel();
          return widget(std::move(d));
      }},
     {"DialogNoiseT",
