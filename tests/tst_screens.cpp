@@ -732,6 +732,39 @@ QString entryTextFault(QAbstractItemView *view, const QModelIndex &index, const 
     return QString();
 }
 
+// The widest entry of the list made the current one: its text must end
+// before the mark beside it begins, and both lie inside the list.
+void widestEntryFault(QComboBox *combo, QAbstractItemView *view, const QString &where, QStringList &faults)
+{
+    const QList<QModelIndex> rows = listRows(combo);
+    if (rows.isEmpty())
+        return;
+    const QFontMetrics metrics(itemOptions(view).font);
+    const QModelIndex widest = *std::max_element(rows.begin(), rows.end(), [&](const QModelIndex &a, const QModelIndex &b) {
+        return metrics.horizontalAdvance(a.data().toString()) < metrics.horizontalAdvance(b.data().toString());
+    });
+    const int current = combo->currentIndex();
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(widest.row());
+    view->scrollTo(widest);
+    const QRect seenPart = view->visualRect(widest) & view->viewport()->rect();
+    PaintRecorder recorder(view->viewport()->size(), 1);
+    view->viewport()->render(&recorder, seenPart.topLeft(), QRegion(seenPart));
+    const QRect whole(0, seenPart.top(), seenPart.width(), seenPart.height());
+    const QRect mark = CurrentMark::placeIn(whole);
+    const QString entry = QString("%1 list's widest entry %2 \"%3\"").arg(where).arg(widest.row()).arg(widest.data().toString());
+    for (const PaintRecorder::Text &text : recorder.texts) {
+        if (!seenPart.contains(text.rect.center().toPoint()))
+            continue;
+        if (text.rect.right() > mark.left())
+            faults << entry + QString(": its text ends at %1, under the current-entry mark from %2")
+                                  .arg(text.rect.right()).arg(mark.left());
+    }
+    if (!view->viewport()->rect().contains(mark))
+        faults << entry + QString(": its current-entry mark is cut by the list's edge");
+    combo->setCurrentIndex(current);
+}
+
 // What is wrong with each entry of an open list: its text not drawn whole or
 // given less room than it needs with its margins, or drawn in the colour of
 // its ground, highlighted (as under the pointer) and plain; the current entry
@@ -769,6 +802,7 @@ void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where,
         }
     }
     view->setCurrentIndex(current);
+    widestEntryFault(combo, view, where, faults);
 }
 
 // The pixel sizes the main window's texts are given, by the class of the

@@ -232,7 +232,7 @@ void TestUpgradeDialog::chooserSpeaksTheProgramLanguage()
         for (const char *label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
             seen << chooser->findChild<QLabel *>(label)->text();
         for (QAbstractButton *button : chooser->findChild<QDialogButtonBox *>("buttonBox")->buttons())
-            seen << button->text();
+            seen << button->text().remove('&');  // a language change drops Qt's mnemonic
         offered = chooser->findChild<QComboBox *>("fileTypeCombo")->currentText();
         chooser->reject();
     });

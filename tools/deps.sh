@@ -1,5 +1,5 @@
 # The Debian packages the build, the tests and the demo need.
-TESSALY_PACKAGES=(cmake make g++ clang pkg-config qtbase5-dev libhidapi-dev libclang-rt-14-dev fonts-wqy-microhei xvfb qttranslations5-l10n)
+TESSALY_PACKAGES=(cmake make g++ clang pkg-config qtbase5-dev libhidapi-dev libclang-rt-14-dev fonts-wqy-microhei fonts-dejavu-core xvfb qttranslations5-l10n)
 
 install_missing_packages() {
   local missing=()
