@@ -292,7 +292,7 @@ void TestSmallDialogs::shutdownDelayStaysInRange()
     QWidget window;
     DialogShutDownDelay delay(&window);
     delay.show();
-    delay.updateUI();
+    delay.showModel();
     QCOMPARE(textOf(&delay, "leVol"), QString("%1s").arg(from));
     if (action == "inc")
         QTest::mouseClick(delay.findChild<QPushButton *>("btnVolInc"), Qt::LeftButton);
