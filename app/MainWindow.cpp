@@ -23,7 +23,6 @@
 #include "dialogs/DialogShutDownDelay.h"
 #include "dialogs/DialogUpgrade.h"
 #include "dialogs/DialogLook.h"
-#include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
 #include "model/DataLock.h"
 #include "model/Defaults.h"
@@ -189,7 +188,6 @@ void MainWindow::createDialogs()
     mDialogUpgrade = new DialogUpgrade(this, mControl);
     mDialogAboutUs = new DialogAboutUs(this);
     msg = std::make_unique<MsgCountdown>(this);
-    mDialogShowMsg = msg->box();
     mDialogACK = new DialogACK(this);
     mDialogShutDownDelay = new DialogShutDownDelay(this);
     mDialogUSBDevSelect = new UIUSBDevSelect(this);
@@ -206,12 +204,12 @@ void MainWindow::createLink()
 {
     grip = std::make_unique<FrameGrip>(this, mTitleBar);
     const auto say = [this](DeviceControl::Command, int type, const QString &text) {
-        showMsg(type, langText("提示"), text);
+        showMsg(type, langText("提示"), text, MsgStay::UntilDismissed);
     };
     connect(mControl, &DeviceControl::refused, this, say);
     connect(mControl, &DeviceControl::failed, this,
             [this](DeviceControl::Command, int type, const QString &title, const QString &text) {
-                showMsg(type, title, text);
+                showMsg(type, title, text, MsgStay::UntilDismissed);
             });
     connect(mControl, &DeviceControl::done, this, &MainWindow::showDone);
     connect(mControl, &DeviceControl::cut, this, &MainWindow::showCut);
@@ -269,10 +267,10 @@ void MainWindow::placeOverlay()
     mOverlay->setGeometry(QRect(kOverlayTopLeft, QPoint(overlayWidth - kOverlayInset, overlayHeight - kOverlayInset)));
 }
 
-void MainWindow::showMsg(int type, const QString &title, const QString &text)
+void MainWindow::showMsg(int type, const QString &title, const QString &text, MsgStay stay)
 {
     qCDebug(lcWindow).noquote() << "showMsg:" << title << text;
-    msg->showMsg(type, title, text);
+    msg->showMsg(type, title, text, stay);
 }
 
 void MainWindow::retranslate()
@@ -378,8 +376,8 @@ void MainWindow::showFirmwareNeeded()
 // The progress overlay for the frames now queued.
 void MainWindow::showProgress()
 {
-    if (!mDialogShowMsg->isHidden())
-        mDialogShowMsg->close();
+    // A message that says what did not happen stays over the overlay until it is dismissed.
+    msg->endReading();
     if (!mDialogACK->isHidden())
         mDialogACK->close();
     if (mProgress->isHidden()) {
@@ -413,7 +411,7 @@ void MainWindow::showLinkLost()
 void MainWindow::showCut(DeviceControl::Command, const QString &text)
 {
     if (!text.isEmpty())
-        showMsg(kMsgConnection, langText("提示"), text);
+        showMsg(kMsgConnection, langText("提示"), text, MsgStay::UntilDismissed);
 }
 
 void MainWindow::showDone(DeviceControl::Command command, const QString &text)
@@ -707,9 +705,10 @@ void MainWindow::onENPageClicked()
         encryptionMenu();
 }
 
+// The lock dialogs say why they took no code.
 void MainWindow::RecSignals_ShowMsg(int type, QString title, QString text)
 {
-    showMsg(type, title, text);
+    showMsg(type, title, text, MsgStay::UntilDismissed);
 }
 
 void MainWindow::rec_UIMMainVol_Signals_To_UpdateFuns(int) {}

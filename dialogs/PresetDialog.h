@@ -28,7 +28,7 @@ public:
     // The controller that deletes a preset; a dialog without one deletes nothing.
     void setControl(DeviceControl *deviceControl) { control = deviceControl; }
     virtual void updateUI() = 0;
-    void showMsg(int type, const QString &title, const QString &msg);
+    void showMsg(int type, const QString &title, const QString &msg, MsgStay stay);
     void highlightPreset(int n);
     // Highlights the preset the unit plays (curGroup).
     void highlightPlaying();

@@ -37,8 +37,13 @@ struct ShotRegistration {
 // shows what a user would see.
 std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language);
 
-// The screen's picture with the pop-ups open over it (a combo's list is a window of its own).
+// The screen's picture with the pop-ups and its own dialogs open over it (a
+// combo's list and a message box are windows of their own).
 QPixmap shotPicture(QWidget &widget);
+
+// The longest text of the language table in the current language, the preset
+// list of a partial scene load at its longest: the longest a message box is given.
+QString longestTableText();
 
 // Lets pending events and timers run for ms milliseconds.
 void settleShot(int ms);
