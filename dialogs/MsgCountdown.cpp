@@ -2,6 +2,7 @@
 
 #include "DialogShowMsg.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -15,7 +16,8 @@ constexpr int kHanPerWord = 2;
 int wordCount(const QString &text)
 {
     int words = 0;
-    for (const QString &word : text.split(QChar(' '), Qt::SkipEmptyParts)) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    for (const QString &word : text.split(space, Qt::SkipEmptyParts)) {
         int han = 0;
         for (const QChar c : word)
             han += c.script() == QChar::Script_Han ? 1 : 0;

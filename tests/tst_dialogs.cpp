@@ -1,3 +1,4 @@
+#include "tools/screenshots/ShotRegistry.h"
 #include "ModalGuard.h"
 #include "PaintRecorder.h"
 #include "SourceScan.h"
@@ -40,39 +41,10 @@ void sendMouse(QWidget *target, QEvent::Type type, QPoint local, Qt::MouseButton
     QApplication::sendEvent(target, &event);
 }
 
-// The longest list of presets a partial store or scene load can name.
-constexpr char kLongestPresetList[] = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10";
 // The program's font (app/main.cpp, set by setProgramLook).
 constexpr int kProgramFontPixels = 12;
 // Today's least time of a message: two seconds of 100 ms ticks.
 constexpr int kTwoSeconds = 20;
-
-// Every text of the language table in the current language, a preset list at
-// its longest: every key langText is called with has a row (tst_langtable),
-// so these are every text a message box can be given, and more.
-QStringList everyTableText()
-{
-    QStringList texts;
-    const auto add = [&texts](const LangEntry &row) {
-        const QString text = langText(QString::fromUtf16(row.zh.data(), int(row.zh.size())));
-        texts << (text.contains("%1") ? text.arg(kLongestPresetList) : text);
-    };
-    for (int i = 0; i < kLangRowCount; ++i)
-        add(langTable[i]);
-    for (int i = 0; i < kLangAddedRowCount; ++i)
-        add(langTableAdded[i]);
-    return texts;
-}
-
-QString longestTableText()
-{
-    QString longest;
-    for (const QString &text : everyTableText()) {
-        if (text.size() > longest.size())
-            longest = text;
-    }
-    return longest;
-}
 
 QString withoutSpaces(QString text)
 {

@@ -72,19 +72,26 @@ QPixmap shotPicture(QWidget &widget)
     return picture;
 }
 
+QStringList everyTableText()
+{
+    QStringList texts;
+    const auto add = [&texts](const LangEntry &row) {
+        const QString text = langText(QString::fromUtf16(row.zh.data(), int(row.zh.size())));
+        texts << (text.contains("%1") ? text.arg(QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, 10")) : text);
+    };
+    for (int i = 0; i < kLangRowCount; ++i)
+        add(langTable[i]);
+    for (int i = 0; i < kLangAddedRowCount; ++i)
+        add(langTableAdded[i]);
+    return texts;
+}
+
 QString longestTableText()
 {
     QString longest;
-    const auto take = [&longest](const LangEntry &row) {
-        QString text = langText(QString::fromUtf16(row.zh.data(), int(row.zh.size())));
-        if (text.contains("%1"))
-            text = text.arg("1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+    for (const QString &text : everyTableText()) {
         if (text.size() > longest.size())
             longest = text;
-    };
-    for (int i = 0; i < kLangRowCount; ++i)
-        take(langTable[i]);
-    for (int i = 0; i < kLangAddedRowCount; ++i)
-        take(langTableAdded[i]);
+    }
     return longest;
 }
