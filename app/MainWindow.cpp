@@ -24,7 +24,6 @@
 #include "dialogs/DialogShutDownDelay.h"
 #include "dialogs/DialogUpgrade.h"
 #include "dialogs/DialogLook.h"
-#include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
 #include "model/DataLock.h"
 #include "model/Defaults.h"
@@ -190,7 +189,6 @@ void MainWindow::createDialogs()
     mDialogUpgrade = new DialogUpgrade(this, mControl);
     mDialogAboutUs = new DialogAboutUs(this);
     msg = std::make_unique<MsgCountdown>(this);
-    mDialogShowMsg = msg->box();
     mDialogACK = new DialogACK(this);
     mDialogShutDownDelay = new DialogShutDownDelay(this);
     mDialogUSBDevSelect = new UIUSBDevSelect(this);
@@ -207,12 +205,12 @@ void MainWindow::createLink()
 {
     grip = std::make_unique<FrameGrip>(this, mTitleBar);
     const auto say = [this](DeviceControl::Command, int type, const QString &text) {
-        showMsg(type, langText("提示"), text);
+        showMsg(type, langText("提示"), text, MsgStay::UntilDismissed);
     };
     connect(mControl, &DeviceControl::refused, this, say);
     connect(mControl, &DeviceControl::failed, this,
             [this](DeviceControl::Command, int type, const QString &title, const QString &text) {
-                showMsg(type, title, text);
+                showMsg(type, title, text, MsgStay::UntilDismissed);
             });
     connect(mControl, &DeviceControl::done, this, &MainWindow::showDone);
     connect(mControl, &DeviceControl::cut, this, &MainWindow::showCut);
@@ -270,10 +268,10 @@ void MainWindow::placeOverlay()
     mOverlay->setGeometry(QRect(kOverlayTopLeft, QPoint(overlayWidth - kOverlayInset, overlayHeight - kOverlayInset)));
 }
 
-void MainWindow::showMsg(int type, const QString &title, const QString &text)
+void MainWindow::showMsg(int type, const QString &title, const QString &text, MsgStay stay)
 {
     qCDebug(lcWindow).noquote() << "showMsg:" << title << text;
-    msg->showMsg(type, title, text);
+    msg->showMsg(type, title, text, stay);
 }
 
 void MainWindow::retranslate()
@@ -379,8 +377,8 @@ void MainWindow::showFirmwareNeeded()
 // The progress overlay for the frames now queued.
 void MainWindow::showProgress()
 {
-    if (!mDialogShowMsg->isHidden())
-        mDialogShowMsg->close();
+    // A message that says what did not happen stays over the overlay until it is dismissed.
+    msg->endReading();
     if (!mDialogACK->isHidden())
         mDialogACK->close();
     if (mProgress->isHidden()) {
@@ -414,7 +412,7 @@ void MainWindow::showLinkLost()
 void MainWindow::showCut(DeviceControl::Command, const QString &text)
 {
     if (!text.isEmpty())
-        showMsg(kMsgConnection, langText("提示"), text);
+        showMsg(kMsgConnection, langText("提示"), text, MsgStay::UntilDismissed);
 }
 
 void MainWindow::showDone(DeviceControl::Command command, const QString &text)
@@ -709,9 +707,10 @@ void MainWindow::onENPageClicked()
         encryptionMenu();
 }
 
+// The lock dialogs say why they took no code.
 void MainWindow::RecSignals_ShowMsg(int type, QString title, QString text)
 {
-    showMsg(type, title, text);
+    showMsg(type, title, text, MsgStay::UntilDismissed);
 }
 
 void MainWindow::rec_UIMMainVol_Signals_To_UpdateFuns(int) {}

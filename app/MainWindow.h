@@ -17,7 +17,6 @@ class DialogDeciphering;
 class DialogEncryption;
 class DialogNoiseT;
 class DialogOutLink;
-class DialogShowMsg;
 class DialogShutDownDelay;
 class DialogUpgrade;
 class QGraphicsBlurEffect;
@@ -48,7 +47,8 @@ public:
     // Shows the window inside the available area of its screen, as large as
     // its design where that fits; every dialog keeps inside that area too.
     void showOnScreen();
-    void showMsg(int type, const QString &title, const QString &msg);
+    // A refusal, failure or cut stays until dismissed (MsgStay::UntilDismissed).
+    void showMsg(int type, const QString &title, const QString &msg, MsgStay stay = MsgStay::Reading);
     void refreshAll();
     void flashCurPage();
     void showOverlay(bool on, int type);
@@ -136,7 +136,6 @@ private:
     DialogDeciphering *mDialogDeciphering = nullptr;
     DialogUpgrade *mDialogUpgrade = nullptr;
     DialogAboutUs *mDialogAboutUs = nullptr;
-    DialogShowMsg *mDialogShowMsg = nullptr;
     DialogACK *mDialogACK = nullptr;
     DialogShutDownDelay *mDialogShutDownDelay = nullptr;
     DialogOutLink *mDialogOutLink = nullptr;

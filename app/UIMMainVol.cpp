@@ -188,9 +188,9 @@ void UIMMainVol::updateBtPriorityIcon()
     ui->btnBTF->setIcon(on ? btOnIcon : btOffIcon);
 }
 
-void UIMMainVol::showMsg(int type, const QString &title, const QString &text)
+void UIMMainVol::showMsg(int type, const QString &title, const QString &text, MsgStay stay)
 {
-    msg.showMsg(type, title, text);
+    msg.showMsg(type, title, text, stay);
 }
 
 void UIMMainVol::timeoutSlot()
@@ -258,7 +258,9 @@ void UIMMainVol::on_btnEffectSave_clicked()
 // refused over the panel before their dialog opens.
 bool UIMMainVol::refuseCommand(DeviceControl::Command command)
 {
-    return control->refuse(command, [this](int type, const QString &title, const QString &text) { showMsg(type, title, text); });
+    return control->refuse(command, [this](int type, const QString &title, const QString &text) {
+        showMsg(type, title, text, MsgStay::UntilDismissed);
+    });
 }
 
 void UIMMainVol::on_btnEncrypt_clicked()

@@ -63,7 +63,7 @@ private slots:
 
 private:
     void relabel();
-    void showMsg(int type, const QString &title, const QString &msg);
+    void showMsg(int type, const QString &title, const QString &msg, MsgStay stay);
     bool refuseCommand(DeviceControl::Command command);
 
     Ui::UIMMainVol *ui;

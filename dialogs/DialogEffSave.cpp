@@ -44,7 +44,7 @@ void DialogEffSave::presetClicked(int n)
 void DialogEffSave::editPresetName(int n)
 {
     if (!gMac.var.isConnected) {
-        showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"));
+        showMsg(kMsgConnection, langText("提示"), langText("设备未连接！"), MsgStay::UntilDismissed);
         return;
     }
     namedPreset = n;

@@ -91,10 +91,10 @@ void DialogUpgrade::timeoutSlot()
 
 // The box runs modally until the countdown hides it; a message shown during
 // that run only replaces the text and restarts the count.
-void DialogUpgrade::showMsg(int type, const QString &title, const QString &msg)
+void DialogUpgrade::showMsg(int type, const QString &title, const QString &msg, MsgStay stay)
 {
     const bool inRun = messages.box()->isVisible();
-    messages.showMsg(type, title, msg);
+    messages.showMsg(type, title, msg, stay);
     if (!inRun)
         messages.box()->exec();
 }
@@ -160,7 +160,7 @@ void DialogUpgrade::loadFirmwareFile(const QString &path)
     const FirmwareFile file = readFirmwareFile(path);
     if (file.result == FirmwareFileResult::CannotOpen) {
         forgetFirmware();
-        showMsg(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
+        showMsg(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"), MsgStay::UntilDismissed);
         return;
     }
     appendInfo(true, QString());
@@ -168,11 +168,11 @@ void DialogUpgrade::loadFirmwareFile(const QString &path)
     appendInfo(false, langText("文件大小：") + QString::number(file.fileSize) + langText("字节"));
     forgetFirmware();
     if (file.result == FirmwareFileResult::TooLarge || file.result == FirmwareFileResult::BadHeader) {
-        showMsg(kMsgResult, langText("提示"), langText("Bin 文件错误！"));
+        showMsg(kMsgResult, langText("提示"), langText("Bin 文件错误！"), MsgStay::UntilDismissed);
         return;
     }
     if (file.result == FirmwareFileResult::NoImage) {
-        showMsg(kMsgResult, langText("提示"), langText("固件文件只有文件头，没有程序！"));
+        showMsg(kMsgResult, langText("提示"), langText("固件文件只有文件头，没有程序！"), MsgStay::UntilDismissed);
         return;
     }
     if (file.result == FirmwareFileResult::Loaded) {
@@ -186,7 +186,7 @@ void DialogUpgrade::on_BtnMCU_clicked()
 {
     // A running upgrade has consumed its file: the controller says that it runs.
     if (!firmwareLoaded && !gMac.var.isUpgrading) {
-        showMsg(kMsgResult, langText("提示"), langText("未加载程序！"));
+        showMsg(kMsgResult, langText("提示"), langText("未加载程序！"), MsgStay::UntilDismissed);
         return;
     }
     // Unplugged: the bar starts again; a running upgrade is still said by the controller.
@@ -200,7 +200,7 @@ void DialogUpgrade::on_BtnMCU_clicked()
         image = gMac.var.firmwareData;
     }
     const DeviceControl::Say say = [this](int type, const QString &title, const QString &text) {
-        showMsg(type, title, text);
+        showMsg(type, title, text, MsgStay::UntilDismissed);
     };
     if (!control->startUpgrade(image, false, say))
         return;
@@ -215,14 +215,14 @@ void DialogUpgrade::upgradeEnded(bool ok, const char *failure)
     if (!ok) {
         const QString text = langText(failure ? failure : kUpgradeFailedText);
         appendInfo(false, text);
-        showMsg(kMsgResult, langText("提示"), text);
+        showMsg(kMsgResult, langText("提示"), text, MsgStay::UntilDismissed);
         return;
     }
     appendInfo(false, langText("升级成功！"));
     ui->hsProgress->setMaximum(kPercent);
     ui->hsProgress->setValue(kPercent);
     ui->lbp->setText("100%");
-    showMsg(kMsgResult, langText("提示"), langText("升级成功！"));
+    showMsg(kMsgResult, langText("提示"), langText("升级成功！"), MsgStay::Reading);
 }
 
 void DialogUpgrade::showUpgradeStatus(ushort Type, ushort FrameType, ushort, ushort DataType, ushort ChannelID, ushort)

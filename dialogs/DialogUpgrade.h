@@ -31,7 +31,7 @@ public:
                            ushort DataID);
     void appendInfo(bool clear, const QString &text);
     void updateProgress();
-    void showMsg(int type, const QString &title, const QString &msg);
+    void showMsg(int type, const QString &title, const QString &msg, MsgStay stay);
     // Steps after the file chooser: remember the path, read and check the file.
     void loadFirmwareFile(const QString &path);
 

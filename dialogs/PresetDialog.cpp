@@ -94,9 +94,9 @@ int PresetDialog::presetAt(int x, int y) const
     return kNoPreset;
 }
 
-void PresetDialog::showMsg(int type, const QString &title, const QString &msg)
+void PresetDialog::showMsg(int type, const QString &title, const QString &msg, MsgStay stay)
 {
-    messages.showMsg(type, title, msg);
+    messages.showMsg(type, title, msg, stay);
 }
 
 void PresetDialog::timeoutSlot()
@@ -109,7 +109,7 @@ void PresetDialog::mouseReleaseEvent(QMouseEvent *event)
     if (!control)
         return;
     const DeviceControl::Say say = [this](int type, const QString &title, const QString &text) {
-        showMsg(type, title, text);
+        showMsg(type, title, text, MsgStay::UntilDismissed);
     };
     if (control->refuse(DeviceControl::Command::Delete, say))
         return;

@@ -31,7 +31,7 @@ public:
     void setControl(DeviceControl *deviceControl) { control = deviceControl; }
     virtual void updateUI() = 0;
     void showModel() override { showNames(); }
-    void showMsg(int type, const QString &title, const QString &msg);
+    void showMsg(int type, const QString &title, const QString &msg, MsgStay stay);
     void highlightPreset(int n);
     // Highlights the preset the unit plays (curGroup).
     void highlightPlaying();

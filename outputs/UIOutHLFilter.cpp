@@ -533,9 +533,9 @@ void UIOutHLFilter::on_btnMixer_clicked()
     dialogMixI->updateUI();
 }
 
-void UIOutHLFilter::showMsg(int type, const QString &title, const QString &msg)
+void UIOutHLFilter::showMsg(int type, const QString &title, const QString &msg, MsgStay stay)
 {
-    messages.showMsg(type, title, msg);
+    messages.showMsg(type, title, msg, stay);
     messages.box()->exec();
 }
 
@@ -588,7 +588,7 @@ void UIOutHLFilter::on_btnLink_clicked()
         dialogOutLink->show();
         dialogOutLink->updateLanguage();
     } else {
-        showMsg(kMsgQuestion, langText("提示"), langText("没有左右通道可以联调！"));
+        showMsg(kMsgQuestion, langText("提示"), langText("没有左右通道可以联调！"), MsgStay::UntilDismissed);
     }
 }
 
@@ -653,7 +653,7 @@ void UIOutHLFilter::on_btnLock_clicked()
         if (dialogACK->exec() == 1)
             setLock(true);
     } else {
-        showMsg(kMsgQuestion, langText("提示"), langText("所有输出配置为空，输出配置不能锁定。"));
+        showMsg(kMsgQuestion, langText("提示"), langText("所有输出配置为空，输出配置不能锁定。"), MsgStay::UntilDismissed);
     }
 }
 

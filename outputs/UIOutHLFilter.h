@@ -76,7 +76,7 @@ private:
     void armFreqEdit(QObject *pressed);
     static int gridFreq(int index);
     static int gridIndex(int freq);
-    void showMsg(int type, const QString &title, const QString &msg);
+    void showMsg(int type, const QString &title, const QString &msg, MsgStay stay);
     void setType(bool highPass, int index);
     void setSlope(bool highPass, int index);
     void commitFreq(bool highPass);

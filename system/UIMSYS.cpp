@@ -18,7 +18,6 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/DialogShowMsg.h"
 #include "dialogs/FirmwareFile.h"
-#include "dialogs/MsgCountdown.h"
 #include "dialogs/PresetName.h"
 #include "model/MacState.h"
 #include "model/PageIds.h"
@@ -201,15 +200,15 @@ bool UIMSYS::isIdle() const
     return !inputDialog->isVisible() && !messages->box()->isVisible() && !ackDialog->isVisible();
 }
 
-void UIMSYS::showMsg(int type, const QString &title, const QString &text)
+void UIMSYS::showMsg(int type, const QString &title, const QString &text, MsgStay stay)
 {
-    messages->showMsg(type, title, text);
+    messages->showMsg(type, title, text, stay);
 }
 
-void UIMSYS::showOutcome(int type, const QString &text)
+void UIMSYS::showOutcome(int type, const QString &text, MsgStay stay)
 {
     if (!text.isEmpty())
-        showMsg(type, langText("提示"), text);
+        showMsg(type, langText("提示"), text, stay);
 }
 
 // The page says what became of a command and follows a batch on its bar.
@@ -217,13 +216,15 @@ void UIMSYS::listenTo(DeviceControl *control)
 {
     using Command = DeviceControl::Command;
     connect(control, &DeviceControl::refused, this,
-            [this](Command, int type, const QString &text) { showOutcome(type, text); });
-    connect(control, &DeviceControl::done, this, [this](Command, const QString &text) { showOutcome(kMsgResult, text); });
+            [this](Command, int type, const QString &text) { showOutcome(type, text, MsgStay::UntilDismissed); });
+    connect(control, &DeviceControl::done, this, [this](Command, const QString &text) { showOutcome(kMsgResult, text, MsgStay::Reading); });
     connect(control, &DeviceControl::failed, this,
-            [this](Command, int type, const QString &title, const QString &text) { showMsg(type, title, text); });
+            [this](Command, int type, const QString &title, const QString &text) {
+                showMsg(type, title, text, MsgStay::UntilDismissed);
+            });
     connect(control, &DeviceControl::cut, this, [this](Command, const QString &text) {
         ui->hsProgress->setValue(0);
-        showOutcome(kMsgConnection, text);
+        showOutcome(kMsgConnection, text, MsgStay::UntilDismissed);
     });
     connect(control, &DeviceControl::batchStarted, this, [this] { setProgress(0); });
     connect(control, &DeviceControl::progress, this, &UIMSYS::setProgress);
@@ -516,7 +517,7 @@ void UIMSYS::on_BtnLoad_clicked()
     firmwareImage.clear();
     isFirmwareLoaded = false;
     if (file.result == FirmwareFileResult::CannotOpen) {
-        showMsg(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"));
+        showMsg(kMsgResult, langText("打开失败"), langText("抱歉!未能打开此文件, 这可能是由于没有足够的权限造成的。"), MsgStay::UntilDismissed);
         return;
     }
     appendProgramInfo(true, QString());
@@ -525,11 +526,11 @@ void UIMSYS::on_BtnLoad_clicked()
                                                static_cast<long long>(file.fileSize),
                                                qUtf8Printable(langText("字节"))));
     if (file.result == FirmwareFileResult::TooLarge || file.result == FirmwareFileResult::BadHeader) {
-        showMsg(kMsgResult, langText("提示"), langText("Bin 文件错误！"));
+        showMsg(kMsgResult, langText("提示"), langText("Bin 文件错误！"), MsgStay::UntilDismissed);
         return;
     }
     if (file.result == FirmwareFileResult::NoImage) {
-        showMsg(kMsgResult, langText("提示"), langText("固件文件只有文件头，没有程序！"));
+        showMsg(kMsgResult, langText("提示"), langText("固件文件只有文件头，没有程序！"), MsgStay::UntilDismissed);
         return;
     }
     if (file.result == FirmwareFileResult::Loaded) {
@@ -543,7 +544,7 @@ void UIMSYS::on_BtnMCU_clicked()
     if (!isIdle())
         return;
     if (!isFirmwareLoaded) {
-        showMsg(kMsgResult, langText("提示"), langText("未加载程序！"));
+        showMsg(kMsgResult, langText("提示"), langText("未加载程序！"), MsgStay::UntilDismissed);
         return;
     }
     if (!gMac.var.isConnected) {

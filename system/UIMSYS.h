@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "control/DeviceControl.h"
+#include "dialogs/MsgCountdown.h"
 
 class DialogACK;
 class DialogInputStr;
-class MsgCountdown;
 
 namespace Ui {
 class UIMSYS;
@@ -38,7 +38,7 @@ public:
 
     void updateLanguage();
     bool isIdle() const;
-    void showMsg(int type, const QString &title, const QString &text);
+    void showMsg(int type, const QString &title, const QString &text, MsgStay stay = MsgStay::Reading);
     // The bar that follows a batch.
     void setProgress(int percent);
     void updateLanguageButtons();
@@ -79,7 +79,7 @@ private:
     enum PresetMode { kRecall = 0, kStore = 1, kDelete = 2 };
 
     void listenTo(DeviceControl *control);
-    void showOutcome(int type, const QString &text);
+    void showOutcome(int type, const QString &text, MsgStay stay);
     DeviceControl::ChooseFile sceneChooser();
     void setLanguage(int language, int automatic);
     void relabel();

@@ -20,6 +20,7 @@
 
 #include "ModalGuard.h"
 #include "dialogs/DialogShowMsg.h"
+#include "dialogs/MsgCountdown.h"
 
 // Types text the way a keyboard with an input method delivers it: one key
 // event per character, carrying the character (QTest's key clicks carry Latin-1 only).
@@ -64,6 +65,22 @@ inline QString textOf(QWidget *parent, const char *name)
     if (auto *edit = parent->findChild<QLineEdit *>(name))
         return edit->text();
     return parent->findChild<QPushButton *>(name)->text();
+}
+
+// Lets the box's message go as the installer does: presses OK where it waits
+// for it, else gives its owner's countdown (`tick`, one tick of the owner's
+// timer) the message's reading time. False when it still shows.
+inline bool letMessageGo(DialogShowMsg *box, const std::function<void()> &tick)
+{
+    auto *ok = box->findChild<QPushButton *>("btnOK");
+    if (ok->isVisible()) {
+        ok->click();
+        return box->isHidden();
+    }
+    const int ticks = MsgCountdown::readingTicks(box->findChild<QLabel *>("lbMsg")->text());
+    for (int i = 0; i < ticks && box->isVisible(); ++i)
+        tick();
+    return box->isHidden();
 }
 
 // The message box a dialog owns, and what it shows.

@@ -2,6 +2,7 @@
 
 #include "ModelFixture.h"
 #include "app/MainWindow.h"
+#include "DialogTestUtil.h"
 #include "dialogs/DialogShowMsg.h"
 #include "link/COMThread.h"
 #include "sim/SimControl.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kLinkStartTicks = 10;
-constexpr int kMessageTicks = 20;
 
 } // namespace
 
@@ -116,9 +116,7 @@ bool WindowHarness::dismissMessage()
 {
     if (!isMessageShown())
         return false;
-    for (int i = 0; i < kMessageTicks && isMessageShown(); ++i)
-        tick();
-    return !isMessageShown();
+    return letMessageGo(messageBox(), [this] { tick(); });
 }
 
 bool WindowHarness::replug(const sim::FrameFilter &held, bool bootLoader)

@@ -49,8 +49,9 @@ public:
     // The main window's own message box: shown, and its text.
     bool isMessageShown() const;
     QString messageText() const;
-    // Lets the window's countdown run out at once, so the next click is not
-    // refused while a message shows; false when no message was shown.
+    // Lets the window's countdown run out at once, or presses OK where the
+    // message waits for it, so the next click is not refused while a message
+    // shows; false when no message was shown.
     bool dismissMessage();
 
     // Unplugs unit 0 and plugs it back, the lost link's message dismissed. The

@@ -419,6 +419,9 @@ private slots:
     void cancelledChooserChangesNothing();
     void offlineCommandsRefuse_data();
     void offlineCommandsRefuse();
+    void refusalsStayUntilDismissed_data();
+    void refusalsStayUntilDismissed();
+    void refusalStaysOverTheConnectRead();
     void pagesTakeNoInputDuringBatch();
     void upgradeQueuesNothingElse_data();
     void upgradeQueuesNothingElse();
@@ -1201,6 +1204,52 @@ void TestMainWindow::offlineCommandsRefuse()
     }
     QCOMPARE(chooser.asked, 0);
     QCOMPARE(queued(), 0);
+}
+
+void TestMainWindow::refusalsStayUntilDismissed_data()
+{
+    offlineCommandsRefuse_data();
+}
+
+// The window's and the top panel's refusals outlast any countdown of their
+// owners, until OK is pressed.
+void TestMainWindow::refusalsStayUntilDismissed()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, argument);
+    WindowHarness h(0);
+    Chooser chooser;
+    QWidget *panel = h.find<QWidget>("UIMMainVol");
+    if (argument >= 0)
+        h.call(qPrintable(slot), Q_ARG(int, argument));
+    else
+        QTest::mouseClick(panel->findChild<QPushButton *>(slot), Qt::LeftButton);
+    QWidget *box = argument >= 0 || slot == "btnEncrypt" ? h.messageBox() : msgBoxOf(panel);
+    QVERIFY(box->isVisible());
+    for (int i = 0; i < 1000; ++i) {
+        h.tick();
+        QMetaObject::invokeMethod(panel, "timeoutSlot");
+    }
+    QVERIFY(box->isVisible());
+    QCOMPARE(textOf(box, "lbMsg"), QString(kNotConnected));
+    QTest::mouseClick(box->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    QVERIFY(box->isHidden());
+}
+
+// A refusal said before the unit is found stays over the connect-time read's progress.
+void TestMainWindow::refusalStaysOverTheConnectRead()
+{
+    WindowHarness h;
+    const UnitKeptCheck kept;
+    h.call("recCallEff", Q_ARG(int, 3));
+    QCOMPARE(h.messageText(), QString(kNotConnected));
+    QVERIFY(h.connectAndSync());
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString(kNotConnected));
+    QVERIFY(h.dismissMessage());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestMainWindow::pagesTakeNoInputDuringBatch()

@@ -5,6 +5,7 @@
 #include "UnitKeptCheck.h"
 #include "LinkTestUtil.h"
 #include "ModelFixture.h"
+#include "DialogTestUtil.h"
 #include "PageTestUtil.h"
 #include "base/LangTable.h"
 #include "control/DeviceControl.h"
@@ -49,8 +50,8 @@ void tick(UIMSYS &page, int times = 1)
         QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
 }
 
-// Lets the message count down, so the page takes the next command.
-void waitOutMsg(UIMSYS &page) { tick(page, 20); }
+// Lets the message go, so the page takes the next command.
+void waitOutMsg(UIMSYS &page) { letMessageGo(msgBox(page), [&page] { tick(page); }); }
 
 int queued()
 {

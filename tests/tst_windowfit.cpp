@@ -5,6 +5,7 @@
 // screen, its controls can be scrolled to and clicked, and a drag keeps it
 // inside. Each screen is its own
 // Xvfb, and the window runs in a copy of this program started on it.
+#include "tools/screenshots/ShotRegistry.h"
 #include "PaintRecorder.h"
 #include "TestWaits.h"
 
@@ -12,7 +13,11 @@
 #include "app/PageScrollArea.h"
 #include "app/ScreenFit.h"
 #include "app/StartUp.h"
+#include "base/LangTable.h"
 #include "base/Setting.h"
+#include "control/MessageKind.h"
+#include "dialogs/DialogShowMsg.h"
+#include "dialogs/MsgCountdown.h"
 #include "dialogs/UIDialogTitleBar.h"
 #include "sim/SimControl.h"
 
@@ -139,7 +144,14 @@ QStringList cutTexts(QWidget *panel)
         if (text.isEmpty() || !w->isVisibleTo(panel))
             continue;
         QString cut;
-        const QString drawn = recorder.textIn(QRectF(QRect(w->mapTo(panel, QPoint()), w->size())), &cut);
+        QString drawn = recorder.textIn(QRectF(QRect(w->mapTo(panel, QPoint()), w->size())), &cut);
+        // A wrapped label draws its lines without the spaces it broke them at.
+        auto *label = qobject_cast<QLabel *>(w);
+        if (label && label->wordWrap()) {
+            const QRegularExpression space(QStringLiteral("\\s"));
+            drawn.remove(space);
+            text.remove(space);
+        }
         if (drawn != text)
             faults << QString("%1 shows \"%2\" of \"%3\"").arg(describe(w), drawn, text);
         if (!cut.isEmpty())
@@ -176,6 +188,7 @@ private slots:
     void titleBarStaysOnScreen();
     void resizeStaysOnScreen();
     void topPanelTextsShowWhole();
+    void longestMessageShowsWhole();
 
 private:
     QRect available() const { return window->screen()->availableGeometry(); }
@@ -238,6 +251,25 @@ void WindowOnScreen::topPanelTextsShowWhole()
     window->resize(opened);
     QTRY_COMPARE(window->size(), opened);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// The window's message box with the longest text opens inside the screen, its
+// text drawn whole, its OK button in reach, and goes with OK.
+void WindowOnScreen::longestMessageShowsWhole()
+{
+    auto *box = window->findChild<DialogShowMsg *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(box);
+    window->showMsg(kMsgResult, langText("提示"), longestTableText(), MsgStay::UntilDismissed);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY2(available().contains(box->frameGeometry()), qPrintable(describe(box)));
+    QStringList faults = cutTexts(box);
+    auto *ok = box->findChild<QPushButton *>("btnOK");
+    const QString fault = unreachable(ok, window->screen()->geometry());
+    if (!fault.isEmpty())
+        faults << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(box->isHidden());
 }
 
 // Every control of the title bar and of the scrolled area, scrolled into view,

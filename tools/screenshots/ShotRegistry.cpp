@@ -1,9 +1,11 @@
 #include "ShotRegistry.h"
 
+#include "base/LangTable.h"
 #include "model/Defaults.h"
 #include "model/MacState.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPainter>
 
@@ -63,8 +65,33 @@ QPixmap shotPicture(QWidget &widget)
     QPixmap picture = widget.grab();
     QPainter painter(&picture);
     for (QWidget *popup : QApplication::topLevelWidgets()) {
-        if (popup != &widget && popup->isVisible() && popup->windowType() == Qt::Popup)
+        const bool ownDialog = qobject_cast<QDialog *>(popup) && popup->parentWidget() == &widget;
+        if (popup != &widget && popup->isVisible() && (popup->windowType() == Qt::Popup || ownDialog))
             painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - widget.mapToGlobal(QPoint(0, 0)), popup->grab());
     }
     return picture;
+}
+
+QStringList everyTableText()
+{
+    QStringList texts;
+    const auto add = [&texts](const LangEntry &row) {
+        const QString text = langText(QString::fromUtf16(row.zh.data(), int(row.zh.size())));
+        texts << (text.contains("%1") ? text.arg(QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, 10")) : text);
+    };
+    for (int i = 0; i < kLangRowCount; ++i)
+        add(langTable[i]);
+    for (int i = 0; i < kLangAddedRowCount; ++i)
+        add(langTableAdded[i]);
+    return texts;
+}
+
+QString longestTableText()
+{
+    QString longest;
+    for (const QString &text : everyTableText()) {
+        if (text.size() > longest.size())
+            longest = text;
+    }
+    return longest;
 }

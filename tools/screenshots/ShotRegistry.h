@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -37,8 +38,17 @@ struct ShotRegistration {
 // shows what a user would see.
 std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language);
 
-// The screen's picture with the pop-ups open over it (a combo's list is a window of its own).
+// The screen's picture with the pop-ups and its own dialogs open over it (a
+// combo's list and a message box are windows of their own).
 QPixmap shotPicture(QWidget &widget);
+
+// Every text of the language table in the current language, the preset list
+// of a partial store or scene load at its longest: every key langText is
+// called with has a row (tests/tst_langtable), so these are every text a
+// message box can be given, and more.
+QStringList everyTableText();
+// The longest of them: the longest a message box is given.
+QString longestTableText();
 
 // Lets pending events and timers run for ms milliseconds.
 void settleShot(int ms);

@@ -14,11 +14,18 @@ const ShotRegistration dialogShots({
          box->setMsg(0, langText("提示"), langText("保存成功！"));
          return std::unique_ptr<QWidget>(std::move(box));
      }},
-    // The longest message: a preset recall cut by the link's loss.
+    // A preset recall cut by the link's loss.
     {"DialogShowMsg-recallCut",
      [] {
          auto box = std::make_unique<DialogShowMsg>(nullptr);
          box->setMsg(2, langText("提示"), langText("连接已断开，预设调用未完成！"));
+         return std::unique_ptr<QWidget>(std::move(box));
+     }},
+    // The longest message, a refusal: it waits for OK.
+    {"DialogShowMsg-longest",
+     [] {
+         auto box = std::make_unique<DialogShowMsg>(nullptr);
+         box->setMsg(0, langText("提示"), longestTableText(), true);
          return std::unique_ptr<QWidget>(std::move(box));
      }},
     {"DialogShowMsg-dataLocked",

@@ -2,9 +2,13 @@
 #include "ShotRegistry.h"
 
 #include "app/MainWindow.h"
+#include "app/PageScrollArea.h"
 #include "app/RateOfProgressQW.h"
+#include "app/ScreenFit.h"
 #include "app/StartUp.h"
 #include "app/UIUSBDevSelect.h"
+#include "base/LangTable.h"
+#include "dialogs/MsgCountdown.h"
 #include "link/UsbDevTable.h"
 #include "model/MacState.h"
 #include "sim/SimControl.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <mutex>
 
@@ -68,6 +73,9 @@ std::unique_ptr<QWidget> firmwareNeededWindow()
     return window;
 }
 
+// The smallest screen the window is made for: 1024 x 768.
+constexpr QRect kSmallScreen(0, 0, 1024, 768);
+
 const ShotRegistration windowShots({
     {"MainWindow", [] { return mainWindow(false); }},
     {"MainWindow-fileMenu", [] { return mainWindow(false); },
@@ -97,6 +105,17 @@ const ShotRegistration windowShots({
          }
          main->findChild<RateOfProgressQW *>()->setValue(42);
          return window;
+     }},
+    // The longest message over the window as it opens on the smallest screen.
+    {"MainWindow-longestMessage",
+     [] {
+         auto window = mainWindow(false);
+         const int bar = window->findChild<PageScrollArea *>()->verticalScrollBar()->sizeHint().width();
+         window->setGeometry(openingFrame(window->size(), bar, kSmallScreen));
+         return window;
+     },
+     [](QWidget &window) {
+         static_cast<MainWindow &>(window).showMsg(0, langText("提示"), longestTableText(), MsgStay::UntilDismissed);
      }},
     {"UIUSBDevSelect",
      [] {
