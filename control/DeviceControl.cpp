@@ -658,7 +658,8 @@ bool DeviceControl::saveSingleScene(const ChooseFile &choose)
 bool DeviceControl::saveWholeScene(const ChooseFile &choose)
 {
     sceneCommand = Command::WholeSave;
-    if (scenes.refuseScene(true, CommandKind::SceneSave) || !scenes.startWholeSave(choose, []() REQUIRES(gMac.modelMutex) { markBatch(); }))
+    if (scenes.refuseScene(true, CommandKind::SceneSave)
+        || !scenes.startWholeSave(choose, []() REQUIRES(gMac.modelMutex) { markBatch(); }))
         return false;
     beginProgress();
     return true;
