@@ -1,6 +1,7 @@
 #include "CommandRefusal.h"
 
 #include "MessageKind.h"
+#include "link/UnreadRecords.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
 
@@ -10,6 +11,16 @@ bool framesQueued()
 {
     MutexLock lock(gMac.modelMutex);
     return !gMac.sendQueue.isEmpty();
+}
+
+// The unit's copy would hold what it did not report; offline the model is no
+// one's but the program's.
+bool copiesUnread(CommandKind kind)
+{
+    if (!gMac.var.isConnected || (kind != CommandKind::PresetStore && kind != CommandKind::SceneSave))
+        return false;
+    MutexLock lock(gMac.modelMutex);
+    return liveCopyUnread(kind == CommandKind::PresetStore ? LiveCopy::PresetRecords : LiveCopy::SceneFile);
 }
 
 struct Reason {
@@ -35,6 +46,7 @@ constexpr Reason kReasons[] = {
     // The upgrade goes behind nothing: the boot loader would take another command's frames for its own.
     {[](bool, CommandKind kind) { return kind == CommandKind::Upgrade && framesQueued(); }, kMsgResult,
      "数据传输中，请稍后再试！"},
+    {[](bool, CommandKind kind) { return copiesUnread(kind); }, kMsgResult, "功放没有回报部分设置，请先重新读取功放（连接）！"},
 };
 
 } // namespace

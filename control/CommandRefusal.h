@@ -15,12 +15,14 @@ struct Refusal {
     explicit operator bool() const { return text != nullptr; }
 };
 
-// The firmware upgrade is the one command a unit in its boot loader takes.
-enum class CommandKind { Ordinary, Upgrade };
+// The firmware upgrade is the one command a unit in its boot loader takes. A
+// preset store and a scene save copy the live settings as the unit's.
+enum class CommandKind { Ordinary, Upgrade, PresetStore, SceneSave };
 
 // In the order a user meets them: an upgrade runs, no unit (when the command
 // needs one), the unit needs its firmware, another batch runs, and, for a
-// command that would replace or give away the tuning the data lock hides,
+// command that copies the live settings, a record the unit did not report,
+// and, for a command that would replace or give away the tuning the data lock hides,
 // the data are locked (said with `lockedText`). One rule for every window
 // and dialog: a batch's edits wait for it, its commands do not.
 Refusal commandRefusal(bool needsConnection = true, CommandKind kind = CommandKind::Ordinary,

@@ -26,6 +26,8 @@ constexpr uint8_t kThreadStartTick = 10;
 constexpr uint8_t kReconnectTicks = 30;
 constexpr int kItemLen = 8;
 constexpr char kSettingRefusedText[] = "放大器拒绝了该设置！";
+// A refused read-back, said once while its record stays unread: the link asks it again.
+constexpr char kReadBackRefusedText[] = "功放没有回报该设置，显示的是上次读取的值，稍后会再次读取！";
 // An acknowledged factory reset whose unit was not back within its bound.
 constexpr char kNotRestartedText[] = "恢复出厂设置后功放没有重新启动！";
 // Locked data refuse the reset; the overlay's own words would not say so.
@@ -161,7 +163,8 @@ DeviceControl::Say DeviceControl::refusedAs(Command command, const Say &say)
 // while the unit needs its firmware or while another batch runs.
 bool DeviceControl::refuse(Command command, const Say &say)
 {
-    return refuseCommandWith(refusedAs(command, say));
+    return refuseCommandWith(refusedAs(command, say), true,
+                             command == Command::Store ? CommandKind::PresetStore : CommandKind::Ordinary);
 }
 
 bool DeviceControl::askWith(Command command, const Ask &ask, const char *lockedText, const Say &say)
@@ -462,6 +465,14 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         // Said once, when the read has ended.
         unreadAtConnection = true;
         break;
+    case UPDATE_READ_BACK_REFUSED:
+        emit refused(Command::Sync, kMsgResult, langText(kReadBackRefusedText));
+        break;
+    case UPDATE_PROGRAM_ANSWERED:
+        // Read as at a connection: the window shows the unit's normal state again.
+        qCDebug(lcWindow).noquote() << "设备程序已回应，重新读取";
+        readUnit();
+        break;
     default:
         break;
     }
@@ -638,7 +649,7 @@ bool DeviceControl::loadScene(SceneKind kind, const ChooseFile &choose, bool wat
 bool DeviceControl::saveSingleScene(const ChooseFile &choose)
 {
     sceneCommand = Command::SingleSave;
-    if (scenes.refuseScene(false))
+    if (scenes.refuseScene(false, CommandKind::SceneSave))
         return false;
     scenes.saveSingle(choose);
     return true;
@@ -647,7 +658,8 @@ bool DeviceControl::saveSingleScene(const ChooseFile &choose)
 bool DeviceControl::saveWholeScene(const ChooseFile &choose)
 {
     sceneCommand = Command::WholeSave;
-    if (scenes.refuseScene(true) || !scenes.startWholeSave(choose, []() REQUIRES(gMac.modelMutex) { markBatch(); }))
+    if (scenes.refuseScene(true, CommandKind::SceneSave)
+        || !scenes.startWholeSave(choose, []() REQUIRES(gMac.modelMutex) { markBatch(); }))
         return false;
     beginProgress();
     return true;

@@ -14,9 +14,9 @@
 
 SceneCommands::SceneCommands(Report report) : report(std::move(report)) {}
 
-bool SceneCommands::refuseScene(bool needsConnection) const
+bool SceneCommands::refuseScene(bool needsConnection, CommandKind kind) const
 {
-    return refuseCommandWith(report.refused, needsConnection);
+    return refuseCommandWith(report.refused, needsConnection, kind);
 }
 
 namespace {
@@ -141,7 +141,7 @@ bool SceneCommands::startWholeSave(const ChooseFile &choose, const Queued &queue
     const QString path = choose(FileChoice::Save, "保存整机场景", kSceneExtComplete);
     // The unit may have gone while the file dialog was open: no read would run,
     // and the outcome of an earlier save would be said for this one.
-    if (path.isEmpty() || refuseScene(true) || refuseWhileLocked(kSaveLockedText))
+    if (path.isEmpty() || refuseScene(true, CommandKind::SceneSave) || refuseWhileLocked(kSaveLockedText))
         return false;
     qCDebug(lcDialogs).noquote() << "保存整机场景:" << path;
     {

@@ -29,7 +29,7 @@ public:
     explicit SceneCommands(Report report);
 
     // Says why the command cannot run now (the shared rule, in the order a user meets it), or returns false.
-    bool refuseScene(bool needsConnection) const;
+    bool refuseScene(bool needsConnection, CommandKind kind = CommandKind::Ordinary) const;
     void showOpenFailure() const;
     void showSaveFailure(FileWriteError why) const;
 

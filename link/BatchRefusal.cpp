@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "UnitView.h"
+#include "UnreadRecords.h"
 #include "WholeDeviceRead.h"
 
 namespace {
@@ -24,14 +25,8 @@ bool holdsLiveFields(const FrameHead &h, const QByteArray &frame)
 void queueReadBack(const QByteArray &refused) REQUIRES(gMac.modelMutex)
 {
     const FrameHead h = frameHeadOf(refused);
-    if (!holdsLiveFields(h, refused))
-        return;
-    if (h.dataType == DT_INPUT || h.dataType == DT_OUTPUT)
-        queueFrame(FT_READ, 0, h.dataType, h.channelId, DATA_ID_ALL, 0);
-    else if (h.channelId == USER_GROUP_NAME)
-        queueFrame(FT_READ, h.userId, DT_SYSTEM, USER_GROUP_NAME, 0, 0);
-    else
-        queueFrame(FT_READ, 0, DT_SYSTEM, h.channelId, 0, kSystemBlockLen);
+    if (holdsLiveFields(h, refused))
+        queueRecordRead(recordOfRead(h));
 }
 
 // The refused head and the rest of its command go back unsent, all at once;

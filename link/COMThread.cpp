@@ -11,6 +11,7 @@
 #include "link/WholeDeviceRead.h"
 #include "link/USBThread.h"
 #include "link/UnitView.h"
+#include "link/UnreadRecords.h"
 #include "model/MacState.h"
 #include "model/LogCategories.h"
 
@@ -201,7 +202,8 @@ void COMThread::run()
 
 void COMThread::sendHead(const QByteArray &head)
 {
-    if (gMac.var.isFirmwareNeeded && !isUpgradeFrame(head)) {
+    // The version read asks whether the unit runs its program again.
+    if (gMac.var.isFirmwareNeeded && !isUpgradeFrame(head) && !isVersionRead(head)) {
         refuseBatch(head);
         return;
     }
@@ -260,6 +262,8 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
         versionMismatch();
         return;
     }
+    if (removed && isVersionRead(head) && gMac.var.isFirmwareNeeded)
+        leaveFirmwareNeeded();
     afterFrame();
 }
 
@@ -271,12 +275,11 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
 void COMThread::frameRefused(const QByteArray &head)
 {
     if (isVersionRead(head) && isHead(head)) {
-        qCDebug(lcLink).noquote() << "读取固件版本失败";
-        enterFirmwareNeeded();
-        afterFrame();
+        versionRefused(head);
         return;
     }
     bool replaced;
+    bool newlyUnread = false;
     Refusal refusal = Refusal::Setting;
     {
         MutexLock lock(gMac.modelMutex);
@@ -284,7 +287,11 @@ void COMThread::frameRefused(const QByteArray &head)
         replaced = !headIs(head);
         if (!replaced)
             refusal = takeRefusal(head);
+        if (!replaced && (refusal == Refusal::ReadBack || refusal == Refusal::ConnectRead))
+            newlyUnread = noteUnread(head);
     }
+    if (newlyUnread)
+        passesSinceUnreadAsk = 0;
     if (replaced) {
         afterFrame();
         return;
@@ -292,6 +299,9 @@ void COMThread::frameRefused(const QByteArray &head)
     dumpFrame(refusal == Refusal::Batch ? "设备拒绝，命令中止 " : "设备拒绝，已恢复 ", head);
     switch (refusal) {
     case Refusal::ReadBack:
+        // Asked again at idle points; said once while it stays unread.
+        if (newlyUnread)
+            emitWithFrameHeader(UPDATE_READ_BACK_REFUSED, head);
         break;
     case Refusal::ConnectRead:
         emitWithFrameHeader(UPDATE_READ_REFUSED, head);
@@ -310,6 +320,38 @@ void COMThread::frameRefused(const QByteArray &head)
         break;
     }
     afterFrame();
+}
+
+// A unit that will not read its version is in its boot loader. It is asked
+// again while it needs its firmware: a refusal then changes nothing.
+void COMThread::versionRefused(const QByteArray &head)
+{
+    bool entering = false;
+    {
+        MutexLock lock(gMac.modelMutex);
+        if (headIs(head)) {
+            noteUnread(head);
+            entering = !gMac.var.isFirmwareNeeded;
+            if (!entering) {
+                gMac.sendQueue.removeFirst();
+                headLeftQueue();
+            }
+        }
+    }
+    passesSinceUnreadAsk = 0;
+    if (entering) {
+        qCDebug(lcLink).noquote() << "读取固件版本失败";
+        enterFirmwareNeeded();
+    }
+    afterFrame();
+}
+
+// The unit's program answered its version read: the window reads it again.
+void COMThread::leaveFirmwareNeeded()
+{
+    gMac.var.isFirmwareNeeded = false;
+    qCDebug(lcLink).noquote() << "设备程序已回应固件版本，不再需要重新加载固件";
+    emit update(UPDATE_PROGRAM_ANSWERED, 0, 0, 0, 0, 0);
 }
 
 // A refused step ends the upgrade; past the request to enter it the unit is
@@ -531,8 +573,25 @@ void COMThread::idlePass()
         msleep(kIdleSleepMs);
         return;
     }
+    // Its reads go out first; the poll comes with the next pass.
+    if (askUnreadWhenDue())
+        return;
     pollStatus();
     waitForQueuedFrame(kIdleSleepMs, isQuit);
+}
+
+// What the unit did not report is asked again every kUnreadAskPasses passes
+// that found nothing to sync: a unit that keeps refusing costs a few frames
+// now and then, and the polls and the change sync go on between. A unit that
+// needs its firmware is asked its version only, if that is what it refused.
+bool COMThread::askUnreadWhenDue()
+{
+    if (++passesSinceUnreadAsk < kUnreadAskPasses)
+        return false;
+    passesSinceUnreadAsk = 0;
+    MutexLock lock(gMac.modelMutex);
+    // Queued since the pass began, an upgrade perhaps: nothing goes in front of it.
+    return gMac.sendQueue.isEmpty() && askUnreadAgain(gMac.var.isFirmwareNeeded);
 }
 
 void COMThread::pollStatus()

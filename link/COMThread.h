@@ -41,6 +41,13 @@ enum UpdateType : ushort {
     // The unit refused a read at connection (the other values are the header
     // of that frame): the record stays as last read, the rest of the read goes on.
     UPDATE_READ_REFUSED = 13,
+    // The unit refused a read asked after a refusal (the other values are the
+    // header of that read), one not yet unread: the record stays as last read
+    // and is asked again at idle points.
+    UPDATE_READ_BACK_REFUSED = 14,
+    // The unit that needed its firmware without an upgrade answered its version
+    // read with the expected version: it runs its program and is read again.
+    UPDATE_PROGRAM_ANSWERED = 15,
 };
 
 constexpr int kTickMs = 10;
@@ -48,6 +55,9 @@ constexpr int kReplyTicks = 180;
 constexpr int kUpgradeReplyTicks = 680;
 constexpr int kPollReplyTicks = 100;
 constexpr int kSendsPerFrame = 3;
+// Idle passes with a status poll between two asks of what the unit did not
+// report: a unit that keeps refusing is asked about every two seconds.
+constexpr int kUnreadAskPasses = 40;
 
 // The link's worker: sends the queued frames and waits for their answers,
 // resends and reports what stays unanswered, and while idle syncs the edits
@@ -97,6 +107,9 @@ private:
     void upgradeRefused(const QByteArray &head);
     void versionMismatch();
     void enterFirmwareNeeded();
+    void versionRefused(const QByteArray &head);
+    void leaveFirmwareNeeded();
+    bool askUnreadWhenDue();
     void refuseBatch(const QByteArray &head);
     bool dropBatch(const char *why) REQUIRES(gMac.modelMutex);
     void afterFrame();
@@ -112,5 +125,6 @@ private:
     std::atomic<bool> isQuit{false};
     int32_t tickCount = 0;
     int32_t retryCount = 0;
+    int passesSinceUnreadAsk = 0;
     USBThread *usbThread = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ChangeSync.h"
 #include "Frame.h"
 #include "UnitView.h"
+#include "UnreadRecords.h"
 #include "WholeDeviceRead.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kSystemImageBlocks[] = {INPUT_SOURCE_DATA, MASTER_DATA, SPEAKER_TYPE_1_8, SPEAKER_TYPE_9_16, AUX_SOURCE_DATA};
 constexpr int kConnectSystemReads[] = {SOFTWARE_VERSION, SOFTWARE_PASSWORD, SYSTEM_SUPER_PASSWORD, INPUT_SOURCE_DATA,
                                        CUR_PROGRAM_INFO, MASTER_DATA, SPEAKER_TYPE_1_8, SPEAKER_TYPE_9_16,
                                        AUX_SOURCE_DATA};
@@ -213,6 +213,7 @@ void queueConnectSync()
     gMac.var.isFactoryResetPending = false;
     // The version read tells again whether the unit runs its program.
     gMac.var.isFirmwareNeeded = false;
+    forgetUnread();
     for (int cmd : kConnectSystemReads)
         queueFrame(FT_READ, 0, DT_SYSTEM, cmd, 0, kSystemBlockLen);
     for (int c = 0; c < inputs(); ++c)

@@ -6,6 +6,7 @@
 #include "ChangeSync.h"
 #include "FirmwareUpgrade.h"
 #include "Frame.h"
+#include "UnreadRecords.h"
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 #include "model/LogCategories.h"
@@ -76,6 +77,16 @@ bool copyIntoSceneSlot(int dataType, int group, int ch) REQUIRES(gMac.modelMutex
     return true;
 }
 
+// The answer to a read of the live settings: the record is the unit's again.
+bool mergeLiveAnswer() REQUIRES(gMac.modelMutex)
+{
+    const int32_t *h = head();
+    if (!mergeReadAnswer(h[HeadDataType], h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]))
+        return false;
+    noteReported(frameHeadOfFields(h));
+    return true;
+}
+
 bool storeRecordReply(int dataType) REQUIRES(gMac.modelMutex)
 {
     const int32_t *h = head();
@@ -86,7 +97,7 @@ bool storeRecordReply(int dataType) REQUIRES(gMac.modelMutex)
     // A preset's record read into the live settings: the unit plays that preset now.
     if (h[HeadUserId] != 0)
         gMac.var.curGroup = h[HeadUserId];
-    return mergeReadAnswer(dataType, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
+    return mergeLiveAnswer();
 }
 
 // Stores a data reply; false when nothing of it could be kept.
@@ -98,7 +109,7 @@ bool storeDataReply() REQUIRES(gMac.modelMutex)
     case DT_OUTPUT:
         return storeRecordReply(h[HeadDataType]);
     case DT_SYSTEM:
-        return mergeReadAnswer(DT_SYSTEM, h[HeadChannelId], gMac.var.rxData, h[HeadDataLen]);
+        return mergeLiveAnswer();
     default:
         return false;
     }

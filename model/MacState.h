@@ -158,6 +158,19 @@ struct QueuedBatchPlace {
     int opening = -1;
 };
 
+// A record or block of the live settings as a read asks the unit for it: an
+// input or output record by its channel, a system block by its command, a
+// preset's name by the preset (userId).
+struct RecordKey {
+    int dataType = 0;
+    int channelId = 0;
+    int userId = 0;
+    bool operator==(const RecordKey &o) const
+    {
+        return dataType == o.dataType && channelId == o.channelId && userId == o.userId;
+    }
+};
+
 // Declared first, so that the members name the one lock they are guarded by.
 struct MacState;
 extern MacState gMac;
@@ -228,6 +241,8 @@ struct MacState {
     QList<QByteArray> sendQueue GUARDED_BY(gMac.modelMutex);
     // The one batch queued now (link/BatchRefusal.h), set in the hold that queued it.
     QueuedBatchPlace queuedBatch GUARDED_BY(gMac.modelMutex);
+    // What the unit refused to report when it was last asked (link/UnreadRecords.h).
+    QList<RecordKey> unreadRecords GUARDED_BY(gMac.modelMutex);
 
     // Whole-device read: the replies stored so far (under modelMutex) and the
     // outcome, which the main window polls without the lock.

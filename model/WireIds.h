@@ -61,4 +61,6 @@ constexpr int DT_OUTPUT_LEN = 296;
 constexpr int kItemSize = 8;
 constexpr int kSystemBlockLen = 8;
 constexpr int kSystemImageLen = 40;
+// The system blocks of the system image, in its order.
+constexpr int kSystemImageBlocks[] = {INPUT_SOURCE_DATA, MASTER_DATA, SPEAKER_TYPE_1_8, SPEAKER_TYPE_9_16, AUX_SOURCE_DATA};
 constexpr int kGroupNameLen = 16;

@@ -11,6 +11,7 @@
 #include "model/MacState.h"
 #include "model/RecordCodec.h"
 #include "model/WireIds.h"
+#include "scene/SceneReader.h"
 #include "sim/Amplifier.h"
 #include "sim/SimControl.h"
 
@@ -238,6 +239,12 @@ private slots:
     void refusalEndsItsBatch();
     void refusedBatchLeavesNothingForALaterCut();
     void refusedReadsAtConnectionAreSaidOnce();
+    void unreportedSettingsAreSaidOncePerConnection();
+    void refusedReadBackIsSaidOnceAndAskedAgainUntilAnswered();
+    void copyOfUnreadSettingsIsRefusedUntilTheyAreRead_data();
+    void copyOfUnreadSettingsIsRefusedUntilTheyAreRead();
+    void firmwareNeededWithoutAnUpgradeEndsWhenTheProgramAnswers_data();
+    void firmwareNeededWithoutAnUpgradeEndsWhenTheProgramAnswers();
     void wrongFirmwareIsActedOnOnce();
 
 private:
@@ -1080,6 +1087,221 @@ void TestControl::refusedReadsAtConnectionAreSaidOnce()
     QCOMPARE(sim::framesReceived(0, {FT_READ, 0, DT_OUTPUT, gMac.outputCount - 1, -1}), 2);
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
+}
+
+// A unit that never reports output 1: the connection says so once, the
+// paced asks of it since say nothing, and the next connection says it again.
+void TestControl::unreportedSettingsAreSaidOncePerConnection()
+{
+    const sim::FrameFilter read{FT_READ, 0, DT_OUTPUT, 1, -1};
+    sim::Faults refusing;
+    refusing.refusedFrames = 1000000;
+    refusing.target = read;
+    sim::setFaults(0, refusing);
+    QStringList said;
+    recordMessages(said);
+    const QString text = langText("功放没有回报部分设置，这些设置显示的是上次读取的值！");
+    QStringList expected;
+    for (int connection = 1; connection <= 2; ++connection) {
+        expected << text;
+        QVERIFY(readAgain());
+        const int asked = sim::framesReceived(0, read);
+        // An ask at an idle point, refused on every send, is the marker.
+        QVERIFY(waitFor([&] { return sim::framesReceived(0, read) >= asked + kSendsPerFrame; }));
+        QVERIFY(waitForLinkIdle());
+        QVERIFY(deliverPostedEvents());
+        QCOMPARE(said, expected);
+        QVERIFY(gMac.var.isConnected);
+    }
+}
+
+// Output 2's edit is carried out, answered with an error on every send, and
+// its read-back refused: said once, and output 2 asked again at idle points,
+// with polls between, until the unit answers; then the model shows its value.
+void TestControl::refusedReadBackIsSaidOnceAndAskedAgainUntilAnswered()
+{
+    const sim::FrameFilter read{FT_READ, 0, DT_OUTPUT, 2, -1};
+    const int gainAt = int(offsetof(OutputChannel, band) + 5 * sizeof(EqBand) + offsetof(EqBand, gain));
+    UnitKeptCheck kept;
+    kept.edited(UnitArea::Output, 2, gainAt, 2);
+    sim::Faults failing;
+    failing.errorReplies = 1000000;
+    failing.target = {-1, 0, DT_OUTPUT, 2, -1};
+    sim::setFaults(0, failing);
+    QStringList said;
+    recordMessages(said);
+    QSignalSpy linkLost(control.get(), &DeviceControl::linkLost);
+    const int readsBefore = sim::framesReceived(0, read);
+    uint16_t shown;
+    {
+        MutexLock lock(gMac.modelMutex);
+        shown = gMac.data.output[2].band[5].gain;
+        gMac.data.output[2].band[5].gain = 324;
+    }
+    // The read-back and two asks since, each refused on every send.
+    QVERIFY(waitFor([&] { return sim::framesReceived(0, read) >= readsBefore + 3 * kSendsPerFrame; }));
+    QVERIFY(deliverPostedEvents());
+    QCOMPARE(said, (QStringList{langText("放大器拒绝了该设置！"),
+                                langText("功放没有回报该设置，显示的是上次读取的值，稍后会再次读取！")}));
+    QVERIFY(linkLost.isEmpty());
+    QVERIFY(gMac.var.isConnected);
+    {
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(gMac.data.output[2].band[5].gain, shown);
+    }
+    // The asks are paced: the status polls go on between them.
+    const sim::LinkStats stats = sim::stats(0);
+    QVector<int> pollsBetween;
+    int polls = 0;
+    int reads = 0;
+    for (const sim::FrameHeader &f : stats.frames) {
+        if (f.dataType == DT_SYSTEM && f.channelId == LED_DATA) {
+            ++polls;
+        } else if (f.frameType == FT_READ && f.dataType == DT_OUTPUT && f.channelId == 2 && f.userId == 0) {
+            if (++reads > 1 && (reads - 2) % kSendsPerFrame == 0)
+                pollsBetween.append(polls);
+            polls = 0;
+        }
+    }
+    QVERIFY(pollsBetween.size() >= 3);
+    for (int i = 1; i < pollsBetween.size(); ++i)
+        QVERIFY2(pollsBetween[i] >= kUnreadAskPasses - 1, qPrintable(QString::number(pollsBetween[i])));
+
+    sim::setFaults(0, sim::Faults());
+    QVERIFY(waitFor([] {
+        MutexLock lock(gMac.modelMutex);
+        return gMac.data.output[2].band[5].gain == 324;
+    }));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(deliverPostedEvents());
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(int(sim::state(0).live.output[2][size_t(gainAt)] | sim::state(0).live.output[2][size_t(gainAt) + 1] << 8), 324);
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestControl::copyOfUnreadSettingsIsRefusedUntilTheyAreRead_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("store") << rowOf("store, first preset");
+    QTest::newRow("single save") << rowOf("single save");
+    QTest::newRow("whole save") << rowOf("whole save");
+}
+
+// Output 1 changed on the unit and was not reported at the next connection:
+// a store or a scene save is refused with why, writes nothing, and runs once
+// the unit has answered an ask of output 1, copying the unit's value.
+void TestControl::copyOfUnreadSettingsIsRefusedUntilTheyAreRead()
+{
+    QFETCH(int, row);
+    const CommandCase &command = kCommands[row];
+    constexpr int kMarkAt = 250;
+    constexpr uint8_t kUnitValue = 0x5A;
+    sim::editState(0, [](sim::UnitState &s) { s.live.output[1][kMarkAt] = kUnitValue; });
+    const sim::FrameFilter read{FT_READ, 0, DT_OUTPUT, 1, -1};
+    sim::Faults refusing;
+    refusing.refusedFrames = 1000000;
+    refusing.target = read;
+    sim::setFaults(0, refusing);
+    QVERIFY(readAgain());
+    UnitKeptCheck kept;
+    const sim::UnitState before = sim::state(0);
+    const QString name = QStringLiteral("unread-%1").arg(row);
+    const QString path = dir.filePath(name);
+    QSignalSpy refused(control.get(), &DeviceControl::refused);
+    refused.clear();
+    const Ask yes = [](const CommandConfirm &confirm) { return confirm(); };
+    QVERIFY(!run(row, yes, chooser(name)));
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused[0].at(0).value<Command>(), command.command);
+    QCOMPARE(refused[0].at(2).toString(), langText("功放没有回报部分设置，请先重新读取功放（连接）！"));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(sim::state(0).preset[1].output == before.preset[1].output);
+
+    // The unit answers the next ask: output 1 is the unit's again.
+    sim::setFaults(0, sim::Faults());
+    QVERIFY(waitFor([] {
+        MutexLock lock(gMac.modelMutex);
+        return reinterpret_cast<const uint8_t *>(&gMac.data.output[1])[kMarkAt] == kUnitValue;
+    }));
+    QSignalSpy done(control.get(), &DeviceControl::done);
+    QVERIFY(run(row, yes, chooser(name)));
+    if (command.command == Command::Store) {
+        kept.expectStore(1);
+        QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
+        QCOMPARE(sim::state(0).preset[1].output[1][kMarkAt], kUnitValue);
+    } else {
+        QVERIFY(waitFor([&] {
+            control->tick();
+            return QFile::exists(path) && !done.isEmpty();
+        }));
+        const SceneKind kind = command.command == Command::SingleSave ? SceneKind::Single : SceneKind::Complete;
+        QByteArray plain;
+        QVERIFY(loadSceneFile(path, kind, plain) == SceneLoad::Loaded);
+        const ParsedScene scene = parseScene(kind, plain);
+        const SceneGroup &live = kind == SceneKind::Single ? scene.single->preset : scene.complete->presets[0];
+        QCOMPARE(reinterpret_cast<const uint8_t *>(&live.output[1])[kMarkAt], kUnitValue);
+    }
+    QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestControl::firmwareNeededWithoutAnUpgradeEndsWhenTheProgramAnswers_data()
+{
+    QTest::addColumn<bool>("programAnswers");
+    QTest::newRow("program answers again") << true;
+    QTest::newRow("boot loader keeps refusing") << false;
+}
+
+// A unit whose program refused its version read at connection is taken for
+// its boot loader and asked its version again now and then: once its program
+// answers, it is read again and leaves the firmware state; a boot loader
+// stays in it, said once.
+void TestControl::firmwareNeededWithoutAnUpgradeEndsWhenTheProgramAnswers()
+{
+    QFETCH(bool, programAnswers);
+    const sim::FrameFilter version{FT_READ, 0, DT_SYSTEM, SOFTWARE_VERSION, -1};
+    sim::Faults refusing;
+    refusing.refusedFrames = kSendsPerFrame;
+    refusing.target = version;
+    if (programAnswers)
+        sim::setFaults(0, refusing);
+    else
+        sim::editState(0, [](sim::UnitState &s) { s.mode = sim::Mode::BootLoader; });
+    QSignalSpy needed(control.get(), &DeviceControl::firmwareNeeded);
+    QSignalSpy synced(control.get(), &DeviceControl::synced);
+    QSignalSpy linkLost(control.get(), &DeviceControl::linkLost);
+    const int readsBefore = sim::framesReceived(0, version);
+    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Paused);
+    linkLost.clear();
+    QCOMPARE(control->pressConnect(), DeviceControl::ConnectStep::Resumed);
+    QVERIFY(needed.wait(kLinkWaitMs));
+    QVERIFY(gMac.var.isFirmwareNeeded);
+    if (programAnswers) {
+        QVERIFY(synced.wait(kLinkWaitMs));
+        QVERIFY(!gMac.var.isFirmwareNeeded);
+        QVERIFY(waitFor([] { return !gMac.isProgressShown; }));
+        QVERIFY(waitForLinkIdle());
+        // The version read that answered, and the read of the whole unit after it.
+        QCOMPARE(sim::framesReceived(0, version), readsBefore + kSendsPerFrame + 2);
+        QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
+    } else {
+        // Two asks since, each refused on every send.
+        QVERIFY(waitFor([&] { return sim::framesReceived(0, version) >= readsBefore + 3 * kSendsPerFrame; }));
+        QVERIFY(waitForLinkIdle());
+        QVERIFY(gMac.var.isFirmwareNeeded);
+        QVERIFY(synced.isEmpty());
+    }
+    QVERIFY(deliverPostedEvents());
+    QCOMPARE(needed.count(), 1);
+    QVERIFY(linkLost.isEmpty());
+    QVERIFY(gMac.var.isConnected);
 }
 
 // A unit with other firmware is said once, however many frames it answered

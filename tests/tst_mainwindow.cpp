@@ -411,6 +411,7 @@ private slots:
     void refusedLockCodeIsSaid();
     void unitBackInBootLoaderShowsWhatItHeld_data();
     void unitBackInBootLoaderShowsWhatItHeld();
+    void programAnsweringAgainLeavesTheFirmwareOverlay();
     void languageKeptAcrossRestart();
     void singleSceneRoundTrip();
     void wholeDeviceSceneRoundTrip();
@@ -992,6 +993,31 @@ void TestMainWindow::unitBackInBootLoaderShowsWhatItHeld()
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// A unit whose program refused its version read at connection shows the
+// firmware overlay; once its program answers the version asked again, the
+// window reads it and shows its pages as before.
+void TestMainWindow::programAnsweringAgainLeavesTheFirmwareOverlay()
+{
+    WindowHarness h(1, [] {
+        sim::Faults refusing;
+        refusing.refusedFrames = kSendsPerFrame;
+        refusing.target = {FT_READ, 0, DT_SYSTEM, SOFTWARE_VERSION, -1};
+        sim::setFaults(0, refusing);
+    });
+    h.startLink();
+    QTRY_VERIFY_WITH_TIMEOUT(gMac.var.isFirmwareNeeded, kLinkWaitMs);
+    QPushButton *overlay = h.find<QPushButton>("mOverlay");
+    QTRY_VERIFY_WITH_TIMEOUT(overlay->isVisible(), kLinkWaitMs);
+    QCOMPARE(overlay->text(), langText("请更新固件!"));
+    QVERIFY(h.waitForSync(0));
+    QVERIFY(h.waitForIdle());
+    QVERIFY(!gMac.var.isFirmwareNeeded);
+    QVERIFY(overlay->isHidden());
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
 }
 
 void TestMainWindow::languageKeptAcrossRestart()
