@@ -795,7 +795,7 @@ void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where,
             // The list draws an entry as wide as its view, and whole where the view cuts it.
             const QRect rows = view->visualRect(index);
             const QRect whole(0, rows.top() - seenPart.top(), seenPart.width(), rows.height());
-            if (showsCurrentMark(drawn, seenPart.size(), whole) != isCurrent)
+            if (showsCurrentMark(drawn, whole) != isCurrent)
                 faults << entry + QString(isCurrent ? ": %1, not marked as the current entry"
                                                     : ": %1, marked as the current entry it is not")
                                       .arg(highlighted ? "highlighted" : "plain");
