@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -45,4 +46,17 @@ inline bool showsCurrentMark(const QImage &drawn, const QRect &entry)
 inline bool showsCurrentMark(const QImage &drawn, const QSize &entry)
 {
     return showsCurrentMark(drawn, QRect(QPoint(), entry));
+}
+
+// The picture of `part` of `widget` as its window draws it at the pixel ratio
+// `scale`, whatever the ratio of the screen the test runs on, sized as a grab
+// at that ratio is: in whole pixels, rounded.
+inline QImage pictureAt(QWidget *widget, const QRect &part, qreal scale)
+{
+    QWidget *window = widget->window();
+    QImage picture((QSizeF(part.size()) * scale).toSize(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::black);
+    window->render(&picture, QPoint(), QRegion(QRect(widget->mapTo(window, part.topLeft()), part.size())));
+    return picture;
 }
