@@ -4,19 +4,23 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <cstdlib>
 
-// Whether `drawn`, the picture of a part of the size `seen`, shows the mark
-// of the current entry on `entry`, which lies at that place of the part (and
-// may reach past it), in the one look every list and chooser marks it with:
-// each pixel the mark covers whole is the mark's own (up to the rounding of
-// its smoothed edges, which differs with where it is drawn).
-inline bool showsCurrentMark(const QImage &drawn, const QSize &seen, const QRect &entry)
+// Whether `drawn`, the picture of a part, shows the mark of the current entry
+// on `entry`, which lies at that place of the part (and may reach past it),
+// in the one look every list and chooser marks it with: each pixel the mark
+// covers whole is the mark's own (up to the rounding of its smoothed edges,
+// which differs with where it is drawn). The mark is drawn at the picture's
+// own pixel ratio: at a fractional scale the picture's size is rounded to
+// whole pixels, so its size over the part's gives another ratio, and a mark
+// drawn at that one lies off the drawn one by up to a pixel at the right end.
+inline bool showsCurrentMark(const QImage &drawn, const QRect &entry)
 {
     constexpr int kRounding = 16;
     QImage mark(drawn.size(), QImage::Format_ARGB32_Premultiplied);
-    mark.setDevicePixelRatio(drawn.width() / qreal(seen.width()));
+    mark.setDevicePixelRatio(drawn.devicePixelRatioF());
     mark.fill(Qt::transparent);
     {
         QPainter painter(&mark);
@@ -41,5 +45,18 @@ inline bool showsCurrentMark(const QImage &drawn, const QSize &seen, const QRect
 // The same for the picture of a whole entry.
 inline bool showsCurrentMark(const QImage &drawn, const QSize &entry)
 {
-    return showsCurrentMark(drawn, entry, QRect(QPoint(), entry));
+    return showsCurrentMark(drawn, QRect(QPoint(), entry));
+}
+
+// The picture of `part` of `widget` as its window draws it at the pixel ratio
+// `scale`, whatever the ratio of the screen the test runs on, sized as a grab
+// at that ratio is: in whole pixels, rounded.
+inline QImage pictureAt(QWidget *widget, const QRect &part, qreal scale)
+{
+    QWidget *window = widget->window();
+    QImage picture((QSizeF(part.size()) * scale).toSize(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::black);
+    window->render(&picture, QPoint(), QRegion(QRect(widget->mapTo(window, part.topLeft()), part.size())));
+    return picture;
 }

@@ -586,17 +586,21 @@ void TestOutputs::groupPopupMarksTheChannelsGroup_data()
 {
     QTest::addColumn<int>("output");
     QTest::addColumn<int>("group");
-    QTest::newRow("first output, no group") << 0 << 0;
-    QTest::newRow("first output, group A") << 0 << 1;
-    QTest::newRow("last output, group E") << -1 << 5;
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("first output, no group") << 0 << 0 << qreal(1);
+    QTest::newRow("first output, group A") << 0 << 1 << qreal(1);
+    QTest::newRow("last output, group E") << -1 << 5 << qreal(1);
+    QTest::newRow("first output, group A, at 150 %") << 0 << 1 << qreal(1.5);
+    QTest::newRow("last output, group E, at 150 %") << -1 << 5 << qreal(1.5);
 }
 
 // The pop-up opened by the strip's group button marks the channel's group and
-// no other, as a list marks its current entry.
+// no other, as a list marks its current entry, on a screen of 150 % too.
 void TestOutputs::groupPopupMarksTheChannelsGroup()
 {
     QFETCH(int, output);
     QFETCH(int, group);
+    QFETCH(qreal, scale);
     const int ch = outputAt(output);
     editOutput(ch, [group](OutputChannel &o) { o.linkGroup = uint8_t(group); });
     panel->updateUI();
@@ -605,7 +609,7 @@ void TestOutputs::groupPopupMarksTheChannelsGroup()
     QVERIFY(popup->isVisible());
     for (int g = 0; g < kLinkGroupCount; ++g) {
         QPushButton *entry = childOf<QPushButton>(popup, qPrintable(QString("btnG_%1").arg(g)));
-        const QImage drawn = popup->grab(QRect(entry->mapTo(popup, QPoint()), entry->size())).toImage();
+        const QImage drawn = pictureAt(entry, entry->rect(), scale);
         QVERIFY2(showsCurrentMark(drawn, entry->size()) == (g == group), qPrintable(entry->objectName()));
     }
 }

@@ -53,6 +53,9 @@ constexpr double kMinContrast = 2.0;
 // own pixels a picture may be drawn there (rounding of its place).
 constexpr int kSharpRatio = 2;
 constexpr double kSharpTolerance = 1.05;
+// The pixel ratios the current-entry mark of a list is looked at: the screen's
+// own and the installer's 150 %, where a part's pixels are rounded.
+constexpr qreal kMarkScales[] = {1, 1.5};
 
 enum class Check { Fits, Language, Contrast, Handle, Sharp };
 
@@ -795,10 +798,12 @@ void listFaults(QComboBox *combo, QAbstractItemView *view, const QString &where,
             // The list draws an entry as wide as its view, and whole where the view cuts it.
             const QRect rows = view->visualRect(index);
             const QRect whole(0, rows.top() - seenPart.top(), seenPart.width(), rows.height());
-            if (showsCurrentMark(drawn, seenPart.size(), whole) != isCurrent)
-                faults << entry + QString(isCurrent ? ": %1, not marked as the current entry"
-                                                    : ": %1, marked as the current entry it is not")
-                                      .arg(highlighted ? "highlighted" : "plain");
+            for (qreal scale : kMarkScales) {
+                if (showsCurrentMark(pictureAt(view->viewport(), seenPart, scale), whole) != isCurrent)
+                    faults << entry + QString(isCurrent ? ": %1 at %2 %, not marked as the current entry"
+                                                        : ": %1 at %2 %, marked as the current entry it is not")
+                                          .arg(highlighted ? "highlighted" : "plain").arg(scale * 100);
+            }
         }
     }
     view->setCurrentIndex(current);
