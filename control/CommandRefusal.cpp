@@ -1,6 +1,7 @@
 #include "CommandRefusal.h"
 
 #include "MessageKind.h"
+#include "link/BatchRefusal.h"
 #include "model/DataLock.h"
 #include "model/MacState.h"
 
@@ -12,6 +13,13 @@ bool framesQueued()
     return !gMac.sendQueue.isEmpty();
 }
 
+// The link counts one command at a time: a second one waits until the first has ended.
+bool commandRunning()
+{
+    MutexLock lock(gMac.modelMutex);
+    return ::commandRunning() != QueuedBatch::None;
+}
+
 struct Reason {
     bool (*applies)(bool needsConnection, CommandKind kind);
     int msgType;
@@ -19,9 +27,10 @@ struct Reason {
 };
 
 // The firmware stream must not be cut by frames of another command. A batch
-// runs while the progress overlay is up or a whole-device read goes on; the
-// few writes of the change sync or a single scene are no batch (the queue is
-// first in, first out, so what is queued after them reads what they wrote).
+// runs while the progress overlay is up, a command's frames wait in the queue
+// (its read-backs too) or a whole-device read goes on; the few writes of the
+// change sync are no batch (the queue is first in, first out, so what is
+// queued after them reads what they wrote).
 // A factory reset lasts until the restarted unit has been read again.
 constexpr Reason kReasons[] = {
     {[](bool, CommandKind) { return bool(gMac.var.isUpgrading); }, kMsgResult,
@@ -30,7 +39,9 @@ constexpr Reason kReasons[] = {
      "设备未连接！"},
     {[](bool, CommandKind kind) { return kind != CommandKind::Upgrade && gMac.var.isFirmwareNeeded; }, kMsgResult,
      kFirmwareNeededText},
-    {[](bool, CommandKind) { return gMac.isProgressShown || gMac.isReadAllGroups || gMac.var.isFactoryResetPending; },
+    {[](bool, CommandKind) {
+         return gMac.isProgressShown || commandRunning() || gMac.isReadAllGroups || gMac.var.isFactoryResetPending;
+     },
      kMsgResult, "数据传输中，请稍后再试！"},
     // The upgrade goes behind nothing: the boot loader would take another command's frames for its own.
     {[](bool, CommandKind kind) { return kind == CommandKind::Upgrade && framesQueued(); }, kMsgResult,
@@ -39,7 +50,7 @@ constexpr Reason kReasons[] = {
 
 } // namespace
 
-Refusal commandRefusal(bool needsConnection, CommandKind kind, const char *lockedText)
+CommandDenial commandRefusal(bool needsConnection, CommandKind kind, const char *lockedText)
 {
     for (const Reason &reason : kReasons) {
         if (reason.applies(needsConnection, kind))

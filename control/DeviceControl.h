@@ -138,17 +138,16 @@ private:
     void setDisconnected();
     void readUnit();
     void linkLostWithCut();
-    void noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
+    void noteReply(ushort frameType, ushort dataType, ushort channelId);
     void batchRefused(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
-    // Marks the batch in the hold of gMac.modelMutex that queued it.
-    static void markBatch() REQUIRES(gMac.modelMutex);
-    void startBatch(BatchWatch::Kind kind) REQUIRES(gMac.modelMutex);
+    // Shows the progress overlay over the batch, in the hold of gMac.modelMutex that queued it.
+    static void markProgress() REQUIRES(gMac.modelMutex);
+    void sayEndings(const QList<CommandEnding> &endings);
     bool askWith(Command command, const Ask &ask, const char *lockedText = nullptr, const Say &say = {});
     Say refusedAs(Command command, const Say &say = {});
-    static Command commandOf(BatchWatch::Kind kind);
+    static Command commandOf(QueuedBatch kind);
 
     COMThread *comThread = nullptr;
-    BatchReport batch;
     SceneCommands scenes;
     FactoryResetBound *resetBound = nullptr;
     Command sceneCommand = Command::SingleLoad;

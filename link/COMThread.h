@@ -41,6 +41,9 @@ enum UpdateType : ushort {
     // The unit refused a read at connection (the other values are the header
     // of that frame): the record stays as last read, the rest of the read goes on.
     UPDATE_READ_REFUSED = 13,
+    // A command ended (done, refused or cut): how is taken from the link with
+    // takeCommandEndings() (link/BatchRefusal.h), once.
+    UPDATE_COMMAND_ENDED = 14,
 };
 
 constexpr int kTickMs = 10;

@@ -158,6 +158,7 @@ void resetModelToStart()
     new (&gMac.var) MacVar();
     gMac.sendQueue.clear();
     gMac.queuedBatch = QueuedBatchPlace();
+    gMac.commandEndings.clear();
     std::fill(std::begin(gMac.txHead), std::end(gMac.txHead), 0);
     gMac.isProgressShown = false;
     gMac.isReadAllGroups = false;
