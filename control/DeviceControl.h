@@ -20,8 +20,8 @@ inline constexpr char kDataLockedText[] = "数据已加密!";
 
 // The one place that acts on the amplifier. It owns the link threads and
 // every command; a command asks the command rule before it runs and again
-// when the screen's question returns, its batch is watched until the unit
-// answered its last frame, and what happened is told through the signals.
+// when the screen's question returns, the link says once how its frames
+// ended, and what happened is told through the signals.
 // The screens put the questions, choose the files and show the messages.
 class DeviceControl : public QObject {
     Q_OBJECT

@@ -132,7 +132,7 @@ void recallPreset(int group)
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_READ, group, DT_OUTPUT, c, 0, 0);
     writeSystem(0, MASTER_DATA, kSystemBlockLen);
-    // A refused read still unmutes: the unit must not stay muted for it.
+    // Once the mute was sent the unmute goes out, whatever the unit refused.
     markQueuedCommand(QueuedBatch::Recall, from, mute);
 }
 
