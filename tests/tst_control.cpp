@@ -14,6 +14,7 @@
 #include "sim/Amplifier.h"
 #include "sim/SimControl.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -1040,6 +1041,12 @@ void TestControl::refusalEndsItsBatch()
 
 namespace {
 
+int queuedFrameCount()
+{
+    MutexLock lock(gMac.modelMutex);
+    return gMac.sendQueue.size();
+}
+
 // What waits close to a command the unit refuses part of, or how the unit answers it.
 enum class Around {
     StoreBehindLock,       // a store asked at once behind a data lock whose pair is refused
@@ -1120,10 +1127,10 @@ void TestControl::commandEndsAsItsOwnWhateverWaitsAround()
         faults.errorReplies = kSendsPerFrame;
     else
         faults.refusedFrames = row == Around::RefusedReadBackAhead ? 2 * kSendsPerFrame : kSendsPerFrame;
-    // The edit and the mute are answered, slowly; the unmute is refused.
+    // The edit and the mute are answered; the unmute is refused.
     if (row == Around::EditAnswerInFlight)
         faults.sequence = {sim::ReplyFault::None, sim::ReplyFault::None};
-    if (row == Around::EditAnswerInFlight || row == Around::RefusedReadBackAhead || row == Around::EditRefusedAhead)
+    if (row == Around::RefusedReadBackAhead || row == Around::EditRefusedAhead)
         faults.replyDelayMs = 150;
     sim::setFaults(0, faults);
 
@@ -1182,7 +1189,13 @@ void TestControl::commandEndsAsItsOwnWhateverWaitsAround()
             MutexLock lock(gMac.modelMutex);
             gMac.data.masterData.masterVolume = uint16_t(gMac.data.masterData.masterVolume == 20 ? 21 : 20);
         }
-        QVERIFY(waitFor([&] { return sim::framesReceived(0, master) > sent; }));
+        // The edit answered and out of the queue, its answer not yet handed to the controller.
+        QElapsedTimer waited;
+        waited.start();
+        while (sim::framesReceived(0, master) <= sent || queuedFrameCount() != 0) {
+            QVERIFY(waited.elapsed() < kLinkWaitMs);
+            QThread::yieldCurrentThread();
+        }
         QVERIFY(control->recall(6));
         last = saidAs(Command::Recall, "refused", langText("预设已调用，但功放拒绝了取消静音，功放仍处于静音状态！"));
         kept.expectRecall(6);
@@ -1199,6 +1212,8 @@ void TestControl::commandEndsAsItsOwnWhateverWaitsAround()
             gMac.data.output[2].volume = uint16_t(gMac.data.output[2].volume == 300 ? 301 : 300);
         }
         QVERIFY(waitFor([&] { return sim::framesReceived(0, waited) > sent; }));
+        // What the link said so far is heard before the store is asked.
+        QVERIFY(deliverPostedEvents());
         QVERIFY(control->store(3));
         last = saidAs(Command::Store, "done", QString());
         // The edit went back; the store took the records as they were when it was asked.
