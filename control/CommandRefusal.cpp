@@ -14,10 +14,10 @@ bool framesQueued()
 }
 
 // The link counts one command at a time: a second one waits until the first has ended.
-bool commandRunning()
+bool commandWaits()
 {
     MutexLock lock(gMac.modelMutex);
-    return ::commandRunning() != QueuedBatch::None;
+    return commandRunning() != QueuedBatch::None;
 }
 
 struct Reason {
@@ -40,7 +40,7 @@ constexpr Reason kReasons[] = {
     {[](bool, CommandKind kind) { return kind != CommandKind::Upgrade && gMac.var.isFirmwareNeeded; }, kMsgResult,
      kFirmwareNeededText},
     {[](bool, CommandKind) {
-         return gMac.isProgressShown || commandRunning() || gMac.isReadAllGroups || gMac.var.isFactoryResetPending;
+         return gMac.isProgressShown || commandWaits() || gMac.isReadAllGroups || gMac.var.isFactoryResetPending;
      },
      kMsgResult, "数据传输中，请稍后再试！"},
     // The upgrade goes behind nothing: the boot loader would take another command's frames for its own.

@@ -87,6 +87,7 @@ void endCommand(CommandOutcome outcome) REQUIRES(gMac.modelMutex)
             ending.unfinished = unfinishedPresets(b);
         ending.outcome = outcome;
         gMac.commandEndings << ending;
+        ++gMac.commandsEnded;
     }
     b = QueuedBatchPlace();
 }

@@ -450,7 +450,8 @@ void COMThread::afterFrame()
     bool commandEnded;
     {
         MutexLock lock(gMac.modelMutex);
-        commandEnded = !gMac.commandEndings.isEmpty();
+        commandEnded = gMac.commandsEnded != commandsTold;
+        commandsTold = gMac.commandsEnded;
     }
     if (commandEnded)
         emit update(UPDATE_COMMAND_ENDED, 0, 0, 0, 0, 0);

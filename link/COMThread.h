@@ -115,5 +115,6 @@ private:
     std::atomic<bool> isQuit{false};
     int32_t tickCount = 0;
     int32_t retryCount = 0;
+    uint32_t commandsTold = 0;  // gMac.commandsEnded when UPDATE_COMMAND_ENDED was emitted last
     USBThread *usbThread = nullptr;
 };

@@ -260,8 +260,10 @@ struct MacState {
     QList<QByteArray> sendQueue GUARDED_BY(gMac.modelMutex);
     // The one batch queued now (link/BatchRefusal.h), set in the hold that queued it.
     QueuedBatchPlace queuedBatch GUARDED_BY(gMac.modelMutex);
-    // How commands ended, oldest first, until the controller takes them.
+    // How commands ended, oldest first, until the controller takes them; and
+    // how many ever did, so that the link tells of each one once.
     QList<CommandEnding> commandEndings GUARDED_BY(gMac.modelMutex);
+    uint32_t commandsEnded GUARDED_BY(gMac.modelMutex) = 0;
 
     // Whole-device read: the replies stored so far (under modelMutex) and the
     // outcome, which the main window polls without the lock.
