@@ -442,8 +442,18 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         // The refusal ends its batch; an undone edit is shown as it is again.
         endProgress();
         {
-            const QList<CommandEnding> endings = takeEndings();
-            const Command running = endings.isEmpty() ? Command::Sync : commandOf(endings.first().kind);
+            // The command the unit's boot loader cut is refused with that reason; one ended before is said as it ended.
+            QList<CommandEnding> endings = takeEndings();
+            Command running = Command::Sync;
+            for (auto it = endings.begin(); it != endings.end();) {
+                if (it->outcome != CommandOutcome::Cut) {
+                    ++it;
+                    continue;
+                }
+                running = commandOf(it->kind);
+                it = endings.erase(it);
+            }
+            sayEndings(endings);
             emit refused(running, kMsgResult, langText(kFirmwareNeededText));
         }
         emit modelChanged();

@@ -165,7 +165,8 @@ void SceneCommands::reportWholeSave()
     // link, so that the reason stays on screen.
     if (gMac.var.isConnected && gMac.var.isLinkLost)
         return;
-    switch (gMac.wholeDeviceSave.load()) {
+    const WholeDeviceSave outcome = gMac.wholeDeviceSave.load();
+    switch (outcome) {
     case WholeDeviceSave::Pending:
         return;
     case WholeDeviceSave::Written:
@@ -176,7 +177,7 @@ void SceneCommands::reportWholeSave()
         break;
     case WholeDeviceSave::ReadFailed:
     case WholeDeviceSave::LinkLost:
-        report.failed(kMsgConnection, langText("提示"), langText(wholeSaveFailedText(gMac.wholeDeviceSave)));
+        report.failed(kMsgConnection, langText("提示"), langText(wholeSaveFailedText(outcome)));
         break;
     case WholeDeviceSave::None:
         break;

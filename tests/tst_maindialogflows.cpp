@@ -193,6 +193,15 @@ int upgradeFramesOnUnit()
 }
 
 
+// The data lock's fields a lock or unlock changes: the flag, the password and its pairs.
+void keepLockEdited(UnitKeptCheck &kept)
+{
+    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
+    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
+    for (int c = 0; c < 3; ++c)
+        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Batch)
@@ -572,10 +581,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     WindowHarness w;
     QVERIFY(w.connectAndSync());
     UnitKeptCheck kept;
-    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
-    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
-    for (int c = 0; c < 3; ++c)
-        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
+    keepLockEdited(kept);
     QVERIFY(!gMac.var.isEncrypted);
     auto *lockButton = w.find<QPushButton>("btnEncrypt");
     pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) {
@@ -699,10 +705,7 @@ void TestMainDialogFlows::lockItemCarriedOutWithAnErrorShowsTheUnitsLock()
     WindowHarness w;
     QVERIFY(w.connectAndSync());
     UnitKeptCheck kept;
-    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
-    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
-    for (int c = 0; c < 3; ++c)
-        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
+    keepLockEdited(kept);
     auto *lockButton = w.find<QPushButton>("btnEncrypt");
     if (unlocking) {
         pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"246810", "246810"}); });
@@ -739,10 +742,7 @@ void TestMainDialogFlows::lockedPagesTakeNoInput()
     WindowHarness w;
     QVERIFY(w.connectAndSync());
     UnitKeptCheck kept;
-    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
-    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
-    for (int c = 0; c < 3; ++c)
-        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
+    keepLockEdited(kept);
     // CH3 and CH4 share a link group on a factory unit: the volume goes to both.
     for (int ch : {2, 3})
         kept.edited(UnitArea::Output, ch, offsetof(OutputChannel, volume), 2);
