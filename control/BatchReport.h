@@ -2,37 +2,33 @@
 
 #include <QString>
 
-#include "link/BatchWatch.h"
 #include "model/MacState.h"
 
-// The running command as the controller watches it, until the unit has
-// answered its last frame: what a batch cut by the lost link or refused by
-// the unit left, and which batch the unit has taken whole.
-class BatchReport {
-public:
-    // How a batch ended and what the user is told of it (empty: nothing).
-    struct Ending {
-        BatchWatch::Kind kind = BatchWatch::Kind::None;
-        QString text;
-    };
+// The one table of the texts that end a command: how a queued command ended
+// as the link says it (done, refused, cut), what a unit answers to a command
+// of one frame, the whole-device save's outcome, the upgrade's start and the
+// reset that did not come back. Untranslated keys, said through langText.
 
-    // In the hold of gMac.modelMutex that queued the batch. `locking`: a data
-    // lock change sets the lock (else it removes it).
-    void start(BatchWatch::Kind kind, bool locking = false) REQUIRES(gMac.modelMutex)
-    {
-        watch.start(kind);
-        isLocking = locking;
-    }
-    void end() { watch.end(); }
-    BatchWatch::Kind kind() const { return watch.kind(); }
-    // An answered frame, as the link reports it; the batch it ended, else None.
-    BatchWatch::Kind noteReply(int frameType, int userId, int dataType, int channelId, int dataId);
-    // The link was lost: ends the batch and says what it left undone.
-    Ending reportCut();
-    // The unit refused a frame of the batch (`read`: a read): ends it and says what did not happen.
-    Ending reportRefusal(bool read);
-
-private:
-    BatchWatch watch;
-    bool isLocking = false;
+// What the user is told of a command's ending (empty: nothing), and whether
+// it did what it was asked.
+struct CommandEndText {
+    bool isDone = false;
+    QString text;
 };
+
+// `reportsLocked`: the data lock as the unit reports it now, its read-back in.
+CommandEndText commandEndText(const CommandEnding &ending, bool reportsLocked);
+
+// The text of a command of one frame the unit answered (`taken`: acknowledged);
+// null when the frame is no such command or its success needs no words.
+const char *oneFrameReplyText(int channelId, bool taken);
+
+// A whole-device save that ended without a file because its read did not
+// end; null for any other outcome.
+const char *wholeSaveFailedText(WholeDeviceSave outcome);
+
+inline constexpr char kSavedText[] = "保存成功！";
+inline constexpr char kLoadedText[] = "加载成功！";
+inline constexpr char kUpgradeStartedText[] = "升级时间较长，请勿断电！";
+// An acknowledged factory reset whose unit was not back within its bound.
+inline constexpr char kResetNotRestartedText[] = "恢复出厂设置后功放没有重新启动！";

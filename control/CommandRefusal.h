@@ -9,7 +9,7 @@ inline constexpr char kFirmwareNeededText[] = "设备固件需要重新加载，
 
 // Why a command that sends to the unit cannot run now: the message type and
 // its untranslated text, or no text when it can run.
-struct Refusal {
+struct CommandDenial {
     int msgType = 0;
     const char *text = nullptr;
     explicit operator bool() const { return text != nullptr; }
@@ -25,7 +25,7 @@ enum class CommandKind { Ordinary, Upgrade, PresetStore, SceneSave };
 // and, for a command that would replace or give away the tuning the data lock hides,
 // the data are locked (said with `lockedText`). One rule for every window
 // and dialog: a batch's edits wait for it, its commands do not.
-Refusal commandRefusal(bool needsConnection = true, CommandKind kind = CommandKind::Ordinary,
+CommandDenial commandRefusal(bool needsConnection = true, CommandKind kind = CommandKind::Ordinary,
                        const char *lockedText = nullptr);
 
 // Says the refusal through `show(type, title, text)` and returns true; false when the command can run.
@@ -33,7 +33,7 @@ template <class Show>
 bool refuseCommandWith(const Show &show, bool needsConnection = true, CommandKind kind = CommandKind::Ordinary,
                        const char *lockedText = nullptr)
 {
-    const Refusal refusal = commandRefusal(needsConnection, kind, lockedText);
+    const CommandDenial refusal = commandRefusal(needsConnection, kind, lockedText);
     if (refusal)
         show(refusal.msgType, langText("提示"), langText(refusal.text));
     return bool(refusal);

@@ -2,6 +2,7 @@
 
 #include "base/LangTable.h"
 #include "control/MessageKind.h"
+#include "link/BatchRefusal.h"
 #include "link/COMThread.h"
 #include "link/ChangeSync.h"
 #include "link/CommandSequences.h"
@@ -28,8 +29,6 @@ constexpr int kItemLen = 8;
 constexpr char kSettingRefusedText[] = "放大器拒绝了该设置！";
 // A refused read-back, said once while its record stays unread: the link asks it again.
 constexpr char kReadBackRefusedText[] = "功放没有回报该设置，显示的是上次读取的值，稍后会再次读取！";
-// An acknowledged factory reset whose unit was not back within its bound.
-constexpr char kNotRestartedText[] = "恢复出厂设置后功放没有重新启动！";
 // Locked data refuse the reset; the overlay's own words would not say so.
 constexpr char kResetLockedText[] = "数据已加密，恢复出厂设置被拒绝，请先解密！";
 
@@ -74,31 +73,31 @@ void queueConnectRead()
     queueConnectSync();
 }
 
-// What the unit answers to a command of its own: the reset it takes or
-// refuses, a code it does not take (the link gave the field back).
-struct CommandReply {
+// The commands of one frame the unit answers itself (their texts: control/BatchReport.h).
+struct OneFrameCommand {
     ushort channelId;
-    ushort frameType;
     DeviceControl::Command command;
-    const char *text;
 };
-// A command of one frame is done once the unit took it (no text: nothing to say).
-constexpr CommandReply kCommandReplies[] = {
-    {RESTORE_FACTORY_DEVICE, FT_ACK, DeviceControl::Command::FactoryReset, "恢复出厂设置成功！等待重启，重新连接！"},
-    {RESTORE_FACTORY_DEVICE, FT_ERROR, DeviceControl::Command::FactoryReset, "放大器拒绝了恢复出厂设置！"},
-    {SYSTEM_SUPER_PASSWORD, FT_ACK, DeviceControl::Command::DeviceLock, nullptr},
-    {SYSTEM_SUPER_PASSWORD, FT_ERROR, DeviceControl::Command::DeviceLock, "放大器没有接受该密码！"},
+constexpr OneFrameCommand kOneFrameCommands[] = {
+    {RESTORE_FACTORY_DEVICE, DeviceControl::Command::FactoryReset},
+    {SYSTEM_SUPER_PASSWORD, DeviceControl::Command::DeviceLock},
 };
 
-const CommandReply *commandReply(ushort frameType, ushort dataType, ushort channelId)
+const OneFrameCommand *oneFrameCommand(ushort frameType, ushort dataType, ushort channelId)
 {
-    if (dataType != DT_SYSTEM)
+    if (dataType != DT_SYSTEM || (frameType != FT_ACK && frameType != FT_ERROR))
         return nullptr;
-    for (const CommandReply &reply : kCommandReplies) {
-        if (reply.channelId == channelId && reply.frameType == frameType)
-            return &reply;
+    for (const OneFrameCommand &command : kOneFrameCommands) {
+        if (command.channelId == channelId)
+            return &command;
     }
     return nullptr;
+}
+
+QList<CommandEnding> takeEndings()
+{
+    MutexLock lock(gMac.modelMutex);
+    return takeCommandEndings();
 }
 
 } // namespace
@@ -172,23 +171,45 @@ bool DeviceControl::askWith(Command command, const Ask &ask, const char *lockedT
     return askCommandWith(refusedAs(command, say), ask, true, lockedText);
 }
 
-DeviceControl::Command DeviceControl::commandOf(BatchWatch::Kind kind)
+// The queued commands whose endings the controller says; the whole-device
+// read and the upgrade have their own reports.
+DeviceControl::Command DeviceControl::commandOf(QueuedBatch kind)
 {
     switch (kind) {
-    case BatchWatch::Kind::Store:
+    case QueuedBatch::Store:
         return Command::Store;
-    case BatchWatch::Kind::SingleLoad:
+    case QueuedBatch::SingleLoad:
         return Command::SingleLoad;
-    case BatchWatch::Kind::WholeLoad:
+    case QueuedBatch::WholeLoad:
         return Command::WholeLoad;
-    case BatchWatch::Kind::Recall:
+    case QueuedBatch::Recall:
         return Command::Recall;
-    case BatchWatch::Kind::DataLock:
+    case QueuedBatch::DataLock:
         return Command::DataLock;
-    case BatchWatch::Kind::None:
+    default:
         break;
     }
     return Command::Sync;
+}
+
+// The link says how each command ended, once: turned here into its one text.
+void DeviceControl::sayEndings(const QList<CommandEnding> &endings)
+{
+    for (const CommandEnding &ending : endings) {
+        const Command command = commandOf(ending.kind);
+        if (command == Command::Sync)
+            continue;
+        const CommandEndText said = commandEndText(ending, isDataLocked());
+        if (ending.outcome == CommandOutcome::Cut)
+            emit cut(command, said.text);
+        else if (said.isDone)
+            emit done(command, said.text);
+        else
+            emit refused(command, kMsgResult, said.text);
+        // A recall that did not end whole: the recall dialog shows the preset the unit plays.
+        if (command == Command::Recall && !said.isDone)
+            emit playingPresetChanged();
+    }
 }
 
 // --- progress of a batch
@@ -196,7 +217,7 @@ DeviceControl::Command DeviceControl::commandOf(BatchWatch::Kind kind)
 // Called in the same hold of the lock that queued the frames: the sending
 // thread takes none before the transfer is marked, so even a transfer that
 // ends at once reports its progress and frees the screens.
-void DeviceControl::markBatch()
+void DeviceControl::markProgress()
 {
     if (gMac.var.isConnected)
         gMac.isProgressShown = true;
@@ -208,7 +229,7 @@ void DeviceControl::beginProgress()
     bool drained;
     {
         MutexLock lock(gMac.modelMutex);
-        markBatch();
+        markProgress();
         drained = gMac.sendQueue.isEmpty();
     }
     emit batchStarted();
@@ -221,13 +242,6 @@ void DeviceControl::endProgress()
 {
     gMac.isProgressShown = false;
     emit batchEnded();
-}
-
-// In the hold of gMac.modelMutex that queued the batch.
-void DeviceControl::startBatch(BatchWatch::Kind kind)
-{
-    batch.start(kind);
-    markBatch();
 }
 
 // --- the link
@@ -252,17 +266,15 @@ void DeviceControl::setDisconnected()
 // A read of every preset cut by the link's loss writes no file and says so.
 void DeviceControl::linkLostWithCut()
 {
+    QList<CommandEnding> endings;
     {
         MutexLock lock(gMac.modelMutex);
         if (gMac.isReadAllGroups)
             failWholeDeviceRead("连接已断开", WholeDeviceSave::LinkLost);
+        endQueuedBatch();
+        endings = takeCommandEndings();
     }
-    const BatchReport::Ending left = batch.reportCut();
-    if (left.kind != BatchWatch::Kind::None)
-        emit cut(commandOf(left.kind), left.text);
-    // A recall cut by the link did not run: the recall dialog shows the preset the unit plays.
-    if (left.kind == BatchWatch::Kind::Recall)
-        emit playingPresetChanged();
+    sayEndings(endings);
     emit modelChanged();  // the writes the lost link dropped were given back
 }
 
@@ -277,6 +289,8 @@ void DeviceControl::readUnit()
 {
     unreadAtConnection = false;
     queueConnectRead();
+    // A command the new read replaced is cut.
+    sayEndings(takeEndings());
     emit modelChanged();
     beginProgress();
 }
@@ -323,24 +337,21 @@ void DeviceControl::factoryResetNotRestarted()
     }
     if (reading)
         beginProgress();
-    emit failed(Command::FactoryReset, kMsgResult, langText("提示"), langText(kNotRestartedText));
+    emit failed(Command::FactoryReset, kMsgResult, langText("提示"), langText(kResetNotRestartedText));
 }
 
-void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId)
+void DeviceControl::noteReply(ushort frameType, ushort dataType, ushort channelId)
 {
-    // Only a single-scene load is said to be done: the others end with the overlay.
-    const BatchWatch::Kind ended = batch.noteReply(frameType, userId, dataType, channelId, dataId);
-    if (ended != BatchWatch::Kind::None)
-        emit done(commandOf(ended), ended == BatchWatch::Kind::SingleLoad ? langText("加载成功！") : QString());
     if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == RESTORE_FACTORY_DEVICE)
         resetBound->acknowledged();
-    if (const CommandReply *reply = commandReply(frameType, dataType, channelId)) {
+    if (const OneFrameCommand *command = oneFrameCommand(frameType, dataType, channelId)) {
+        const char *text = oneFrameReplyText(channelId, frameType == FT_ACK);
         if (frameType == FT_ERROR) {
-            emit refused(reply->command, kMsgResult, langText(reply->text));
+            emit refused(command->command, kMsgResult, langText(text));
             // A field the unit did not take was given back: show it as the unit holds it.
             emit modelChanged();
         } else {
-            emit done(reply->command, reply->text ? langText(reply->text) : QString());
+            emit done(command->command, text ? langText(text) : QString());
         }
     }
     // A unit given its program again is no longer shown as needing it.
@@ -349,20 +360,16 @@ void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, 
 }
 
 // The unit refused a frame of the running command: the link dropped the rest
-// of it; said once, for the command as a whole. The upgrade's dialog says its own.
+// of it, and says its ending once what the unit holds is read back. The
+// upgrade's dialog says its own.
 void DeviceControl::batchRefused(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId)
 {
-    if (dataType == DT_SYSTEM && channelId >= IAP_ENTER && channelId <= DSP_END) {
+    if (isUpgradeStep(dataType, channelId)) {
         emit upgradeReply(UPDATE_BATCH_REFUSED, frameType, userId, dataType, channelId, dataId);
         return;
     }
-    const BatchReport::Ending ended = batch.reportRefusal(frameType == FT_READ);
-    if (!ended.text.isEmpty())
-        emit refused(commandOf(ended.kind), kMsgResult, ended.text);
     // What the command changed in the model went back: show it as the unit holds it.
     emit modelChanged();
-    if (ended.kind == BatchWatch::Kind::Recall)
-        emit playingPresetChanged();
 }
 
 void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
@@ -387,11 +394,6 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
     case UPDATE_SYNC_DONE:
         qCDebug(lcWindow).noquote() << "数据同步完成!";
         gMac.isProgressShown = false;
-        // A recall ends with the read of what it played.
-        if (batch.kind() == BatchWatch::Kind::Recall) {
-            batch.end();
-            emit done(Command::Recall, QString());
-        }
         gMac.var.isEncrypted = isDataLocked();
         if (unreadAtConnection) {
             unreadAtConnection = false;
@@ -402,9 +404,9 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
     case UPDATE_REPLY:
         // The receiving thread clears isUpgrading on the end reply, possibly before
         // the step replies queued ahead of it reach here: forward those by their id.
-        if (gMac.var.isUpgrading || (dataType == DT_SYSTEM && channelId >= IAP_ENTER && channelId <= DSP_END))
+        if (gMac.var.isUpgrading || isUpgradeStep(dataType, channelId))
             emit upgradeReply(type, frameType, userId, dataType, channelId, dataId);
-        noteReply(frameType, userId, dataType, channelId, dataId);
+        noteReply(frameType, dataType, channelId);
         break;
     case UPDATE_PROGRESS:
         if (frameType == 0) {
@@ -443,8 +445,18 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         // The refusal ends its batch; an undone edit is shown as it is again.
         endProgress();
         {
-            const Command running = commandOf(batch.kind());
-            batch.end();
+            // The command the unit's boot loader cut is refused with that reason; one ended before is said as it ended.
+            QList<CommandEnding> endings = takeEndings();
+            Command running = Command::Sync;
+            for (auto it = endings.begin(); it != endings.end();) {
+                if (it->outcome != CommandOutcome::Cut) {
+                    ++it;
+                    continue;
+                }
+                running = commandOf(it->kind);
+                it = endings.erase(it);
+            }
+            sayEndings(endings);
             emit refused(running, kMsgResult, langText(kFirmwareNeededText));
         }
         emit modelChanged();
@@ -457,6 +469,9 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         break;
     case UPDATE_BATCH_REFUSED:
         batchRefused(frameType, userId, dataType, channelId, dataId);
+        break;
+    case UPDATE_COMMAND_ENDED:
+        sayEndings(takeEndings());
         break;
     case UPDATE_READ_BACK:
         emit modelChanged();
@@ -535,7 +550,7 @@ bool DeviceControl::recall(int preset)
     {
         MutexLock lock(gMac.modelMutex);
         recallPreset(preset);
-        startBatch(BatchWatch::Kind::Recall);
+        markProgress();
     }
     beginProgress();
     return true;
@@ -553,7 +568,7 @@ bool DeviceControl::store(int preset)
     {
         MutexLock lock(gMac.modelMutex);
         storePreset(preset);
-        startBatch(BatchWatch::Kind::Store);
+        markProgress();
     }
     beginProgress();
     return true;
@@ -604,7 +619,6 @@ void DeviceControl::queueLockChange(LockChange change)
         return;
     }
     queueLockItem();
-    batch.start(BatchWatch::Kind::DataLock, ::isDataLocked(gMac.data));
 }
 
 bool DeviceControl::isDataLocked()
@@ -627,22 +641,19 @@ bool DeviceControl::loadScene(SceneKind kind, const ChooseFile &choose, bool wat
 {
     const bool single = kind == SceneKind::Single;
     sceneCommand = single ? Command::SingleLoad : Command::WholeLoad;
-    const auto watch = [this, single, watchProgress]() REQUIRES(gMac.modelMutex) {
-        if (!single) {
-            startBatch(BatchWatch::Kind::WholeLoad);
-        } else if (gMac.var.isConnected) {
-            batch.start(BatchWatch::Kind::SingleLoad);
-            if (watchProgress)
-                markBatch();
-        }
+    bool queued = false;
+    const auto watch = [single, watchProgress, &queued]() REQUIRES(gMac.modelMutex) {
+        queued = commandRunning() != QueuedBatch::None;
+        if (!single || watchProgress)
+            markProgress();
     };
     if (scenes.refuseScene(!single) || !scenes.load(kind, choose, watch))
         return false;
     emit modelChanged();
     if (!single)
         beginProgress();
-    if (single && batch.kind() != BatchWatch::Kind::SingleLoad)
-        emit done(Command::SingleLoad, langText("加载成功！"));
+    if (single && !queued)
+        emit done(Command::SingleLoad, langText(kLoadedText));
     return true;
 }
 
@@ -659,7 +670,7 @@ bool DeviceControl::saveWholeScene(const ChooseFile &choose)
 {
     sceneCommand = Command::WholeSave;
     if (scenes.refuseScene(true, CommandKind::SceneSave)
-        || !scenes.startWholeSave(choose, []() REQUIRES(gMac.modelMutex) { markBatch(); }))
+        || !scenes.startWholeSave(choose, []() REQUIRES(gMac.modelMutex) { markProgress(); }))
         return false;
     beginProgress();
     return true;
@@ -683,14 +694,14 @@ bool DeviceControl::startUpgrade(const QByteArray &image, bool watchProgress, co
         gMac.var.firmwareData = image;
         started = syncProgramPackage(IAP_PACKAGE);
         if (started && watchProgress)
-            markBatch();
+            markProgress();
     }
     // An edit queued since the rule was asked goes first.
     if (!started) {
         tell(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
         return false;
     }
-    const QString text = langText("升级时间较长，请勿断电！");
+    const QString text = langText(kUpgradeStartedText);
     if (say)
         say(kMsgResult, langText("提示"), text);
     emit done(Command::Upgrade, say ? QString() : text);

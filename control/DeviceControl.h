@@ -20,8 +20,8 @@ inline constexpr char kDataLockedText[] = "数据已加密!";
 
 // The one place that acts on the amplifier. It owns the link threads and
 // every command; a command asks the command rule before it runs and again
-// when the screen's question returns, its batch is watched until the unit
-// answered its last frame, and what happened is told through the signals.
+// when the screen's question returns, the link says once how its frames
+// ended, and what happened is told through the signals.
 // The screens put the questions, choose the files and show the messages.
 class DeviceControl : public QObject {
     Q_OBJECT
@@ -138,17 +138,16 @@ private:
     void setDisconnected();
     void readUnit();
     void linkLostWithCut();
-    void noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
+    void noteReply(ushort frameType, ushort dataType, ushort channelId);
     void batchRefused(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
-    // Marks the batch in the hold of gMac.modelMutex that queued it.
-    static void markBatch() REQUIRES(gMac.modelMutex);
-    void startBatch(BatchWatch::Kind kind) REQUIRES(gMac.modelMutex);
+    // Shows the progress overlay over the batch, in the hold of gMac.modelMutex that queued it.
+    static void markProgress() REQUIRES(gMac.modelMutex);
+    void sayEndings(const QList<CommandEnding> &endings);
     bool askWith(Command command, const Ask &ask, const char *lockedText = nullptr, const Say &say = {});
     Say refusedAs(Command command, const Say &say = {});
-    static Command commandOf(BatchWatch::Kind kind);
+    static Command commandOf(QueuedBatch kind);
 
     COMThread *comThread = nullptr;
-    BatchReport batch;
     SceneCommands scenes;
     FactoryResetBound *resetBound = nullptr;
     Command sceneCommand = Command::SingleLoad;

@@ -1,6 +1,7 @@
 #include "SceneCommands.h"
 
 #include "base/LangTable.h"
+#include "control/BatchReport.h"
 #include "control/MessageKind.h"
 #include "link/CommandSequences.h"
 #include "model/DataLock.h"
@@ -102,7 +103,7 @@ void SceneCommands::saveSingle(const ChooseFile &choose)
     }
     FileWriteError why = FileWriteError::None;
     if (writeSingleSceneCopy(scene, path, &why))
-        report.done(kMsgResult, langText("提示"), langText("保存成功！"));
+        report.done(kMsgResult, langText("提示"), langText(kSavedText));
     else
         showSaveFailure(why);
 }
@@ -164,20 +165,19 @@ void SceneCommands::reportWholeSave()
     // link, so that the reason stays on screen.
     if (gMac.var.isConnected && gMac.var.isLinkLost)
         return;
-    switch (gMac.wholeDeviceSave.load()) {
+    const WholeDeviceSave outcome = gMac.wholeDeviceSave.load();
+    switch (outcome) {
     case WholeDeviceSave::Pending:
         return;
     case WholeDeviceSave::Written:
-        report.done(kMsgResult, langText("提示"), langText("保存成功！"));
+        report.done(kMsgResult, langText("提示"), langText(kSavedText));
         break;
     case WholeDeviceSave::Failed:
         showSaveFailure(gMac.wholeDeviceSaveError);
         break;
     case WholeDeviceSave::ReadFailed:
-        report.failed(kMsgConnection, langText("提示"), langText("读取功放数据失败，未生成文件！"));
-        break;
     case WholeDeviceSave::LinkLost:
-        report.failed(kMsgConnection, langText("提示"), langText("连接已断开，未生成文件！"));
+        report.failed(kMsgConnection, langText("提示"), langText(wholeSaveFailedText(outcome)));
         break;
     case WholeDeviceSave::None:
         break;

@@ -104,7 +104,7 @@ bool takeAnsweredHead(const QByteArray &sent) REQUIRES(gMac.modelMutex)
         return false;
     acknowledgeWrite(sent);
     gMac.sendQueue.removeFirst();
-    headLeftQueue();
+    headLeftQueue(sent);
     return true;
 }
 
@@ -246,7 +246,7 @@ void COMThread::frameAnswered(const QByteArray &head, bool isWake)
         MutexLock lock(gMac.modelMutex);
         // Reads outside a batch are asked only after a refusal.
         const FrameHead h = frameHeadOf(head);
-        readBack = batchOfHead() == QueuedBatch::None && h.valid && h.frameType == FT_READ;
+        readBack = !headIsBatchFrame() && h.valid && h.frameType == FT_READ;
         removed = takeAnsweredHead(head);
     }
     // Whatever the unit answered to the end, the upgrade is over; before the
@@ -279,39 +279,38 @@ void COMThread::frameRefused(const QByteArray &head)
         return;
     }
     bool replaced;
-    bool newlyUnread = false;
-    Refusal refusal = Refusal::Setting;
+    RefusalScope refusal = RefusalScope::Setting;
     {
         MutexLock lock(gMac.modelMutex);
         // An answer to a frame of a batch replaced while it was out counts for nothing.
         replaced = !headIs(head);
         if (!replaced)
             refusal = takeRefusal(head);
-        if (!replaced && (refusal == Refusal::ReadBack || refusal == Refusal::ConnectRead))
-            newlyUnread = noteUnread(head);
     }
-    if (newlyUnread)
+    // What the unit just refused to report is asked again a pace from now.
+    if (!replaced && frameHeadOf(head).frameType == FT_READ)
         passesSinceUnreadAsk = 0;
     if (replaced) {
         afterFrame();
         return;
     }
-    dumpFrame(refusal == Refusal::Batch ? "设备拒绝，命令中止 " : "设备拒绝，已恢复 ", head);
+    dumpFrame(refusal == RefusalScope::Batch ? "设备拒绝，命令中止 " : "设备拒绝，已恢复 ", head);
     switch (refusal) {
-    case Refusal::ReadBack:
+    case RefusalScope::ReadBack:
         // Asked again at idle points; said once while it stays unread.
-        if (newlyUnread)
-            emitWithFrameHeader(UPDATE_READ_BACK_REFUSED, head);
+        emitWithFrameHeader(UPDATE_READ_BACK_REFUSED, head);
         break;
-    case Refusal::ConnectRead:
+    case RefusalScope::AskedAgain:
+        break;
+    case RefusalScope::ConnectRead:
         emitWithFrameHeader(UPDATE_READ_REFUSED, head);
         break;
-    case Refusal::Setting:
+    case RefusalScope::Setting:
         emitWithReplyHeader(UPDATE_REPLY);
         if (isResentOnError(head))
             emitWithReplyHeader(UPDATE_WRITE_REFUSED);
         break;
-    case Refusal::Batch:
+    case RefusalScope::Batch:
         // Before the reply is reported, so that the window finds the upgrade over.
         if (isUpgradeFrame(head))
             upgradeRefused(head);
@@ -334,7 +333,7 @@ void COMThread::versionRefused(const QByteArray &head)
             entering = !gMac.var.isFirmwareNeeded;
             if (!entering) {
                 gMac.sendQueue.removeFirst();
-                headLeftQueue();
+                headLeftQueue(head);
             }
         }
     }
@@ -404,11 +403,12 @@ void COMThread::refuseBatch(const QByteArray &head)
                 ushort(h.channelId), ushort(h.dataId));
 }
 
-// Returns whether an edit or a command's change went back.
+// Returns whether a command or an edit's change went back.
 bool COMThread::dropBatch(const char *why)
 {
     failWholeDeviceRead(why);
-    const bool dropped = dropQueue();
+    const bool commandDropped = commandRunning() != QueuedBatch::None;
+    const bool dropped = dropQueue() || commandDropped;
     const bool reverted = giveBackUnsent() || dropped;
     // The polls go on, so that an unplugged unit is noticed.
     gMac.var.isSyncDone = true;
@@ -488,6 +488,14 @@ bool COMThread::resendRefused(const QByteArray &frame)
 
 void COMThread::afterFrame()
 {
+    bool commandEnded;
+    {
+        MutexLock lock(gMac.modelMutex);
+        commandEnded = gMac.commandsEnded != commandsTold;
+        commandsTold = gMac.commandsEnded;
+    }
+    if (commandEnded)
+        emit update(UPDATE_COMMAND_ENDED, 0, 0, 0, 0, 0);
     if (gMac.isProgressShown)
         emit update(UPDATE_PROGRESS, ushort(queueLength()), 0, 0, 0, 0);
     bool drained = false;

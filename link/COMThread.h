@@ -48,6 +48,9 @@ enum UpdateType : ushort {
     // The unit that needed its firmware without an upgrade answered its version
     // read with the expected version: it runs its program and is read again.
     UPDATE_PROGRAM_ANSWERED = 15,
+    // A command ended (done, refused or cut): how is taken from the link with
+    // takeCommandEndings() (link/BatchRefusal.h), once.
+    UPDATE_COMMAND_ENDED = 16,
 };
 
 constexpr int kTickMs = 10;
@@ -126,5 +129,6 @@ private:
     int32_t tickCount = 0;
     int32_t retryCount = 0;
     int passesSinceUnreadAsk = 0;
+    uint32_t commandsTold = 0;  // gMac.commandsEnded when UPDATE_COMMAND_ENDED was emitted last
     USBThread *usbThread = nullptr;
 };

@@ -132,8 +132,8 @@ void recallPreset(int group)
     for (int c = 0; c < outputs(); ++c)
         queueFrame(FT_READ, group, DT_OUTPUT, c, 0, 0);
     writeSystem(0, MASTER_DATA, kSystemBlockLen);
-    // A refused read still unmutes: the unit must not stay muted for it.
-    markQueuedCommand(from, mute);
+    // Once the mute was sent the unmute goes out, whatever the unit refused.
+    markQueuedCommand(QueuedBatch::Recall, from, mute);
 }
 
 void storePreset(int group)
@@ -144,7 +144,7 @@ void storePreset(int group)
     // The records go as data holds them; the latest edits go to the live settings first.
     syncChangedParams();
     writePresetRecords(group);
-    markQueuedCommand(from);
+    markQueuedCommand(QueuedBatch::Store, from);
 }
 
 void writePresetRecords(int group)
@@ -178,7 +178,7 @@ void readAllGroups()
         for (int c = 0; c < r.outputs; ++c)
             queueFrame(FT_READ, g, DT_OUTPUT, c, DATA_ID_ALL, 0);
     }
-    markQueuedCommand(from);
+    markQueuedCommand(QueuedBatch::WholeRead, from);
 }
 
 void applyCompleteFile()
@@ -196,7 +196,7 @@ void applyCompleteFile()
     writeFileSlots(groups);
     for (int cmd : kSystemImageBlocks)
         writeSystem(0, cmd, kSystemBlockLen);
-    markQueuedCommand(from);
+    markQueuedCommand(QueuedBatch::WholeLoad, from);
 }
 
 void queueConnectSync()
@@ -237,7 +237,9 @@ void queueDataLockChange()
     queueFrame(FT_WRITE, 0, DT_OUTPUT, 0, kLockItem, kItemSize);
     queueFrame(FT_READ, 0, DT_OUTPUT, 0, DATA_ID_ALL, 0);
     // A refused pair stops the lock item: the unit would lock with a password nobody chose.
-    markQueuedCommand(from);
+    markQueuedCommand(QueuedBatch::DataLock, from);
+    // Its outcome is said from the lock the unit then reports against the one asked.
+    gMac.queuedBatch.ending.locking = isDataLocked(gMac.data);
 }
 
 void sendInputSourceData() { writeSystem(0, INPUT_SOURCE_DATA, kSystemBlockLen); }

@@ -71,7 +71,7 @@ bool syncProgramPackage(int packageCmd)
     queueWrite(0, DT_SYSTEM, mcu ? IAP_END : DSP_END, 0, QByteArray(1, char(checksum)));
 
     // A refused step ends the upgrade: the steps after it are not sent.
-    markQueuedCommand(from);
+    markQueuedCommand(QueuedBatch::Upgrade, from);
     gMac.var.upgradeTotal = gMac.sendQueue.size();
     gMac.var.cmdTotal = gMac.sendQueue.size();
     gMac.var.firmwareData.clear();

@@ -245,7 +245,12 @@ bool isUpgradeFrame(const QByteArray &frame)
     if (isWakePacket(frame))
         return true;
     const FrameHead h = frameHeadOf(frame);
-    return h.isWrite() && h.dataType == DT_SYSTEM && h.channelId >= IAP_ENTER && h.channelId <= DSP_END;
+    return h.isWrite() && isUpgradeStep(h.dataType, h.channelId);
+}
+
+bool isUpgradeStep(int dataType, int channelId)
+{
+    return dataType == DT_SYSTEM && channelId >= IAP_ENTER && channelId <= DSP_END;
 }
 
 const char *frameTypeWord(int frameType) { return wordOf(kFrameTypeWords, frameType); }

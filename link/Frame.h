@@ -124,6 +124,8 @@ FrameHead frameHeadOfFields(const int32_t fields[kHeadFields]);
 bool isWakePacket(const QByteArray &frame);
 // The steps of a firmware upgrade, the wake packet among them: all a unit in its boot loader takes.
 bool isUpgradeFrame(const QByteArray &frame);
+// The ids of an upgrade's steps, from the request to enter the boot loader to the end; a frame or its answer.
+bool isUpgradeStep(int dataType, int channelId);
 // The payload bytes of a frame frameHeadOf found valid.
 inline const uint8_t *framePayload(const QByteArray &frame)
 {

@@ -42,7 +42,7 @@ void applySingleScene()
     // Whole records: the change sync then finds nothing of them left to send.
     const int from = gMac.sendQueue.size();
     writePresetRecords(0);
-    markQueuedCommand(from);
+    markQueuedCommand(QueuedBatch::SingleLoad, from);
 }
 
 void applyCompleteScene()

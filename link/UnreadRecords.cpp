@@ -77,3 +77,11 @@ bool liveCopyUnread(LiveCopy copy)
     return std::any_of(gMac.unreadRecords.begin(), gMac.unreadRecords.end(),
                        [copy](const RecordKey &r) { return carriedBy(copy, r); });
 }
+
+bool liveCopyBeingRead(LiveCopy copy)
+{
+    return std::any_of(gMac.sendQueue.begin(), gMac.sendQueue.end(), [copy](const QByteArray &frame) {
+        const FrameHead h = frameHeadOf(frame);
+        return h.valid && h.frameType == FT_READ && h.userId == 0 && carriedBy(copy, recordOfRead(h));
+    });
+}

@@ -31,3 +31,6 @@ bool askUnreadAgain(bool versionOnly) REQUIRES(gMac.modelMutex);
 // system image.
 enum class LiveCopy { PresetRecords, SceneFile };
 bool liveCopyUnread(LiveCopy copy) REQUIRES(gMac.modelMutex);
+// Whether such a record is being read now (a read-back after a refusal): until
+// its answer is in, the model may not hold what the unit does.
+bool liveCopyBeingRead(LiveCopy copy) REQUIRES(gMac.modelMutex);

@@ -158,6 +158,8 @@ void resetModelToStart()
     new (&gMac.var) MacVar();
     gMac.sendQueue.clear();
     gMac.queuedBatch = QueuedBatchPlace();
+    gMac.commandEndings.clear();
+    gMac.commandsEnded = 0;
     std::fill(std::begin(gMac.txHead), std::end(gMac.txHead), 0);
     gMac.isProgressShown = false;
     gMac.isReadAllGroups = false;

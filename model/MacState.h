@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <atomic>
@@ -138,24 +139,55 @@ struct WholeDeviceReceipt {
     int received = 0;
 };
 
-// What the unit's refusal of a frame now queued ends (link/BatchRefusal.h).
+// What the frames of the batch queued now are (link/BatchRefusal.h): a
+// refusal of an edit or a read-back ends nothing, of a read at connection
+// only that read, of a command's frame the command.
 enum class QueuedBatch : uint8_t {
     None,         // edits and read-backs: a refused write goes back and its record is read again
     ConnectRead,  // the read at connection: a unit that will not be read is no link
-    Command,      // a command's frames: a refusal ends them all
+    Recall,
+    Store,
+    SingleLoad,
+    WholeLoad,
+    DataLock,
+    WholeRead,    // the read of every preset for a whole-device scene file
+    Upgrade,
 };
 
-// Where the batch queued now stands in the queue, by counts (the frames are
+// How a command ended, said once by the link (UPDATE_COMMAND_ENDED).
+enum class CommandOutcome : uint8_t { Done, Refused, Cut };
+
+// Which of a command's own frames the unit refused.
+enum class RefusedFrame : uint8_t { None, Opening, Middle, Closing };
+
+struct CommandEnding {
+    QueuedBatch kind = QueuedBatch::None;
+    CommandOutcome outcome = CommandOutcome::Done;
+    RefusedFrame refused = RefusedFrame::None;
+    bool refusedRead = false;      // the refused frame was a read
+    bool closingRefused = false;   // the closing frame sent after the refusal was refused too
+    bool readBackRefused = false;  // the unit would not report what it holds after the refusal
+    bool locking = false;          // a data lock change set the lock (else it removed it)
+    QList<int> unfinished;         // presets whose last write was not acknowledged, ascending
+};
+
+// Where the command queued now stands in the queue, by counts (the frames are
 // not touched): frames ahead of it, its own still queued, its own answered.
+// After a refusal it waits for the frames it still needs by identity: its
+// closing frame and the read-backs of what the unit refused.
 struct QueuedBatchPlace {
     QueuedBatch kind = QueuedBatch::None;
     int ahead = 0;
     int left = 0;
     int taken = 0;
     // The batch's last frame goes out even after a refusal of one before it
-    // once the unit took its frame at `opening`, which it undoes (a recall's
+    // once its frame at `opening`, which it undoes, was sent (a recall's
     // unmute and mute); -1: none.
     int opening = -1;
+    // By preset, the index of its last write: not acknowledged while taken is at most that.
+    QList<QPair<int, int>> lastWrites;
+    QList<QByteArray> awaited;
+    CommandEnding ending;
 };
 
 // A record or block of the live settings as a read asks the unit for it: an
@@ -243,6 +275,10 @@ struct MacState {
     QueuedBatchPlace queuedBatch GUARDED_BY(gMac.modelMutex);
     // What the unit refused to report when it was last asked (link/UnreadRecords.h).
     QList<RecordKey> unreadRecords GUARDED_BY(gMac.modelMutex);
+    // How commands ended, oldest first, until the controller takes them; and
+    // how many ever did, so that the link tells of each one once.
+    QList<CommandEnding> commandEndings GUARDED_BY(gMac.modelMutex);
+    uint32_t commandsEnded GUARDED_BY(gMac.modelMutex) = 0;
 
     // Whole-device read: the replies stored so far (under modelMutex) and the
     // outcome, which the main window polls without the lock.

@@ -15,6 +15,7 @@
 #include "sim/Amplifier.h"
 #include "sim/SimControl.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -237,6 +238,8 @@ private slots:
     void refusalByTheUnitReachesTheScreens();
     void refusalEndsItsBatch_data();
     void refusalEndsItsBatch();
+    void commandEndsAsItsOwnWhateverWaitsAround_data();
+    void commandEndsAsItsOwnWhateverWaitsAround();
     void refusedBatchLeavesNothingForALaterCut();
     void refusedReadsAtConnectionAreSaidOnce();
     void unreportedSettingsAreSaidOncePerConnection();
@@ -962,16 +965,17 @@ void TestControl::refusalEndsItsBatch()
     QVERIFY(linkLost.isEmpty());
     QVERIFY(gMac.var.isConnected);
     // Refused on every send, and not sent again after.
-    QCOMPARE(sim::framesReceived(0, target) - sentBefore, sends + (kind == Batch::Recall && place == At::Last ? 1 : 0));
+    // The recall's mute and unmute are alike: once the mute was sent, the unmute follows it.
+    QCOMPARE(sim::framesReceived(0, target) - sentBefore, sends + (kind == Batch::Recall && place != At::Middle ? 1 : 0));
 
     QString last;
     switch (kind) {
     case Batch::Store:
-        last = langText("功放拒绝了部分设置，预设 %1 未保存完成，可能仍保留部分旧设置！").arg(6);
+        last = langText("功放拒绝了部分设置，预设 %1 未保存完成，可能仍保留部分旧设置！请检查功放的连接后重新保存。").arg(6);
         break;
     case Batch::Recall:
         last = langText(place == At::First    ? "功放拒绝了预设调用，预设未调用！"
-                        : place == At::Middle ? "功放拒绝了部分预设调用，当前设置可能混合了该预设和原来的设置！"
+                        : place == At::Middle ? "功放拒绝了部分预设调用，当前设置可能混合了该预设和原来的设置！请检查功放的连接后重新调用。"
                                               : "预设已调用，但功放拒绝了取消静音，功放仍处于静音状态！");
         break;
     case Batch::WholeLoad: {
@@ -979,13 +983,13 @@ void TestControl::refusalEndsItsBatch()
         for (int g = place == At::Last ? groups + 1 : std::max(1, order[refusedAt].slot); g <= groups; ++g)
             left << QString::number(g);
         last = left.isEmpty()
-                   ? langText("功放拒绝了部分设置，整机场景未加载完成，当前设置可能混合了新旧设置！")
-                   : langText("功放拒绝了部分设置，整机场景未加载完成，当前设置可能混合了新旧设置，预设 %1 可能仍保留部分旧设置！")
+                   ? langText("功放拒绝了部分设置，整机场景未加载完成，当前设置可能混合了新旧设置！请检查功放的连接后重新加载。")
+                   : langText("功放拒绝了部分设置，整机场景未加载完成，当前设置可能混合了新旧设置，预设 %1 可能仍保留部分旧设置！请检查功放的连接后重新加载。")
                          .arg(left.join(", "));
         break;
     }
     case Batch::SingleLoad:
-        last = langText("功放拒绝了部分设置，场景文件未加载完成！");
+        last = langText("功放拒绝了部分设置，场景文件未加载完成！请检查功放的连接后重新加载。");
         break;
     case Batch::WholeSave:
         last = langText("读取功放数据失败，未生成文件！");
@@ -1036,6 +1040,285 @@ void TestControl::refusalEndsItsBatch()
     if (kind == Batch::Store) {
         MutexLock lock(gMac.modelMutex);
         QCOMPARE(gMac.data.groupName[6], gbkText(before.name[6].data(), sim::kNameLen));
+    }
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+namespace {
+
+int queuedFrameCount()
+{
+    MutexLock lock(gMac.modelMutex);
+    return gMac.sendQueue.size();
+}
+
+// What waits close to a command the unit refuses part of, or how the unit answers it.
+enum class Around {
+    StoreBehindLock,       // a store asked at once behind a data lock whose pair is refused
+    StoreBehindSingleLoad, // a store asked at once behind a single load whose record is refused
+    LockBehindStore,       // a data lock asked at once behind a store whose record is refused
+    EditAnswerInFlight,    // a recall asked while an edit's answer is on its way, its unmute refused
+    RefusedReadBackAhead,  // a store, then a recall, asked while a refused read-back waits ahead of them
+    EditRefusedAhead,      // a store asked while an edit it waits behind is refused
+    LockItemCarriedOut,    // the unit locks and answers the lock item with an error
+    UnlockCarriedOut,      // the unit unlocks and answers the lock item with an error
+    MuteCarriedOut,        // the unit mutes and answers the recall's mute with an error
+};
+
+// The message said, with the command it ends and how: "refused", "done" or "cut".
+QString saidAs(Command command, const char *how, const QString &text)
+{
+    return QString("%1 %2: %3").arg(QMetaEnum::fromType<Command>().valueToKey(int(command)), how, text);
+}
+
+} // namespace
+
+void TestControl::commandEndsAsItsOwnWhateverWaitsAround_data()
+{
+    QTest::addColumn<int>("around");
+    QTest::newRow("store behind a data lock") << int(Around::StoreBehindLock);
+    QTest::newRow("store behind a single load") << int(Around::StoreBehindSingleLoad);
+    QTest::newRow("data lock behind a store") << int(Around::LockBehindStore);
+    QTest::newRow("an edit's answer in flight") << int(Around::EditAnswerInFlight);
+    QTest::newRow("a refused read-back ahead") << int(Around::RefusedReadBackAhead);
+    QTest::newRow("an edit refused just ahead") << int(Around::EditRefusedAhead);
+    QTest::newRow("lock item carried out, error") << int(Around::LockItemCarriedOut);
+    QTest::newRow("unlock carried out, error") << int(Around::UnlockCarriedOut);
+    QTest::newRow("recall's mute carried out, error") << int(Around::MuteCarriedOut);
+}
+
+// A command is counted where its frames leave the queue: a second command
+// waits until it has ended, frames ahead of it and answers in flight are no
+// part of it, and its outcome is what the unit then reports. One message
+// ends it, no success follows a refusal, and model, mirror and unit agree.
+void TestControl::commandEndsAsItsOwnWhateverWaitsAround()
+{
+    QFETCH(int, around);
+    const Around row = Around(around);
+    const int outputs = gMac.outputCount;
+    const bool unlocking = row == Around::UnlockCarriedOut;
+    if (row == Around::StoreBehindSingleLoad) {
+        QVERIFY(control->saveSingleScene(chooser("one.qfxs")));
+        QVERIFY(waitForLinkIdle());
+    }
+    const sim::UnitState file = sim::state(0);
+    if (unlocking)
+        sim::editState(0, lockOnTheUnit);
+    sim::editState(0, [](sim::UnitState &s) { markRecords(s, 0x40); });
+    QVERIFY(readAgain());
+    const sim::UnitState before = sim::state(0);
+    UnitKeptCheck kept;
+
+    QStringList said;
+    DeviceControl *c = control.get();
+    connect(c, &DeviceControl::refused, c, [&said](Command k, int, const QString &t) { said << saidAs(k, "refused", t); });
+    connect(c, &DeviceControl::done, c, [&said](Command k, const QString &t) { said << saidAs(k, "done", t); });
+    connect(c, &DeviceControl::cut, c, [&said](Command k, const QString &t) { said << saidAs(k, "cut", t); });
+    QSignalSpy linkLost(c, &DeviceControl::linkLost);
+
+    const sim::FrameFilter master{FT_WRITE, 0, DT_SYSTEM, MASTER_DATA, -1};
+    const sim::FrameFilter lockItem{FT_WRITE, 0, DT_OUTPUT, 0, kLockItem};
+    const QVector<Written> single = recordsOf(0, true);
+    const QVector<Written> stored = recordsOf(6, true);
+    sim::Faults faults;
+    faults.target = row == Around::StoreBehindLock                                       ? sim::FrameFilter{FT_WRITE, 0, DT_OUTPUT, 1, kPasswordPairItem}
+                    : row == Around::StoreBehindSingleLoad                               ? writeOf(single[single.size() / 2])
+                    : row == Around::LockBehindStore                                     ? writeOf(stored[stored.size() / 2])
+                    : row == Around::EditAnswerInFlight || row == Around::MuteCarriedOut ? master
+                    : row == Around::RefusedReadBackAhead                                ? sim::FrameFilter{-1, 0, DT_OUTPUT, 2, -1}
+                    : row == Around::EditRefusedAhead                                    ? sim::FrameFilter{FT_WRITE, 0, DT_OUTPUT, 2, -1}
+                                                                                         : lockItem;
+    if (row == Around::LockItemCarriedOut || row == Around::UnlockCarriedOut || row == Around::MuteCarriedOut)
+        faults.errorReplies = kSendsPerFrame;
+    else
+        faults.refusedFrames = row == Around::RefusedReadBackAhead ? 2 * kSendsPerFrame : kSendsPerFrame;
+    // The edit and the mute are answered; the unmute is refused.
+    if (row == Around::EditAnswerInFlight)
+        faults.sequence = {sim::ReplyFault::None, sim::ReplyFault::None};
+    if (row == Around::RefusedReadBackAhead || row == Around::EditRefusedAhead)
+        faults.replyDelayMs = 150;
+    sim::setFaults(0, faults);
+
+    QString last;
+    switch (row) {
+    case Around::StoreBehindLock:
+    case Around::LockItemCarriedOut:
+    case Around::UnlockCarriedOut:
+        QVERIFY(control->changeDataLock([&](const CommandConfirm &confirm) {
+            if (!confirm())
+                return false;
+            MutexLock lock(gMac.modelMutex);
+            if (unlocking)
+                unlockData();
+            else
+                lockData(QStringLiteral("246813"));
+            control->queueLockChange(DeviceControl::LockChange::DataLock);
+            return true;
+        }));
+        if (row == Around::StoreBehindLock) {
+            {
+                MutexLock lock(gMac.modelMutex);
+                std::memcpy(gMac.data.groupNameBytes[2], "STORED2", 8);
+                gMac.data.groupName[2] = "STORED2";
+            }
+            QVERIFY(!control->store(2));
+            QVERIFY(said.contains(saidAs(Command::Store, "refused", langText("数据传输中，请稍后再试！"))));
+            last = saidAs(Command::DataLock, "refused", langText("功放拒绝了数据锁，数据未加密！"));
+        } else {
+            last = saidAs(Command::DataLock, "done", QString());
+        }
+        break;
+    case Around::StoreBehindSingleLoad:
+        QVERIFY(control->loadScene(SceneKind::Single, chooser("one.qfxs")));
+        QVERIFY(!control->store(2));
+        last = saidAs(Command::SingleLoad, "refused",
+                      langText("功放拒绝了部分设置，场景文件未加载完成！请检查功放的连接后重新加载。"));
+        kept.expect([&](sim::UnitState &s) {
+            for (int i = 0; i < single.size() / 2; ++i)
+                copyWritten(s, single[i], file, 0);
+        });
+        break;
+    case Around::LockBehindStore:
+        QVERIFY(control->store(6));
+        QVERIFY(!control->changeDataLock(lockDialog(*control, Command::DataLock, false)));
+        last = saidAs(Command::Store, "refused",
+                      langText("功放拒绝了部分设置，预设 %1 未保存完成，可能仍保留部分旧设置！请检查功放的连接后重新保存。").arg(6));
+        kept.expect([&](sim::UnitState &s) {
+            for (int i = 0; i < stored.size() / 2; ++i)
+                copyWritten(s, stored[i], before, 0);
+        });
+        break;
+    case Around::EditAnswerInFlight: {
+        const int sent = sim::framesReceived(0, master);
+        {
+            MutexLock lock(gMac.modelMutex);
+            gMac.data.masterData.masterVolume = uint16_t(gMac.data.masterData.masterVolume == 20 ? 21 : 20);
+        }
+        // The edit answered and out of the queue, its answer not yet handed to the controller.
+        QElapsedTimer waited;
+        waited.start();
+        while (sim::framesReceived(0, master) <= sent || queuedFrameCount() != 0) {
+            QVERIFY(waited.elapsed() < kLinkWaitMs);
+            QThread::yieldCurrentThread();
+        }
+        QVERIFY(control->recall(6));
+        last = saidAs(Command::Recall, "refused", langText("预设已调用，但功放拒绝了取消静音，功放仍处于静音状态！"));
+        kept.expectRecall(6);
+        kept.editedWhole(UnitArea::Block, MASTER_DATA);
+        break;
+    }
+    case Around::RefusedReadBackAhead:
+    case Around::EditRefusedAhead: {
+        const sim::FrameFilter waited = row == Around::RefusedReadBackAhead ? sim::FrameFilter{FT_READ, 0, DT_OUTPUT, 2, -1}
+                                                                            : sim::FrameFilter{FT_WRITE, 0, DT_OUTPUT, 2, -1};
+        const int sent = sim::framesReceived(0, waited);
+        {
+            MutexLock lock(gMac.modelMutex);
+            gMac.data.output[2].volume = uint16_t(gMac.data.output[2].volume == 300 ? 301 : 300);
+        }
+        QVERIFY(waitFor([&] { return sim::framesReceived(0, waited) > sent; }));
+        // What the link said so far is heard before the command is asked.
+        QVERIFY(deliverPostedEvents());
+        if (row == Around::RefusedReadBackAhead) {
+            // The record the store would copy is being read, or was not reported: it copies nothing.
+            QVERIFY(!control->store(3));
+            QVERIFY2(said.contains(saidAs(Command::Store, "refused", langText("数据传输中，请稍后再试！")))
+                         || said.contains(saidAs(Command::Store, "refused",
+                                                 langText("功放没有回报部分设置，请先重新读取功放（连接）！"))),
+                     qPrintable(said.join('\n')));
+            QVERIFY(control->recall(6));
+            last = saidAs(Command::Recall, "done", QString());
+            kept.expectRecall(6);
+            break;
+        }
+        QVERIFY(control->store(3));
+        last = saidAs(Command::Store, "done", QString());
+        // The edit went back; the store took the records as they were when it was asked.
+        kept.edited(UnitArea::Output, 2, 0, sim::kOutputRecordLen, 3);
+        kept.expect([&](sim::UnitState &s) {
+            for (int c = 0; c < gMac.inputCount; ++c)
+                s.preset[3].input[size_t(c)] = s.live.input[size_t(c)];
+            for (int c = 0; c < outputs; ++c) {
+                if (c != 2)
+                    s.preset[3].output[size_t(c)] = s.live.output[size_t(c)];
+            }
+            s.name[3] = before.name[3];
+        });
+        break;
+    }
+    case Around::MuteCarriedOut:
+        QVERIFY(control->recall(6));
+        last = saidAs(Command::Recall, "refused", langText("功放拒绝了预设调用，预设未调用！"));
+        break;
+    }
+    QVERIFY2(waitFor([&] { return !said.isEmpty() && said.last() == last; }), qPrintable(said.join('\n')));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(deliverPostedEvents());
+    sim::setFaults(0, {});
+    QVERIFY(linkLost.isEmpty());
+    QCOMPARE(said.last(), last);
+    QCOMPARE(said.count(last), 1);
+    // Nothing of the command is said after it ended.
+    const QString ended = last.left(last.indexOf(':'));
+    const QString command = ended.left(ended.indexOf(' '));
+    for (int i = said.indexOf(last) + 1; i < said.size(); ++i)
+        QVERIFY2(!said.at(i).startsWith(command + ' '), qPrintable(said.at(i)));
+    QVERIFY(!said.contains(saidAs(Command::SingleLoad, "done", langText("加载成功！"))));
+
+    const sim::UnitState unit = sim::state(0);
+    switch (row) {
+    case Around::StoreBehindLock:
+    case Around::LockBehindStore:
+        // Nothing locked, and no password nobody typed.
+        QVERIFY(!sim::isLocked(unit));
+        for (int ch = 0; ch < kPasswordOutputs; ++ch)
+            kept.edited(UnitArea::Output, ch, sim::kPasswordPairAt, 2);
+        QVERIFY(unit.preset[2].input == before.preset[2].input && unit.preset[2].output == before.preset[2].output);
+        QCOMPARE(unit.name[2], before.name[2]);
+        {
+            MutexLock lock(gMac.modelMutex);
+            QCOMPARE(gMac.data.groupName[2], gbkText(before.name[2].data(), sim::kNameLen));
+        }
+        break;
+    case Around::LockItemCarriedOut:
+    case Around::UnlockCarriedOut:
+        // Said from what the unit reports: locked as it is, and the pages follow it.
+        QCOMPARE(sim::isLocked(unit), !unlocking);
+        QCOMPARE(DeviceControl::isDataLocked(), !unlocking);
+        QCOMPARE(pageEditsLocked(), !unlocking);
+        for (int ch = 0; ch < kPasswordOutputs; ++ch)
+            kept.edited(UnitArea::Output, ch, sim::kPasswordPairAt, 2);
+        kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, sim::kOutputRecordLen - sim::kLockFlagAt);
+        break;
+    case Around::StoreBehindSingleLoad:
+        QVERIFY(unit.preset[2].input == before.preset[2].input && unit.preset[2].output == before.preset[2].output);
+        break;
+    case Around::EditAnswerInFlight:
+    case Around::MuteCarriedOut: {
+        // The unmute follows a mute that was sent; a refused unmute leaves the unit muted.
+        const bool muted = row == Around::EditAnswerInFlight;
+        QCOMPARE(sim::framesReceived(0, {FT_READ, 6, DT_INPUT, -1, -1}), muted ? gMac.inputCount : 0);
+        MutexLock lock(gMac.modelMutex);
+        QCOMPARE(int(gMac.data.masterData.masterOn), muted ? 0 : 1);
+        break;
+    }
+    case Around::RefusedReadBackAhead:
+    case Around::EditRefusedAhead: {
+        QCOMPARE(unit.name[3], before.name[3]);
+        // Ended: a later unplug cuts nothing of it.
+        QVERIFY_MODEL_MATCHES_UNIT();
+        QVERIFY_MIRROR_MATCHES_UNIT();
+        QVERIFY_UNIT_KEPT_UNEDITED(kept);
+        said.clear();
+        QVERIFY(sim::detach(0));
+        QVERIFY(linkLost.wait(kLinkWaitMs));
+        QVERIFY(deliverPostedEvents());
+        QVERIFY2(!std::any_of(said.begin(), said.end(), [](const QString &t) { return t.contains(" cut: "); }),
+                 qPrintable(said.join('\n')));
+        return;
+    }
     }
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();

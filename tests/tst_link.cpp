@@ -15,6 +15,7 @@
 #include "TestWaits.h"
 #include "UnitCheck.h"
 #include "UnitKeptCheck.h"
+#include "link/BatchRefusal.h"
 #include "link/ChangeSync.h"
 #include "link/CommandSequences.h"
 #include "link/SceneApply.h"
@@ -171,6 +172,8 @@ private slots:
     void wholeDeviceReadReportsEachAnswer();
     void wholeDeviceReadWithRefusals_data();
     void wholeDeviceReadWithRefusals();
+    void commandEndsOnceWhereItsFramesLeaveTheQueue_data();
+    void commandEndsOnceWhereItsFramesLeaveTheQueue();
     void droppedReplyIsResent();
     void threeLostAnswersFailOnce();
     void unansweredSendsAreCountedAndSpaced();
@@ -491,6 +494,63 @@ void TestLink::wholeDeviceReadWithRefusals()
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(harness->count(UPDATE_BATCH_REFUSED), written ? 0 : 1);
+}
+
+void TestLink::commandEndsOnceWhereItsFramesLeaveTheQueue_data()
+{
+    QTest::addColumn<bool>("editRefusedAhead");
+    QTest::addColumn<int>("refusedChannel");  // of the store's preset, -1: none
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("store answered whole") << false << -1 << int(CommandOutcome::Done);
+    QTest::newRow("an edit refused ahead of it") << true << -1 << int(CommandOutcome::Done);
+    QTest::newRow("its name refused") << false << int(USER_GROUP_NAME) << int(CommandOutcome::Refused);
+    QTest::newRow("both") << true << int(USER_GROUP_NAME) << int(CommandOutcome::Refused);
+}
+
+// A store is counted from where its frames sit in the queue: an edit queued
+// ahead of it and refused is no part of it, and the link tells of its ending
+// once, with the presets it left unfinished.
+void TestLink::commandEndsOnceWhereItsFramesLeaveTheQueue()
+{
+    QFETCH(bool, editRefusedAhead);
+    QFETCH(int, refusedChannel);
+    QFETCH(int, outcome);
+    startConnected();
+    QVERIFY(waitForLinkIdle());
+    sim::Faults f;
+    // On every send: the edit's write of output 2, the store's name, or the edit and then the store's first write.
+    f.refusedFrames = (editRefusedAhead ? kSendsPerFrame : 0) + (refusedChannel >= 0 ? kSendsPerFrame : 0);
+    f.target = editRefusedAhead && refusedChannel >= 0 ? sim::FrameFilter{FT_WRITE, -1, -1, -1, -1}
+               : editRefusedAhead                     ? sim::FrameFilter{FT_WRITE, 0, DT_OUTPUT, 2, -1}
+                                                      : sim::FrameFilter{FT_WRITE, 3, DT_SYSTEM, USER_GROUP_NAME, -1};
+    sim::setFaults(0, f);
+    const int endedBefore = harness->count(UPDATE_COMMAND_ENDED);
+    {
+        MutexLock lock(gMac.modelMutex);
+        takeCommandEndings();
+        if (editRefusedAhead) {
+            gMac.data.output[2].volume = uint16_t(gMac.data.output[2].volume == 300 ? 301 : 300);
+            syncChangedParams();
+        }
+        storePreset(3);
+        QCOMPARE(commandRunning(), QueuedBatch::Store);
+    }
+    QVERIFY(waitFor([this, endedBefore] { return harness->count(UPDATE_COMMAND_ENDED) > endedBefore; }));
+    QVERIFY(waitForLinkIdle());
+    QVERIFY(deliverPostedEvents());
+    QCOMPARE(harness->count(UPDATE_COMMAND_ENDED), endedBefore + 1);
+    QList<CommandEnding> endings;
+    {
+        MutexLock lock(gMac.modelMutex);
+        endings = takeCommandEndings();
+        QCOMPARE(commandRunning(), QueuedBatch::None);
+    }
+    QCOMPARE(endings.size(), 1);
+    QCOMPARE(endings[0].kind, QueuedBatch::Store);
+    QCOMPARE(int(endings[0].outcome), outcome);
+    QCOMPARE(endings[0].unfinished, refusedChannel >= 0 ? QList<int>{3} : QList<int>{});
+    QCOMPARE(harness->count(UPDATE_WRITE_REFUSED), editRefusedAhead ? 1 : 0);
+    QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
 }
 
 void TestLink::droppedReplyIsResent()

@@ -194,6 +194,15 @@ int upgradeFramesOnUnit()
 }
 
 
+// The data lock's fields a lock or unlock changes: the flag, the password and its pairs.
+void keepLockEdited(UnitKeptCheck &kept)
+{
+    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
+    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
+    for (int c = 0; c < 3; ++c)
+        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Batch)
@@ -227,6 +236,8 @@ private slots:
     void lockComesBackAfterReconnect();
     void lockConfirmedAfterReplugShowsTheUnitsLock_data();
     void lockConfirmedAfterReplugShowsTheUnitsLock();
+    void lockItemCarriedOutWithAnErrorShowsTheUnitsLock_data();
+    void lockItemCarriedOutWithAnErrorShowsTheUnitsLock();
     void lockedPagesTakeNoInput();
     void questionAnsweredAfterTheLinkWentIsRefused_data();
     void questionAnsweredAfterTheLinkWentIsRefused();
@@ -695,10 +706,7 @@ void TestMainDialogFlows::lockComesBackAfterReconnect()
     WindowHarness w;
     QVERIFY(w.connectAndSync());
     UnitKeptCheck kept;
-    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
-    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
-    for (int c = 0; c < 3; ++c)
-        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
+    keepLockEdited(kept);
     QVERIFY(!gMac.var.isEncrypted);
     auto *lockButton = w.find<QPushButton>("btnEncrypt");
     pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) {
@@ -806,15 +814,60 @@ void TestMainDialogFlows::lockConfirmedAfterReplugShowsTheUnitsLock()
 // The field that had the focus when the lock came, Tab, typed text, arrow keys
 // and wheel turns aimed at every widget of the page area: none of it reaches
 // the model or the amplifier. Unlocked, the same field edits again.
+void TestMainDialogFlows::lockItemCarriedOutWithAnErrorShowsTheUnitsLock_data()
+{
+    QTest::addColumn<bool>("unlocking");
+    QTest::newRow("lock") << false;
+    QTest::newRow("unlock") << true;
+}
+
+// The unit carries the lock item out and answers it with an error on every
+// send: the data lock ends as the unit then reports it, the window shows that
+// lock on its button and pages, and no refusal is said.
+void TestMainDialogFlows::lockItemCarriedOutWithAnErrorShowsTheUnitsLock()
+{
+    QFETCH(bool, unlocking);
+    WindowHarness w;
+    QVERIFY(w.connectAndSync());
+    UnitKeptCheck kept;
+    keepLockEdited(kept);
+    auto *lockButton = w.find<QPushButton>("btnEncrypt");
+    if (unlocking) {
+        pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"246810", "246810"}); });
+        QVERIFY(w.waitForIdle());
+        QTRY_COMPARE_WITH_TIMEOUT(int(sim::state(0).live.output[0][sim::kLockFlagAt]), 0, kLinkWaitMs);
+    }
+    sim::Faults faults;
+    faults.errorReplies = kSendsPerFrame;
+    faults.target = {FT_WRITE, 0, DT_OUTPUT, 0, kLockItem};
+    sim::setFaults(0, faults);
+    const sim::FrameFilter readBack{FT_READ, 0, DT_OUTPUT, 0, -1};
+    const int readsBefore = sim::framesReceived(0, readBack);
+    if (unlocking)
+        pressAndAnswer<DialogDeciphering>(lockButton, [](DialogDeciphering *d) { typeAndConfirm(d, {"246810"}); });
+    else
+        pressAndAnswer<DialogEncryption>(lockButton, [](DialogEncryption *d) { typeAndConfirm(d, {"246810", "246810"}); });
+    // The unit's report of its lock is the marker: the outcome is said once it is in.
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, readBack) > readsBefore, kLinkWaitMs);
+    QVERIFY(w.waitForIdle());
+    QVERIFY(deliverPostedEvents());
+    sim::setFaults(0, {});
+    QCOMPARE(sim::isLocked(sim::state(0)), !unlocking);
+    QCOMPARE(bool(gMac.var.isEncrypted), !unlocking);
+    QCOMPARE(pageEditsLocked(), !unlocking);
+    QCOMPARE(lockButton->text(), langText(unlocking ? "加密" : "解密"));
+    QVERIFY2(!w.isMessageShown(), qPrintable(w.messageText()));
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
 void TestMainDialogFlows::lockedPagesTakeNoInput()
 {
     WindowHarness w;
     QVERIFY(w.connectAndSync());
     UnitKeptCheck kept;
-    kept.edited(UnitArea::Output, 0, sim::kLockFlagAt, 1);
-    kept.edited(UnitArea::Output, 0, sim::kPasswordAt, sim::kPasswordLen);
-    for (int c = 0; c < 3; ++c)
-        kept.edited(UnitArea::Output, c, sim::kPasswordPairAt, 2);
+    keepLockEdited(kept);
     // CH3 and CH4 share a link group on a factory unit: the volume goes to both.
     for (int ch : {2, 3})
         kept.edited(UnitArea::Output, ch, offsetof(OutputChannel, volume), 2);

@@ -427,7 +427,7 @@ void TestSmallDialogs::combinedRefusalsSayTheFirstReason()
         queueFrame(FT_READ, 0, DT_SYSTEM, MASTER_DATA, 0, 0);
     }
     const Asks a = Asks(asks);
-    const Refusal refusal = commandRefusal(a != Asks::LockedFile, a == Asks::Upgrade ? CommandKind::Upgrade : CommandKind::Ordinary,
+    const CommandDenial refusal = commandRefusal(a != Asks::LockedFile, a == Asks::Upgrade ? CommandKind::Upgrade : CommandKind::Ordinary,
                                            a == Asks::LockedWithUnit || a == Asks::LockedFile ? kLockedText : nullptr);
     QCOMPARE(QString::fromUtf8(refusal.text ? refusal.text : ""), said);
     QCOMPARE(refusal.msgType, msgType);

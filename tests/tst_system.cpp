@@ -870,7 +870,7 @@ struct Host {
         QObject::connect(harness->link(), &COMThread::update, control,
                          [control](ushort type, ushort frameType, ushort userId, ushort dataType, ushort channelId,
                                    ushort dataId) {
-                             if (type == UPDATE_PROGRESS || type == UPDATE_REPLY)
+                             if (type == UPDATE_PROGRESS || type == UPDATE_REPLY || type == UPDATE_COMMAND_ENDED)
                                  control->linkEvent(type, frameType, userId, dataType, channelId, dataId);
                          });
         QObject::connect(harness.get(), &LinkHarness::failed, control, [control] { control->batchCut(); });
