@@ -216,6 +216,7 @@ void MainWindow::createLink()
     connect(mControl, &DeviceControl::done, this, &MainWindow::showDone);
     connect(mControl, &DeviceControl::cut, this, &MainWindow::showCut);
     connect(mControl, &DeviceControl::linkLost, this, &MainWindow::showLinkLost);
+    connect(mControl, &DeviceControl::restarted, this, &MainWindow::showRestarted);
     connect(mControl, &DeviceControl::synced, this, &MainWindow::showSynced);
     connect(mControl, &DeviceControl::connectionChanged, this, &MainWindow::setConnectState);
     connect(mControl, &DeviceControl::batchStarted, this, &MainWindow::showProgress);
@@ -378,7 +379,8 @@ void MainWindow::showFirmwareNeeded()
 // The progress overlay for the frames now queued.
 void MainWindow::showProgress()
 {
-    if (!mDialogShowMsg->isHidden())
+    // What was said before a restart the program asked for stays over the read after it.
+    if (!mDialogShowMsg->isHidden() && !mControl->isRestarting())
         mDialogShowMsg->close();
     if (!mDialogACK->isHidden())
         mDialogACK->close();
@@ -408,6 +410,15 @@ void MainWindow::endProgress()
 void MainWindow::showLinkLost()
 {
     showMsg(kMsgConnection, langText("提示"), langText("USB连接已断开!"));
+}
+
+// The upgrade's dialog said its outcome, and says what followed it, in its own box.
+void MainWindow::showRestarted(DeviceControl::Command command, const QString &text)
+{
+    if (command == DeviceControl::Command::Upgrade)
+        mDialogUpgrade->showRestarted(text);
+    else
+        showMsg(kMsgResult, langText("提示"), text);
 }
 
 void MainWindow::showCut(DeviceControl::Command, const QString &text)

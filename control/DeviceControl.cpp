@@ -5,7 +5,6 @@
 #include "link/COMThread.h"
 #include "link/ChangeSync.h"
 #include "link/CommandSequences.h"
-#include "link/FactoryResetBound.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/Frame.h"
 #include "link/USBThread.h"
@@ -82,10 +81,21 @@ struct CommandReply {
 };
 // A command of one frame is done once the unit took it (no text: nothing to say).
 constexpr CommandReply kCommandReplies[] = {
-    {RESTORE_FACTORY_DEVICE, FT_ACK, DeviceControl::Command::FactoryReset, "恢复出厂设置成功！等待重启，重新连接！"},
+    {RESTORE_FACTORY_DEVICE, FT_ACK, DeviceControl::Command::FactoryReset, "恢复出厂设置成功！功放正在重启，程序会自动重新连接！"},
     {RESTORE_FACTORY_DEVICE, FT_ERROR, DeviceControl::Command::FactoryReset, "放大器拒绝了恢复出厂设置！"},
     {SYSTEM_SUPER_PASSWORD, FT_ACK, DeviceControl::Command::DeviceLock, nullptr},
     {SYSTEM_SUPER_PASSWORD, FT_ERROR, DeviceControl::Command::DeviceLock, "放大器没有接受该密码！"},
+};
+
+// What the window says once the unit that restarted has been read again.
+struct RestartBack {
+    RestartWait::Cause cause;
+    DeviceControl::Command command;
+    const char *text;
+};
+constexpr RestartBack kRestartsBack[] = {
+    {RestartWait::Cause::FactoryReset, DeviceControl::Command::FactoryReset, "恢复出厂设置成功，功放已重启并重新连接！"},
+    {RestartWait::Cause::Upgrade, DeviceControl::Command::Upgrade, "升级成功，功放已重启并重新连接！"},
 };
 
 const CommandReply *commandReply(ushort frameType, ushort dataType, ushort channelId)
@@ -108,9 +118,9 @@ DeviceControl::DeviceControl(QObject *parent)
               [this](int type, const QString &title, const QString &text) {
                   emit failed(sceneCommand, type, title, text);
               }}),
-      resetBound(new FactoryResetBound(this))
+      restart(new RestartWait(this))
 {
-    connect(resetBound, &FactoryResetBound::notRestarted, this, &DeviceControl::factoryResetNotRestarted);
+    connect(restart, &RestartWait::notRestarted, this, &DeviceControl::unitNotRestarted);
 }
 
 DeviceControl::~DeviceControl()
@@ -272,6 +282,7 @@ void DeviceControl::batchCut()
 // The read at connection gives back what never reached a unit: shown as it was read last, until the read ends.
 void DeviceControl::readUnit()
 {
+    restart->unitFound();
     unreadAtConnection = false;
     queueConnectRead();
     emit modelChanged();
@@ -290,8 +301,7 @@ void DeviceControl::usbConnected(QString dev_str)
 void DeviceControl::usbSendError()
 {
     qCDebug(lcWindow).noquote() << "4：写入USB设备数据失败";
-    if (gMac.var.isConnected)
-        emit linkLost();
+    sayLinkLost();
     setDisconnected();
     gMac.var.isLinkPaused = false;
     linkLostWithCut();
@@ -301,26 +311,56 @@ void DeviceControl::usbSendError()
 void DeviceControl::usbDisconnected()
 {
     qCDebug(lcWindow).noquote() << "3：读取USB设备数据失败";
-    if (gMac.var.isConnected)
-        emit linkLost();
+    sayLinkLost();
     setDisconnected();
     gMac.var.isLinkPaused = false;
     linkLostWithCut();
 }
 
-// The unit acknowledged the reset and was not back within the bound: said,
-// and the commands it held back are taken again (at once, or once the unit
-// still linked has been read).
-void DeviceControl::factoryResetNotRestarted()
+bool DeviceControl::sayLinkLost()
 {
+    if (!gMac.var.isConnected)
+        return false;
+    if (restart->unitWent())
+        return true;
+    emit linkLost();
+    return false;
+}
+
+bool DeviceControl::isRestarting() const
+{
+    return restart->isWaiting();
+}
+
+// The unit acknowledged what restarts it and was not back within the bound.
+// After an upgrade that is the lost link not said when it dropped. After a
+// reset it is said as such, and the commands it held back are taken again (at
+// once, or once the unit still linked has been read).
+void DeviceControl::unitNotRestarted(RestartWait::Cause cause)
+{
+    if (cause != RestartWait::Cause::FactoryReset) {
+        if (!gMac.var.isConnected)
+            emit linkLost();
+        return;
+    }
     bool reading;
     {
         MutexLock lock(gMac.modelMutex);
-        reading = FactoryResetBound::endWait();
+        reading = RestartWait::endWait();
     }
     if (reading)
         beginProgress();
     emit failed(Command::FactoryReset, kMsgResult, langText("提示"), langText(kNotRestartedText));
+}
+
+// Before a refusal of the read: the message the installer sees last says what did not happen.
+void DeviceControl::sayRestartedUnitBack()
+{
+    const RestartWait::Cause cause = restart->unitRead();
+    for (const RestartBack &back : kRestartsBack) {
+        if (back.cause == cause)
+            emit restarted(back.command, langText(back.text));
+    }
 }
 
 void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId)
@@ -330,7 +370,7 @@ void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, 
     if (ended != BatchWatch::Kind::None)
         emit done(commandOf(ended), ended == BatchWatch::Kind::SingleLoad ? langText("加载成功！") : QString());
     if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == RESTORE_FACTORY_DEVICE)
-        resetBound->acknowledged();
+        restart->acknowledged(RestartWait::Cause::FactoryReset);
     if (const CommandReply *reply = commandReply(frameType, dataType, channelId)) {
         if (frameType == FT_ERROR) {
             emit refused(reply->command, kMsgResult, langText(reply->text));
@@ -340,9 +380,11 @@ void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, 
             emit done(reply->command, reply->text ? langText(reply->text) : QString());
         }
     }
-    // A unit given its program again is no longer shown as needing it.
-    if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == IAP_END)
+    // A unit given its program again is no longer shown as needing it; it starts that program.
+    if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == IAP_END) {
+        restart->acknowledged(RestartWait::Cause::Upgrade);
         emit modelChanged();
+    }
 }
 
 // The unit refused a frame of the running command: the link dropped the rest
@@ -372,9 +414,8 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         // of a frame of an earlier batch must not end one.
         if (gMac.var.isUpgrading)
             return;
-        if (gMac.var.isConnected)
-            emit linkLost();
-        gMac.var.isLinkPaused = true;
+        // The unit that restarts is searched for at once; after a failure the tick retries.
+        gMac.var.isLinkPaused = !sayLinkLost();
         setDisconnected();
         linkLostWithCut();
         break;
@@ -390,6 +431,7 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
             emit done(Command::Recall, QString());
         }
         gMac.var.isEncrypted = isDataLocked();
+        sayRestartedUnitBack();
         if (unreadAtConnection) {
             unreadAtConnection = false;
             emit refused(Command::Sync, kMsgResult, langText("功放没有回报部分设置，这些设置显示的是上次读取的值！"));
