@@ -87,15 +87,18 @@ constexpr CommandReply kCommandReplies[] = {
     {SYSTEM_SUPER_PASSWORD, FT_ERROR, DeviceControl::Command::DeviceLock, "放大器没有接受该密码！"},
 };
 
-// What the window says once the unit that restarted has been read again.
-struct RestartBack {
+// What restarts the unit once it took it, and what the window says once the
+// restarted unit has been read again.
+struct AskedRestart {
+    ushort channelId;
     RestartWait::Cause cause;
     DeviceControl::Command command;
-    const char *text;
+    const char *backText;
 };
-constexpr RestartBack kRestartsBack[] = {
-    {RestartWait::Cause::FactoryReset, DeviceControl::Command::FactoryReset, "恢复出厂设置成功，功放已重启并重新连接！"},
-    {RestartWait::Cause::Upgrade, DeviceControl::Command::Upgrade, "升级成功，功放已重启并重新连接！"},
+constexpr AskedRestart kAskedRestarts[] = {
+    {RESTORE_FACTORY_DEVICE, RestartWait::Cause::FactoryReset, DeviceControl::Command::FactoryReset,
+     "恢复出厂设置成功，功放已重启并重新连接！"},
+    {IAP_END, RestartWait::Cause::Upgrade, DeviceControl::Command::Upgrade, "升级成功，功放已重启并重新连接！"},
 };
 
 const CommandReply *commandReply(ushort frameType, ushort dataType, ushort channelId)
@@ -357,9 +360,19 @@ void DeviceControl::unitNotRestarted(RestartWait::Cause cause)
 void DeviceControl::sayRestartedUnitBack()
 {
     const RestartWait::Cause cause = restart->unitRead();
-    for (const RestartBack &back : kRestartsBack) {
-        if (back.cause == cause)
-            emit restarted(back.command, langText(back.text));
+    for (const AskedRestart &asked : kAskedRestarts) {
+        if (asked.cause == cause)
+            emit restarted(asked.command, langText(asked.backText));
+    }
+}
+
+void DeviceControl::noteRestart(ushort frameType, ushort dataType, ushort channelId)
+{
+    if (dataType != DT_SYSTEM || frameType != FT_ACK)
+        return;
+    for (const AskedRestart &asked : kAskedRestarts) {
+        if (asked.channelId == channelId)
+            restart->acknowledged(asked.cause);
     }
 }
 
@@ -369,8 +382,6 @@ void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, 
     const BatchWatch::Kind ended = batch.noteReply(frameType, userId, dataType, channelId, dataId);
     if (ended != BatchWatch::Kind::None)
         emit done(commandOf(ended), ended == BatchWatch::Kind::SingleLoad ? langText("加载成功！") : QString());
-    if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == RESTORE_FACTORY_DEVICE)
-        restart->acknowledged(RestartWait::Cause::FactoryReset);
     if (const CommandReply *reply = commandReply(frameType, dataType, channelId)) {
         if (frameType == FT_ERROR) {
             emit refused(reply->command, kMsgResult, langText(reply->text));
@@ -380,11 +391,9 @@ void DeviceControl::noteReply(ushort frameType, ushort userId, ushort dataType, 
             emit done(reply->command, reply->text ? langText(reply->text) : QString());
         }
     }
-    // A unit given its program again is no longer shown as needing it; it starts that program.
-    if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == IAP_END) {
-        restart->acknowledged(RestartWait::Cause::Upgrade);
+    // A unit given its program again is no longer shown as needing it.
+    if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == IAP_END)
         emit modelChanged();
-    }
 }
 
 // The unit refused a frame of the running command: the link dropped the rest
@@ -439,6 +448,8 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         emit synced();
         break;
     case UPDATE_REPLY:
+        // Before anything is shown: the upgrade dialog's box runs a loop of its own, in which the drop may come.
+        noteRestart(frameType, dataType, channelId);
         // The receiving thread clears isUpgrading on the end reply, possibly before
         // the step replies queued ahead of it reach here: forward those by their id.
         if (gMac.var.isUpgrading || (dataType == DT_SYSTEM && channelId >= IAP_ENTER && channelId <= DSP_END))

@@ -146,6 +146,8 @@ private:
     bool sayLinkLost();
     void unitNotRestarted(RestartWait::Cause cause);
     void sayRestartedUnitBack();
+    // The unit took what restarts it.
+    void noteRestart(ushort frameType, ushort dataType, ushort channelId);
     void noteReply(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
     void batchRefused(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
     // Marks the batch in the hold of gMac.modelMutex that queued it.
