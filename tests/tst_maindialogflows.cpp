@@ -185,18 +185,36 @@ const QString kUpgradeDone = "Update success! ";
 const QString kUpgradeRestarting = "The amplifier is restarting; the program reconnects to it by itself...";
 const QString kUpgradeBack = "Update successful: the amplifier has restarted and is connected again.";
 
-// What the main window's message box shows each time the window finds the
-// unit gone once an upgrade has ended ("hidden" while the box is).
-QStringList *mainBoxWhenUnitGoes(WindowHarness &w)
-{
-    auto *shown = new QStringList;
-    QObject::connect(w.control(), &DeviceControl::connectionChanged, w.window(), [&w, shown](bool connected) {
-        if (!connected && !gMac.var.isUpgrading)
-            *shown << (w.isMessageShown() ? w.messageText() : QString("hidden"));
-    });
-    QObject::connect(w.window(), &QObject::destroyed, [shown] { delete shown; });
-    return shown;
-}
+// The upgrade dialog, opened from the menu, runs the upgrade of a new image.
+// The dialog's messages are noted and closed, and so is what the main window's
+// box shows each time the window finds the unit gone once the upgrade has
+// ended ("hidden" while the box is).
+class UpgradeRun {
+public:
+    UpgradeRun(WindowHarness &w, DialogUpgrade *upgrade) : dialog(upgrade), closer(upgrade)
+    {
+        QObject::connect(w.control(), &DeviceControl::connectionChanged, &context, [this, &w](bool connected) {
+            if (!connected && !gMac.var.isUpgrading)
+                mainBoxWhenGone << (w.isMessageShown() ? w.messageText() : QString("hidden"));
+        });
+        loadFirmware(dialog, writeFirmwareFile(dir, image));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+    }
+    // The window found the unit gone, and its message box was hidden each time.
+    bool mainBoxHiddenWhenGone() const
+    {
+        return !mainBoxWhenGone.isEmpty() && mainBoxWhenGone.count("hidden") == mainBoxWhenGone.size();
+    }
+
+    const QByteArray image = firmwareImage(500);
+    DialogUpgrade *dialog;
+    MessageCloser closer;
+    QStringList mainBoxWhenGone;
+
+private:
+    QTemporaryDir dir;
+    QObject context;
+};
 const QString kNotConnected = "The device is not connected!";
 
 // A batch the upgrade meets, started as the window starts it.
@@ -1145,22 +1163,16 @@ void TestMainDialogFlows::upgradeOutcomeOutlastsTheRestart()
     WindowHarness w(1, shortUpgradeTiming);
     QVERIFY(w.connectAndSync());
     const UnitKeptCheck kept;
-    const QByteArray image = firmwareImage(500);
-    QTemporaryDir dir;
-    const QString path = writeFirmwareFile(dir, image);
     auto *upgrade = openUpgradeDialog(w);
     QVERIFY(upgrade);
-    MessageCloser closer(upgrade);
     WindowMessages messages;
-    const QStringList *whenGone = mainBoxWhenUnitGoes(w);
     const int syncs = w.syncs();
-    loadFirmware(upgrade, path);
-    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains(kUpgradeBack), kLinkWaitMs);
+    UpgradeRun run(w, upgrade);
+    QTRY_VERIFY_WITH_TIMEOUT(run.closer.seen.contains(kUpgradeBack), kLinkWaitMs);
     QVERIFY(w.waitForSync(syncs));
     QVERIFY(w.waitForIdle());
-    QCOMPARE(closer.seen, QStringList({kUpgradeStarted, kUpgradeDone, kUpgradeBack}));
-    QVERIFY2(!whenGone->isEmpty() && whenGone->count("hidden") == whenGone->size(), qPrintable(whenGone->join(" | ")));
+    QCOMPARE(run.closer.seen, QStringList({kUpgradeStarted, kUpgradeDone, kUpgradeBack}));
+    QVERIFY2(run.mainBoxHiddenWhenGone(), qPrintable(run.mainBoxWhenGone.join(" | ")));
     QCOMPARE(WindowMessages::all(), QStringList());
     const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
     const QStringList lines = info.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
@@ -1168,7 +1180,7 @@ void TestMainDialogFlows::upgradeOutcomeOutlastsTheRestart()
     QVERIFY(gMac.var.isConnected);
     QCOMPARE(connectText(w), QString("Connected"));
     upgrade->hide();
-    QCOMPARE(unitFirmware().left(image.size()), image);
+    QCOMPARE(unitFirmware().left(run.image.size()), run.image);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
@@ -1191,20 +1203,14 @@ void TestMainDialogFlows::upgradedUnitThatStaysAwayIsSaidLost()
     auto *bound = w.window()->findChild<RestartWait *>();
     QVERIFY(bound);
     bound->setBoundMs(1000);
-    const QByteArray image = firmwareImage(500);
-    QTemporaryDir dir;
-    const QString path = writeFirmwareFile(dir, image);
     auto *upgrade = openUpgradeDialog(w);
     QVERIFY(upgrade);
-    MessageCloser closer(upgrade);
     WindowMessages messages;
-    const QStringList *whenGone = mainBoxWhenUnitGoes(w);
-    loadFirmware(upgrade, path);
-    QTest::mouseClick(upgrade->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(closer.seen.contains(kUpgradeDone), kLinkWaitMs);
+    UpgradeRun run(w, upgrade);
+    QTRY_VERIFY_WITH_TIMEOUT(run.closer.seen.contains(kUpgradeDone), kLinkWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains("Note USB disconnected!"), kLinkWaitMs);
     QCOMPARE(WindowMessages::all(), QStringList{"Note USB disconnected!"});
-    QVERIFY2(!whenGone->isEmpty() && whenGone->count("hidden") == whenGone->size(), qPrintable(whenGone->join(" | ")));
+    QVERIFY2(run.mainBoxHiddenWhenGone(), qPrintable(run.mainBoxWhenGone.join(" | ")));
     QVERIFY(!gMac.var.isConnected);
 
     upgrade->hide();
@@ -1213,10 +1219,10 @@ void TestMainDialogFlows::upgradedUnitThatStaysAwayIsSaidLost()
     QVERIFY(sim::reattach(0));
     QVERIFY(w.waitForSync(syncs));
     QVERIFY(w.waitForIdle());
-    QCOMPARE(closer.seen, QStringList({kUpgradeStarted, kUpgradeDone}));
+    QCOMPARE(run.closer.seen, QStringList({kUpgradeStarted, kUpgradeDone}));
     QCOMPARE(WindowMessages::all(), QStringList{"Note USB disconnected!"});
     QCOMPARE(connectText(w), QString("Connected"));
-    QCOMPARE(unitFirmware().left(image.size()), image);
+    QCOMPARE(unitFirmware().left(run.image.size()), run.image);
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();

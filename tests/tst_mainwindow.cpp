@@ -303,6 +303,15 @@ struct ShownAt {
     }
 };
 
+// A unit that restarts soon after it took a reset, with a gain the reset changes.
+void restartSoonAfterAReset()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
+}
+
 // Every entry of `list` is `text`, and there is one at least.
 bool allAre(const QStringList &list, const QString &text)
 {
@@ -822,12 +831,7 @@ void TestMainWindow::lockedAmplifierShowsOverlay()
 // and while it is read again; then the window says it is back.
 void TestMainWindow::factoryResetReconnects()
 {
-    WindowHarness h(1, [] {
-        sim::Timing t = sim::Timing::ideal();
-        t.rebootMs = 300;
-        sim::setTiming(t);
-        sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
-    });
+    WindowHarness h(1, restartSoonAfterAReset);
     QVERIFY(h.connectAndSync());
     UnitKeptCheck kept;
     kept.expect([](sim::UnitState &s) { s = sim::factoryState(); });
@@ -947,12 +951,7 @@ void TestMainWindow::lostLinkAroundAResetIsSaid_data()
 void TestMainWindow::lostLinkAroundAResetIsSaid()
 {
     QFETCH(int, moment);
-    WindowHarness h(1, [] {
-        sim::Timing t = sim::Timing::ideal();
-        t.rebootMs = 300;
-        sim::setTiming(t);
-        sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
-    });
+    WindowHarness h(1, restartSoonAfterAReset);
     QVERIFY(h.connectAndSync());
     UnitKeptCheck kept;
     kept.expect([](sim::UnitState &s) { s = sim::factoryState(); });
