@@ -322,12 +322,9 @@ void DeviceControl::usbDisconnected()
 
 bool DeviceControl::sayLinkLost()
 {
-    if (!gMac.var.isConnected)
-        return false;
-    if (restart->unitWent())
-        return true;
-    emit linkLost();
-    return false;
+    if (gMac.var.isConnected && !restart->unitWent())
+        emit linkLost();
+    return restart->isWaiting();
 }
 
 bool DeviceControl::isRestarting() const
@@ -423,7 +420,8 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         // of a frame of an earlier batch must not end one.
         if (gMac.var.isUpgrading)
             return;
-        // The unit that restarts is searched for at once; after a failure the tick retries.
+        // The unit that restarts is searched for at once, also when a late failure
+        // of the link comes after it went; after any other failure the tick retries.
         gMac.var.isLinkPaused = !sayLinkLost();
         setDisconnected();
         linkLostWithCut();

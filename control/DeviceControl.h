@@ -142,7 +142,7 @@ private:
     void setDisconnected();
     void readUnit();
     void linkLostWithCut();
-    // Says the lost link, unless it is the restart the program asked for; true then.
+    // Says the lost link, unless it is the restart the program asked for; true while that restart is awaited.
     bool sayLinkLost();
     void unitNotRestarted(RestartWait::Cause cause);
     void sayRestartedUnitBack();
