@@ -215,6 +215,7 @@ void MainWindow::createLink()
     connect(mControl, &DeviceControl::done, this, &MainWindow::showDone);
     connect(mControl, &DeviceControl::cut, this, &MainWindow::showCut);
     connect(mControl, &DeviceControl::linkLost, this, &MainWindow::showLinkLost);
+    connect(mControl, &DeviceControl::restarted, this, &MainWindow::showRestarted);
     connect(mControl, &DeviceControl::synced, this, &MainWindow::showSynced);
     connect(mControl, &DeviceControl::connectionChanged, this, &MainWindow::setConnectState);
     connect(mControl, &DeviceControl::batchStarted, this, &MainWindow::showProgress);
@@ -377,8 +378,10 @@ void MainWindow::showFirmwareNeeded()
 // The progress overlay for the frames now queued.
 void MainWindow::showProgress()
 {
-    // A message that says what did not happen stays over the overlay until it is dismissed.
-    msg->endReading();
+    // A message that says what did not happen stays over the overlay until it is
+    // dismissed; what was said before a restart the program asked for stays over the read after it.
+    if (!mControl->isRestarting())
+        msg->endReading();
     if (!mDialogACK->isHidden())
         mDialogACK->close();
     if (mProgress->isHidden()) {
@@ -407,6 +410,15 @@ void MainWindow::endProgress()
 void MainWindow::showLinkLost()
 {
     showMsg(kMsgConnection, langText("提示"), langText("USB连接已断开!"));
+}
+
+// The upgrade's dialog said its outcome, and says what followed it, in its own box.
+void MainWindow::showRestarted(DeviceControl::Command command, const QString &text)
+{
+    if (command == DeviceControl::Command::Upgrade)
+        mDialogUpgrade->showRestarted(text);
+    else
+        showMsg(kMsgResult, langText("提示"), text);
 }
 
 void MainWindow::showCut(DeviceControl::Command, const QString &text)

@@ -104,6 +104,7 @@ private:
     void endProgress();
     void showProgressValue(int percent);
     void showLinkLost();
+    void showRestarted(DeviceControl::Command command, const QString &text);
     void showCut(DeviceControl::Command command, const QString &text);
     void showDone(DeviceControl::Command command, const QString &text);
     void showSynced();

@@ -61,7 +61,7 @@ constexpr LangEntry langTable[kLangRowCount] = {
     {u"USB 设备", u"USB device", u"USB-Gerät"},
     {u"设备", u"device", u"Gerät"},
     {u"请选择要连接的USB设备", u"Please select the usb device that you want to connect to ", u"Bitte wählen Sie das USB-Gerät, mit dem Sie sich verbinden möchten"},
-    {u"恢复出厂设置成功！等待重启，重新连接！", u"The factory settings are restored! Wait for the amplifier to restart, then reconnect.", u"Werkseinstellungen wiederhergestellt! Warten Sie auf den Neustart des Verstärkers und verbinden Sie dann erneut."},
+    {u"恢复出厂设置成功！功放正在重启，程序会自动重新连接！", u"The factory settings are restored! The amplifier is restarting; the program reconnects to it by itself.", u"Werkseinstellungen wiederhergestellt! Der Verstärker startet neu; das Programm verbindet sich von selbst wieder mit ihm."},
     {u"设备未连接！", u"The device is not connected!", u"Das Gerät ist nicht verbunden!"},
     {u"是否恢复出厂设置? 所有数据会丢失！", u"Do you really want to restore the factory settings? All data will be lost!", u"Möchten Sie die Werkseinstellungen wirklich wiederherstellen? Alle Daten gehen verloren!"},
     {u"配置文件(*.kvsh *.KVSH)", u"Configuration files(*.kvsh *.KVSH)", u"Konfigurationsdateien(*.kvsh *.KVSH)"},

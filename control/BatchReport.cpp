@@ -41,9 +41,15 @@ struct OneFrameReply {
     const char *text;
 };
 constexpr OneFrameReply kOneFrameReplies[] = {
-    {RESTORE_FACTORY_DEVICE, true, "恢复出厂设置成功！等待重启，重新连接！"},
+    {RESTORE_FACTORY_DEVICE, true, "恢复出厂设置成功！功放正在重启，程序会自动重新连接！"},
     {RESTORE_FACTORY_DEVICE, false, "放大器拒绝了恢复出厂设置！"},
     {SYSTEM_SUPER_PASSWORD, false, "放大器没有接受该密码！"},
+};
+
+// What the window says once a unit restarted by a command it took has been read again.
+constexpr OneFrameReply kRestartedTexts[] = {
+    {RESTORE_FACTORY_DEVICE, true, "恢复出厂设置成功，功放已重启并重新连接！"},
+    {IAP_END, true, "升级成功，功放已重启并重新连接！"},
 };
 
 struct WholeSaveText {
@@ -147,13 +153,28 @@ CommandEndText commandEndText(const CommandEnding &ending, bool reportsLocked)
     return {false, cutText(ending)};
 }
 
-const char *oneFrameReplyText(int channelId, bool taken)
+namespace {
+
+template <size_t N>
+const char *replyText(const OneFrameReply (&table)[N], int channelId, bool taken)
 {
-    for (const OneFrameReply &reply : kOneFrameReplies) {
+    for (const OneFrameReply &reply : table) {
         if (reply.channelId == channelId && reply.taken == taken)
             return reply.text;
     }
     return nullptr;
+}
+
+} // namespace
+
+const char *oneFrameReplyText(int channelId, bool taken)
+{
+    return replyText(kOneFrameReplies, channelId, taken);
+}
+
+const char *restartedText(int channelId)
+{
+    return replyText(kRestartedTexts, channelId, true);
 }
 
 const char *wholeSaveFailedText(WholeDeviceSave outcome)

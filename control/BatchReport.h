@@ -23,6 +23,10 @@ CommandEndText commandEndText(const CommandEnding &ending, bool reportsLocked);
 // null when the frame is no such command or its success needs no words.
 const char *oneFrameReplyText(int channelId, bool taken);
 
+// What is said once the unit that took `channelId` (a reset, an upgrade's
+// end) has restarted and been read again.
+const char *restartedText(int channelId);
+
 // A whole-device save that ended without a file because its read did not
 // end; null for any other outcome.
 const char *wholeSaveFailedText(WholeDeviceSave outcome);

@@ -6,7 +6,6 @@
 #include "link/COMThread.h"
 #include "link/ChangeSync.h"
 #include "link/CommandSequences.h"
-#include "link/FactoryResetBound.h"
 #include "link/FirmwareUpgrade.h"
 #include "link/Frame.h"
 #include "link/USBThread.h"
@@ -83,6 +82,18 @@ constexpr OneFrameCommand kOneFrameCommands[] = {
     {SYSTEM_SUPER_PASSWORD, DeviceControl::Command::DeviceLock},
 };
 
+// What restarts the unit once it took it; once the restarted unit has been
+// read again, the window says so (its text: control/BatchReport.h).
+struct AskedRestart {
+    ushort channelId;
+    RestartWait::Cause cause;
+    DeviceControl::Command command;
+};
+constexpr AskedRestart kAskedRestarts[] = {
+    {RESTORE_FACTORY_DEVICE, RestartWait::Cause::FactoryReset, DeviceControl::Command::FactoryReset},
+    {IAP_END, RestartWait::Cause::Upgrade, DeviceControl::Command::Upgrade},
+};
+
 const OneFrameCommand *oneFrameCommand(ushort frameType, ushort dataType, ushort channelId)
 {
     if (dataType != DT_SYSTEM || (frameType != FT_ACK && frameType != FT_ERROR))
@@ -109,9 +120,9 @@ DeviceControl::DeviceControl(QObject *parent)
               [this](int type, const QString &title, const QString &text) {
                   emit failed(sceneCommand, type, title, text);
               }}),
-      resetBound(new FactoryResetBound(this))
+      restart(new RestartWait(this))
 {
-    connect(resetBound, &FactoryResetBound::notRestarted, this, &DeviceControl::factoryResetNotRestarted);
+    connect(restart, &RestartWait::notRestarted, this, &DeviceControl::unitNotRestarted);
 }
 
 DeviceControl::~DeviceControl()
@@ -287,6 +298,7 @@ void DeviceControl::batchCut()
 // The read at connection gives back what never reached a unit: shown as it was read last, until the read ends.
 void DeviceControl::readUnit()
 {
+    restart->unitFound();
     unreadAtConnection = false;
     queueConnectRead();
     // A command the new read replaced is cut.
@@ -307,8 +319,7 @@ void DeviceControl::usbConnected(QString dev_str)
 void DeviceControl::usbSendError()
 {
     qCDebug(lcWindow).noquote() << "4：写入USB设备数据失败";
-    if (gMac.var.isConnected)
-        emit linkLost();
+    sayLinkLost();
     setDisconnected();
     gMac.var.isLinkPaused = false;
     linkLostWithCut();
@@ -318,32 +329,67 @@ void DeviceControl::usbSendError()
 void DeviceControl::usbDisconnected()
 {
     qCDebug(lcWindow).noquote() << "3：读取USB设备数据失败";
-    if (gMac.var.isConnected)
-        emit linkLost();
+    sayLinkLost();
     setDisconnected();
     gMac.var.isLinkPaused = false;
     linkLostWithCut();
 }
 
-// The unit acknowledged the reset and was not back within the bound: said,
-// and the commands it held back are taken again (at once, or once the unit
-// still linked has been read).
-void DeviceControl::factoryResetNotRestarted()
+bool DeviceControl::sayLinkLost()
 {
+    if (gMac.var.isConnected && !restart->unitWent())
+        emit linkLost();
+    return restart->isWaiting();
+}
+
+bool DeviceControl::isRestarting() const
+{
+    return restart->isWaiting();
+}
+
+// The unit acknowledged what restarts it and was not back within the bound.
+// After an upgrade that is the lost link not said when it dropped. After a
+// reset it is said as such, and the commands it held back are taken again (at
+// once, or once the unit still linked has been read).
+void DeviceControl::unitNotRestarted(RestartWait::Cause cause)
+{
+    if (cause != RestartWait::Cause::FactoryReset) {
+        if (!gMac.var.isConnected)
+            emit linkLost();
+        return;
+    }
     bool reading;
     {
         MutexLock lock(gMac.modelMutex);
-        reading = FactoryResetBound::endWait();
+        reading = RestartWait::endWait();
     }
     if (reading)
         beginProgress();
     emit failed(Command::FactoryReset, kMsgResult, langText("提示"), langText(kResetNotRestartedText));
 }
 
+// Before a refusal of the read: the message the installer sees last says what did not happen.
+void DeviceControl::sayRestartedUnitBack()
+{
+    const RestartWait::Cause cause = restart->unitRead();
+    for (const AskedRestart &asked : kAskedRestarts) {
+        if (asked.cause == cause)
+            emit restarted(asked.command, langText(restartedText(asked.channelId)));
+    }
+}
+
+void DeviceControl::noteRestart(ushort frameType, ushort dataType, ushort channelId)
+{
+    if (dataType != DT_SYSTEM || frameType != FT_ACK)
+        return;
+    for (const AskedRestart &asked : kAskedRestarts) {
+        if (asked.channelId == channelId)
+            restart->acknowledged(asked.cause);
+    }
+}
+
 void DeviceControl::noteReply(ushort frameType, ushort dataType, ushort channelId)
 {
-    if (dataType == DT_SYSTEM && frameType == FT_ACK && channelId == RESTORE_FACTORY_DEVICE)
-        resetBound->acknowledged();
     if (const OneFrameCommand *command = oneFrameCommand(frameType, dataType, channelId)) {
         const char *text = oneFrameReplyText(channelId, frameType == FT_ACK);
         if (frameType == FT_ERROR) {
@@ -382,9 +428,9 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         // of a frame of an earlier batch must not end one.
         if (gMac.var.isUpgrading)
             return;
-        if (gMac.var.isConnected)
-            emit linkLost();
-        gMac.var.isLinkPaused = true;
+        // The unit that restarts is searched for at once, also when a late failure
+        // of the link comes after it went; after any other failure the tick retries.
+        gMac.var.isLinkPaused = !sayLinkLost();
         setDisconnected();
         linkLostWithCut();
         break;
@@ -395,6 +441,7 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         qCDebug(lcWindow).noquote() << "数据同步完成!";
         gMac.isProgressShown = false;
         gMac.var.isEncrypted = isDataLocked();
+        sayRestartedUnitBack();
         if (unreadAtConnection) {
             unreadAtConnection = false;
             emit refused(Command::Sync, kMsgResult, langText("功放没有回报部分设置，这些设置显示的是上次读取的值！"));
@@ -402,6 +449,8 @@ void DeviceControl::linkEvent(ushort type, ushort frameType, ushort userId, usho
         emit synced();
         break;
     case UPDATE_REPLY:
+        // Before anything is shown: the upgrade dialog's box runs a loop of its own, in which the drop may come.
+        noteRestart(frameType, dataType, channelId);
         // The receiving thread clears isUpgrading on the end reply, possibly before
         // the step replies queued ahead of it reach here: forward those by their id.
         if (gMac.var.isUpgrading || isUpgradeStep(dataType, channelId))

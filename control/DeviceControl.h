@@ -10,10 +10,10 @@
 #include "control/BatchReport.h"
 #include "control/CommandRefusal.h"
 #include "control/SceneCommands.h"
+#include "link/RestartWait.h"
 #include "model/MacState.h"
 
 class COMThread;
-class FactoryResetBound;
 
 // What the overlay says over locked data.
 inline constexpr char kDataLockedText[] = "数据已加密!";
@@ -58,6 +58,9 @@ public:
 
     // An upgrade or a batch runs: a screen takes no command and no edit meanwhile.
     static bool isBusy() { return gMac.var.isUpgrading || gMac.isProgressShown; }
+    // The unit restarts as the program asked, or is read after it: what it
+    // showed before the restart stays over that read.
+    bool isRestarting() const;
     // Asks the rule for `command` and says a refusal; true when refused.
     bool refuse(Command command, const Say &say = {});
 
@@ -110,6 +113,8 @@ signals:
     // A batch cut by the lost link, and what it left (empty: nothing to say).
     void cut(DeviceControl::Command command, const QString &text);
     void linkLost();
+    // The unit restarted as the program asked and has been read again; `text` says so, with what restarted it.
+    void restarted(DeviceControl::Command command, const QString &text);
     // The read of the unit has ended.
     void synced();
     void connectionChanged(bool connected);
@@ -131,13 +136,18 @@ private slots:
     void usbConnected(QString dev_str);
     void usbDisconnected();
     void usbSendError();
-    void factoryResetNotRestarted();
 
 private:
     void setConnected();
     void setDisconnected();
     void readUnit();
     void linkLostWithCut();
+    // Says the lost link, unless it is the restart the program asked for; true while that restart is awaited.
+    bool sayLinkLost();
+    void unitNotRestarted(RestartWait::Cause cause);
+    void sayRestartedUnitBack();
+    // The unit took what restarts it.
+    void noteRestart(ushort frameType, ushort dataType, ushort channelId);
     void noteReply(ushort frameType, ushort dataType, ushort channelId);
     void batchRefused(ushort frameType, ushort userId, ushort dataType, ushort channelId, ushort dataId);
     // Shows the progress overlay over the batch, in the hold of gMac.modelMutex that queued it.
@@ -149,7 +159,7 @@ private:
 
     COMThread *comThread = nullptr;
     SceneCommands scenes;
-    FactoryResetBound *resetBound = nullptr;
+    RestartWait *restart = nullptr;
     Command sceneCommand = Command::SingleLoad;
     // The unit refused a read of the one at connection.
     bool unreadAtConnection = false;

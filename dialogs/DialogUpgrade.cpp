@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kTimerMs = 100;
 constexpr char kUpgradeFailedText[] = "本次升级失败！";
+constexpr char kRestartingText[] = "功放正在重启，程序会自动重新连接……";
 constexpr int kPercent = 100;
 const QColor kInfoColour(200, 200, 200);
 
@@ -210,7 +211,7 @@ void DialogUpgrade::on_BtnMCU_clicked()
 }
 
 // The upgrade's state is the link's: it ended the upgrade before any of this is shown.
-void DialogUpgrade::upgradeEnded(bool ok, const char *failure)
+void DialogUpgrade::upgradeEnded(bool ok, const char *failure, bool restarts)
 {
     if (!ok) {
         const QString text = langText(failure ? failure : kUpgradeFailedText);
@@ -219,6 +220,9 @@ void DialogUpgrade::upgradeEnded(bool ok, const char *failure)
         return;
     }
     appendInfo(false, langText("升级成功！"));
+    // The unit starts its new program: its link drops and comes back by itself.
+    if (restarts)
+        appendInfo(false, langText(kRestartingText));
     ui->hsProgress->setMaximum(kPercent);
     ui->hsProgress->setValue(kPercent);
     ui->lbp->setText("100%");
@@ -247,8 +251,14 @@ void DialogUpgrade::showUpgradeStatus(ushort Type, ushort FrameType, ushort, ush
     if (ChannelID == IAP_PACKAGE || ChannelID == DSP_PACKAGE) {
         updateProgress();
     } else if ((ChannelID == IAP_END || ChannelID == DSP_END) && (FrameType == FT_ERROR || FrameType == FT_ACK)) {
-        upgradeEnded(FrameType == FT_ACK);
+        upgradeEnded(FrameType == FT_ACK, nullptr, ChannelID == IAP_END);
     }
+}
+
+void DialogUpgrade::showRestarted(const QString &text)
+{
+    appendInfo(false, text);
+    showMsg(kMsgResult, langText("提示"), text, MsgStay::Reading);
 }
 
 // The unit refused a step, and the link sent none after it. A refused end is

@@ -32,6 +32,8 @@ public:
     void appendInfo(bool clear, const QString &text);
     void updateProgress();
     void showMsg(int type, const QString &title, const QString &msg, MsgStay stay);
+    // The upgraded unit restarted and has been read again: said in the dialog that says the outcome.
+    void showRestarted(const QString &text);
     // Steps after the file chooser: remember the path, read and check the file.
     void loadFirmwareFile(const QString &path);
 
@@ -41,8 +43,9 @@ private slots:
     void on_BtnMCU_clicked();
 
 private:
-    // `failure`: what is said when not ok, the plain failure when none.
-    void upgradeEnded(bool ok, const char *failure = nullptr);
+    // `failure`: what is said when not ok, the plain failure when none;
+    // `restarts`: the unit starts the program it was given.
+    void upgradeEnded(bool ok, const char *failure = nullptr, bool restarts = false);
     void stepRefused(ushort channelId);
     void showNoProgress();
     void forgetFirmware();

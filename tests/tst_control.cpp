@@ -456,7 +456,7 @@ void TestControl::commandsSayTheirOutcome_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("text");
-    const char *texts[] = {"", "", "", "恢复出厂设置成功！等待重启，重新连接！", "", "", "", "", "加载成功！", "", "保存成功！",
+    const char *texts[] = {"", "", "", "恢复出厂设置成功！功放正在重启，程序会自动重新连接！", "", "", "", "", "加载成功！", "", "保存成功！",
                            "保存成功！", "升级时间较长，请勿断电！"};
     static_assert(std::size(texts) == std::size(kCommands));
     for (int i = 0; i < int(std::size(kCommands)); ++i)

@@ -14,6 +14,7 @@
 #include "app/UIMMainVol.h"
 #include "common/FileChooser.h"
 #include "base/LangTable.h"
+#include "control/DeviceControl.h"
 #include "base/Setting.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogDeciphering.h"
@@ -24,6 +25,7 @@
 #include "dialogs/DialogUpgrade.h"
 #include "link/COMThread.h"
 #include "link/Frame.h"
+#include "link/RestartWait.h"
 #include "mixer/AssistSourceDialog.h"
 #include "mixer/DialogMixCh.h"
 #include "mixer/UIMMIX.h"
@@ -180,6 +182,41 @@ QByteArray unitFirmware()
 }
 
 const QString kBusy = "Data transfer in progress, please try again later!";
+const QString kUpgradeStarted = "Update time is longer, do not cut the power off! ";
+const QString kUpgradeDone = "Update success! ";
+const QString kUpgradeRestarting = "The amplifier is restarting; the program reconnects to it by itself...";
+const QString kUpgradeBack = "Update successful: the amplifier has restarted and is connected again.";
+
+// The upgrade dialog, opened from the menu, runs the upgrade of a new image.
+// The dialog's messages are noted and closed, and so is what the main window's
+// box shows each time the window finds the unit gone once the upgrade has
+// ended ("hidden" while the box is).
+class UpgradeRun {
+public:
+    UpgradeRun(WindowHarness &w, DialogUpgrade *upgrade) : dialog(upgrade), closer(upgrade)
+    {
+        QObject::connect(w.control(), &DeviceControl::connectionChanged, &context, [this, &w](bool connected) {
+            if (!connected && !gMac.var.isUpgrading)
+                mainBoxWhenGone << (w.isMessageShown() ? w.messageText() : QString("hidden"));
+        });
+        loadFirmware(dialog, writeFirmwareFile(dir, image));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
+    }
+    // The window found the unit gone, and its message box was hidden each time.
+    bool mainBoxHiddenWhenGone() const
+    {
+        return !mainBoxWhenGone.isEmpty() && mainBoxWhenGone.count("hidden") == mainBoxWhenGone.size();
+    }
+
+    const QByteArray image = firmwareImage(500);
+    DialogUpgrade *dialog;
+    MessageCloser closer;
+    QStringList mainBoxWhenGone;
+
+private:
+    QTemporaryDir dir;
+    QObject context;
+};
 const QString kNotConnected = "The device is not connected!";
 
 // A batch the upgrade meets, started as the window starts it.
@@ -247,6 +284,8 @@ private slots:
     void lockedScreensTakeNoInput();
     void failedUpgradeCanBeRepeated();
     void unansweredUpgradeIsNoLostLink();
+    void upgradeOutcomeOutlastsTheRestart();
+    void upgradedUnitThatStaysAwayIsSaidLost();
     void stepRepliesAfterTheEndStillShow();
     void unitInBootLoaderOffersOnlyTheUpgrade();
 
@@ -1289,6 +1328,81 @@ void TestMainDialogFlows::unansweredUpgradeIsNoLostLink()
     QCOMPARE(unitFirmware().left(image.size()), image);
     QCOMPARE(connectText(w), QString("Connected"));
     QVERIFY(!overlay->isVisible());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// The upgraded unit starts its new program: its link drops and the window
+// finds it again by itself. That drop is no lost link: the main window says
+// nothing over the dialog's outcome, the dialog says that the unit restarts
+// and, once it has been read again, that it is back.
+void TestMainDialogFlows::upgradeOutcomeOutlastsTheRestart()
+{
+    WindowHarness w(1, shortUpgradeTiming);
+    QVERIFY(w.connectAndSync());
+    const UnitKeptCheck kept;
+    auto *upgrade = openUpgradeDialog(w);
+    QVERIFY(upgrade);
+    WindowMessages messages;
+    const int syncs = w.syncs();
+    UpgradeRun run(w, upgrade);
+    QTRY_VERIFY_WITH_TIMEOUT(run.closer.seen.contains(kUpgradeBack), kLinkWaitMs);
+    QVERIFY(w.waitForSync(syncs));
+    QVERIFY(w.waitForIdle());
+    QCOMPARE(run.closer.seen, QStringList({kUpgradeStarted, kUpgradeDone, kUpgradeBack}));
+    QVERIFY2(run.mainBoxHiddenWhenGone(), qPrintable(run.mainBoxWhenGone.join(" | ")));
+    QCOMPARE(WindowMessages::all(), QStringList());
+    const QString info = upgrade->findChild<QTextBrowser *>("tbProgramInfo")->toPlainText();
+    const QStringList lines = info.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.mid(lines.size() - 3), QStringList({kUpgradeDone, kUpgradeRestarting, kUpgradeBack}));
+    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(connectText(w), QString("Connected"));
+    upgrade->hide();
+    QCOMPARE(unitFirmware().left(run.image.size()), run.image);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// An upgraded unit that does not come back within the bound: the lost link
+// not said when it dropped is said then, once. Plugged back, it is read as at
+// any new connection, and nothing says it restarted.
+void TestMainDialogFlows::upgradedUnitThatStaysAwayIsSaidLost()
+{
+    WindowHarness w(1, [] {
+        shortUpgradeTiming();
+        sim::Timing t = sim::timing();
+        t.rebootMs = 3600000;  // longer than the case
+        sim::setTiming(t);
+    });
+    QVERIFY(w.connectAndSync());
+    const UnitKeptCheck kept;
+    auto *bound = w.window()->findChild<RestartWait *>();
+    QVERIFY(bound);
+    bound->setBoundMs(1000);
+    auto *upgrade = openUpgradeDialog(w);
+    QVERIFY(upgrade);
+    WindowMessages messages;
+    UpgradeRun run(w, upgrade);
+    QTRY_VERIFY_WITH_TIMEOUT(run.closer.seen.contains(kUpgradeDone), kLinkWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains("Note USB disconnected!"), kLinkWaitMs);
+    QCOMPARE(WindowMessages::all(), QStringList{"Note USB disconnected!"});
+    QVERIFY2(run.mainBoxHiddenWhenGone(), qPrintable(run.mainBoxWhenGone.join(" | ")));
+    QVERIFY(!gMac.var.isConnected);
+
+    upgrade->hide();
+    w.dismissMessage();
+    const int syncs = w.syncs();
+    QVERIFY(sim::reattach(0));
+    QVERIFY(w.waitForSync(syncs));
+    QVERIFY(w.waitForIdle());
+    QCOMPARE(run.closer.seen, QStringList({kUpgradeStarted, kUpgradeDone}));
+    QCOMPARE(WindowMessages::all(), QStringList{"Note USB disconnected!"});
+    QCOMPARE(connectText(w), QString("Connected"));
+    QCOMPARE(unitFirmware().left(run.image.size()), run.image);
+    QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);

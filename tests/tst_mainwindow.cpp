@@ -16,7 +16,7 @@
 #include "control/DeviceControl.h"
 #include "base/Setting.h"
 #include "app/StartUp.h"
-#include "link/FactoryResetBound.h"
+#include "link/RestartWait.h"
 #include "dialogs/DialogACK.h"
 #include "eq/UIEQ.h"
 #include "eq/UIEQItem.h"
@@ -281,7 +281,42 @@ bool recallRuns(WindowHarness &h, int group)
 }
 
 const sim::FrameFilter kResetWrite{FT_WRITE, 0, DT_SYSTEM, RESTORE_FACTORY_DEVICE, -1};
-const char kResetDone[] = "Note The factory settings are restored! Wait for the amplifier to restart, then reconnect.";
+const char kResetDoneText[] = "The factory settings are restored! The amplifier is restarting; the program reconnects to it by itself.";
+const QString kResetDone = QString("Note ") + kResetDoneText;
+const char kResetBackText[] = "The factory settings are restored: the amplifier has restarted and is connected again.";
+const QString kResetBack = QString("Note ") + kResetBackText;
+const QString kLinkLostNote = QString("Note ") + kLinkLost;
+
+// What the window's message box shows each time the window finds the unit
+// gone, and as each batch starts: empty while the box is hidden.
+struct ShownAt {
+    QStringList away;
+    QStringList batchStart;
+    explicit ShownAt(WindowHarness &h)
+    {
+        const auto shown = [&h] { return h.isMessageShown() ? h.messageText() : QString(); };
+        QObject::connect(h.control(), &DeviceControl::connectionChanged, h.window(), [this, shown](bool connected) {
+            if (!connected)
+                away << shown();
+        });
+        QObject::connect(h.control(), &DeviceControl::batchStarted, h.window(), [this, shown] { batchStart << shown(); });
+    }
+};
+
+// A unit that restarts soon after it took a reset, with a gain the reset changes.
+void restartSoonAfterAReset()
+{
+    sim::Timing t = sim::Timing::ideal();
+    t.rebootMs = 300;
+    sim::setTiming(t);
+    sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
+}
+
+// Every entry of `list` is `text`, and there is one at least.
+bool allAre(const QStringList &list, const QString &text)
+{
+    return !list.isEmpty() && list.count(text) == list.size();
+}
 const char kResetRefused[] = "Note The amplifier refused the factory reset: its settings are unchanged.";
 const char kNotRestarted[] = "Note The amplifier did not restart after the factory reset. Check its power and its USB cable.";
 
@@ -408,6 +443,8 @@ private slots:
     void commandsWaitForTheRestartedUnit();
     void unitThatNeverRestartsIsSaid();
     void refusedFactoryResetIsSaid();
+    void lostLinkAroundAResetIsSaid_data();
+    void lostLinkAroundAResetIsSaid();
     void refusedLockCodeIsSaid();
     void unitBackInBootLoaderShowsWhatItHeld_data();
     void unitBackInBootLoaderShowsWhatItHeld();
@@ -792,26 +829,30 @@ void TestMainWindow::lockedAmplifierShowsOverlay()
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
+// The unit that took the reset restarts at once: its link drops and the
+// window finds it again by itself. That drop is no lost link: the reset's
+// outcome, which says so, stays in the message box while the unit is away
+// and while it is read again; then the window says it is back.
 void TestMainWindow::factoryResetReconnects()
 {
-    WindowHarness h(1, [] {
-        sim::Timing t = sim::Timing::ideal();
-        t.rebootMs = 1000;  // the acknowledgement's message shows before the unit goes
-        sim::setTiming(t);
-        sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
-    });
+    WindowHarness h(1, restartSoonAfterAReset);
     QVERIFY(h.connectAndSync());
     UnitKeptCheck kept;
     kept.expect([](sim::UnitState &s) { s = sim::factoryState(); });
     WindowMessages messages;
+    ShownAt shownAt(h);
     answerQuestionWithOk(h.window());
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
-    QTRY_COMPARE_WITH_TIMEOUT(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1, kLinkWaitMs);
-    // The unit goes at once, so the link's loss soon replaces this message.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        WindowMessages::contains(kResetDone), kLinkWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(h.linkEvents(UPDATE_SYNC_DONE) == 2, kLinkWaitMs);
     QVERIFY(h.waitForIdle());
+    QCOMPARE(framesOf(0, FT_WRITE, DT_SYSTEM, RESTORE_FACTORY_DEVICE), 1);
+    QVERIFY2(allAre(shownAt.away, kResetDoneText), qPrintable(shownAt.away.join(" | ")));
+    QVERIFY2(allAre(shownAt.batchStart, kResetDoneText), qPrintable(shownAt.batchStart.join(" | ")));
+    QVERIFY(h.isMessageShown());
+    QCOMPARE(h.messageText(), QString(kResetBackText));
+    QCOMPARE(WindowMessages::all(), QStringList({kResetDone, kResetBack}));
+    QVERIFY(gMac.var.isConnected);
+    QCOMPARE(h.find<QWidget>("UIMMainVol")->findChild<QPushButton *>("btnConnect")->text(), QString("Connected"));
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain, read after the restart
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
@@ -873,7 +914,7 @@ void TestMainWindow::unitThatNeverRestartsIsSaid()
         sim::editState(0, [](sim::UnitState &s) { s.live.output[2][2] = kGainLow; });
     });
     QVERIFY(h.connectAndSync());
-    auto *bound = h.window()->findChild<FactoryResetBound *>();
+    auto *bound = h.window()->findChild<RestartWait *>();
     QVERIFY(bound);
     bound->setBoundMs(kBoundMs);
     WindowMessages messages;
@@ -882,6 +923,8 @@ void TestMainWindow::unitThatNeverRestartsIsSaid()
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
     QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains(kResetDone), kLinkWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains(kNotRestarted), kLinkWaitMs);
+    // The drop of the restart was no lost link; that the unit stayed away is said once.
+    QCOMPARE(WindowMessages::all(), QStringList({kResetDone, kNotRestarted}));
     QVERIFY(!gMac.var.isConnected);
     h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 200));
     QCOMPARE(chooser.asked, 1);
@@ -894,6 +937,66 @@ void TestMainWindow::unitThatNeverRestartsIsSaid()
     QCOMPARE(int(gainOf(2, 0)), 600);  // the factory gain the unit holds now
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+void TestMainWindow::lostLinkAroundAResetIsSaid_data()
+{
+    QTest::addColumn<int>("moment");
+    QTest::newRow("before the reset was acknowledged") << 0;
+    QTest::newRow("while the restarted unit is read") << 1;
+    QTest::newRow("once the restarted unit is back") << 2;
+}
+
+// Only the drop of the restart the unit acknowledged is no lost link. A unit
+// whose acknowledgement was lost restarts unheard of; one unplugged while it
+// is read again, or once it is back, is lost: each is said once, as at any
+// other moment, and the window does not say the unit is back.
+void TestMainWindow::lostLinkAroundAResetIsSaid()
+{
+    QFETCH(int, moment);
+    WindowHarness h(1, restartSoonAfterAReset);
+    QVERIFY(h.connectAndSync());
+    UnitKeptCheck kept;
+    kept.expect([](sim::UnitState &s) { s = sim::factoryState(); });
+    const sim::FrameFilter lastOutputRead{FT_READ, -1, DT_OUTPUT, gMac.outputCount - 1, -1};
+    if (moment == 0) {
+        sim::Faults f;
+        f.target = kResetWrite;
+        f.dropReplies = 1;
+        sim::setFaults(0, f);
+    } else if (moment == 1) {
+        holdLastOutputRead();
+    }
+    const int heldReads = sim::framesReceived(0, lastOutputRead);
+    int syncs = h.syncs();
+    WindowMessages messages;
+    answerQuestionWithOk(h.window());
+    h.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, 101));
+    if (moment == 1) {
+        QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, lastOutputRead) > heldReads, kLinkWaitMs);
+        QVERIFY(sim::detach(0));
+    } else if (moment == 2) {
+        QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains(kResetBack), kLinkWaitMs);
+        QVERIFY(h.waitForIdle());
+        QVERIFY(sim::detach(0));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::contains(kLinkLostNote), kLinkWaitMs);
+    sim::setFaults(0, sim::Faults());
+    if (moment != 0) {
+        syncs = h.syncs();
+        QVERIFY(sim::reattach(0));
+    }
+    QVERIFY(h.waitForSync(syncs));
+    QVERIFY(h.waitForIdle());
+    const QStringList said = WindowMessages::all();
+    QVERIFY2(said.count(kLinkLostNote) == 1, qPrintable(said.join(" | ")));
+    QCOMPARE(said.contains(kResetDone), moment != 0);
+    QCOMPARE(said.count(kResetBack), moment == 2 ? 1 : 0);
+    QVERIFY(gMac.var.isConnected);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
     QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 

@@ -508,7 +508,11 @@ void TestUpgradeDialog::stepRepliesAreReported()
     const QStringList seen = messagesDuring(&upgrade, [&] {
         upgrade.showUpgradeStatus(ushort(type), ushort(frameType), 0, ushort(dataType), ushort(channel), 0);
     });
-    QCOMPARE(infoLines(&upgrade), line.isEmpty() ? QStringList() : QStringList{line});
+    QStringList lines = line.isEmpty() ? QStringList() : QStringList{line};
+    // The unit that took the end of its program's upgrade starts that program: said after the outcome.
+    if (QTest::currentDataTag() == QLatin1String("end acknowledged"))
+        lines << "The amplifier is restarting; the program reconnects to it by itself...";
+    QCOMPARE(infoLines(&upgrade), lines);
     QCOMPARE(textOf(&upgrade, "lbp"), percent);
     QCOMPARE(seen, line == kSuccess || line == kFailure || line == kNotStarted ? QStringList{line} : QStringList());
     // The upgrade's state is the link's: the dialog only shows it.
