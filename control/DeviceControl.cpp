@@ -750,10 +750,8 @@ bool DeviceControl::startUpgrade(const QByteArray &image, bool watchProgress, co
         tell(kMsgResult, langText("提示"), langText("数据传输中，请稍后再试！"));
         return false;
     }
-    const QString text = langText(kUpgradeStartedText);
-    if (say)
-        say(kMsgResult, langText("提示"), text);
-    emit done(Command::Upgrade, say ? QString() : text);
+    // A dialog that passed `say` shows the start notice itself, for its reading time.
+    emit done(Command::Upgrade, say ? QString() : langText(kUpgradeStartedText));
     return true;
 }
 

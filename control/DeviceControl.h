@@ -82,6 +82,8 @@ public:
     // The upgrade dialog opens only when one could start, or to show the one running.
     bool refuseUpgrade();
     // `watchProgress`: the screen follows the upgrade on the batch's progress.
+    // `say` hears only a refusal: a dialog that passes it says the start notice
+    // (kUpgradeStartedText) itself once this returned true.
     bool startUpgrade(const QByteArray &image, bool watchProgress = false, const Say &say = {});
     // The shutdown delay is the unit's: it needs a unit that runs its program.
     bool refuseUnitSetting();

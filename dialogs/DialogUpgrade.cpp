@@ -5,6 +5,7 @@
 #include "DialogShowMsg.h"
 #include "FirmwareFile.h"
 #include "common/FileChooser.h"
+#include "control/BatchReport.h"
 #include "base/LangTable.h"
 #include "base/Setting.h"
 #include "link/COMThread.h"
@@ -205,6 +206,8 @@ void DialogUpgrade::on_BtnMCU_clicked()
     };
     if (!control->startUpgrade(image, false, say))
         return;
+    // A notice, no refusal: it stays for its reading time.
+    showMsg(kMsgResult, langText("提示"), langText(kUpgradeStartedText), MsgStay::Reading);
     // The image has been queued and consumed; another upgrade needs the file again.
     firmwareLoaded = false;
     updateProgress();

@@ -80,6 +80,33 @@ QByteArray loadedImage()
     return gMac.var.firmwareData;
 }
 
+// The message shown while `act` runs, and whether it waited for OK: it is let
+// go as the installer does (OK where it waits for it, else its reading time
+// on the dialog's own countdown).
+struct SeenMessage {
+    QString text;
+    bool waitedForOk = false;
+    bool went = false;
+};
+
+SeenMessage messageLetGoDuring(QWidget *dialog, const std::function<void()> &act)
+{
+    SeenMessage seen;
+    const modalguard::RunsExpected runs([dialog](const QWidget *w) { return w == msgBoxOf(dialog); });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        DialogShowMsg *box = msgBoxOf(dialog);
+        if (!box || !box->isVisible() || !seen.text.isEmpty())
+            return;
+        seen.text = box->findChild<QLabel *>("lbMsg")->text();
+        seen.waitedForOk = box->findChild<QPushButton *>("btnOK")->isVisible();
+        seen.went = letMessageGo(box, [dialog] { QMetaObject::invokeMethod(dialog, "timeoutSlot"); });
+    });
+    poll.start(5);
+    act();
+    return seen;
+}
+
 } // namespace
 
 class TestUpgradeDialog : public QObject {
@@ -115,6 +142,8 @@ private slots:
     void newFileStartsTheBarAtNone_data();
     void newFileStartsTheBarAtNone();
     void updateDuringARunSaysItRuns();
+    void startNoticeGoesRefusalStays_data();
+    void startNoticeGoesRefusalStays();
     void upgradeWhileDisconnectedResetsTheBar();
     void upgradeInProgressIsNotRestarted();
     void progressCountsAnsweredFrames_data();
@@ -408,6 +437,38 @@ void TestUpgradeDialog::updateDuringARunSaysItRuns()
     QCOMPARE(gMac.sendQueue, queued.mid(1));
     QCOMPARE(textOf(&upgrade, "lbp"), shown);
     QVERIFY(gMac.var.isUpgrading);
+}
+
+void TestUpgradeDialog::startNoticeGoesRefusalStays_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("waitsForOk");
+    QTest::newRow("start notice") << false << "Update time is longer, do not cut the power off! " << false;
+    QTest::newRow("refused while one runs")
+        << true << "Refused: a firmware update is running. Try again once it has ended, and do not cut the power off!" << true;
+}
+
+// The notice that an upgrade started goes after its reading time; a refusal
+// of Update waits for OK.
+void TestUpgradeDialog::startNoticeGoesRefusalStays()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, text);
+    QFETCH(bool, waitsForOk);
+    QTemporaryDir dir;
+    QWidget window;
+    DeviceControl control;
+    DialogUpgrade upgrade(&window, &control);
+    upgrade.show();
+    messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "fw.bin", kHeader + image(96))); });
+    gMac.var.isUpgrading = running;
+    const SeenMessage seen = messageLetGoDuring(
+        &upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); });
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.waitedForOk, waitsForOk);
+    QVERIFY(seen.went);
+    QCOMPARE(bool(gMac.var.isUpgrading), true);
 }
 
 void TestUpgradeDialog::upgradeWhileDisconnectedResetsTheBar()
