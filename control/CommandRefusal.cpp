@@ -42,7 +42,7 @@ struct Reason {
 // (its read-backs too) or a whole-device read goes on; the few writes of the
 // change sync are no batch (the queue is first in, first out, so what is
 // queued after them reads what they wrote).
-// A factory reset lasts until the restarted unit has been read again.
+// A factory reset and an upgrade's end last until the restarted unit has been read again.
 constexpr Reason kReasons[] = {
     {[](bool, CommandKind) { return bool(gMac.var.isUpgrading); }, kMsgResult,
      "固件升级中，命令被拒绝，请在升级结束后再试！"},
@@ -51,7 +51,7 @@ constexpr Reason kReasons[] = {
     {[](bool, CommandKind kind) { return kind != CommandKind::Upgrade && gMac.var.isFirmwareNeeded; }, kMsgResult,
      kFirmwareNeededText},
     {[](bool, CommandKind) {
-         return gMac.isProgressShown || commandWaits() || gMac.isReadAllGroups || gMac.var.isFactoryResetPending;
+         return gMac.isProgressShown || commandWaits() || gMac.isReadAllGroups || gMac.var.isRestartPending;
      },
      kMsgResult, "数据传输中，请稍后再试！"},
     // The upgrade goes behind nothing: the boot loader would take another command's frames for its own.

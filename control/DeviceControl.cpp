@@ -348,16 +348,11 @@ bool DeviceControl::isRestarting() const
 }
 
 // The unit acknowledged what restarts it and was not back within the bound.
-// After an upgrade that is the lost link not said when it dropped. After a
-// reset it is said as such, and the commands it held back are taken again (at
-// once, or once the unit still linked has been read).
+// The commands it held back are taken again (at once, or once the unit still
+// linked has been read). After an upgrade that is the lost link not said when
+// it dropped; after a reset it is said as such.
 void DeviceControl::unitNotRestarted(RestartWait::Cause cause)
 {
-    if (cause != RestartWait::Cause::FactoryReset) {
-        if (!gMac.var.isConnected)
-            emit linkLost();
-        return;
-    }
     bool reading;
     {
         MutexLock lock(gMac.modelMutex);
@@ -365,6 +360,11 @@ void DeviceControl::unitNotRestarted(RestartWait::Cause cause)
     }
     if (reading)
         beginProgress();
+    if (cause != RestartWait::Cause::FactoryReset) {
+        if (!gMac.var.isConnected)
+            emit linkLost();
+        return;
+    }
     emit failed(Command::FactoryReset, kMsgResult, langText("提示"), langText(kResetNotRestartedText));
 }
 

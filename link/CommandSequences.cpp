@@ -103,7 +103,7 @@ QByteArray &buildStatusPoll(QByteArray &out)
 
 void sendFactoryReset()
 {
-    gMac.var.isFactoryResetPending = true;
+    gMac.var.isRestartPending = true;
     writeSystem(0, RESTORE_FACTORY_DEVICE, 0);
 }
 
@@ -209,8 +209,8 @@ void queueConnectSync()
     giveBackUnsent();
     gMac.var.isSyncDone = false;
     gMac.var.isVersionOk = true;
-    // The read is the batch now that a reset waits for.
-    gMac.var.isFactoryResetPending = false;
+    // The read is the batch now that a restart waits for.
+    gMac.var.isRestartPending = false;
     // The version read tells again whether the unit runs its program.
     gMac.var.isFirmwareNeeded = false;
     forgetUnread();

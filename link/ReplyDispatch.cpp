@@ -126,9 +126,12 @@ void handleAck() REQUIRES(gMac.modelMutex)
         qCDebug(lcLink).noquote() << ack.text;
         if (ack.endsUpgrade)
             gMac.var.isUpgrading = false;
-        // The unit starts the program it was given.
-        if (cmd == IAP_END)
+        // The unit starts the program it was given: it restarts, and the
+        // commands wait for it as after a factory reset.
+        if (cmd == IAP_END) {
             gMac.var.isFirmwareNeeded = false;
+            gMac.var.isRestartPending = true;
+        }
         if (cmd == DSP_UPGRADE)
             syncProgramPackage(DSP_PACKAGE);
         return;
@@ -158,7 +161,7 @@ WholeDeviceSnapshot handleReplyFrame()
         qCDebug(lcLink).noquote() << "错误回应！";
         // A refused reset restarts nothing: commands need not wait for it.
         if (h[HeadDataType] == DT_SYSTEM && h[HeadChannelId] == RESTORE_FACTORY_DEVICE)
-            gMac.var.isFactoryResetPending = false;
+            gMac.var.isRestartPending = false;
         return {};
     case FT_ACK:
         handleAck();

@@ -57,13 +57,13 @@ void RestartWait::timedOut()
 
 bool RestartWait::endWait()
 {
-    if (!gMac.var.isFactoryResetPending)
+    if (!gMac.var.isRestartPending)
         return false;
     if (gMac.var.isConnected) {
         // The read is the batch now that the commands wait for.
         queueConnectSync();
         return true;
     }
-    gMac.var.isFactoryResetPending = false;
+    gMac.var.isRestartPending = false;
     return false;
 }

@@ -10,8 +10,8 @@
 // and it is found again by itself, so that drop is no lost link; once the
 // restarted unit has been read it is back. A drop at any other moment (before
 // the acknowledgement, during or after that read) is a lost link.
-// Until a reset's unit has been read every command is held back, so that none
-// reaches a unit that is about to restart. A unit that never comes back would
+// Until the restarted unit has been read every command is held back, so that
+// none reaches a unit that is about to restart. A unit that never comes back would
 // hold them back for good: past a bound the wait ends, the window says so, and
 // commands are taken again once the link is lost or the unit has been read.
 class RestartWait : public QObject {
@@ -42,7 +42,7 @@ public:
     // the restarted unit (it is back), else None.
     Cause unitRead();
 
-    // Ends a reset's wait that passed its bound. A unit still linked is read
+    // Ends a restart's wait that passed its bound. A unit still linked is read
     // again, a read that gives the commands back once it is done; with the
     // link lost they come back at once. True when that read was queued.
     static bool endWait() REQUIRES(gMac.modelMutex);

@@ -74,9 +74,10 @@ struct MacVar {
     // The unit answers as its boot loader: only a firmware upgrade can run
     // until one succeeds (or a new connection finds its program again).
     Flag isFirmwareNeeded{false};
-    // A factory reset was queued: the unit restarts once it takes it, and no
-    // command runs until a new connection has read it again (or it refused).
-    Flag isFactoryResetPending{false};
+    // A factory reset was queued, or the unit took an upgrade's end: it
+    // restarts, and no command runs until a new connection has read it again
+    // (or it refused the reset, or the restart's wait passed its bound).
+    Flag isRestartPending{false};
 };
 
 // The header values a scene file carries.

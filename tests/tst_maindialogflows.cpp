@@ -285,6 +285,7 @@ private slots:
     void failedUpgradeCanBeRepeated();
     void unansweredUpgradeIsNoLostLink();
     void upgradeOutcomeOutlastsTheRestart();
+    void commandsWaitForTheUpgradedUnit();
     void upgradedUnitThatStaysAwayIsSaidLost();
     void stepRepliesAfterTheEndStillShow();
     void unitInBootLoaderOffersOnlyTheUpgrade();
@@ -1360,6 +1361,49 @@ void TestMainDialogFlows::upgradeOutcomeOutlastsTheRestart()
     QCOMPARE(connectText(w), QString("Connected"));
     upgrade->hide();
     QCOMPARE(unitFirmware().left(run.image.size()), run.image);
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// While the upgraded unit restarts, a command is held back as after a factory
+// reset: a single scene load (which needs no unit) is refused before its file
+// is asked. Once the restarted unit has been read, it runs.
+void TestMainDialogFlows::commandsWaitForTheUpgradedUnit()
+{
+    WindowHarness w(1, [] {
+        shortUpgradeTiming();
+        sim::Timing t = sim::timing();
+        t.rebootMs = 3000;
+        sim::setTiming(t);
+    });
+    QVERIFY(w.connectAndSync());
+    const UnitKeptCheck kept;
+    auto *upgrade = openUpgradeDialog(w);
+    QVERIFY(upgrade);
+    WindowMessages messages;
+    const int syncs = w.syncs();
+    int chooserAsked = 0;
+    UpgradeRun run(w, upgrade);
+    setFileChooser([&chooserAsked](QWidget *, FileChoice, const QString &, const QString &, const QString &,
+                                   const QString &) {
+        ++chooserAsked;
+        return QString();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(run.closer.seen.contains(kUpgradeDone) && !gMac.var.isConnected, kLinkWaitMs);
+    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuLoadSingle));
+    QCOMPARE(chooserAsked, 0);
+    QCOMPARE(WindowMessages::all(), QStringList{"Note " + kBusy});
+    QTRY_VERIFY_WITH_TIMEOUT(run.closer.seen.contains(kUpgradeBack), kLinkWaitMs);
+    QVERIFY(w.waitForSync(syncs));
+    QVERIFY(w.waitForIdle());
+    w.dismissMessage();
+    w.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuLoadSingle));
+    setFileChooser({});
+    QCOMPARE(chooserAsked, 1);
+    QCOMPARE(WindowMessages::all(), QStringList{"Note " + kBusy});
+    upgrade->hide();
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();

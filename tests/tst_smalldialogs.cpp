@@ -420,7 +420,7 @@ void TestSmallDialogs::combinedRefusalsSayTheFirstReason()
     gMac.var.isFirmwareNeeded = (holds & FirmwareNeeded) != 0;
     gMac.isProgressShown = (holds & ProgressShown) != 0;
     gMac.isReadAllGroups = (holds & ReadingAllPresets) != 0;
-    gMac.var.isFactoryResetPending = (holds & ResetPending) != 0;
+    gMac.var.isRestartPending = (holds & ResetPending) != 0;
     gMac.var.isEncrypted = (holds & Locked) != 0;
     if (holds & FramesQueued) {
         MutexLock lock(gMac.modelMutex);
