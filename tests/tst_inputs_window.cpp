@@ -8,6 +8,8 @@
 #include "UnitKeptCheck.h"
 #include "WindowHarness.h"
 #include "app/MainWindow.h"
+#include "app/MenuCodes.h"
+#include "common/FileChooser.h"
 #include "inputs/DialogInputEQ.h"
 #include "inputs/DialogMixI.h"
 #include "inputs/SourceRows.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -348,6 +351,7 @@ private slots:
     void editDuringReadKeepsTheUnitsOtherFields();
     void givenBackEditShowsTheUnitsValue_data();
     void givenBackEditShowsTheUnitsValue();
+    void refusedLoadShowsTheUnitsValues();
 
     // The front panel switches to low level while "Hi.Level 1" holds a typed
     // delay: Return stores it on high-level input 1 (index 0), not on the
@@ -819,6 +823,61 @@ void TestInputsWindow::givenBackEditShowsTheUnitsValue()
     }
     }
     sim::setFaults(0, {});
+    QVERIFY(waitForLinkIdle());
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
+}
+
+// A single scene load whose middle frame (CH1's record, after every
+// input's) the unit refuses: the rest of the load goes back unsent, and the
+// open mix dialog (output 5's level of input 1) and CH2's volume on the output
+// page show what the unit holds, not the file's values.
+void TestInputsWindow::refusedLoadShowsTheUnitsValues()
+{
+    WindowHarness harness;
+    QVERIFY(harness.connectAndSync());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("one.qfxs");
+    setFileChooser([path](QWidget *, FileChoice, const QString &, const QString &, const QString &, const QString &) {
+        return path;
+    });
+    harness.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuSaveSingle));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), kLinkWaitMs);
+    QVERIFY(harness.waitForIdle());
+    harness.dismissMessage();
+
+    // Edited since the file was saved: the unit holds these, the file the earlier values.
+    const ShownField mix = showField(harness, GivenBackField::MixLevel);
+    const ShownField volume = showField(harness, GivenBackField::OutputVolume);
+    QVERIFY(mix.entry && mix.entry->isVisible() && volume.entry && volume.entry->isVisible());
+    const QString mixInFile = mix.shown();
+    const QString volumeInFile = volume.shown();
+    typeOver(mix.entry, givenBackCase(GivenBackField::MixLevel).typed);
+    typeOver(volume.entry, givenBackCase(GivenBackField::OutputVolume).typed);
+    QVERIFY(waitForLinkIdle());
+    const QString mixOnUnit = mix.shown();
+    const QString volumeOnUnit = volume.shown();
+    QVERIFY(mixOnUnit != mixInFile && volumeOnUnit != volumeInFile);
+    UnitKeptCheck kept;
+
+    const sim::FrameFilter refused{FT_WRITE, 0, DT_OUTPUT, 0, -1};
+    const int outputWritesBefore = mixWrites(kMixOutput) + mixWrites(1);
+    sim::Faults faults;
+    faults.target = refused;
+    faults.refusedFrames = kSendsPerFrame;
+    sim::setFaults(0, faults);
+    harness.call("recUITitleBar_Signals_MenuOpt", Q_ARG(int, kMenuLoadSingle));
+    setFileChooser({});
+    QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, refused) > 0 && harness.isMessageShown(), kLinkWaitMs);
+    QVERIFY(harness.waitForIdle());
+    QVERIFY(harness.messageText() != "Loading success!");
+    // Nothing behind the refused record was sent; the screens show the unit's values.
+    QCOMPARE(mixWrites(kMixOutput) + mixWrites(1), outputWritesBefore);
+    QCOMPARE(mix.shown(), mixOnUnit);
+    QCOMPARE(volume.shown(), volumeOnUnit);
+    sim::setFaults(0, {});
+    QVERIFY(harness.dismissMessage());
     QVERIFY(waitForLinkIdle());
     QVERIFY_MODEL_MATCHES_UNIT();
     QVERIFY_MIRROR_MATCHES_UNIT();
