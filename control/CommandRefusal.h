@@ -20,9 +20,9 @@ struct CommandDenial {
 enum class CommandKind { Ordinary, Upgrade, PresetStore, SceneSave };
 
 // In the order a user meets them: an upgrade runs, no unit (when the command
-// needs one), the unit needs its firmware, another batch runs, and, for a
-// command that copies the live settings, a record the unit did not report,
-// and, for a command that would replace or give away the tuning the data lock hides,
+// needs one), the unit needs its firmware, another batch runs (or the unit
+// restarts as the program asked), and, for a command that copies the live
+// settings, a record the unit did not report, and, for a command that would replace or give away the tuning the data lock hides,
 // the data are locked (said with `lockedText`). One rule for every window
 // and dialog: a batch's edits wait for it, its commands do not.
 CommandDenial commandRefusal(bool needsConnection = true, CommandKind kind = CommandKind::Ordinary,
