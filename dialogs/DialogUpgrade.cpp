@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int kTimerMs = 100;
-constexpr char kUpgradeFailedText[] = "本次升级失败！";
-constexpr char kRestartingText[] = "功放正在重启，程序会自动重新连接……";
 constexpr int kPercent = 100;
 const QColor kInfoColour(200, 200, 200);
 
@@ -222,14 +220,14 @@ void DialogUpgrade::upgradeEnded(bool ok, const char *failure, bool restarts)
         showMsg(kMsgResult, langText("提示"), text, MsgStay::UntilDismissed);
         return;
     }
-    appendInfo(false, langText("升级成功！"));
+    appendInfo(false, langText(kUpgradeDoneText));
     // The unit starts its new program: its link drops and comes back by itself.
     if (restarts)
-        appendInfo(false, langText(kRestartingText));
+        appendInfo(false, langText(kUpgradeRestartingText));
     ui->hsProgress->setMaximum(kPercent);
     ui->hsProgress->setValue(kPercent);
     ui->lbp->setText("100%");
-    showMsg(kMsgResult, langText("提示"), langText("升级成功！"), MsgStay::Reading);
+    showMsg(kMsgResult, langText("提示"), langText(kUpgradeDoneText), MsgStay::Reading);
 }
 
 void DialogUpgrade::showUpgradeStatus(ushort Type, ushort FrameType, ushort, ushort DataType, ushort ChannelID, ushort)
@@ -271,5 +269,5 @@ void DialogUpgrade::stepRefused(ushort channelId)
     if (channelId == IAP_END || channelId == DSP_END)
         return;
     const bool started = channelId != IAP_ENTER && channelId != DSP_UPGRADE;
-    upgradeEnded(false, started ? kUpgradeFailedText : "功放拒绝了升级，升级没有开始，功放仍运行原来的程序！");
+    upgradeEnded(false, started ? kUpgradeFailedText : kUpgradeNotStartedText);
 }

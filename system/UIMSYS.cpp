@@ -13,6 +13,7 @@
 #include "common/TypedNumber.h"
 #include "common/WheelStep.h"
 #include "base/LangTable.h"
+#include "control/BatchReport.h"
 #include "dialogs/DialogACK.h"
 #include "dialogs/DialogInputStr.h"
 #include "dialogs/DialogLook.h"
@@ -559,8 +560,8 @@ void UIMSYS::on_BtnMCU_clicked()
 void UIMSYS::upgradeFinished()
 {
     control->endProgress();
-    showMsg(kMsgResult, langText("提示"), langText("升级完成！"));
-    appendProgramInfo(false, langText("升级完成！"));
+    showMsg(kMsgResult, langText("提示"), langText(kUpgradeFinishedText));
+    appendProgramInfo(false, langText(kUpgradeFinishedText));
 }
 
 // ---- noise threshold and advanced functions
