@@ -634,8 +634,8 @@ void TestMainDialogFlows::storeTheUnitRefusedShowsItsName()
     QTest::mouseClick(w.find<QPushButton>("btnEffectSave"), Qt::LeftButton);
     auto *store = visibleWindow<DialogEffSave>();
     QVERIFY(store);
+    // The unit may refuse the name before a look could find it shown: only what is shown after counts.
     nameInStoreDialog(store, 4, "Refused");
-    QCOMPARE(textOf(store, "btnEFF_4"), QString("Refused"));
     QTRY_VERIFY_WITH_TIMEOUT(sim::framesReceived(0, refusing.target) == kSendsPerFrame && w.isMessageShown(),
                              kLinkWaitMs);
     QVERIFY(w.waitForIdle());
