@@ -1139,6 +1139,9 @@ void TestControl::commandEndsAsItsOwnWhateverWaitsAround()
         faults.sequence = {sim::ReplyFault::None, sim::ReplyFault::None};
     if (row == Around::RefusedReadBackAhead || row == Around::EditRefusedAhead)
         faults.replyDelayMs = 150;
+    // The command asked at once finds the first one's frames still waiting, however late the test runs.
+    if (row == Around::StoreBehindLock || row == Around::StoreBehindSingleLoad || row == Around::LockBehindStore)
+        faults.replyDelayMs = 300;
     sim::setFaults(0, faults);
 
     QString last;
