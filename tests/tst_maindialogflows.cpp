@@ -159,6 +159,17 @@ void shortUpgradeTiming()
     sim::setTiming(t);
 }
 
+// The short upgrade timing, with the upgraded unit back `rebootMs` after the end.
+std::function<void()> upgradedUnitBackIn(int rebootMs)
+{
+    return [rebootMs] {
+        shortUpgradeTiming();
+        sim::Timing t = sim::timing();
+        t.rebootMs = rebootMs;
+        sim::setTiming(t);
+    };
+}
+
 // An image whose bytes differ from their neighbours, so a package lost or sent twice shows.
 QByteArray firmwareImage(int size)
 {
@@ -1372,12 +1383,7 @@ void TestMainDialogFlows::upgradeOutcomeOutlastsTheRestart()
 // is asked. Once the restarted unit has been read, it runs.
 void TestMainDialogFlows::commandsWaitForTheUpgradedUnit()
 {
-    WindowHarness w(1, [] {
-        shortUpgradeTiming();
-        sim::Timing t = sim::timing();
-        t.rebootMs = 3000;
-        sim::setTiming(t);
-    });
+    WindowHarness w(1, upgradedUnitBackIn(3000));
     QVERIFY(w.connectAndSync());
     const UnitKeptCheck kept;
     auto *upgrade = openUpgradeDialog(w);
@@ -1415,12 +1421,7 @@ void TestMainDialogFlows::commandsWaitForTheUpgradedUnit()
 // any new connection, and nothing says it restarted.
 void TestMainDialogFlows::upgradedUnitThatStaysAwayIsSaidLost()
 {
-    WindowHarness w(1, [] {
-        shortUpgradeTiming();
-        sim::Timing t = sim::timing();
-        t.rebootMs = 3600000;  // longer than the case
-        sim::setTiming(t);
-    });
+    WindowHarness w(1, upgradedUnitBackIn(3600000));  // longer than the case
     QVERIFY(w.connectAndSync());
     const UnitKeptCheck kept;
     auto *bound = w.window()->findChild<RestartWait *>();

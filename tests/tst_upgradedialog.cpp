@@ -107,6 +107,19 @@ SeenMessage messageLetGoDuring(QWidget *dialog, const std::function<void()> &act
     return seen;
 }
 
+// An upgrade dialog over a window, shown, with a good file loaded through its chooser.
+struct LoadedUpgradeDialog {
+    QTemporaryDir dir;
+    QWidget window;
+    DeviceControl control;
+    DialogUpgrade upgrade{&window, &control};
+    LoadedUpgradeDialog()
+    {
+        upgrade.show();
+        messagesDuring(&upgrade, [this] { loadThroughChooser(&upgrade, writeFile(dir, "fw.bin", kHeader + image(96))); });
+    }
+};
+
 } // namespace
 
 class TestUpgradeDialog : public QObject {
@@ -416,12 +429,8 @@ void TestUpgradeDialog::newFileStartsTheBarAtNone()
 // it runs, the dialog says that it runs, and the run goes on untouched.
 void TestUpgradeDialog::updateDuringARunSaysItRuns()
 {
-    QTemporaryDir dir;
-    QWidget window;
-    DeviceControl control;
-    DialogUpgrade upgrade(&window, &control);
-    upgrade.show();
-    messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "fw.bin", kHeader + image(96))); });
+    LoadedUpgradeDialog loaded;
+    DialogUpgrade &upgrade = loaded.upgrade;
     QVERIFY(!messagesDuring(&upgrade, [&] {
                  QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton);
              }).isEmpty());
@@ -456,12 +465,8 @@ void TestUpgradeDialog::startNoticeGoesRefusalStays()
     QFETCH(bool, running);
     QFETCH(QString, text);
     QFETCH(bool, waitsForOk);
-    QTemporaryDir dir;
-    QWidget window;
-    DeviceControl control;
-    DialogUpgrade upgrade(&window, &control);
-    upgrade.show();
-    messagesDuring(&upgrade, [&] { loadThroughChooser(&upgrade, writeFile(dir, "fw.bin", kHeader + image(96))); });
+    LoadedUpgradeDialog loaded;
+    DialogUpgrade &upgrade = loaded.upgrade;
     gMac.var.isUpgrading = running;
     const SeenMessage seen = messageLetGoDuring(
         &upgrade, [&] { QTest::mouseClick(upgrade.findChild<QPushButton *>("BtnMCU"), Qt::LeftButton); });
