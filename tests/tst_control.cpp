@@ -1384,6 +1384,7 @@ void TestControl::unreportedSettingsAreSaidOncePerConnection()
     refusing.refusedFrames = 1000000;
     refusing.target = read;
     sim::setFaults(0, refusing);
+    const UnitKeptCheck kept;
     QStringList said;
     recordMessages(said);
     const QString text = langText("功放没有回报部分设置，这些设置显示的是上次读取的值！");
@@ -1399,6 +1400,11 @@ void TestControl::unreportedSettingsAreSaidOncePerConnection()
         QCOMPARE(said, expected);
         QVERIFY(gMac.var.isConnected);
     }
+    // The unit's output 1 never changed: shown as last read, it is what the unit holds.
+    sim::setFaults(0, {});
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 // Output 2's edit is carried out, answered with an error on every send, and

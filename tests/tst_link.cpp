@@ -517,6 +517,21 @@ void TestLink::commandEndsOnceWhereItsFramesLeaveTheQueue()
     QFETCH(int, outcome);
     startConnected();
     QVERIFY(waitForLinkIdle());
+    UnitKeptCheck kept;
+    if (refusedChannel < 0) {
+        kept.expectStore(3);
+    } else {
+        // Refused part way: what the preset holds is the model check's to judge.
+        for (int c = 0; c < gMac.inputCount; ++c)
+            kept.editedWhole(UnitArea::Input, c, 3);
+        for (int c = 0; c < gMac.outputCount; ++c)
+            kept.editedWhole(UnitArea::Output, c, 3);
+        kept.editedWhole(UnitArea::Name, 3);
+    }
+    if (editRefusedAhead) {
+        kept.editedWhole(UnitArea::Output, 2);
+        kept.editedWhole(UnitArea::Output, 2, 3);
+    }
     sim::Faults f;
     // On every send: the edit's write of output 2, the store's name, or the edit and then the store's first write.
     f.refusedFrames = (editRefusedAhead ? kSendsPerFrame : 0) + (refusedChannel >= 0 ? kSendsPerFrame : 0);
@@ -551,6 +566,10 @@ void TestLink::commandEndsOnceWhereItsFramesLeaveTheQueue()
     QCOMPARE(endings[0].unfinished, refusedChannel >= 0 ? QList<int>{3} : QList<int>{});
     QCOMPARE(harness->count(UPDATE_WRITE_REFUSED), editRefusedAhead ? 1 : 0);
     QCOMPARE(harness->count(UPDATE_COMM_FAILED), 0);
+    sim::setFaults(0, {});
+    QVERIFY_MODEL_MATCHES_UNIT();
+    QVERIFY_MIRROR_MATCHES_UNIT();
+    QVERIFY_UNIT_KEPT_UNEDITED(kept);
 }
 
 void TestLink::droppedReplyIsResent()
