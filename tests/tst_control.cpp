@@ -1518,6 +1518,8 @@ void TestControl::copyOfUnreadSettingsIsRefusedUntilTheyAreRead()
         MutexLock lock(gMac.modelMutex);
         return reinterpret_cast<const uint8_t *>(&gMac.data.output[1])[kMarkAt] == kUnitValue;
     }));
+    // The answer is merged before its read leaves the queue: until then the command waits for it.
+    QVERIFY(waitForLinkIdle());
     QSignalSpy done(control.get(), &DeviceControl::done);
     QVERIFY(run(row, yes, chooser(name)));
     if (command.command == Command::Store) {
