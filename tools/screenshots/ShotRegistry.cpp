@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -19,10 +20,7 @@ constexpr int kActivationBoundMs = 2000;
 void waitUntilActive(QWidget &widget)
 {
     widget.activateWindow();
-    QElapsedTimer clock;
-    clock.start();
-    while (QApplication::activeWindow() != widget.window() && clock.elapsed() < kActivationBoundMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    settleShotUntil([&widget] { return QApplication::activeWindow() == widget.window(); }, kActivationBoundMs);
 }
 
 } // namespace
@@ -33,12 +31,20 @@ std::vector<Shot> &registeredShots()
     return shots;
 }
 
-void settleShot(int ms)
+void settleShotUntil(const std::function<bool()> &done, int ms)
 {
+    // Wakes the wait at least this often, so the bound is kept with no event coming.
+    QTimer wake;
+    wake.start(10);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void settleShot(int ms)
+{
+    settleShotUntil([] { return false; }, ms);
 }
 
 std::unique_ptr<QWidget> showShot(const Shot &shot, uint16_t language)

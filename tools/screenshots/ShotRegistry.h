@@ -52,3 +52,7 @@ QString longestTableText();
 
 // Lets pending events and timers run for ms milliseconds.
 void settleShot(int ms);
+// The same until `done` holds, for at most ms. Both sleep while no event
+// comes: a spinning wait takes the processor from the link and the simulated
+// unit that a screen waits for.
+void settleShotUntil(const std::function<bool()> &done, int ms);

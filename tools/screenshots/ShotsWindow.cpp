@@ -14,7 +14,6 @@
 #include "sim/SimControl.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -50,10 +49,7 @@ std::unique_ptr<QWidget> connectedWindow()
     sim::reset(1);
     sim::setTiming(sim::Timing::ideal());
     std::unique_ptr<MainWindow> window = buildMainWindow();
-    QElapsedTimer clock;
-    clock.start();
-    while (!(gMac.var.isSyncDone && !gMac.isProgressShown) && clock.elapsed() < kConnectMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    settleShotUntil([] { return gMac.var.isSyncDone && !gMac.isProgressShown; }, kConnectMs);
     return window;
 }
 
@@ -66,10 +62,7 @@ std::unique_ptr<QWidget> firmwareNeededWindow()
     std::unique_ptr<MainWindow> window = buildMainWindow();
     // Until the window has said so, not only the link found it.
     const QWidget *overlay = window->findChild<QWidget *>("mOverlay");
-    QElapsedTimer clock;
-    clock.start();
-    while (!(gMac.var.isFirmwareNeeded && overlay->isVisibleTo(window.get())) && clock.elapsed() < kConnectMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    settleShotUntil([&] { return gMac.var.isFirmwareNeeded && overlay->isVisibleTo(window.get()); }, kConnectMs);
     return window;
 }
 
